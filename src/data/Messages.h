@@ -1,0 +1,66 @@
+// Every fixed error and notice text of the program, decided in one place.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace Msg {
+
+// Lookups of records by ID or list position that find nothing.
+inline constexpr const char* kInvalidEventPage = "Invalid Event Page";
+inline constexpr const char* kInvalidTerrain = "Invalid Terrain";
+inline constexpr const char* kInvalidItem = "Invalid Item";
+inline constexpr const char* kInvalidMap = "Invalid Map";
+// Also a battle test whose troop argument is not an integer.
+inline constexpr const char* kInvalidMonstersGroup = "Invalid Monsters Group";
+inline constexpr const char* kInvalidMonsterChara = "Invalid Monster Chara";
+inline constexpr const char* kInvalidHero = "Invalid Hero";
+inline constexpr const char* kInvalidSkill = "Invalid Skill";
+inline constexpr const char* kInvalidCondition = "Invalid Condition";
+inline constexpr const char* kInvalidSwitch = "Invalid Switch";
+inline constexpr const char* kInvalidVariable = "Invalid Variable";
+inline constexpr const char* kInvalidNameOfBattleAnimations = "Invalid Name Of Battle Animations";
+inline constexpr const char* kInvalidAttributeName = "Invalid Attribute Name";
+inline constexpr const char* kInvalidChipSetName = "Invalid ChipSet Name";
+inline constexpr const char* kInvalidCommonEvent = "Invalid Common Event";
+inline constexpr const char* kInvalidEventName = "Invalid Event Name";
+
+// The interpreter refuses a call while more than 1000 calls are active.
+inline constexpr const char* kEventsCallLimitExceeded = "Events Call Limit Exceeded";
+// A new game when the map tree has no start position for the party.
+inline constexpr const char* kCreateStartPartyPosition = "Create Start Party Position";
+
+// Data files: a malformed or truncated stream, or a wrong header string.
+inline constexpr const char* kStreamReadError = "Stream read error";
+
+// Image readers and the picture loader.
+inline constexpr const char* kInvalidPngImage = "Invalid PNG Image";
+inline constexpr const char* kUnsupportedPngImage = "Unsupported PNG Image";
+inline constexpr const char* kZlibError = "Zlib Error";
+inline constexpr const char* kInvalidXyzImage = "Invalid XYZ Image";
+inline constexpr const char* kImageFormatIllegal = "An image format is illegal";
+inline constexpr const char* kBitmapEmpty = "A bitmap is empty";
+
+// Display device and movies; %s is the symbolic name of the failing code.
+inline constexpr const char* kDirectDrawError = "DirectDraw Error(%s)";
+inline constexpr const char* kUnableToUseDirectShow = "Unable to use DirectShow";
+inline constexpr const char* kDirectShowError = "DirectShow Error(%s)";
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
+// Start-up message boxes, shown before the main window exists under this caption.
+inline constexpr const char* kStartupCaption = "Talmorkit";
+inline constexpr const char* kRuntimePackageNotFound = "RunTime Package not found. Install Zupe.exe";
+inline constexpr const char* kAudioLibraryNotFound = "Sonarix.dll not found";
+
+// A notice, not an error.
+inline constexpr const char* kPressF4 = "Press F4 key to change to full screen.";
+
+}  // namespace Msg
+
+// A plain error of the program carrying one of the fixed texts above. The
+// frame loop's caller shows its message and ends the program.
+class ERuxError : public std::runtime_error {
+public:
+  explicit ERuxError(const char* message) : std::runtime_error(message) {}
+  explicit ERuxError(const std::string& message) : std::runtime_error(message) {}
+};
