@@ -1,0 +1,154 @@
+// Where the game, the runtime package and the save files live, and resource file lookup.
+#include "shell/GameFolders.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "shell/IniFile.h"
+
+std::string ExeFolder;
+std::string GameFolderName;
+bool ExeReadOnly = false;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string runtimePackageFolder;
+
+std::vector<const char*> Extensions(TResourceKind kind) {
+  switch (kind) {
+  case TResourceKind::Image: return {"bmp", "png", "xyz"};
+  case TResourceKind::Music: return {"mid", "wav"};
+  case TResourceKind::Sound: return {"wav"};
+  case TResourceKind::Movie: return {"avi", "mpg"};
+  }
+  return {};
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+           return fold(x) == fold(y);
+         });
+}
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+// The file of the folder whose name equals fileName but for case. The exact spelling
+// wins; among several spellings the smallest name, so that lookups do not depend on
+// the order of the directory.
+std::string FindInFolder(const std::string& folder, const std::string& fileName) {
+  const fs::path exact = fs::path(folder) / fileName;
+  if (IsRegularFile(exact)) return exact.string();
+  std::error_code error;
+  fs::directory_iterator entries(folder, error);
+  if (error) return {};
+  std::string best;
+  for (const fs::directory_entry& entry : entries) {
+    const std::string name = entry.path().filename().string();
+    if (!SameIgnoringCase(name, fileName) || !IsRegularFile(entry.path())) continue;
+    if (best.empty() || name < fs::path(best).filename().string()) best = entry.path().string();
+  }
+  return best;
+}
+
+bool ReachesOutside(const std::string& name) {
+  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+         name.find("..") != std::string::npos || name.find('\0') != std::string::npos;
+}
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr ? home : "";
+}
+
+}  // namespace
+
+std::string WithTrailingSlash(const std::string& folder) {
+  if (folder.empty() || folder.back() == '/') return folder;
+  return folder + "/";
+}
+
+void SetGameFolder(const std::string& folder) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
+  if (error) absolute = folder;
+  absolute = absolute.lexically_normal();
+  std::string text = absolute.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  ExeFolder = WithTrailingSlash(text);
+  GameFolderName = fs::path(text).filename().string();
+  ExeReadOnly = ::access(text.c_str(), W_OK) != 0;
+}
+
+void SetRuntimePackageFolder(const std::string& folder) {
+  runtimePackageFolder = WithTrailingSlash(folder);
+}
+
+std::string ReadRuntimePackageSetting(const std::string& optionValue) {
+  if (!optionValue.empty()) return optionValue;
+  if (const char* fromEnvironment = std::getenv("TALMOR_RTP"); fromEnvironment && *fromEnvironment)
+    return fromEnvironment;
+  std::string configFolder;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    configFolder = xdg;
+  else if (!HomeFolder().empty())
+    configFolder = HomeFolder() + "/.config";
+  if (configFolder.empty()) return {};
+  return TIniFile(configFolder + "/talmor/settings.ini").FindAnywhere("RuntimePackagePath", "");
+}
+
+std::string RuntimePackageFolder() { return runtimePackageFolder; }
+
+std::string FindResourceFile(const std::string& name, TResourceKind kind) {
+  if (name.empty() || ReachesOutside(name)) return {};
+  const std::vector<const char*> extensions = Extensions(kind);
+  for (const std::string& base : {ExeFolder, runtimePackageFolder}) {
+    // Without a package folder there is no second place to look: a relative
+    // candidate would be a file of whatever the working directory is.
+    if (base.empty()) continue;
+    for (const char* extension : extensions) {
+      const std::string found = FindInFolder(base + "data", name + "." + extension);
+      if (!found.empty()) return found;
+    }
+  }
+  return ExeFolder + "data/" + name;
+}
+
+std::string TempFolder() {
+  std::error_code error;
+  const fs::path folder = fs::temp_directory_path(error);
+  return WithTrailingSlash(error ? std::string("/tmp") : folder.string());
+}
+
+std::string DocumentsFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return WithTrailingSlash(std::string(xdg) + "/talmor");
+  if (!HomeFolder().empty()) return HomeFolder() + "/.local/share/talmor/";
+  return TempFolder();
+}
+
+std::string SaveFolder() {
+  const std::string folder = ExeReadOnly ? DocumentsFolder() + GameFolderName + "/" : ExeFolder;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  return folder;
+}
+
+bool IsRiffFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::array<char, 4> head{};
+  return file.read(head.data(), head.size()) && std::string(head.data(), 4) == "RIFF";
+}

@@ -1,0 +1,24 @@
+// Reader of the settings files: "key=value" lines grouped under "[section]" headers.
+#pragma once
+
+#include <map>
+#include <string>
+
+// Section and key names compare case-insensitively, as the settings files of the
+// construction kit were written on a case-insensitive system. A missing file reads as
+// an empty one: every lookup then gives its default.
+class TIniFile {
+public:
+  explicit TIniFile(const std::string& path);
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const;
+  // A value that is not a whole number gives the default; any non-zero number is true.
+  bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+  // The value of key in whichever section holds it first (or before any section).
+  std::string FindAnywhere(const std::string& key, const std::string& defaultValue) const;
+
+private:
+  std::map<std::string, std::map<std::string, std::string>> m_sections;  // Lower-case names.
+  std::map<std::string, std::string> m_firstByKey;
+};

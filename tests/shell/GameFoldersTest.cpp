@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "shell/GameFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder and a runtime package folder under a fresh temporary folder.
+class GameFoldersTest : public testing::Test {
+protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() /
+             ("talmor_folders_" + std::to_string(::getpid()) + "_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_root);
+    fs::create_directories(m_root / "game" / "data");
+    fs::create_directories(m_root / "rtp" / "data");
+    SetGameFolder((m_root / "game").string());
+    SetRuntimePackageFolder((m_root / "rtp").string());
+  }
+  void TearDown() override {
+    SetRuntimePackageFolder("");
+    fs::remove_all(m_root);
+  }
+  std::string Touch(const std::string& relative, const std::string& content = "x") {
+    std::ofstream(m_root / relative) << content;
+    return (m_root / relative).string();
+  }
+  fs::path m_root;
+};
+
+TEST_F(GameFoldersTest, GameFolderWinsThenExtensionOrder) {
+  Touch("rtp/data/Hero.xyz");
+  const std::string gamePng = Touch("game/data/Hero.png");
+  EXPECT_EQ(FindResourceFile("Hero", TResourceKind::Image), gamePng);
+  const std::string gameBmp = Touch("game/data/Hero.bmp");
+  EXPECT_EQ(FindResourceFile("Hero", TResourceKind::Image), gameBmp);
+  const std::string rtpWav = Touch("rtp/data/Town.wav");
+  EXPECT_EQ(FindResourceFile("Town", TResourceKind::Music), rtpWav);
+  const std::string rtpMid = Touch("rtp/data/Town.mid");
+  EXPECT_EQ(FindResourceFile("Town", TResourceKind::Music), rtpMid);
+  EXPECT_EQ(FindResourceFile("Town", TResourceKind::Sound), rtpWav);
+  EXPECT_EQ(FindResourceFile("Town", TResourceKind::Image), ExeFolder + "data/Town");
+}
+
+TEST_F(GameFoldersTest, NamesMatchWhateverTheirCase) {
+  const std::string upper = Touch("game/data/CASTLE.PNG");
+  EXPECT_EQ(FindResourceFile("castle", TResourceKind::Image), upper);
+  EXPECT_EQ(FindResourceFile("Castle", TResourceKind::Image), upper);
+  // The exact spelling wins over another one of the same name.
+  const std::string exact = Touch("game/data/Castle.png");
+  EXPECT_EQ(FindResourceFile("Castle", TResourceKind::Image), exact);
+  // A folder of that name is not a file.
+  fs::create_directories(m_root / "game" / "data" / "Door.png");
+  EXPECT_EQ(FindResourceFile("Door", TResourceKind::Image), ExeFolder + "data/Door");
+}
+
+TEST_F(GameFoldersTest, NamesThatCouldLeaveTheDataFoldersResolveToNothing) {
+  Touch("game/Secret.png");
+  Touch("game/data/Sub.png");
+  fs::create_directories(m_root / "game" / "data" / "sub");
+  Touch("game/data/sub/Inner.png");
+  for (const char* name : {"", "../Secret", "..", "sub/Inner", "sub\\Inner", "/etc/passwd",
+                           "..\\Secret", "a..b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FindResourceFile(name, TResourceKind::Image), "");
+  }
+}
+
+TEST_F(GameFoldersTest, WithoutPackageFolderNothingIsLookedUpInTheWorkingDirectory) {
+  SetRuntimePackageFolder("");
+  const fs::path previous = fs::current_path();
+  fs::create_directories(m_root / "cwd" / "data");
+  Touch("cwd/data/Stray.png");
+  Touch("cwd/Stray.png");
+  fs::current_path(m_root / "cwd");
+  const std::string found = FindResourceFile("Stray", TResourceKind::Image);
+  fs::current_path(previous);
+  EXPECT_EQ(found, ExeFolder + "data/Stray");
+  EXPECT_FALSE(fs::exists(found));
+}
+
+TEST_F(GameFoldersTest, FolderSettings) {
+  EXPECT_EQ(WithTrailingSlash("a"), "a/");
+  EXPECT_EQ(WithTrailingSlash("a/"), "a/");
+  EXPECT_EQ(WithTrailingSlash(""), "");
+  SetRuntimePackageFolder((m_root / "rtp/").string());
+  EXPECT_EQ(RuntimePackageFolder(), (m_root / "rtp/").string());
+  EXPECT_EQ(GameFolderName, "game");
+  EXPECT_FALSE(ExeReadOnly);
+  EXPECT_EQ(SaveFolder(), ExeFolder);
+
+  EXPECT_EQ(ReadRuntimePackageSetting("/from/option"), "/from/option");
+  fs::create_directories(m_root / "config" / "talmor");
+  Touch("config/talmor/settings.ini", "[TALMOR]\nRuntimePackagePath=/from/settings\n");
+  const char* oldRtp = std::getenv("TALMOR_RTP");
+  const std::string savedRtp = oldRtp ? oldRtp : "";
+  const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+  ::unsetenv("TALMOR_RTP");
+  EXPECT_EQ(ReadRuntimePackageSetting(""), "/from/settings");
+  ::setenv("TALMOR_RTP", "/from/env", 1);
+  EXPECT_EQ(ReadRuntimePackageSetting(""), "/from/env");
+  if (oldRtp) ::setenv("TALMOR_RTP", savedRtp.c_str(), 1); else ::unsetenv("TALMOR_RTP");
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(GameFoldersTest, RiffTest) {
+  EXPECT_TRUE(IsRiffFile(Touch("game/data/a.wav", "RIFF....WAVE")));
+  EXPECT_FALSE(IsRiffFile(Touch("game/data/b.mid", "MThd")));
+  EXPECT_FALSE(IsRiffFile(Touch("game/data/c.wav", "RIF")));
+  EXPECT_FALSE(IsRiffFile((m_root / "missing").string()));
+}
+
+}  // namespace
