@@ -1,0 +1,68 @@
+// What the display and the input reader need from the machine: a window that shows the
+// screen board, a millisecond clock, window events, and the state of keys and gamepad.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Key codes as the input reader's key table and the display's key bindings know them.
+namespace VirtualKey {
+inline constexpr int LeftButton = 1, RightButton = 2, Enter = 13, Shift = 16, Control = 17,
+                     Alt = 18, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40,
+                     Insert = 45, Numpad0 = 96, Numpad2 = 98, Numpad4 = 100, Numpad6 = 102,
+                     Numpad8 = 104, F1 = 112, F4 = 115, F5 = 116, F9 = 120, F10 = 121, F12 = 123;
+inline constexpr int kCount = 256;
+}  // namespace VirtualKey
+
+// The first gamepad, as a joystick: positions 0..65535 with the centre at 32767,
+// bit n of Buttons is button n + 1.
+struct TOrlithJoystick {
+  uint32_t X = 32767;
+  uint32_t Y = 32767;
+  uint32_t Buttons = 0;
+};
+
+// Receives the window events that ProcessEvents dispatches.
+class TOrlithHostListener {
+public:
+  virtual ~TOrlithHostListener() = default;
+  virtual void OnKeyDown(int virtualKey, bool altHeld) = 0;
+  // Someone asked the window to close (its close button, the system).
+  virtual void OnCloseRequest() = 0;
+  // The window's content was lost and must be presented again.
+  virtual void OnExpose() = 0;
+};
+
+// Everything except the reads marked thread-safe is called on the main thread only.
+class TOrlithHost {
+public:
+  virtual ~TOrlithHost() = default;
+
+  // Milliseconds since an arbitrary start; 64 bits, so it never wraps.
+  virtual uint64_t Milliseconds() = 0;
+  virtual void Sleep(int milliseconds) = 0;
+  // Handles every pending window event, calling the listener for those it cares about.
+  virtual void ProcessEvents(TOrlithHostListener& listener) = 0;
+  // Blocks until some window event is pending.
+  virtual void WaitEvent() = 0;
+
+  // Window of 320 x 240 (640 x 480 with zoom), or the desktop in full screen with the
+  // picture scaled by the largest whole factor and centred on black.
+  virtual void ApplyScreenMode(bool fullScreen, bool zoom) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // Shows a 320 x 240 RGB565 picture.
+  virtual void Present(const uint16_t* pixels) = 0;
+  // Removes the window for good; Present does nothing afterwards.
+  virtual void CloseWindow() = 0;
+  virtual void ShowError(const std::string& title, const std::string& message) = 0;
+
+  // Thread-safe: the input reader samples these on its own thread.
+  virtual bool IsActive() const = 0;
+  virtual bool IsKeyDown(int virtualKey) const = 0;
+  // False when no gamepad can be read.
+  virtual bool ReadJoystick(TOrlithJoystick& joystick) const = 0;
+};
+
+// The SDL window; throws std::runtime_error with SDL's message when it cannot be opened.
+std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom);
