@@ -1,0 +1,63 @@
+// The database: the one file that holds everything a game defines apart from
+// its maps, as fifteen sections, with the typed lookups the game reads it by.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "data/LD_Switch.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+
+class TRuxDataBase {
+public:
+  static constexpr const char* kHeader = "$$$b";
+
+  // One section of the file: a catalog or a single record, stored as a chunk
+  // under its section ID.
+  struct TSection {
+    int Id;
+    const char* Name;  // Key of the section in the data converter's JSON.
+    TCatalog* Catalog;         // Exactly one of Catalog and Record is set.
+    TCatalogBaseItem* Record;
+  };
+
+  // Creates every section, then Reset.
+  TRuxDataBase();
+  TRuxDataBase(const TRuxDataBase&) = delete;
+  TRuxDataBase& operator=(const TRuxDataBase&) = delete;
+
+  // Every catalog holds exactly one default item with ID 1; the records are cleared.
+  void Reset();
+  // Reads "data/$$$.b" under the game folder. Raises std::runtime_error naming
+  // the file when it cannot be read, EStreamReadError when it is malformed.
+  void LoadFromFile(const std::string& gameFolder);
+  // Parses the header and the sections up to the stream's end. Sections may
+  // come in any order; unknown section IDs are skipped by their length. A
+  // section absent from the stream keeps its state.
+  void LoadSections(TMemoryStream& stream);
+  // Writes the header and every section in section-ID order. With countSave
+  // the system record counts the save as it does in the editor; the data
+  // converter passes false to rebuild a file with the count it was given.
+  void SaveSections(TMemoryStream& stream, bool countSave);
+
+  // The sections in section-ID order.
+  std::vector<TSection> Sections();
+
+  TRuxVocabulary& Vocabulary() { return m_vocabulary; }
+  TRuxSystem& System() { return m_system; }
+  TRuxSwitch& Switch() { return m_switch; }
+  TRuxVariable& Variable() { return m_variable; }
+
+private:
+  // Sections, in section-ID order.
+  TRuxVocabulary m_vocabulary;  // 21
+  TRuxSystem m_system;          // 22
+  TRuxSwitch m_switch;          // 23
+  TRuxVariable m_variable;      // 24
+};
+
+// The program's database, set at start by the shell and read by every part of
+// the game. Tests create their own.
+extern TRuxDataBase* DataBase;
