@@ -1,18 +1,38 @@
 // Reading and writing the database file and resetting its sections.
 #include "data/DataBaseObj.h"
 
+#include <climits>
 #include <filesystem>
 
 TRuxDataBase* DataBase = nullptr;
 
-TRuxDataBase::TRuxDataBase() { Reset(); }
+TRuxDataBase::TRuxDataBase() {
+  m_player.SetListBounds(this);
+  m_skill.SetListBounds(this);
+  m_item.SetListBounds(this);
+  m_monster.SetListBounds(this);
+  Reset();
+}
+
+int TRuxDataBase::AttributeCount() const {
+  // FIXME: the attribute section is not built yet; until it is, attribute
+  // lists are shrunk only to their last entry that is not the default.
+  return INT32_MAX;
+}
 
 std::vector<TRuxDataBase::TSection> TRuxDataBase::Sections() {
   return {
+      {11, "Actors", &m_player, nullptr},
+      {12, "Skills", &m_skill, nullptr},
+      {13, "Items", &m_item, nullptr},
+      {14, "Monsters", &m_monster, nullptr},
+      {15, "Troops", &m_monGroup, nullptr},
+      {18, "States", &m_status, nullptr},
       {21, "Vocabulary", nullptr, &m_vocabulary},
       {22, "System", nullptr, &m_system},
       {23, "Switches", &m_switch, nullptr},
       {24, "Variables", &m_variable, nullptr},
+      {25, "CommonEvents", &m_commonEvent, nullptr},
   };
 }
 

@@ -6,11 +6,21 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_CmnEvent.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
 #include "data/LD_Switch.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
+#include "data/RecordLists.h"
 
-class TRuxDataBase {
+// It also tells the records with per-state and per-attribute lists how many
+// states and attributes there are, so their saves shrink the lists to them.
+class TRuxDataBase final : private TRuxListBounds {
 public:
   static constexpr const char* kHeader = "$$$b";
 
@@ -45,17 +55,34 @@ public:
   // The sections in section-ID order.
   std::vector<TSection> Sections();
 
+  TRuxPlayer& Player() { return m_player; }
+  TRuxSkill& Skill() { return m_skill; }
+  TRuxItem& Item() { return m_item; }
+  TRuxMonster& Monster() { return m_monster; }
+  TRuxMonGroup& MonGroup() { return m_monGroup; }
+  TRuxStatus& Status() { return m_status; }
   TRuxVocabulary& Vocabulary() { return m_vocabulary; }
   TRuxSystem& System() { return m_system; }
   TRuxSwitch& Switch() { return m_switch; }
   TRuxVariable& Variable() { return m_variable; }
+  TRuxCommonEvent& CommonEvent() { return m_commonEvent; }
 
 private:
+  int StateCount() const override { return m_status.Count(); }
+  int AttributeCount() const override;
+
   // Sections, in section-ID order.
+  TRuxPlayer m_player;          // 11
+  TRuxSkill m_skill;            // 12
+  TRuxItem m_item;              // 13
+  TRuxMonster m_monster;        // 14
+  TRuxMonGroup m_monGroup;      // 15
+  TRuxStatus m_status;          // 18
   TRuxVocabulary m_vocabulary;  // 21
   TRuxSystem m_system;          // 22
   TRuxSwitch m_switch;          // 23
   TRuxVariable m_variable;      // 24
+  TRuxCommonEvent m_commonEvent;  // 25
 };
 
 // The program's database, set at start by the shell and read by every part of

@@ -226,8 +226,15 @@ TEST(DataBaseObj, TypedLookupsRaiseTheirOwnMessages) {
     std::function<void(int32_t)> get;
   };
   const Case cases[] = {
+      {"Invalid Hero", [&](int32_t id) { dataBase.Player().Get(id); }},
+      {"Invalid Skill", [&](int32_t id) { dataBase.Skill().Get(id); }},
+      {"Invalid Item", [&](int32_t id) { dataBase.Item().Get(id); }},
+      {"Invalid Monster Chara", [&](int32_t id) { dataBase.Monster().Get(id); }},
+      {"Invalid Monsters Group", [&](int32_t id) { dataBase.MonGroup().Get(id); }},
+      {"Invalid Condition", [&](int32_t id) { dataBase.Status().Get(id); }},
       {"Invalid Switch", [&](int32_t id) { dataBase.Switch().Get(id); }},
       {"Invalid Variable", [&](int32_t id) { dataBase.Variable().Get(id); }},
+      {"Invalid Common Event", [&](int32_t id) { dataBase.CommonEvent().Get(id); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -241,6 +248,21 @@ TEST(DataBaseObj, TypedLookupsRaiseTheirOwnMessages) {
       }
     }
   }
+}
+
+TEST(DataBaseObj, SavedStateListsShrinkToTheDatabaseStates) {
+  TRuxDataBase dataBase;
+  dataBase.Status().GetOrCreate(2);
+  TRuxSkillItem& skill = dataBase.Skill().Get(1);
+  for (int state = 1; state <= 5; ++state) skill.States.Set(state, 1);
+  TMemoryStream stream;
+  dataBase.SaveSections(stream, false);
+
+  TRuxDataBase copy;
+  stream.Seek(0);
+  copy.LoadSections(stream);
+  EXPECT_EQ(copy.Skill().Get(1).States.Count(), 2);
+  EXPECT_EQ(skill.States.Count(), 5);  // Saving leaves the list in memory whole.
 }
 
 class DataBaseFileTest : public testing::Test {
