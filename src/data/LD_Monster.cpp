@@ -78,9 +78,9 @@ void TRuxMonsterItem::DescribeField(int id, TCatalogVarData& field, bool forRead
   case 26: field.DeclareBool("OftenMisses", &OftenMisses, false); break;
   case 28: field.DeclareBool("Flying", &Flying, false); break;
   case 31: StateRanks.DescribeCount("StateRankCount", field, forReading, m_bounds); break;
-  case 32: StateRanks.DescribeBlock("StateRanks", field, forReading, m_bounds); break;
+  case 32: StateRanks.DescribeBlock("StateRank", field, forReading, m_bounds); break;
   case 33: AttributeRanks.DescribeCount("AttributeRankCount", field, forReading, m_bounds); break;
-  case 34: AttributeRanks.DescribeBlock("AttributeRanks", field, forReading, m_bounds); break;
+  case 34: AttributeRanks.DescribeBlock("AttributeRank", field, forReading, m_bounds); break;
   case 42: field.DeclareCatalog("Actions", &Actions); break;
   }
 }

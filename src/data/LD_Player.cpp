@@ -92,9 +92,9 @@ void TRuxPlayerItem::DescribeField(int id, TCatalogVarData& field, bool forReadi
   case 66: field.DeclareBool("UseSkillCommandName", &UseSkillCommandName, false); break;
   case 67: field.DeclareString("SkillCommandName", &SkillCommandName, true); break;
   case 71: StateRanks.DescribeCount("StateRankCount", field, forReading, m_bounds); break;
-  case 72: StateRanks.DescribeBlock("StateRanks", field, forReading, m_bounds); break;
+  case 72: StateRanks.DescribeBlock("StateRank", field, forReading, m_bounds); break;
   case 73: AttributeRanks.DescribeCount("AttributeRankCount", field, forReading, m_bounds); break;
-  case 74: AttributeRanks.DescribeBlock("AttributeRanks", field, forReading, m_bounds); break;
+  case 74: AttributeRanks.DescribeBlock("AttributeRank", field, forReading, m_bounds); break;
   }
 }
 
