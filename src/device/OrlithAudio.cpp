@@ -1,0 +1,383 @@
+// The audio module: music (MIDI or WAVE) and sound effects, with the entry
+// points the game calls by name, on the sound card or in step with a virtual
+// frame clock.
+#include "device/OrlithAudio.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+
+#include "device/MidiSynth.h"
+#include "device/OrlithAudioOutput.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Music and sound files are read whole; these bounds keep a damaged or
+// unrelated file from exhausting memory (real MIDI files are far smaller, a
+// WAVE file of this size is about 25 minutes of CD sound).
+constexpr uintmax_t kMaxMidiBytes = 16u << 20;
+constexpr uintmax_t kMaxWaveBytes = 256u << 20;
+constexpr size_t kMaxCachedSounds = 64;  // Unreserved sounds kept decoded.
+constexpr int kMixBufferFrames = 4096;
+
+const char* const kNotFound = "file not found";
+const char* const kTooLarge = "file too large";
+const char* const kUnknownFormat = "neither MIDI nor WAVE";
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& reason) {
+  std::error_code error;
+  if (path.empty() || !fs::is_regular_file(path, error)) {
+    reason = kNotFound;
+    return std::nullopt;
+  }
+  const uintmax_t size = fs::file_size(path, error);
+  if (error) {
+    reason = kNotFound;
+    return std::nullopt;
+  }
+  if (size > kMaxWaveBytes) {
+    reason = kTooLarge;
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(size);
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+    reason = kNotFound;
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes, std::string& reason) {
+  if (bytes.size() > kMaxMidiBytes) {
+    reason = kTooLarge;
+    return nullptr;
+  }
+  try {
+    return std::make_shared<const TMidiFile>(bytes);
+  } catch (const EMidiFileError& error) {
+    reason = error.what();
+    return nullptr;
+  }
+}
+
+std::shared_ptr<const TOrlithWave> DecodeWave(const std::vector<uint8_t>& bytes, std::string& reason) {
+  try {
+    return std::make_shared<const TOrlithWave>(ReadOrlithWave(bytes));
+  } catch (const EOrlithWaveError& error) {
+    reason = error.what();
+    return nullptr;
+  }
+}
+
+bool HasSf2Extension(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".sf2";
+}
+
+}  // namespace
+
+TOrlithAudio::TOrlithAudio(TMode mode)
+    : m_mode(mode),
+      m_warningSink([](const std::string& text) { std::fprintf(stderr, "talmor: warning: %s\n", text.c_str()); }),
+      m_mixBuffer(2 * kMixBufferFrames) {}
+
+TOrlithAudio::~TOrlithAudio() { Release(); }
+
+void TOrlithAudio::SetSoundFontPath(std::string path) { m_soundFontPath = std::move(path); }
+
+void TOrlithAudio::SetRuntimePackageFolder(std::string folder) { m_runtimePackageFolder = std::move(folder); }
+
+void TOrlithAudio::SetWaveOutput(const std::string& path) {
+  if (m_mode != TMode::Headless) return;
+  m_waveOutput = std::make_unique<TOrlithWaveWriter>(path, kSampleRate);
+}
+
+void TOrlithAudio::SetWarningSink(TWarningSink sink) { m_warningSink = std::move(sink); }
+
+void TOrlithAudio::Warn(const std::string& text) {
+  if (m_warningSink) m_warningSink(text);
+}
+
+void TOrlithAudio::WarnFile(const std::string& path, const std::string& reason) {
+  if (m_warnedPaths.insert(path).second) Warn("cannot play \"" + path + "\": " + reason);
+}
+
+void TOrlithAudio::Create() {
+  if (m_created) return;
+  m_created = true;
+  if (m_mode != TMode::Device) return;
+  try {
+    m_output = std::make_unique<TOrlithAudioOutput>(kSampleRate, [this](int16_t* out, int frames) { Pull(out, frames); });
+  } catch (const EOrlithAudioOutputError& error) {
+    Warn(std::string("no audio device (") + error.what() + "): the game plays silently");
+    std::lock_guard lock(m_lock);
+    m_onWallClock = true;
+    m_clockStart = std::chrono::steady_clock::now();
+    m_clockFrames = 0;
+  }
+}
+
+std::vector<TOrlithAudio::TSoundFontCandidate> TOrlithAudio::SoundFontCandidates() const {
+  std::vector<TSoundFontCandidate> candidates;
+  if (!m_soundFontPath.empty()) candidates.push_back({m_soundFontPath, true});
+  if (const char* fromEnvironment = std::getenv(kSoundFontVariable); fromEnvironment && *fromEnvironment)
+    candidates.push_back({fromEnvironment, true});
+  if (!m_runtimePackageFolder.empty()) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it(m_runtimePackageFolder, error), end; !error && it != end; it.increment(error)) {
+      if (it->is_regular_file(error) && HasSf2Extension(it->path().filename().string()))
+        found.push_back(it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    if (!found.empty()) candidates.push_back({found.front(), false});
+  }
+  candidates.push_back({kDefaultSoundFont, false});
+  return candidates;
+}
+
+void TOrlithAudio::InitMidi() {
+  if (m_synth) return;
+  // Without a card nothing is heard: the sequencer alone keeps the ticks.
+  if (m_mode == TMode::Device && !m_output) return;
+  // A soundfont that was asked for by name and fails is worth a warning;
+  // the others are only places to look.
+  for (const auto& [candidate, asked] : SoundFontCandidates()) {
+    std::error_code error;
+    if (!fs::is_regular_file(candidate, error)) {
+      if (asked) Warn("soundfont \"" + candidate + "\" not found");
+      continue;
+    }
+    try {
+      m_synth = std::make_unique<TMidiSynth>(candidate, kSampleRate);
+    } catch (const EMidiSynthError&) {
+      if (asked) Warn("cannot load soundfont \"" + candidate + "\"");
+      continue;
+    }
+    std::lock_guard lock(m_lock);
+    m_mixer.SetSynth(m_synth.get());
+    m_soundFontInUse = candidate;
+    return;
+  }
+  if (!m_warnedNoSoundFont) {
+    m_warnedNoSoundFont = true;
+    Warn(std::string("no General MIDI soundfont: MIDI music is silent (set ") + kSoundFontVariable + ")");
+  }
+}
+
+void TOrlithAudio::InitWave() { m_waveEnabled = true; }
+
+void TOrlithAudio::TermMidi() {
+  {
+    std::lock_guard lock(m_lock);
+    m_mixer.SetSynth(nullptr);
+  }
+  m_synth.reset();
+  m_soundFontInUse.clear();
+}
+
+void TOrlithAudio::TermWave() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.StopSounds();
+  if (m_mixer.MusicIsWave()) m_mixer.StopMusic();
+  m_waveEnabled = false;
+}
+
+void TOrlithAudio::Release() {
+  {
+    std::lock_guard lock(m_lock);
+    m_mixer.StopMusic();
+    m_mixer.StopSounds();
+    m_mixer.SetSynth(nullptr);
+    m_onWallClock = false;
+  }
+  // Not under the lock: closing waits for a running pull, which takes it.
+  m_output.reset();
+  m_synth.reset();
+  m_soundFontInUse.clear();
+  if (m_waveOutput) m_waveOutput->Close();
+  m_waveOutput.reset();
+  m_sounds.clear();
+  m_waveEnabled = false;
+  m_created = false;
+}
+
+void TOrlithAudio::CatchUp() {
+  if (!m_onWallClock) return;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_clockStart);
+  const int64_t target = int64_t(elapsed.count()) * kSampleRate / 1000000;
+  while (m_clockFrames < target) {
+    const int frames = int(std::min<int64_t>(target - m_clockFrames, kSampleRate));
+    m_mixer.Render(nullptr, frames);
+    m_clockFrames += frames;
+  }
+}
+
+void TOrlithAudio::Pull(int16_t* out, int frames) {
+  std::lock_guard lock(m_lock);
+  if (m_mixBuffer.size() < 2 * size_t(frames)) m_mixBuffer.resize(2 * size_t(frames));
+  m_mixer.Render(m_mixBuffer.data(), frames);
+  TOrlithAudioMixer::ToInt16(m_mixBuffer.data(), out, 2 * size_t(frames));
+}
+
+void TOrlithAudio::RenderFrame(int16_t* out) {
+  if (m_mode != TMode::Headless) return;
+  int16_t samples[2 * kFrameSamples];
+  Pull(samples, kFrameSamples);
+  if (out) std::copy(std::begin(samples), std::end(samples), out);
+  if (m_waveOutput) m_waveOutput->Write(samples);
+}
+
+void TOrlithAudio::PlayMusic(const std::string& path) {
+  std::string reason = kUnknownFormat;
+  std::shared_ptr<const TMidiFile> song;
+  std::shared_ptr<const TOrlithWave> wave;
+  if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason)) {
+    if (TMidiFile::LooksLikeMidi(*bytes)) song = DecodeMidi(*bytes, reason);
+    else if (LooksLikeWave(*bytes)) wave = DecodeWave(*bytes, reason);
+  }
+  if (!song && !wave) WarnFile(path, reason);
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  if (song) m_mixer.PlayMidiMusic(std::move(song));
+  else if (wave && m_waveEnabled) m_mixer.PlayWaveMusic(std::move(wave));
+  else m_mixer.StopMusic();
+}
+
+void TOrlithAudio::FadeInMusic(int milliseconds) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.FadeInMusic(milliseconds);
+}
+
+void TOrlithAudio::SetMusicVolume(int volume) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.SetMusicVolume(volume);
+}
+
+void TOrlithAudio::SetMusicSpeed(int tempo) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.SetMusicSpeed(tempo);
+}
+
+void TOrlithAudio::SetMusicPanpot(int balance) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.SetMusicPanpot(balance);
+}
+
+void TOrlithAudio::FadeOutMusic(int milliseconds) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.FadeOutMusic(milliseconds);
+}
+
+void TOrlithAudio::StopMusic() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.StopMusic();
+}
+
+bool TOrlithAudio::GetMusicPlaying() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  return m_mixer.MusicPlaying();
+}
+
+bool TOrlithAudio::GetMusicLooping() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  return m_mixer.MusicLooped();
+}
+
+int32_t TOrlithAudio::GetMidiTick() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  return int32_t(std::min<int64_t>(m_mixer.MidiTick(), std::numeric_limits<int32_t>::max()));
+}
+
+bool TOrlithAudio::CheckValidMidi(const std::string& path) {
+  std::string reason;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason);
+  return bytes && TMidiFile::LooksLikeMidi(*bytes) && DecodeMidi(*bytes, reason);
+}
+
+bool TOrlithAudio::CheckValidWave(const std::string& path) {
+  std::string reason;
+  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason);
+  return bytes && DecodeWave(*bytes, reason);
+}
+
+std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& path) {
+  if (auto it = m_sounds.find(path); it != m_sounds.end()) {
+    it->second.LastUse = ++m_useCounter;
+    return it->second.Wave;
+  }
+  std::string reason;
+  std::shared_ptr<const TOrlithWave> wave;
+  if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason)) wave = DecodeWave(*bytes, reason);
+  if (!wave) {
+    // Not kept: the file may still appear; the warning is given once.
+    WarnFile(path, reason);
+    return nullptr;
+  }
+  m_sounds[path] = TCachedSound{wave, 0, ++m_useCounter};
+  TrimCache();
+  return wave;
+}
+
+void TOrlithAudio::TrimCache() {
+  for (;;) {
+    size_t unreserved = 0;
+    auto oldest = m_sounds.end();
+    for (auto it = m_sounds.begin(); it != m_sounds.end(); ++it) {
+      if (it->second.Reservations > 0) continue;
+      ++unreserved;
+      if (oldest == m_sounds.end() || it->second.LastUse < oldest->second.LastUse) oldest = it;
+    }
+    if (unreserved <= kMaxCachedSounds) return;
+    m_sounds.erase(oldest);  // A sound still playing keeps its own reference.
+  }
+}
+
+void TOrlithAudio::PlaySoundEx(const std::string& path, int volume, int tempo, int balance) {
+  if (!m_waveEnabled) return;
+  std::shared_ptr<const TOrlithWave> wave = LoadSound(path);
+  if (!wave) return;
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.PlaySound(std::move(wave), volume, tempo, balance);
+}
+
+void TOrlithAudio::StopSound() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.StopSounds();
+}
+
+void TOrlithAudio::ReserveSound(const std::string& path) {
+  if (!LoadSound(path)) return;
+  ++m_sounds[path].Reservations;
+}
+
+void TOrlithAudio::CancelSound(const std::string& path) {
+  auto it = m_sounds.find(path);
+  if (it == m_sounds.end() || it->second.Reservations == 0) return;
+  --it->second.Reservations;
+  TrimCache();
+}
+
+void TOrlithAudio::CacheSound(const std::string& path) { LoadSound(path); }

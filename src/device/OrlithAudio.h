@@ -1,0 +1,177 @@
+// The audio module: music (MIDI or WAVE) and sound effects, with the entry
+// points the game calls by name, on the sound card or in step with a virtual
+// frame clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "device/OrlithAudioMixer.h"
+
+class TMidiSynth;
+class TOrlithAudioOutput;
+class TOrlithWaveWriter;
+
+// Who calls what, and when (all calls from the game's one thread):
+//
+// Program start (shell): construct with the mode (TMode::Headless for
+//   --headless), then the set-up calls: SetSoundFontPath (a soundfont given
+//   on the command line), SetRuntimePackageFolder (the runtime package
+//   folder), SetWaveOutput (--audio-out, headless only). Then Create,
+//   InitMidi, InitWave, in this order.
+// Frame clock (shell, headless only): RenderFrame once per WaitFrame; it
+//   mixes exactly 1/60 s. Without it time does not pass for the music.
+// Game (system state, scenes, battle animations, interpreter): PlayMusic
+//   then FadeInMusic, then SetMusicVolume, SetMusicSpeed, SetMusicPanpot
+//   after every music request; FadeOutMusic, StopMusic; GetMusicPlaying,
+//   GetMusicLooping (the inn, an event condition), GetMidiTick (a variable
+//   operand); PlaySoundEx, StopSound; ReserveSound / CancelSound for the
+//   four menu sounds; TermWave then InitWave around a movie.
+// Program end (shell): Release when the window is asked to close and again
+//   when it is destroyed (the second call does nothing); the destructor also
+//   releases.
+//
+// Paths are file paths from the resource lookup, or a bare name when nothing
+// was found: a file that is missing or cannot be read is skipped with one
+// warning per path and never stops the game.
+//
+// No sound card, or no soundfont, is not fatal either: one warning, then the
+// game runs silent while every query answers as if the music played (ticks
+// advance with real time, music plays, loops and fades out on time).
+//
+// Values: volume 0..100 %, tempo 1..1000 % (a wave plays faster and higher,
+// MIDI only faster), balance 0 left, 50 centre, 100 right; clamped.
+class TOrlithAudio {
+public:
+  enum class TMode {
+    Device,    // Real time on the sound card (or, without one, on the wall clock).
+    Headless,  // No device: time passes only through RenderFrame.
+  };
+  using TWarningSink = std::function<void(const std::string&)>;
+
+  static constexpr int kSampleRate = TOrlithAudioMixer::kSampleRate;
+  static constexpr int kFrameSamples = kSampleRate / 60;  // 735 stereo frames per game frame.
+  static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+  static constexpr const char* kSoundFontVariable = "TALMOR_SOUNDFONT";
+
+  explicit TOrlithAudio(TMode mode);
+  ~TOrlithAudio();
+  TOrlithAudio(const TOrlithAudio&) = delete;
+  TOrlithAudio& operator=(const TOrlithAudio&) = delete;
+
+  // Set-up, before InitMidi. The soundfont is the first that loads of: this
+  // path, the environment variable TALMOR_SOUNDFONT, the first "*.sf2" (by
+  // name) in the runtime package folder, kDefaultSoundFont.
+  void SetSoundFontPath(std::string path);
+  void SetRuntimePackageFolder(std::string folder);
+  // Headless only: everything mixed goes to this 44.1 kHz 16-bit stereo WAVE
+  // file until Release. Throws std::runtime_error when it cannot be created.
+  void SetWaveOutput(const std::string& path);
+  // Where warnings go (default: "talmor: warning: ..." on standard error).
+  void SetWarningSink(TWarningSink sink);
+
+  // Life cycle. Create opens the sound card; InitMidi loads the soundfont;
+  // InitWave allows wave playback (music and sounds), which TermWave stops
+  // and refuses until the next InitWave; TermMidi drops the synthesizer (MIDI
+  // then runs silent). Release stops everything and closes the card and the
+  // WAVE output; every call tolerates being repeated.
+  void Create();
+  void InitMidi();
+  void InitWave();
+  void TermMidi();
+  void TermWave();
+  void Release();
+
+  // Starts the music file (MIDI or WAVE, told by content) from its start,
+  // looping forever, at full level until FadeInMusic.
+  void PlayMusic(const std::string& path);
+  void FadeInMusic(int milliseconds);
+  void SetMusicVolume(int volume);
+  void SetMusicSpeed(int tempo);
+  void SetMusicPanpot(int balance);
+  // Fades from the present level to silence, then stops (0: stops at once).
+  void FadeOutMusic(int milliseconds);
+  void StopMusic();
+  // Music is playing (also while it fades out).
+  bool GetMusicPlaying();
+  // The music has played through and started again, since PlayMusic.
+  bool GetMusicLooping();
+  // MIDI music's position in its file's ticks in the current pass; 0 for
+  // wave music or none.
+  int32_t GetMidiTick();
+  bool CheckValidMidi(const std::string& path);
+  bool CheckValidWave(const std::string& path);
+
+  // Sound effects play over each other; StopSound stops all of them.
+  void PlaySoundEx(const std::string& path, int volume, int tempo, int balance);
+  void PlaySound(const std::string& path) { PlaySoundEx(path, 100, 100, 50); }
+  void StopSound();
+  // A reserved sound stays decoded until cancelled as often as reserved;
+  // CacheSound only decodes it ahead of use.
+  void ReserveSound(const std::string& path);
+  void CancelSound(const std::string& path);
+  void CacheSound(const std::string& path);
+
+  // Headless: mixes the next 1/60 s (kFrameSamples stereo frames) and writes
+  // it to the WAVE output; out, when given, receives 2 x kFrameSamples
+  // interleaved samples. Does nothing in Device mode.
+  void RenderFrame(int16_t* out = nullptr);
+
+  // The soundfont in use; empty when MIDI is silent.
+  const std::string& SoundFontPath() const { return m_soundFontInUse; }
+
+private:
+  struct TCachedSound {
+    std::shared_ptr<const TOrlithWave> Wave;  // Null: the file could not be read.
+    int Reservations = 0;
+    uint64_t LastUse = 0;
+  };
+
+  void Warn(const std::string& text);
+  void WarnFile(const std::string& path, const std::string& reason);
+  struct TSoundFontCandidate {
+    std::string Path;
+    bool Asked;  // Named by the command line or the environment.
+  };
+  std::vector<TSoundFontCandidate> SoundFontCandidates() const;
+  std::shared_ptr<const TOrlithWave> LoadSound(const std::string& path);
+  void TrimCache();
+  // Without a sound card, brings the mixer up to the wall clock. Needs m_lock.
+  void CatchUp();
+  void Pull(int16_t* out, int frames);
+
+  TMode m_mode;
+  TWarningSink m_warningSink;
+  std::string m_soundFontPath;
+  std::string m_runtimePackageFolder;
+  std::string m_soundFontInUse;
+  std::set<std::string> m_warnedPaths;
+  bool m_created = false;
+  bool m_waveEnabled = false;
+  bool m_warnedNoSoundFont = false;
+
+  // Guards the mixer and the synthesizer: the sound card's thread renders.
+  std::mutex m_lock;
+  TOrlithAudioMixer m_mixer;
+  std::vector<float> m_mixBuffer;
+  std::unique_ptr<TMidiSynth> m_synth;
+
+  // Without a card in Device mode: the wall clock since Create, and the
+  // frames already advanced.
+  bool m_onWallClock = false;
+  std::chrono::steady_clock::time_point m_clockStart;
+  int64_t m_clockFrames = 0;
+
+  std::map<std::string, TCachedSound> m_sounds;
+  uint64_t m_useCounter = 0;
+
+  std::unique_ptr<TOrlithWaveWriter> m_waveOutput;
+  std::unique_ptr<TOrlithAudioOutput> m_output;  // Declared last: stopped first.
+};

@@ -1,0 +1,97 @@
+// The mixer: one music (MIDI through the sequencer and synthesizer, or a
+// looping wave) and any number of sound effects, rendered in 44.1 kHz stereo.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "device/MidiSequencer.h"
+#include "device/OrlithAudioWave.h"
+
+class TMidiSynth;
+
+// Everything here is a pure function of the calls made and the frames
+// rendered: no clock, no thread. Its owner serialises access.
+// Value ranges: volume 0..100 (percent), tempo 1..1000 (percent), balance
+// 0 (left) .. 50 (centre) .. 100 (right); values outside are clamped.
+class TOrlithAudioMixer {
+public:
+  static constexpr int kSampleRate = 44100;
+  static constexpr size_t kMaxSounds = 32;  // Beyond this the oldest sound is dropped.
+
+  TOrlithAudioMixer();
+  ~TOrlithAudioMixer();
+
+  // The synthesizer that voices MIDI music (not owned; null: MIDI runs silent).
+  void SetSynth(TMidiSynth* synth);
+
+  void PlayMidiMusic(std::shared_ptr<const TMidiFile> song);
+  void PlayWaveMusic(std::shared_ptr<const TOrlithWave> wave);
+  void StopMusic();
+  // The music's level rises from silence over ms (ms <= 0: full at once).
+  void FadeInMusic(int ms);
+  // The level falls from where it is to silence over ms, then the music stops
+  // (ms <= 0: stops at once).
+  void FadeOutMusic(int ms);
+  void SetMusicVolume(int percent);
+  void SetMusicSpeed(int percent);
+  void SetMusicPanpot(int balance);
+  bool MusicPlaying() const;
+  bool MusicIsWave() const;
+  // The music has played through and started again at least once.
+  bool MusicLooped() const;
+  // Position of MIDI music in ticks of its file; 0 for wave music or none.
+  int64_t MidiTick() const;
+
+  void PlaySound(std::shared_ptr<const TOrlithWave> wave, int volume, int tempo, int balance);
+  void StopSounds();
+  size_t SoundCount() const { return m_sounds.size(); }
+
+  // Renders frames of interleaved stereo into out (overwritten, nominal range
+  // -1..1). With out null, time passes the same way without any mixing or
+  // synthesis: positions, ticks, loops and fades move on.
+  void Render(float* out, int frames);
+
+  // Float samples to 16 bits, rounded and clipped.
+  static void ToInt16(const float* in, int16_t* out, size_t count);
+
+private:
+  struct TVoice {
+    std::shared_ptr<const TOrlithWave> Wave;
+    uint64_t Position = 0;  // Source frames, 32.32 fixed point.
+    uint64_t Step = 0;
+    float Gain = 1.0f;
+    float Left = 1.0f, Right = 1.0f;
+    bool Loop = false;
+    bool Looped = false;
+    bool Done = false;
+  };
+  struct TFade {
+    double From = 1.0, To = 1.0;
+    int64_t Total = 0, Done = 0;
+    bool StopsMusic = false;
+    double LevelAt(int64_t offset) const;
+  };
+  enum class TMusicKind { None, Midi, Wave };
+
+  static uint64_t StepFor(const TOrlithWave& wave, int tempo);
+  static void Balance(int balance, float& left, float& right);
+  // Mixes voice into out (or only moves it on when out is null); the music's
+  // fade is applied when fade is given.
+  static void RenderVoice(TVoice& voice, float* out, int frames, const TFade* fade);
+  void RenderMidi(float* out, int frames);
+  void RenderMusic(float* out, int frames);
+
+  TMidiSynth* m_synth = nullptr;
+  TMusicKind m_musicKind = TMusicKind::None;
+  std::optional<TMidiSequencer> m_sequencer;
+  TVoice m_waveMusic;
+  TFade m_fade;
+  int m_musicVolume = 100;
+  int m_musicSpeed = 100;
+  int m_musicBalance = 50;
+  std::vector<TVoice> m_sounds;
+  std::vector<float> m_scratch;
+};

@@ -1,0 +1,36 @@
+// The sound card: an SDL audio device that pulls 16-bit stereo from a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+// No device could be opened; the message is the platform's reason.
+class EOrlithAudioOutputError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+class TOrlithAudioOutput {
+public:
+  // Fills `frames` interleaved stereo frames; runs on the device's own thread.
+  using TPull = std::function<void(int16_t* out, int frames)>;
+
+  // Opens the default device at sampleRate and starts pulling at once.
+  TOrlithAudioOutput(int sampleRate, TPull pull);
+  // Stops the device; returns only when no pull is running any more.
+  ~TOrlithAudioOutput();
+  TOrlithAudioOutput(const TOrlithAudioOutput&) = delete;
+  TOrlithAudioOutput& operator=(const TOrlithAudioOutput&) = delete;
+
+  // Frames per pull, as the device granted it.
+  int BufferFrames() const { return m_bufferFrames; }
+
+private:
+  static void Callback(void* self, uint8_t* stream, int bytes);
+
+  TPull m_pull;
+  uint32_t m_device = 0;
+  int m_bufferFrames = 0;
+};
