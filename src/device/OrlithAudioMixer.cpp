@@ -159,14 +159,6 @@ void TOrlithAudioMixer::RenderVoice(TVoice& voice, float* out, int frames, const
   const int16_t* samples = wave.Samples.data();
   const bool stereo = wave.Channels == 2;
   for (int i = 0; i < frames; ++i) {
-    if (voice.Position >= end) {
-      if (!voice.Loop) {
-        voice.Done = true;
-        return;
-      }
-      voice.Position %= end;
-      voice.Looped = true;
-    }
     const uint64_t index = voice.Position >> 32;
     const float t = float(voice.Position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
     // The next frame for interpolation: the first again on a loop, the last at the end.
@@ -185,6 +177,16 @@ void TOrlithAudioMixer::RenderVoice(TVoice& voice, float* out, int frames, const
     out[2 * i] += left * kSampleScale * gain * voice.Left;
     out[2 * i + 1] += right * kSampleScale * gain * voice.Right;
     voice.Position += voice.Step;
+    // Past the last frame a sound is over at once and music starts over: the
+    // state is the same whether or not the frames were mixed.
+    if (voice.Position >= end) {
+      if (!voice.Loop) {
+        voice.Done = true;
+        return;
+      }
+      voice.Position %= end;
+      voice.Looped = true;
+    }
   }
 }
 
