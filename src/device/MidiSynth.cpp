@@ -3,6 +3,8 @@
 
 #include <fluidsynth.h>
 
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -21,12 +23,23 @@ void SilenceFluidLog() {
 // Loud enough to sit beside full-scale sound effects without clipping at once.
 constexpr double kSynthGain = 0.4;
 
+// A RIFF "sfbk" (SoundFont 2 or 3) or "DLS " file; anything else is refused
+// before the synthesizer's loaders see it.
+bool LooksLikeSoundFont(const std::string& path) {
+  char header[12] = {};
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(header, sizeof header)) return false;
+  return std::memcmp(header, "RIFF", 4) == 0 &&
+         (std::memcmp(header + 8, "sfbk", 4) == 0 || std::memcmp(header + 8, "DLS ", 4) == 0);
+}
+
 }  // namespace
 
 void TMidiSynth::TSettingsDeleter::operator()(_fluid_hashtable_t* settings) const { delete_fluid_settings(settings); }
 void TMidiSynth::TSynthDeleter::operator()(_fluid_synth_t* synth) const { delete_fluid_synth(synth); }
 
 TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate) {
+  if (!LooksLikeSoundFont(soundFontPath)) throw EMidiSynthError();
   SilenceFluidLog();
   m_settings.reset(new_fluid_settings());
   if (!m_settings) throw EMidiSynthError();
