@@ -8,6 +8,8 @@
 #include <numbers>
 
 #include "device/OrlithBitmap.h"
+#include "device/OrlithBmp.h"
+#include "device/OrlithXyz.h"
 
 namespace {
 
@@ -235,27 +237,47 @@ void TOrlithSheet::LoadFromBitmap(const TOrlithBitmap& bitmap, int originX, int 
   UpdateColors();
 }
 
-void TOrlithSheet::LoadFromFile(const std::string& path, int originX, int originY,
-                                bool raiseErrors) {
+template <class TDecode>
+void TOrlithSheet::LoadDecoded(TDecode decode, int originX, int originY, bool raiseErrors) {
   Clear();
-  if (path.empty()) return;
   try {
-    LoadFromBitmap(DecodePictureFile(path), originX, originY);
+    const TOrlithBitmap bitmap = decode();
+    if (bitmap.Empty()) throw EOrlithInvalidGraphic(OrlithMsg::kBitmapEmpty);
+    LoadFromBitmap(bitmap, originX, originY);
   } catch (const std::exception&) {
     if (raiseErrors) throw;
     Clear();
   }
 }
 
+void TOrlithSheet::LoadFromFile(const std::string& path, int originX, int originY,
+                                bool raiseErrors) {
+  if (path.empty()) {
+    Clear();
+    return;
+  }
+  LoadDecoded([&] { return DecodePictureFile(path); }, originX, originY, raiseErrors);
+}
+
 void TOrlithSheet::LoadFromBytes(const std::vector<uint8_t>& bytes, int originX, int originY,
                                  bool raiseErrors) {
-  Clear();
-  try {
-    LoadFromBitmap(DecodePicture(bytes), originX, originY);
-  } catch (const std::exception&) {
-    if (raiseErrors) throw;
-    Clear();
-  }
+  LoadDecoded([&] { return DecodePicture(bytes); }, originX, originY, raiseErrors);
+}
+
+void TOrlithSheet::LoadFromXyzResource(const std::vector<uint8_t>& bytes, bool raiseErrors) {
+  LoadDecoded([&] {
+    TOrlithBitmap bitmap;
+    ReadXyz(bitmap, bytes.data(), bytes.size());
+    return bitmap;
+  }, 0, 0, raiseErrors);
+}
+
+void TOrlithSheet::LoadFromBmpResource(const std::vector<uint8_t>& bytes, bool raiseErrors) {
+  LoadDecoded([&] {
+    TOrlithBitmap bitmap;
+    ReadBmp(bitmap, bytes.data(), bytes.size());
+    return bitmap;
+  }, 0, 0, raiseErrors);
 }
 
 void TOrlithSheet::MirrorRows() {

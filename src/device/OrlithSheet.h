@@ -118,6 +118,10 @@ public:
   // The same from a picture already in memory (the program's own resources).
   void LoadFromBytes(const std::vector<uint8_t>& bytes, int originX, int originY,
                      bool raiseErrors);
+  // The program's own pictures, built in: an XYZ picture read by the XYZ
+  // reader alone, and a Windows bitmap read by the bitmap reader alone.
+  void LoadFromXyzResource(const std::vector<uint8_t>& bytes, bool raiseErrors);
+  void LoadFromBmpResource(const std::vector<uint8_t>& bytes, bool raiseErrors);
 
   void MirrorRows();
   bool SameRegion(const TOrlithRect& a, const TOrlithRect& b) const;
@@ -129,6 +133,8 @@ public:
   void CopyRect(int x, int y, const TOrlithRect& source, const TOrlithSheet& sheet);
 
 private:
+  template <class TDecode>
+  void LoadDecoded(TDecode decode, int originX, int originY, bool raiseErrors);
   template <class TTest>
   bool AllInRegion(const TOrlithRect& rect, TTest test) const;
 

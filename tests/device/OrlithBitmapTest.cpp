@@ -82,3 +82,20 @@ TEST(OrlithBitmap, SheetLoadsAPictureFileAndRefusesTruecolour) {
   EXPECT_TRUE(sheet.IsEmptyRegion(sheet.GetRect()));
   sheet.LoadFromBytes(truecolour, 0, 0, false);  // Swallowed.
 }
+
+TEST(OrlithBitmap, ResourcesAreReadByTheirOwnReaderOnly) {
+  TOrlithSheet sheet;
+  sheet.AutoSize = true;
+  sheet.LoadFromXyzResource(TinyXyz(), true);
+  EXPECT_EQ(sheet.ScanLine(0)[0], 1);
+  const Bytes png = Png({Chunk("IHDR", Header(1, 1, 8, 3)), Chunk("IDAT", Deflate({0, 1}))});
+  try {
+    sheet.LoadFromXyzResource(png, true);
+    FAIL();
+  } catch (const EOrlithInvalidGraphic& e) {
+    EXPECT_STREQ(e.what(), "Invalid XYZ Image");
+  }
+  EXPECT_THROW(sheet.LoadFromBmpResource(TinyXyz(), true), EOrlithInvalidGraphic);
+  sheet.LoadFromBmpResource(TinyXyz(), false);
+  EXPECT_TRUE(sheet.IsEmptyRegion(sheet.GetRect()));
+}
