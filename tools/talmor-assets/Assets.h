@@ -9,8 +9,12 @@
 #include "ImageFiles.h"
 #include "Picture.h"
 #include "CharacterArt.h"
+#include "AnimationArt.h"
 #include "FaceArt.h"
 #include "MonsterArt.h"
+#include "Music.h"
+#include "SceneArt.h"
+#include "Sounds.h"
 #include "SystemArt.h"
 #include "TileSets.h"
 
@@ -56,6 +60,22 @@ inline std::vector<TPictureAsset> DrawAllPictures() {
   all.push_back({"Wolf", F::Png, K::Monster, DrawWolf()});
   all.push_back({"Golem", F::Png, K::Monster, DrawGolem()});
   all.push_back({"Wisp", F::Xyz, K::Monster, DrawWisp()});
+  all.push_back({"Grassland", F::Png, K::Backdrop, DrawGrasslandBackdrop()});
+  all.push_back({"CavernDepths", F::Xyz, K::Backdrop, DrawCavernBackdrop()});
+  all.push_back({"Shrine", F::Png, K::Backdrop, DrawShrineBackdrop()});
+  all.push_back({"Slash", F::Png, K::Animation, DrawSlashAnimation()});
+  all.push_back({"Impact", F::Png, K::Animation, DrawImpactAnimation()});
+  all.push_back({"Fire", F::Png, K::Animation, DrawFireAnimation()});
+  all.push_back({"Ice", F::Png, K::Animation, DrawIceAnimation()});
+  all.push_back({"Thunder", F::Png, K::Animation, DrawThunderAnimation()});
+  all.push_back({"Heal", F::Bmp, K::Animation, DrawHealAnimation()});
+  all.push_back({"Title", F::Xyz, K::Title, DrawTitle()});
+  all.push_back({"GameOver", F::Bmp, K::GameOver, DrawGameOver()});
+  all.push_back({"TheEnd", F::Png, K::Picture, DrawTheEnd()});
+  all.push_back({"Sky", F::Png, K::Panorama, DrawSkyPanorama()});
+  all.push_back({"Lantern", F::Png, K::Picture, DrawLanternPicture()});
+  all.push_back({"OldMap", F::Png, K::Picture, DrawOldMap()});
+  all.push_back({"Moon", F::Xyz, K::Picture, DrawMoon()});
   return all;
 }
 
@@ -81,6 +101,12 @@ inline std::vector<TAssetFile> BuildAllAssets() {
   std::vector<TAssetFile> files;
   for (const TPictureAsset& a : DrawAllPictures())
     files.push_back({"data/" + a.Name + "." + Extension(a.Format), EncodePicture(a)});
+  for (const TSongPlan& s : SongPlans()) files.push_back({"data/" + s.Name + ".mid", EncodeMidi(ComposeSong(s))});
+  for (const TSoundPlan& s : SoundPlans()) {
+    TSignal signal(s.Seconds);
+    s.Make(signal);
+    files.push_back({"data/" + s.Name + ".wav", EncodeWave(signal)});
+  }
   return files;
 }
 

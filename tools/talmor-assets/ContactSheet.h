@@ -26,25 +26,12 @@ public:
   int Width() const { return m_w; }
   int Height() const { return m_h; }
 
-  // Truecolour PNG (colour type 2): the overview is for browsers, not for the player.
+  // Truecolour: the overview mixes the palettes of all pictures.
   TBytes EncodePng() const {
-    TBytes out = {137, 'P', 'N', 'G', 13, 10, 26, 10};
-    TBytes header;
-    PutBe32(header, uint32_t(m_w));
-    PutBe32(header, uint32_t(m_h));
-    header.insert(header.end(), {8, 2, 0, 0, 0});
-    PutPngChunk(out, "IHDR", header);
-    TBytes raw;
-    for (int y = 0; y < m_h; ++y) {
-      raw.push_back(0);
-      for (int x = 0; x < m_w; ++x) {
-        const TRgb& c = m_px[size_t(y) * m_w + x];
-        raw.insert(raw.end(), {c.R, c.G, c.B});
-      }
-    }
-    PutPngChunk(out, "IDAT", Deflate(raw));
-    PutPngChunk(out, "IEND", {});
-    return out;
+    TBytes rgb;
+    rgb.reserve(m_px.size() * 3);
+    for (const TRgb& c : m_px) rgb.insert(rgb.end(), {c.R, c.G, c.B});
+    return EncodeRgbPng(m_w, m_h, rgb.data());
   }
 
 private:

@@ -3,11 +3,13 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 #include "Picture.h"
+#include "device/PngWriter.h"
 
 namespace art {
 
@@ -17,9 +19,6 @@ inline void PutLe16(TBytes& out, uint32_t v) {
   out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
 }
 inline void PutLe32(TBytes& out, uint32_t v) { PutLe16(out, v & 0xFFFF), PutLe16(out, v >> 16); }
-inline void PutBe32(TBytes& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
-}
 
 // One zlib stream with header, at the highest level: fixed input gives fixed bytes.
 inline TBytes Deflate(const TBytes& raw) {
@@ -71,35 +70,15 @@ inline TBytes EncodeBmp(const TPicture& pic) {
   return out;
 }
 
-inline void PutPngChunk(TBytes& out, const char* type, const TBytes& data) {
-  PutBe32(out, uint32_t(data.size()));
-  TBytes body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  PutBe32(out, uint32_t(crc32(0, body.data(), uInt(body.size()))));
-}
-
-// Palette PNG, bit depth 8, every row with filter 0: the simplest form all readers accept.
+// 8-bit palette PNG through the player's own writer.
 inline TBytes EncodePng(const TPicture& pic) {
-  TBytes out = {137, 'P', 'N', 'G', 13, 10, 26, 10};
-  TBytes header;
-  PutBe32(header, uint32_t(pic.Width()));
-  PutBe32(header, uint32_t(pic.Height()));
-  header.insert(header.end(), {8, 3, 0, 0, 0});
-  PutPngChunk(out, "IHDR", header);
-  TBytes palette;
-  for (const TRgb& c : pic.Palette) palette.insert(palette.end(), {c.R, c.G, c.B});
-  PutPngChunk(out, "PLTE", palette);
-  TBytes raw;
-  raw.reserve(pic.Pixels().size() + size_t(pic.Height()));
-  for (int y = 0; y < pic.Height(); ++y) {
-    raw.push_back(0);
-    const uint8_t* row = pic.Pixels().data() + size_t(y) * pic.Width();
-    raw.insert(raw.end(), row, row + pic.Width());
+  std::array<uint8_t, 768> palette{};
+  for (int i = 0; i < 256; ++i) {
+    palette[3 * i] = pic.Palette[i].R;
+    palette[3 * i + 1] = pic.Palette[i].G;
+    palette[3 * i + 2] = pic.Palette[i].B;
   }
-  PutPngChunk(out, "IDAT", Deflate(raw));
-  PutPngChunk(out, "IEND", {});
-  return out;
+  return EncodePalettePng(pic.Width(), pic.Height(), pic.Pixels().data(), palette);
 }
 
 }  // namespace art

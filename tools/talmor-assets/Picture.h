@@ -14,6 +14,8 @@
 
 namespace art {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 struct TRgb {
   uint8_t R = 0, G = 0, B = 0;
 };
