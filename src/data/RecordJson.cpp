@@ -30,6 +30,12 @@ size_t ElementSize(TFieldElement element) {
   }
 }
 
+// A fixed block of one element (a one-byte setting) is shown as that value.
+bool IsSingleElement(const TCatalogVarData& field) {
+  return field.Kind == fkBlock && field.Element != TFieldElement::Text &&
+         size_t(field.Size) == ElementSize(field.Element);
+}
+
 // The chunk ID of a "chunk N" key, or 0 for any other key.
 int32_t RawChunkId(const std::string& key) {
   const size_t prefix = std::strlen(kRawPrefix);
@@ -192,7 +198,9 @@ TJson TRecordJson::DumpField(TCatalogVarData& field, TMemoryStream& stream, size
     if (field.Kind == fkBlock && length != size_t(field.Size)) return nullptr;
     if (length % ElementSize(field.Element)) return nullptr;
     const std::vector<uint8_t> bytes = ReadPayload(stream, length);
-    return ElementsToJson(*this, field.Element, bytes.data(), bytes.size());
+    TJson elements = ElementsToJson(*this, field.Element, bytes.data(), bytes.size());
+    if (IsSingleElement(field)) return elements[0];
+    return elements;
   }
   case fkString: {
     const std::vector<uint8_t> bytes = ReadPayload(stream, length);
@@ -210,6 +218,8 @@ TJson TRecordJson::DumpField(TCatalogVarData& field, TMemoryStream& stream, size
 
 void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJson& object) {
   record.Clear();
+  // A chunk that comes again replaces the earlier one, as in the reader.
+  std::unordered_map<int32_t, std::string> keyOfId;
   for (;;) {
     const int32_t id = ReadBer(stream);
     if (id == 0) return;
@@ -248,6 +258,11 @@ void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJ
       key = kRawPrefix + std::to_string(id);
       value = BytesJson(stored, length);
     }
+    auto [earlier, first] = keyOfId.try_emplace(id, key);
+    if (!first) {
+      object.erase(earlier->second);
+      earlier->second = key;
+    }
     object[key] = std::move(value);
     stream.Seek(payload + length);
   }
@@ -259,8 +274,8 @@ TJson TRecordJson::DumpRecord(TCatalogBaseItem& record, TMemoryStream& stream) {
   for (const auto& view : m_views) {
     if (!view->Matches(record)) continue;
     try {
-      TJson readable = view->ToReadable(record, object, m_codePage);
-      if (view->FromReadable(record, readable, "", m_codePage) == object) object = std::move(readable);
+      TJson readable = view->ToReadable(record, object, *this);
+      if (view->FromReadable(record, readable, "", *this) == object) object = std::move(readable);
     } catch (const ERecordJsonError&) {
     } catch (const EStreamReadError&) {
     }
@@ -287,8 +302,11 @@ TJson TRecordJson::DumpCatalog(TCatalog& catalog, TMemoryStream& stream) {
 
 namespace {
 
+// With `single` the array holds the one value of a one-element block, and
+// errors name the field itself.
 std::vector<uint8_t> ElementsFromJson(const TRecordJson& mapping, TFieldElement element,
-                                      const TJson& json, const std::string& path) {
+                                      const TJson& json, const std::string& path,
+                                      bool single = false) {
   if (element == TFieldElement::Text) {
     const std::string text = mapping.TextFromJson(json, path);
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -298,18 +316,19 @@ std::vector<uint8_t> ElementsFromJson(const TRecordJson& mapping, TFieldElement 
   bytes.reserve(json.size() * ElementSize(element));
   for (size_t i = 0; i < json.size(); ++i) {
     const TJson& value = json[i];
+    const std::string at = single ? path : Index(path, i);
     switch (element) {
     case TFieldElement::Bytes:
-      bytes.push_back(uint8_t(TRecordJson::IntegerFromJson(value, 0, 255, Index(path, i))));
+      bytes.push_back(uint8_t(TRecordJson::IntegerFromJson(value, 0, 255, at)));
       break;
     case TFieldElement::Bools:
       bytes.push_back(value.is_boolean()
                           ? uint8_t(value.get<bool>())
-                          : uint8_t(TRecordJson::IntegerFromJson(value, 0, 255, Index(path, i))));
+                          : uint8_t(TRecordJson::IntegerFromJson(value, 0, 255, at)));
       break;
     case TFieldElement::Int16: {
       // Tile codes and IDs are unsigned words: take either reading.
-      const auto v = uint16_t(TRecordJson::IntegerFromJson(value, -32768, 65535, Index(path, i)));
+      const auto v = uint16_t(TRecordJson::IntegerFromJson(value, -32768, 65535, at));
       bytes.push_back(uint8_t(v));
       bytes.push_back(uint8_t(v >> 8));
       break;
@@ -317,7 +336,7 @@ std::vector<uint8_t> ElementsFromJson(const TRecordJson& mapping, TFieldElement 
     case TFieldElement::Int32: {
       const auto v = uint32_t(TRecordJson::IntegerFromJson(value, std::numeric_limits<int32_t>::min(),
                                                            std::numeric_limits<int32_t>::max(),
-                                                           Index(path, i)));
+                                                           at));
       for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(v >> shift));
       break;
     }
@@ -375,7 +394,13 @@ std::vector<uint8_t> TRecordJson::BuildField(TCatalogVarData& field, const TJson
     return bytes;
   }
   case fkBlock: {
-    std::vector<uint8_t> bytes = ElementsFromJson(*this, field.Element, value, path);
+    std::vector<uint8_t> bytes;
+    if (IsSingleElement(field)) {
+      if (value.is_array()) throw ERecordJsonError(path, "expected one value, not an array");
+      bytes = ElementsFromJson(*this, field.Element, TJson::array({value}), path, true);
+    } else {
+      bytes = ElementsFromJson(*this, field.Element, value, path);
+    }
     const size_t size = size_t(field.Size);
     if (field.Element == TFieldElement::Text) {
       if (bytes.size() > size)
@@ -485,12 +510,12 @@ namespace {
 // Views see an item's JSON with its "ID"; BuildChunks skips it.
 TJson FromViews(const std::vector<std::unique_ptr<TRecordJsonView>>& views,
                 TCatalogBaseItem& record, const TJson& json, const std::string& path,
-                const TCodePage& codePage, bool& rewritten) {
+                const TRecordJson& mapping, bool& rewritten) {
   TJson current;
   rewritten = false;
   for (const auto& view : views) {
     if (!view->Matches(record)) continue;
-    current = view->FromReadable(record, rewritten ? current : json, path, codePage);
+    current = view->FromReadable(record, rewritten ? current : json, path, mapping);
     rewritten = true;
   }
   return current;
@@ -501,7 +526,7 @@ TJson FromViews(const std::vector<std::unique_ptr<TRecordJsonView>>& views,
 void TRecordJson::BuildRecord(TCatalogBaseItem& record, const TJson& json, const std::string& path,
                               TMemoryStream& out) {
   bool rewritten;
-  TJson generic = FromViews(m_views, record, json, path, m_codePage, rewritten);
+  TJson generic = FromViews(m_views, record, json, path, *this, rewritten);
   BuildChunks(record, rewritten ? generic : json, path, false, out);
 }
 
@@ -522,7 +547,7 @@ void TRecordJson::BuildCatalog(TCatalog& catalog, const TJson& json, const std::
     WriteBer(out, itemId, false);
     TCatalogItem& record = *catalog.GetOrCreate(itemId);
     bool rewritten;
-    TJson generic = FromViews(m_views, record, item, where, m_codePage, rewritten);
+    TJson generic = FromViews(m_views, record, item, where, *this, rewritten);
     BuildChunks(record, rewritten ? generic : item, where, true, out);
   }
 }

@@ -47,6 +47,8 @@ public:
   ERecordJsonError(const std::string& path, const std::string& reason);
 };
 
+class TRecordJson;
+
 // A readable form for a record whose stored block is really a list (event
 // commands, move routes) or a grid (map layers). A view rewrites the generic
 // JSON of one record; the converter keeps the readable form only when
@@ -58,11 +60,11 @@ public:
   virtual bool Matches(const TCatalogBaseItem& record) const = 0;
   // `record` holds the values just dumped.
   virtual TJson ToReadable(TCatalogBaseItem& record, const TJson& generic,
-                           const TCodePage& codePage) const = 0;
+                           const TRecordJson& mapping) const = 0;
   // Must accept the generic form too (and return it unchanged). Raises
   // ERecordJsonError naming the path of a value it cannot take.
   virtual TJson FromReadable(TCatalogBaseItem& record, const TJson& readable,
-                             const std::string& path, const TCodePage& codePage) const = 0;
+                             const std::string& path, const TRecordJson& mapping) const = 0;
 };
 
 class TRecordJson {

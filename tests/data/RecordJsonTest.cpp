@@ -53,6 +53,7 @@ public:
   std::vector<uint8_t> Raw;
   TSub Sub;
   TCatalogOf<TLeaf> Leaves;
+  uint8_t Mode;
 
   void Clear() override {
     Number = 7;
@@ -69,6 +70,7 @@ public:
     Raw.clear();
     Sub.Clear();
     Leaves.Clear();
+    Mode = 0;
   }
   void DescribeField(int id, TCatalogVarData& field, bool) override {
     switch (id) {
@@ -85,6 +87,7 @@ public:
     case 11: field.DeclareDynBlock("Raw", &Raw); break;
     case 12: field.DeclareRecord("Sub", &Sub); break;
     case 13: field.DeclareCatalog("Leaves", &Leaves); break;
+    case 14: field.DeclareField("Mode", fkBlock, &Mode, 1); break;
     case 91: field.DeclareInteger("SaveCount", &SaveCount, 0); break;
     }
   }
@@ -154,12 +157,13 @@ TEST_F(RecordJson, DumpsEveryKindByName) {
   record.Sub.Volume = 80;
   record.Leaves.GetOrCreate(4)->Value = 9;
   record.Leaves.GetOrCreate(2);
+  record.Mode = 3;
 
   const TJson expected = TJson::parse(R"json({
     "Name": "ハル", "Counted": 5, "Byte": 200, "Flag": true, "Real": -2.25,
     "Words": [-1, 0, 10000], "Switches": [false, true], "Label": "Gate",
     "List": [1, -70000], "Raw": [255], "Sub": {"File": "(OFF)", "Volume": 80},
-    "Leaves": [{"ID": 2}, {"ID": 4, "Value": 9}], "SaveCount": 1})json");
+    "Leaves": [{"ID": 2}, {"ID": 4, "Value": 9}], "Mode": 3, "SaveCount": 1})json");
   EXPECT_EQ(Dump(record.SaveToBytes()), expected);
 }
 
@@ -282,6 +286,8 @@ TEST_F(RecordJson, MismatchesNameTheOffendingKey) {
       {R"({"Words": [1, 2]})", "Words: expected 3 values"},
       {R"({"Words": [1, 2, 70000]})", "Words[2]: expected an integer from -32768 to 65535"},
       {R"({"Label": "ABCDEFGHI"})", "Label: text longer than 8 bytes"},
+      {R"({"Mode": [1]})", "Mode: expected one value, not an array"},
+      {R"({"Mode": 256})", "Mode: expected an integer from 0 to 255"},
       {R"({"List": 3})", "List: expected an array"},
       {R"({"Raw": [1, -1]})", "Raw[1]: expected an integer from 0 to 255"},
       {R"({"Sub": {"Volume": 1, "Tempo": 2}})", "Sub.Tempo: no such field"},
@@ -325,7 +331,7 @@ public:
   bool Matches(const TCatalogBaseItem& record) const override {
     return dynamic_cast<const TSample*>(&record) != nullptr;
   }
-  TJson ToReadable(TCatalogBaseItem&, const TJson& generic, const TCodePage&) const override {
+  TJson ToReadable(TCatalogBaseItem&, const TJson& generic, const TRecordJson&) const override {
     TJson out = TJson::object();
     for (auto it = generic.begin(); it != generic.end(); ++it) {
       if (it.key() != "Raw") {
@@ -339,7 +345,7 @@ public:
     return out;
   }
   TJson FromReadable(TCatalogBaseItem&, const TJson& readable, const std::string& path,
-                     const TCodePage&) const override {
+                     const TRecordJson&) const override {
     TJson out = TJson::object();
     for (auto it = readable.begin(); it != readable.end(); ++it) {
       if (it.key() != "RawHex") out[it.key()] = it.value();

@@ -1,0 +1,216 @@
+// The file layer of the data converter: headers, database sections, the map
+// tree's lists and the map record around the generic record mapping.
+#include "data/DataFileJson.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+
+#include "data/DataBaseObj.h"
+#include "data/RecordJsonViews.h"
+
+namespace {
+
+constexpr const char* kKind = "kind";
+constexpr const char* kEncoding = "encoding";
+constexpr const char* kDatabase = "database";
+constexpr const char* kRawSection = "section ";
+
+bool SameBytes(const std::vector<uint8_t>& bytes, const uint8_t* stored, size_t length) {
+  return bytes.size() == length && std::equal(bytes.begin(), bytes.end(), stored);
+}
+
+// The section ID of a "section N" key, or 0.
+int32_t RawSectionId(const std::string& key) {
+  const std::string prefix = kRawSection;
+  if (key.size() <= prefix.size() || key.size() > prefix.size() + 10 || key.compare(0, prefix.size(), prefix))
+    return 0;
+  int64_t id = 0;
+  for (size_t i = prefix.size(); i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9') return 0;
+    id = id * 10 + (key[i] - '0');
+  }
+  return id <= std::numeric_limits<int32_t>::max() ? int32_t(id) : 0;
+}
+
+TJson FileJson(const char* kind, const TCodePage& codePage) {
+  TJson json = TJson::object();
+  json[kKind] = kind;
+  json[kEncoding] = codePage.Name();
+  return json;
+}
+
+// --- Database ------------------------------------------------------------------
+
+std::vector<uint8_t> BuildSection(TRecordJson& mapping, const TRuxDataBase::TSection& section,
+                                  const TJson& json, const std::string& path) {
+  TMemoryStream body;
+  if (section.Catalog)
+    mapping.BuildCatalog(*section.Catalog, json, path, body);
+  else
+    mapping.BuildRecord(*section.Record, json, path, body);
+  return body.TakeBytes();
+}
+
+TJson DumpDatabase(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
+  {
+    TRuxDataBase check;
+    TMemoryStream stream(bytes);
+    check.LoadSections(stream);
+  }
+  TRuxDataBase live;
+  const std::vector<TRuxDataBase::TSection> sections = live.Sections();
+  TJson json = FileJson(kDatabase, mapping.CodePage());
+  TMemoryStream stream(bytes);
+  ReadBerString(stream);
+  // A section that comes again replaces the earlier one, as in the reader.
+  std::unordered_map<int32_t, std::string> keyOfId;
+  while (stream.Remaining() > 0) {
+    const int32_t id = ReadBer(stream);
+    const size_t length = ReadBerLength(stream);
+    if (length > stream.Remaining()) throw EStreamReadError();
+    const size_t body = stream.Position();
+    const uint8_t* stored = stream.Bytes().data() + body;
+    std::string key;
+    TJson value;
+    auto section = std::find_if(sections.begin(), sections.end(),
+                                [id](const TRuxDataBase::TSection& s) { return s.Id == id; });
+    if (section != sections.end()) {
+      try {
+        {
+          TStreamLimit limit(stream, length);
+          value = section->Catalog ? mapping.DumpCatalog(*section->Catalog, stream)
+                                   : mapping.DumpRecord(*section->Record, stream);
+        }
+        if (SameBytes(BuildSection(mapping, *section, value, section->Name), stored, length))
+          key = section->Name;
+      } catch (const EStreamReadError&) {
+      } catch (const ERecordJsonError&) {
+      }
+    }
+    if (key.empty()) {
+      key = kRawSection + std::to_string(id);
+      value = TRecordJson::BytesJson(stored, length);
+    }
+    auto [earlier, first] = keyOfId.try_emplace(id, key);
+    if (!first) {
+      json.erase(earlier->second);
+      earlier->second = key;
+    }
+    json[key] = std::move(value);
+    stream.Seek(body + length);
+  }
+  return json;
+}
+
+std::vector<uint8_t> BuildDatabase(const TJson& json, TRecordJson& mapping) {
+  TRuxDataBase live;
+  const std::vector<TRuxDataBase::TSection> sections = live.Sections();
+  struct TEntry {
+    int32_t Id;
+    const TRuxDataBase::TSection* Section;  // Null for a raw section.
+    std::string Key;
+    const TJson* Value;
+  };
+  std::vector<TEntry> entries;
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == kKind || key == kEncoding) continue;
+    if (int32_t raw = RawSectionId(key)) {
+      entries.push_back({raw, nullptr, key, &it.value()});
+      continue;
+    }
+    auto section = std::find_if(sections.begin(), sections.end(),
+                                [&](const TRuxDataBase::TSection& s) { return key == s.Name; });
+    if (section == sections.end()) throw ERecordJsonError(key, "no such section");
+    entries.push_back({section->Id, &*section, key, &it.value()});
+  }
+  // Sections are written in the JSON's order: the reader takes any order.
+  std::unordered_map<int32_t, bool> seen;
+  for (const TEntry& entry : entries)
+    if (!seen.emplace(entry.Id, true).second)
+      throw ERecordJsonError(entry.Key, "section " + std::to_string(entry.Id) + " given twice");
+
+  TMemoryStream out;
+  WriteBerString(out, TRuxDataBase::kHeader);
+  for (const TEntry& entry : entries) {
+    std::vector<uint8_t> body;
+    if (entry.Section) {
+      body = BuildSection(mapping, *entry.Section, *entry.Value, entry.Key);
+    } else {
+      if (!TRecordJson::IsBytesJson(*entry.Value))
+        throw ERecordJsonError(entry.Key, "expected {\"bytes\": \"HEX\"}");
+      body = TRecordJson::FromHex((*entry.Value)["bytes"].get<std::string>(), entry.Key + ".bytes");
+    }
+    WriteBer(out, entry.Id, false);
+    WriteBer(out, int32_t(body.size()), false);
+    out.Write(body.data(), body.size());
+  }
+  std::vector<uint8_t> bytes = out.TakeBytes();
+  TRuxDataBase check;
+  TMemoryStream stream(bytes);
+  check.LoadSections(stream);
+  return bytes;
+}
+
+// --- Kinds ---------------------------------------------------------------------
+
+struct TFileKind {
+  const char* Header;
+  const char* Name;
+  TJson (*Dump)(const std::vector<uint8_t>& bytes, TRecordJson& mapping);
+  std::vector<uint8_t> (*Build)(const TJson& json, TRecordJson& mapping);
+};
+
+const TFileKind kKinds[] = {
+    {TRuxDataBase::kHeader, kDatabase, DumpDatabase, BuildDatabase},
+};
+
+}  // namespace
+
+EUnknownDataFile::EUnknownDataFile(const std::string& header)
+    : std::runtime_error("not a database, map tree or map file (header \"" + header + "\")") {}
+
+TJson DumpDataFile(const std::vector<uint8_t>& bytes, const TCodePage& codePage) {
+  TMemoryStream stream(bytes);
+  const std::string header = ReadBerString(stream);
+  for (const TFileKind& kind : kKinds) {
+    if (header != kind.Header) continue;
+    TRecordJson mapping(codePage);
+    AddRecordViews(mapping);
+    return kind.Dump(bytes, mapping);
+  }
+  // Headers are short ASCII words; anything else is shown as escapes.
+  std::string shown;
+  for (unsigned char c : header.substr(0, 16)) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      shown += char(c);
+    } else {
+      shown += "\\x" + TRecordJson::ToHex(&c, 1);
+    }
+  }
+  throw EUnknownDataFile(shown);
+}
+
+std::string DataFileEncoding(const TJson& json) {
+  if (!json.is_object()) return std::string();
+  auto it = json.find(kEncoding);
+  return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::vector<uint8_t> BuildDataFile(const TJson& json, const TCodePage& codePage) {
+  if (!json.is_object()) throw ERecordJsonError("", "expected an object");
+  auto kind = json.find(kKind);
+  if (kind == json.end()) throw ERecordJsonError(kKind, "missing; one of \"database\", \"map tree\", \"map\"");
+  if (auto encoding = json.find(kEncoding); encoding != json.end() && !encoding->is_string())
+    throw ERecordJsonError(kEncoding, "expected a string");
+  for (const TFileKind& fileKind : kKinds) {
+    if (*kind != fileKind.Name) continue;
+    TRecordJson mapping(codePage);
+    AddRecordViews(mapping);
+    return fileKind.Build(json, mapping);
+  }
+  throw ERecordJsonError(kKind, "expected one of \"database\", \"map tree\", \"map\"");
+}

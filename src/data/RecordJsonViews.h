@@ -1,0 +1,8 @@
+// Readable JSON forms of the records whose stored block is a list: event
+// command lists and move routes are shown as arrays of commands.
+#pragma once
+
+#include "data/RecordJson.h"
+
+// Adds the views of every record class that has one.
+void AddRecordViews(TRecordJson& mapping);

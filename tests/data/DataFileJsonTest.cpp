@@ -1,0 +1,126 @@
+#include "data/DataFileJson.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data/DataBaseObj.h"
+#include "data/DataVerbs.h"
+#include "fixtures/RecordFiller.h"
+
+namespace {
+
+std::vector<uint8_t> WrittenDatabase(uint32_t seed) {
+  TRuxDataBase database;
+  TRecordFiller filler(seed);
+  for (const TRuxDataBase::TSection& section : database.Sections()) {
+    if (section.Catalog) filler.Fill(*section.Catalog, 3);
+    else filler.Fill(*section.Record);
+  }
+  TMemoryStream stream;
+  database.SaveSections(stream, true);
+  return stream.TakeBytes();
+}
+
+// Number of keys named `key` anywhere in json.
+int CountKeys(const TJson& json, const std::string& key) {
+  int count = 0;
+  if (json.is_object()) {
+    for (auto it = json.begin(); it != json.end(); ++it) count += (it.key() == key) + CountKeys(it.value(), key);
+  } else if (json.is_array()) {
+    for (const TJson& value : json) count += CountKeys(value, key);
+  }
+  return count;
+}
+
+std::string BuildError(const TJson& json) {
+  try {
+    BuildDataFile(json, TCodePage());
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+}  // namespace
+
+TEST(DataFileJson, DatabaseFromTheWriterComesBackByteForByte) {
+  const TCodePage codePage;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<uint8_t> written = WrittenDatabase(seed);
+    const TJson json = DumpDataFile(written, codePage);
+    EXPECT_EQ(json["kind"], "database");
+    EXPECT_EQ(json["encoding"], "CP932");
+    TRuxDataBase names;
+    for (const TRuxDataBase::TSection& section : names.Sections()) EXPECT_TRUE(json.contains(section.Name)) << section.Name;
+    EXPECT_EQ(CountKeys(json, "CommandBlock"), 0) << "every command list shown as commands";
+    EXPECT_EQ(CountKeys(json, "RouteBlock"), 0) << "every move route shown as commands";
+    // Through the JSON text, as the program does.
+    EXPECT_EQ(BuildDataFile(TJson::parse(FormatJson(json)), codePage), written);
+  }
+}
+
+TEST(DataFileJson, SectionsTheReaderSkipsAreKept) {
+  // "$$$b"; section 30, unknown; the switch catalog with a byte after its
+  // items, which the reader skips.
+  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 30, 3, 1, 2, 3, 23, 2, 0, 7};
+  const TJson json = DumpDataFile(bytes, TCodePage());
+  EXPECT_EQ(json["section 30"], TJson::parse(R"({"bytes": "010203"})"));
+  EXPECT_EQ(json["section 23"], TJson::parse(R"({"bytes": "0007"})"));
+  EXPECT_EQ(BuildDataFile(json, TCodePage()), bytes);
+}
+
+TEST(DataFileJson, ARepeatedSectionOrChunkKeepsTheLastAsTheReaderDoes) {
+  // The switch catalog twice: items 1 ("A") then 2 ("B"); then the system
+  // record with chunk 21 twice (2, then 3).
+  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 23, 6, 1, 1, 1, 1, 'A', 0,
+                                      23, 6, 1, 2, 1, 1, 'B', 0, 22, 7, 21, 1, 2, 21, 1, 3, 0};
+  const TJson json = DumpDataFile(bytes, TCodePage());
+  EXPECT_EQ(json["Switches"], TJson::parse(R"([{"ID": 2, "Name": "B"}])"));
+  // A record cannot show a chunk twice: the whole section stays bytes.
+  EXPECT_EQ(json["section 22"], TJson::parse(R"({"bytes": "15010215010300"})"));
+  TRuxDataBase database;
+  TMemoryStream stream(BuildDataFile(json, TCodePage()));
+  database.LoadSections(stream);
+  EXPECT_EQ(database.System().StartPartyCount, 3);
+  EXPECT_EQ(database.Switch().Count(), 1);
+}
+
+TEST(DataFileJson, FilesThePlayerRefusesAreRefusedWithItsMessage) {
+  const std::vector<uint8_t> written = WrittenDatabase(5);
+  for (size_t size : {size_t(0), size_t(3), written.size() / 2, written.size() - 1}) {
+    SCOPED_TRACE(size);
+    try {
+      DumpDataFile(std::vector<uint8_t>(written.begin(), written.begin() + long(size)), TCodePage());
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "Stream read error");
+    }
+  }
+  std::vector<uint8_t> other = written;
+  other[4] = 'x';  // "$$$x"
+  EXPECT_THROW(DumpDataFile(other, TCodePage()), EUnknownDataFile);
+}
+
+TEST(DataFileJson, JsonThatDoesNotFitNamesTheKey) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"encoding": "CP932"})", "kind: missing; one of \"database\", \"map tree\", \"map\""},
+      {R"({"kind": "save"})", "kind: expected one of \"database\", \"map tree\", \"map\""},
+      {R"({"kind": "database", "Switchs": []})", "Switchs: no such section"},
+      {R"({"kind": "database", "Switches": [{"ID": 1, "Nmae": "a"}]})", "Switches[0].Nmae: no such field"},
+      {R"({"kind": "database", "System": {"StartPartyCount": "one"}})",
+       "System.StartPartyCount: expected an integer"},
+      {R"({"kind": "database", "section 30": "0102"})", "section 30: expected {\"bytes\": \"HEX\"}"},
+      {R"({"kind": "database", "Switches": [], "section 23": {"bytes": "00"}})",
+       "section 23: section 23 given twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(BuildError(TJson::parse(c.json)), c.message);
+  }
+}

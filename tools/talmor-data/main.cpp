@@ -1,0 +1,32 @@
+// talmor-data: the game data converter beside the player.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "data/DataVerbs.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "Usage:\n" << kDataVerbUsage
+      << "  talmor-data --help\n"
+         "Exit status: 0 done, 1 the conversion failed, 2 a bad command line.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    Usage(std::cerr);
+    return 2;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    Usage(std::cout);
+    return 0;
+  }
+  if (args[0] == "dump" || args[0] == "build") return RunDataVerb(args, std::cout, std::cerr);
+  std::cerr << "talmor-data: unknown verb " << args[0] << "\n";
+  Usage(std::cerr);
+  return 2;
+}
