@@ -15,10 +15,10 @@ constexpr uint32_t kPlain = 0, kRle8 = 1;
 // Run-length encoded 8-bit rows, bottom row first; escapes end a row, end the
 // picture or skip ahead. Runs that leave the picture are cut off.
 void DecodeRle8(TOrlithBitmap& bitmap, TOrlithByteReader& reader, bool topDown) {
-  const int width = bitmap.Width(), height = bitmap.Height();
-  int x = 0, line = 0;
+  const int64_t width = bitmap.Width(), height = bitmap.Height();
+  int64_t x = 0, line = 0;  // Deltas may push far past the picture.
   auto put = [&](uint8_t index) {
-    if (x < width && line < height) bitmap.ScanLine(topDown ? line : height - 1 - line)[x] = index;
+    if (x < width && line < height) bitmap.ScanLine(static_cast<int>(topDown ? line : height - 1 - line))[x] = index;
     ++x;
   };
   while (line < height) {

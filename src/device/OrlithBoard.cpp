@@ -8,6 +8,9 @@
 
 namespace {
 
+// Products of lengths and positions taken from data may pass 64 bits.
+using TWide = __int128;
+
 // Real values to integers without undefined behaviour for values far out of range.
 int64_t TruncL(long double value) {
   constexpr long double kLimit = 4.0e18L;
@@ -73,7 +76,8 @@ TAxis ScaleAxis(int64_t destStart, int64_t destLength, int64_t sourceStart, int6
   const int64_t from = std::max<int64_t>(destStart, 0);
   const int64_t to = std::min<int64_t>(destStart + destLength, boardLength);
   for (int64_t d = from; d < to; ++d) {
-    const int64_t sample = sourceStart + (d - destStart) * sourceLength / destLength;
+    const int64_t sample =
+        sourceStart + static_cast<int64_t>(TWide{d - destStart} * sourceLength / destLength);
     if (sample < lowSource || sample >= highSource) {
       if (!axis.samples.empty()) break;  // Samples only grow: the rest are past the end.
       continue;
@@ -157,18 +161,18 @@ void TOrlithBoard::Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& s
 
 void TOrlithBoard::StretchDraw(const TOrlithRect& destination, TOrlithSheet& sheet,
                                const TOrlithRect& source) {
-  if (destination.Width() == source.Width() && destination.Height() == source.Height()) {
+  if (destination.Width64() == source.Width64() && destination.Height64() == source.Height64()) {
     Draw(destination.Left, destination.Top, source, sheet);
     return;
   }
   // A source of zero width or height has no pixel to sample.
-  if (destination.Width() <= 0 || destination.Height() <= 0 || source.Width() <= 0 ||
-      source.Height() <= 0)
+  if (destination.Width64() <= 0 || destination.Height64() <= 0 || source.Width64() <= 0 ||
+      source.Height64() <= 0)
     return;
-  const TAxis columns = ScaleAxis(destination.Left, destination.Width(), source.Left,
-                                  source.Width(), m_width, sheet.Width());
-  const TAxis rows = ScaleAxis(destination.Top, destination.Height(), source.Top,
-                               source.Height(), m_height, sheet.Height());
+  const TAxis columns = ScaleAxis(destination.Left, destination.Width64(), source.Left,
+                                  source.Width64(), m_width, sheet.Width());
+  const TAxis rows = ScaleAxis(destination.Top, destination.Height64(), source.Top,
+                               source.Height64(), m_height, sheet.Height());
   if (columns.samples.empty() || rows.samples.empty()) return;
   SyncBrightness(sheet);
   const TPlotter plotter(sheet);
@@ -197,7 +201,7 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
   SyncBrightness(sheet);
   const long double z = zoom, s = Sin256(angle), c = Cos256(angle);
   const long double pu = pivotX, pv = pivotY;
-  const long double w = source.Width(), h = source.Height();
+  const long double w = source.Width64(), h = source.Height64();
   // Each corner from the truncated previous one.
   const int64_t p0x = TruncL(x - z * (pu * c - pv * s)), p0y = TruncL(y - z * (pu * s + pv * c));
   const int64_t p1x = TruncL(p0x + z * w * c), p1y = TruncL(p0y + z * w * s);
@@ -237,8 +241,8 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   const long double z = zoom;
   const int64_t left = centreX - TruncL(halfWidth * z), right = centreX + TruncL(halfWidth * z);
   const int64_t top = centreY - TruncL(halfHeight * z), bottom = centreY + TruncL(halfHeight * z);
-  const int64_t destWidth = TruncL(z * source.Width()), destHeight = TruncL(z * source.Height());
-  const int64_t sourceWidth = source.Width(), sourceHeight = source.Height();
+  const int64_t destWidth = TruncL(z * source.Width64()), destHeight = TruncL(z * source.Height64());
+  const int64_t sourceWidth = source.Width64(), sourceHeight = source.Height64();
   if (right <= left || bottom <= top || destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 ||
       sourceHeight <= 0)
     return;
@@ -246,7 +250,8 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   // Vertical clipping: the rows of the destination whose sample row lies on
   // the sheet and which lie on the board (they form one run).
   auto sourceRow = [&](int64_t j) {
-    return source.Top + std::min(sourceHeight - 1, sourceHeight * j / (bottom - top));
+    return source.Top + std::min<int64_t>(sourceHeight - 1,
+                                          static_cast<int64_t>(TWide{sourceHeight} * j / (bottom - top)));
   };
   int64_t first = -1, last = -1;
   for (int64_t j = std::max<int64_t>(0, -top); j < destHeight && top + j < m_height; ++j) {
@@ -266,7 +271,8 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   for (int64_t j = 0; j < clippedHeight; ++j) {
     int64_t offset = 0;
     if (period > 0) {
-      const int64_t step = clippedSourceHeight * j * 256 / clippedHeight / period;
+      const int64_t step =
+          static_cast<int64_t>(TWide{clippedSourceHeight} * j * 256 / clippedHeight / period);
       offset = TruncL(z * (static_cast<long double>(amplitude) *
                            Sin256(static_cast<int>((phase + step) % 256))));
     }
@@ -276,7 +282,9 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
     uint16_t* target = ScanLine(static_cast<int>(top + first + j));
     const uint8_t* row = sheet.ScanLine(static_cast<int>(sourceRow(first + j)));
     for (int64_t i = from; i < to; ++i) {
-      const int64_t column = source.Left + std::min(sourceWidth - 1, sourceWidth * i / (right - left));
+      const int64_t column =
+          source.Left + std::min<int64_t>(sourceWidth - 1,
+                                          static_cast<int64_t>(TWide{sourceWidth} * i / (right - left)));
       if (column < 0 || column >= sheet.Width()) continue;
       plotter.Plot(target[x0 + i], row[column]);
     }
@@ -285,14 +293,14 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
 
 void TOrlithBoard::PaintTo(uint32_t* destination, int destWidth, int destHeight, int destPitch,
                            const TOrlithRect& rect) const {
-  if (rect.Width() <= 0 || rect.Height() <= 0 || m_width == 0 || m_height == 0) return;
+  if (rect.Width64() <= 0 || rect.Height64() <= 0 || m_width == 0 || m_height == 0) return;
   const int left = std::max(rect.Left, 0), right = std::min(rect.Right, destWidth);
   const int top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, destHeight);
   for (int y = top; y < bottom; ++y) {
-    const uint16_t* from = ScanLine(static_cast<int>(int64_t{y - rect.Top} * m_height / rect.Height()));
+    const uint16_t* from = ScanLine(static_cast<int>((int64_t{y} - rect.Top) * m_height / rect.Height64()));
     uint32_t* to = destination + static_cast<size_t>(y) * destPitch;
     for (int x = left; x < right; ++x) {
-      const uint16_t p = from[int64_t{x - rect.Left} * m_width / rect.Width()];
+      const uint16_t p = from[(int64_t{x} - rect.Left) * m_width / rect.Width64()];
       to[x] = (uint32_t{Widen5(p >> 11)} << 16) | (uint32_t{Widen6((p >> 5) & 63)} << 8) |
               Widen5(p & 31);
     }

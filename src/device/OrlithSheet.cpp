@@ -285,8 +285,8 @@ void TOrlithSheet::MirrorRows() {
 }
 
 bool TOrlithSheet::SameRegion(const TOrlithRect& a, const TOrlithRect& b) const {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  if (a.Height() <= 0 || a.Width() <= 0) return true;
+  if (a.Width64() != b.Width64() || a.Height64() != b.Height64()) return false;
+  if (a.Height64() <= 0 || a.Width64() <= 0) return true;
   // Regions reaching outside the sheet hold no pixels to compare.
   auto inside = [this](const TOrlithRect& r) {
     return r.Left >= 0 && r.Top >= 0 && r.Right <= m_width && r.Bottom <= m_height;

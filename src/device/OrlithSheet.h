@@ -15,6 +15,9 @@ struct TOrlithRect {
   int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   int32_t Width() const { return Right - Left; }
   int32_t Height() const { return Bottom - Top; }
+  // Without overflow for any corners, for rectangles that come from data.
+  int64_t Width64() const { return int64_t{Right} - Left; }
+  int64_t Height64() const { return int64_t{Bottom} - Top; }
   bool operator==(const TOrlithRect&) const = default;
 };
 

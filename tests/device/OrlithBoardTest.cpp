@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "device/OrlithSheet.h"
 
 namespace {
@@ -298,4 +300,36 @@ TEST(OrlithBoard, PaintToScalesAndWidensChannels) {
   EXPECT_EQ(out[10 + 3], 0xFFFFFFu & 0x00FFFFFFu);
   EXPECT_EQ(out[0], 7u);
   EXPECT_EQ(out[5], 7u);
+}
+
+// Positions near the ends of the integer range must clip away, not wrap
+// around onto the board.
+TEST_F(OrlithBoardFixture, ExtremeCoordinatesClipAway) {
+  const TOrlithBoard before = Expected(100, 100);
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  board.Draw(kMax, kMax, sheet.GetRect(), sheet);
+  board.Draw(kMin, kMin, sheet.GetRect(), sheet);
+  board.Draw(0, 0, {kMin, kMin, kMin + 4, kMin + 4}, sheet);
+  board.Draw(0, 0, {kMax - 4, 0, kMax, 4}, sheet);
+  board.Draw(kMax - 2, 0, {kMin, 0, kMax, 4}, sheet);
+  board.StretchDraw({kMax - 8, 0, kMax, 8}, sheet, sheet.GetRect());
+  board.StretchDraw({kMin, kMin, kMin + 8, kMin + 8}, sheet, sheet.GetRect());
+  board.StretchDraw({0, 0, 8, 8}, sheet, {kMax - 2, 0, kMax, 2});
+  board.DrawZoomed(1e12, 1e12, 3.0, 2, 2, sheet.GetRect(), sheet);
+  board.DrawZoomed(-1e300, 5, 1.0, 2, 2, sheet.GetRect(), sheet);
+  board.DrawRotated(kMax, kMax, 1.0, 30, 0, 0, sheet.GetRect(), sheet);
+  board.DrawRotated(kMin, 5, 1e-300, 30, 0, 0, sheet.GetRect(), sheet);
+  board.DrawWaved(kMax, kMax, 1.0, 0, 32, 4, 2, 2, sheet.GetRect(), sheet);
+  board.DrawWaved(5, kMin, 1.0, 0, 32, 4, 2, 2, sheet.GetRect(), sheet);
+  board.CopyBoard(kMax, kMin, board.GetRect(), board);
+  board.CopyBoard(0, 0, {kMin, kMin, kMin + 3, kMin + 3}, board);
+  board.FillColor({kMin, kMin, kMin + 5, kMin + 5}, 0, 0, 0);
+  EXPECT_TRUE(SameBoard(board, before));
+
+  TOrlithSheet target;
+  target.SetSize(4, 4);
+  target.CopyRect(kMax, kMax, sheet.GetRect(), sheet);
+  target.CopyRect(0, 0, {kMin, kMin, kMin + 2, kMin + 2}, sheet);
+  target.FillRect({kMin, kMin, kMin + 9, kMin + 9}, 3);
+  EXPECT_TRUE(target.IsEmptyRegion(target.GetRect()));
 }
