@@ -38,9 +38,9 @@ Bytes PalettePng(size_t idatPiece, std::vector<Bytes> before = {}, std::vector<B
 }
 
 TOrlithBitmap Read(const Bytes& file) {
-  TOrlithBitmap bitmap;
-  ReadPng(bitmap, file.data(), file.size());
-  return bitmap;
+  TOrlithPng picture;
+  picture.LoadFromBytes(file.data(), file.size());
+  return picture;
 }
 
 std::string ErrorOf(const Bytes& file) {

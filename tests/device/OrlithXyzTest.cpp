@@ -16,9 +16,9 @@ Bytes Content(size_t pixels) {
 }
 
 TOrlithBitmap Read(const Bytes& file) {
-  TOrlithBitmap bitmap;
-  ReadXyz(bitmap, file.data(), file.size());
-  return bitmap;
+  TOrlithXyz picture;
+  picture.LoadFromBytes(file.data(), file.size());
+  return picture;
 }
 
 std::string ErrorOf(const Bytes& file) {
