@@ -233,6 +233,12 @@ void TOrlithAudio::Pull(int16_t* out, int frames) {
 
 void TOrlithAudio::RenderFrame(int16_t* out) {
   if (m_mode != TMode::Headless) return;
+  if (!out && !m_waveOutput) {
+    // Nobody listens: only time passes, which is much cheaper than synthesis.
+    std::lock_guard lock(m_lock);
+    m_mixer.Render(nullptr, kFrameSamples);
+    return;
+  }
   int16_t samples[2 * kFrameSamples];
   Pull(samples, kFrameSamples);
   if (out) std::copy(std::begin(samples), std::end(samples), out);

@@ -121,7 +121,10 @@ public:
 
   // Headless: mixes the next 1/60 s (kFrameSamples stereo frames) and writes
   // it to the WAVE output; out, when given, receives 2 x kFrameSamples
-  // interleaved samples. Does nothing in Device mode.
+  // interleaved samples. With neither a WAVE output nor out, only time passes
+  // (ticks, loops, fades, sound ends move on exactly as when mixing) and
+  // nothing is synthesized; a run should not switch between the two if its
+  // samples are compared. Does nothing in Device mode.
   void RenderFrame(int16_t* out = nullptr);
 
   // The soundfont in use; empty when MIDI is silent.

@@ -27,7 +27,6 @@ TOrlithAudioOutput::TOrlithAudioOutput(int sampleRate, TPull pull) : m_pull(std:
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     throw EOrlithAudioOutputError(reason);
   }
-  m_bufferFrames = have.samples;
   SDL_PauseAudioDevice(m_device, 0);
 }
 

@@ -24,13 +24,9 @@ public:
   TOrlithAudioOutput(const TOrlithAudioOutput&) = delete;
   TOrlithAudioOutput& operator=(const TOrlithAudioOutput&) = delete;
 
-  // Frames per pull, as the device granted it.
-  int BufferFrames() const { return m_bufferFrames; }
-
 private:
   static void Callback(void* self, uint8_t* stream, int bytes);
 
   TPull m_pull;
   uint32_t m_device = 0;
-  int m_bufferFrames = 0;
 };
