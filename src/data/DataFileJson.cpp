@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/RecordJsonViews.h"
 
 namespace {
@@ -17,6 +19,9 @@ constexpr const char* kKind = "kind";
 constexpr const char* kEncoding = "encoding";
 constexpr const char* kDatabase = "database";
 constexpr const char* kRawSection = "section ";
+constexpr const char* kMapTree = "map tree";
+constexpr const char* kMap = "map";
+constexpr const char* kTrailing = "TrailingBytes";
 
 bool SameBytes(const std::vector<uint8_t>& bytes, const uint8_t* stored, size_t length) {
   return bytes.size() == length && std::equal(bytes.begin(), bytes.end(), stored);
@@ -40,6 +45,17 @@ TJson FileJson(const char* kind, const TCodePage& codePage) {
   json[kKind] = kind;
   json[kEncoding] = codePage.Name();
   return json;
+}
+
+// Runs the player's reader on built bytes; a refusal names what it said.
+template <class TRead>
+void ReadBack(const std::vector<uint8_t>& bytes, TRead read) {
+  try {
+    TMemoryStream stream(bytes);
+    read(stream);
+  } catch (const std::runtime_error& e) {
+    throw ERecordJsonError("", std::string("the player would refuse the file: ") + e.what());
+  }
 }
 
 // --- Database ------------------------------------------------------------------
@@ -149,9 +165,113 @@ std::vector<uint8_t> BuildDatabase(const TJson& json, TRecordJson& mapping) {
     out.Write(body.data(), body.size());
   }
   std::vector<uint8_t> bytes = out.TakeBytes();
-  TRuxDataBase check;
+  ReadBack(bytes, [](TMemoryStream& stream) { TRuxDataBase().LoadSections(stream); });
+  return bytes;
+}
+
+// --- Map tree and map ---------------------------------------------------------
+
+// Bytes after the end of the file's contents, which the reader ignores.
+void DumpTrailing(TMemoryStream& stream, TJson& json) {
+  if (stream.Remaining() == 0) return;
+  json[kTrailing] = TRecordJson::BytesJson(stream.Bytes().data() + stream.Position(), stream.Remaining());
+}
+
+void BuildTrailing(const TJson& json, TMemoryStream& out) {
+  auto trailing = json.find(kTrailing);
+  if (trailing == json.end()) return;
+  if (!TRecordJson::IsBytesJson(*trailing)) throw ERecordJsonError(kTrailing, "expected {\"bytes\": \"HEX\"}");
+  const std::vector<uint8_t> bytes = TRecordJson::FromHex((*trailing)["bytes"].get<std::string>(),
+                                                          std::string(kTrailing) + ".bytes");
+  out.Write(bytes.data(), bytes.size());
+}
+
+// Every key of json must be one of `keys` or the file's own two.
+void CheckFileKeys(const TJson& json, std::initializer_list<const char*> keys) {
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == kKind || key == kEncoding || key == kTrailing) continue;
+    if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+      throw ERecordJsonError(key, "no such field");
+  }
+}
+
+const TJson& Required(const TJson& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end()) throw ERecordJsonError(key, "missing");
+  return *it;
+}
+
+TJson DumpMapTree(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
+  {
+    TRuxMapTree check;
+    TMemoryStream stream(bytes);
+    check.LoadTreeFromStream(stream);
+  }
+  TRuxMapTree live;
+  TJson json = FileJson(kMapTree, mapping.CodePage());
   TMemoryStream stream(bytes);
-  check.LoadSections(stream);
+  ReadBerString(stream);
+  json["Maps"] = mapping.DumpCatalog(live, stream);
+  TJson order = TJson::array();
+  const size_t count = ReadBerLength(stream);
+  for (size_t i = 0; i < count; ++i) order.push_back(ReadBer(stream));
+  json["TreeOrder"] = std::move(order);
+  json["SelectedMap"] = ReadBer(stream);
+  json["StartLocation"] = mapping.DumpRecord(live.StartLocation, stream);
+  DumpTrailing(stream, json);
+  return json;
+}
+
+std::vector<uint8_t> BuildMapTree(const TJson& json, TRecordJson& mapping) {
+  CheckFileKeys(json, {"Maps", "TreeOrder", "SelectedMap", "StartLocation"});
+  TRuxMapTree live;
+  TMemoryStream out;
+  WriteBerString(out, TRuxMapTree::kHeader);
+  mapping.BuildCatalog(live, Required(json, "Maps"), "Maps", out);
+  const TJson& order = Required(json, "TreeOrder");
+  if (!order.is_array()) throw ERecordJsonError("TreeOrder", "expected an array");
+  WriteBer(out, int32_t(order.size()), false);
+  for (size_t i = 0; i < order.size(); ++i)
+    WriteBer(out, int32_t(TRecordJson::IntegerFromJson(order[i], std::numeric_limits<int32_t>::min(),
+                                                       std::numeric_limits<int32_t>::max(),
+                                                       "TreeOrder[" + std::to_string(i) + "]")),
+             false);
+  WriteBer(out, int32_t(TRecordJson::IntegerFromJson(Required(json, "SelectedMap"),
+                                                     std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max(), "SelectedMap")),
+           false);
+  mapping.BuildRecord(live.StartLocation, Required(json, "StartLocation"), "StartLocation", out);
+  BuildTrailing(json, out);
+  std::vector<uint8_t> bytes = out.TakeBytes();
+  ReadBack(bytes, [](TMemoryStream& stream) { TRuxMapTree().LoadTreeFromStream(stream); });
+  return bytes;
+}
+
+TJson DumpMap(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
+  {
+    TRuxMap check;
+    TMemoryStream stream(bytes);
+    check.LoadMapFromStream(stream);
+  }
+  TRuxMap live;
+  TJson json = FileJson(kMap, mapping.CodePage());
+  TMemoryStream stream(bytes);
+  ReadBerString(stream);
+  json["Map"] = mapping.DumpRecord(live, stream);
+  DumpTrailing(stream, json);
+  return json;
+}
+
+std::vector<uint8_t> BuildMap(const TJson& json, TRecordJson& mapping) {
+  CheckFileKeys(json, {"Map"});
+  TRuxMap live;
+  TMemoryStream out;
+  WriteBerString(out, TRuxMap::kHeader);
+  mapping.BuildRecord(live, Required(json, "Map"), "Map", out);
+  BuildTrailing(json, out);
+  std::vector<uint8_t> bytes = out.TakeBytes();
+  ReadBack(bytes, [](TMemoryStream& stream) { TRuxMap().LoadMapFromStream(stream); });
   return bytes;
 }
 
@@ -166,6 +286,8 @@ struct TFileKind {
 
 const TFileKind kKinds[] = {
     {TRuxDataBase::kHeader, kDatabase, DumpDatabase, BuildDatabase},
+    {TRuxMapTree::kHeader, kMapTree, DumpMapTree, BuildMapTree},
+    {TRuxMap::kHeader, kMap, DumpMap, BuildMap},
 };
 
 }  // namespace

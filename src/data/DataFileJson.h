@@ -12,6 +12,10 @@
 // Bytes after the end of a map tree or map, which the reader ignores, are
 // kept as "TrailingBytes": {"bytes": "HEX"}. Records and catalogs follow
 // RecordJson.h.
+//
+// Dumping and building give back the file byte for byte when its compressed
+// integers outside records are in their shortest form (every file the
+// writer produces); otherwise the built file reads exactly as the original.
 #pragma once
 
 #include <cstdint>

@@ -493,7 +493,13 @@ void TRecordJson::BuildChunks(TCatalogBaseItem& record, const TJson& json, const
       payload = FromHex((*entry.Value)["bytes"].get<std::string>(), Join(where, "bytes"));
     } else {
       TCatalogVarData field;
-      record.DescribeField(entry.Id, field, true);
+      try {
+        // A record may refuse what the values before give it (a map layer
+        // sized by a width it does not accept).
+        record.DescribeField(entry.Id, field, true);
+      } catch (const std::runtime_error& e) {
+        throw ERecordJsonError(where, std::string("the record cannot take it: ") + e.what());
+      }
       payload = BuildField(field, *entry.Value, where);
     }
     if (payload.size() > size_t(std::numeric_limits<int32_t>::max()))

@@ -3,10 +3,12 @@
 // "Commands" array; the size is left out when it is the block's size.
 #include "data/RecordJsonViews.h"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
 #include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "data/LD_MoveRoute.h"
 
 namespace {
@@ -213,9 +215,56 @@ private:
   }
 };
 
+// A map's layers as rows of tile codes.
+class TMapLayerView final : public TRecordJsonView {
+public:
+  bool Matches(const TCatalogBaseItem& record) const override {
+    return dynamic_cast<const TRuxMap*>(&record) != nullptr;
+  }
+
+  TJson ToReadable(TCatalogBaseItem& record, const TJson& generic, const TRecordJson&) const override {
+    const size_t width = size_t(std::max(static_cast<TRuxMap&>(record).Width, 1));
+    TJson out = generic;
+    for (const char* key : kLayers) {
+      auto layer = out.find(key);
+      if (layer == out.end() || !layer->is_array() || layer->size() % width) continue;
+      TJson rows = TJson::array();
+      for (size_t start = 0; start < layer->size(); start += width) {
+        TJson row = TJson::array();
+        for (size_t x = 0; x < width; ++x) row.push_back((*layer)[start + x]);
+        rows.push_back(std::move(row));
+      }
+      *layer = std::move(rows);
+    }
+    return out;
+  }
+
+  TJson FromReadable(TCatalogBaseItem&, const TJson& readable, const std::string& path,
+                     const TRecordJson&) const override {
+    TJson out = readable;
+    for (const char* key : kLayers) {
+      auto layer = out.find(key);
+      if (layer == out.end() || !layer->is_array() || layer->empty() || !(*layer)[0].is_array()) continue;
+      TJson cells = TJson::array();
+      for (size_t y = 0; y < layer->size(); ++y) {
+        const TJson& row = (*layer)[y];
+        if (!row.is_array())
+          throw ERecordJsonError(Join(path, key) + "[" + std::to_string(y) + "]", "expected a row of tile codes");
+        for (const TJson& cell : row) cells.push_back(cell);
+      }
+      *layer = std::move(cells);
+    }
+    return out;
+  }
+
+private:
+  static constexpr const char* kLayers[] = {"LowerLayer", "UpperLayer"};
+};
+
 }  // namespace
 
 void AddRecordViews(TRecordJson& mapping) {
+  mapping.AddView(std::make_unique<TMapLayerView>());
   mapping.AddView(std::make_unique<TCommandListView>());
   mapping.AddView(std::make_unique<TMoveRouteView>());
 }

@@ -1,5 +1,6 @@
-// Readable JSON forms of the records whose stored block is a list: event
-// command lists and move routes are shown as arrays of commands.
+// Readable JSON forms of the records whose stored block is a list or a grid:
+// event command lists and move routes are shown as arrays of commands, map
+// layers as rows of tile codes.
 #pragma once
 
 #include "data/RecordJson.h"

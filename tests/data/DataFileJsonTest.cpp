@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/DataVerbs.h"
 #include "fixtures/RecordFiller.h"
 
@@ -19,6 +21,27 @@ std::vector<uint8_t> WrittenDatabase(uint32_t seed) {
   }
   TMemoryStream stream;
   database.SaveSections(stream, true);
+  return stream.TakeBytes();
+}
+
+std::vector<uint8_t> WrittenMapTree(uint32_t seed) {
+  TRuxMapTree tree;
+  TRecordFiller filler(seed);
+  filler.Fill(tree, 3);
+  filler.Fill(tree.StartLocation);
+  tree.TreeOrder = {1, 3, 2};
+  tree.SelectedMap = 3;
+  TMemoryStream stream;
+  tree.SaveTreeToStream(stream);
+  return stream.TakeBytes();
+}
+
+std::vector<uint8_t> WrittenMap(uint32_t seed) {
+  TRuxMap map;
+  TRecordFiller filler(seed);
+  filler.Fill(map);
+  TMemoryStream stream;
+  map.SaveMapToStream(stream);
   return stream.TakeBytes();
 }
 
@@ -58,6 +81,40 @@ TEST(DataFileJson, DatabaseFromTheWriterComesBackByteForByte) {
     EXPECT_EQ(CountKeys(json, "RouteBlock"), 0) << "every move route shown as commands";
     // Through the JSON text, as the program does.
     EXPECT_EQ(BuildDataFile(TJson::parse(FormatJson(json)), codePage), written);
+  }
+}
+
+TEST(DataFileJson, MapTreeAndMapFromTheWriterComeBackByteForByte) {
+  const TCodePage codePage;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<uint8_t> tree = WrittenMapTree(seed);
+    const TJson treeJson = DumpDataFile(tree, codePage);
+    EXPECT_EQ(treeJson["kind"], "map tree");
+    EXPECT_EQ(treeJson["TreeOrder"], TJson::parse("[1, 3, 2]"));
+    EXPECT_EQ(treeJson["SelectedMap"], 3);
+    EXPECT_EQ(BuildDataFile(TJson::parse(FormatJson(treeJson)), codePage), tree);
+
+    const std::vector<uint8_t> map = WrittenMap(seed);
+    const TJson mapJson = DumpDataFile(map, codePage);
+    EXPECT_EQ(mapJson["kind"], "map");
+    EXPECT_EQ(CountKeys(mapJson, "CommandBlock") + CountKeys(mapJson, "RouteBlock"), 0);
+    TRuxMap read;
+    TMemoryStream stream(map);
+    read.LoadMapFromStream(stream);
+    const TJson& lower = mapJson["Map"]["LowerLayer"];
+    ASSERT_EQ(lower.size(), size_t(read.Height));
+    EXPECT_EQ(lower[0].size(), size_t(read.Width));
+    EXPECT_EQ(BuildDataFile(TJson::parse(FormatJson(mapJson)), codePage), map);
+  }
+}
+
+TEST(DataFileJson, BytesAfterAMapOrTreeAreKept) {
+  for (std::vector<uint8_t> bytes : {WrittenMap(9), WrittenMapTree(9)}) {
+    bytes.push_back(0xAB);
+    const TJson json = DumpDataFile(bytes, TCodePage());
+    EXPECT_EQ(json["TrailingBytes"], TJson::parse(R"({"bytes": "ab"})"));
+    EXPECT_EQ(BuildDataFile(json, TCodePage()), bytes);
   }
 }
 
@@ -118,6 +175,20 @@ TEST(DataFileJson, JsonThatDoesNotFitNamesTheKey) {
       {R"({"kind": "database", "section 30": "0102"})", "section 30: expected {\"bytes\": \"HEX\"}"},
       {R"({"kind": "database", "Switches": [], "section 23": {"bytes": "00"}})",
        "section 23: section 23 given twice"},
+      {R"({"kind": "map", "Map": {"Widht": 3}})", "Map.Widht: no such field"},
+      {R"({"kind": "map"})", "Map: missing"},
+      {R"({"kind": "map", "Map": {}, "Events": []})", "Events: no such field"},
+      {R"({"kind": "map", "Map": {"Width": 2, "Height": 1, "LowerLayer": [[1, 2], 3]}})",
+       "Map.LowerLayer[1]: expected a row of tile codes"},
+      {R"({"kind": "map", "Map": {"Width": 2, "Height": 1, "LowerLayer": [[1, 2, 3]]}})",
+       "Map.LowerLayer: expected 2 values"},
+      {R"({"kind": "map", "Map": {"Width": 0, "LowerLayer": []}})",
+       "Map.LowerLayer: the record cannot take it: Stream read error"},
+      {R"({"kind": "map", "Map": {"Width": 0}})", "(top level): the player would refuse the file: Stream read error"},
+      {R"({"kind": "map tree", "Maps": [{"ID": 1}], "TreeOrder": [1, 2], "SelectedMap": 0, "StartLocation": {}})",
+       "(top level): the player would refuse the file: Invalid Map"},
+      {R"({"kind": "map tree", "Maps": [], "TreeOrder": ["1"], "SelectedMap": 0, "StartLocation": {}})",
+       "TreeOrder[0]: expected an integer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
