@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -89,9 +90,24 @@ inline std::vector<uint8_t> Wave16(int channels, int rate, const std::vector<int
   return Wave(1, channels, rate, 16, Pcm16(samples));
 }
 
+// The process's own scratch folder, removed when the process ends (kept
+// alive on purpose so that the removal can still read it).
+inline const std::filesystem::path& TempFolder() {
+  static const std::filesystem::path* dir = [] {
+    auto* path = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                           ("talmor_audio_tests_" + std::to_string(getpid())));
+    std::filesystem::create_directories(*path);
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(TempFolder(), error);
+    });
+    return path;
+  }();
+  return *dir;
+}
+
 inline std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("talmor_audio_tests_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path& dir = TempFolder();
   const std::filesystem::path path = dir / name;
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path.string();
