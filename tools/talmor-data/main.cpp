@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "data/DataVerbs.h"
+#include "device/PictureVerb.h"
 
 namespace {
 
 void Usage(std::ostream& out) {
   out << "Usage:\n" << kDataVerbUsage
-      << "  talmor-data --help\n"
+      << "  talmor-data picture FILE [-o OUT.png]\n"
+         "      Decodes an XYZ, PNG or BMP picture with the player's decoders and\n"
+         "      prints WIDTHxHEIGHT and indexed or truecolour; -o writes it as PNG.\n"
+         "  talmor-data --help\n"
          "Exit status: 0 done, 1 the conversion failed, 2 a bad command line.\n";
 }
 
@@ -26,6 +30,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args[0] == "dump" || args[0] == "build") return RunDataVerb(args, std::cout, std::cerr);
+  if (args[0] == "picture")
+    return RunPictureVerb(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
   std::cerr << "talmor-data: unknown verb " << args[0] << "\n";
   Usage(std::cerr);
   return 2;
