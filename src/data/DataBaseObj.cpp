@@ -1,7 +1,6 @@
 // Reading and writing the database file and resetting its sections.
 #include "data/DataBaseObj.h"
 
-#include <climits>
 #include <filesystem>
 
 TRuxDataBase* DataBase = nullptr;
@@ -14,12 +13,6 @@ TRuxDataBase::TRuxDataBase() {
   Reset();
 }
 
-int TRuxDataBase::AttributeCount() const {
-  // FIXME: the attribute section is not built yet; until it is, attribute
-  // lists are shrunk only to their last entry that is not the default.
-  return INT32_MAX;
-}
-
 std::vector<TRuxDataBase::TSection> TRuxDataBase::Sections() {
   return {
       {11, "Actors", &m_player, nullptr},
@@ -27,7 +20,11 @@ std::vector<TRuxDataBase::TSection> TRuxDataBase::Sections() {
       {13, "Items", &m_item, nullptr},
       {14, "Monsters", &m_monster, nullptr},
       {15, "Troops", &m_monGroup, nullptr},
+      {16, "Terrains", &m_ground, nullptr},
+      {17, "Attributes", &m_attrib, nullptr},
       {18, "States", &m_status, nullptr},
+      {19, "Animations", &m_animation, nullptr},
+      {20, "ChipSets", &m_chipSet, nullptr},
       {21, "Vocabulary", nullptr, &m_vocabulary},
       {22, "System", nullptr, &m_system},
       {23, "Switches", &m_switch, nullptr},

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_CmnEvent.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
@@ -60,7 +64,11 @@ public:
   TRuxItem& Item() { return m_item; }
   TRuxMonster& Monster() { return m_monster; }
   TRuxMonGroup& MonGroup() { return m_monGroup; }
+  TRuxGround& Ground() { return m_ground; }
+  TRuxAttrib& Attrib() { return m_attrib; }
   TRuxStatus& Status() { return m_status; }
+  TRuxAnimation& Animation() { return m_animation; }
+  TRuxChipSet& ChipSet() { return m_chipSet; }
   TRuxVocabulary& Vocabulary() { return m_vocabulary; }
   TRuxSystem& System() { return m_system; }
   TRuxSwitch& Switch() { return m_switch; }
@@ -69,7 +77,7 @@ public:
 
 private:
   int StateCount() const override { return m_status.Count(); }
-  int AttributeCount() const override;
+  int AttributeCount() const override { return m_attrib.Count(); }
 
   // Sections, in section-ID order.
   TRuxPlayer m_player;          // 11
@@ -77,7 +85,11 @@ private:
   TRuxItem m_item;              // 13
   TRuxMonster m_monster;        // 14
   TRuxMonGroup m_monGroup;      // 15
+  TRuxGround m_ground;          // 16
+  TRuxAttrib m_attrib;          // 17
   TRuxStatus m_status;          // 18
+  TRuxAnimation m_animation;    // 19
+  TRuxChipSet m_chipSet;        // 20
   TRuxVocabulary m_vocabulary;  // 21
   TRuxSystem m_system;          // 22
   TRuxSwitch m_switch;          // 23

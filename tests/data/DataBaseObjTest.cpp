@@ -231,7 +231,11 @@ TEST(DataBaseObj, TypedLookupsRaiseTheirOwnMessages) {
       {"Invalid Item", [&](int32_t id) { dataBase.Item().Get(id); }},
       {"Invalid Monster Chara", [&](int32_t id) { dataBase.Monster().Get(id); }},
       {"Invalid Monsters Group", [&](int32_t id) { dataBase.MonGroup().Get(id); }},
+      {"Invalid Terrain", [&](int32_t id) { dataBase.Ground().Get(id); }},
+      {"Invalid Attribute Name", [&](int32_t id) { dataBase.Attrib().Get(id); }},
       {"Invalid Condition", [&](int32_t id) { dataBase.Status().Get(id); }},
+      {"Invalid Name Of Battle Animations", [&](int32_t id) { dataBase.Animation().Get(id); }},
+      {"Invalid ChipSet Name", [&](int32_t id) { dataBase.ChipSet().Get(id); }},
       {"Invalid Switch", [&](int32_t id) { dataBase.Switch().Get(id); }},
       {"Invalid Variable", [&](int32_t id) { dataBase.Variable().Get(id); }},
       {"Invalid Common Event", [&](int32_t id) { dataBase.CommonEvent().Get(id); }},
@@ -250,11 +254,16 @@ TEST(DataBaseObj, TypedLookupsRaiseTheirOwnMessages) {
   }
 }
 
-TEST(DataBaseObj, SavedStateListsShrinkToTheDatabaseStates) {
+TEST(DataBaseObj, SavedListsShrinkToTheDatabaseStatesAndAttributes) {
   TRuxDataBase dataBase;
-  dataBase.Status().GetOrCreate(2);
+  dataBase.Status().AddNew();  // Two states, three attributes.
+  dataBase.Attrib().AddNew();
+  dataBase.Attrib().AddNew();
   TRuxSkillItem& skill = dataBase.Skill().Get(1);
-  for (int state = 1; state <= 5; ++state) skill.States.Set(state, 1);
+  for (int id = 1; id <= 5; ++id) {
+    skill.States.Set(id, 1);
+    skill.Attributes.Set(id, 1);
+  }
   TMemoryStream stream;
   dataBase.SaveSections(stream, false);
 
@@ -262,7 +271,9 @@ TEST(DataBaseObj, SavedStateListsShrinkToTheDatabaseStates) {
   stream.Seek(0);
   copy.LoadSections(stream);
   EXPECT_EQ(copy.Skill().Get(1).States.Count(), 2);
-  EXPECT_EQ(skill.States.Count(), 5);  // Saving leaves the list in memory whole.
+  EXPECT_EQ(copy.Skill().Get(1).Attributes.Count(), 3);
+  EXPECT_EQ(skill.States.Count(), 5);  // Saving leaves the lists in memory whole.
+  EXPECT_EQ(skill.Attributes.Count(), 5);
 }
 
 class DataBaseFileTest : public testing::Test {
