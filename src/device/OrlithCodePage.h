@@ -1,0 +1,51 @@
+// The game's code page: which bytes begin a double-byte character, and which Unicode
+// character a byte or byte pair stands for.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A code-page name that the system's converter does not know.
+class EOrlithCodePage : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Texts of a game are byte strings in one code page; every width is counted in bytes
+// (6 pixels each), so only single- and double-byte code pages make sense. Lead bytes are
+// found by asking the converter which single bytes are an incomplete character; every
+// character is converted once, when the code page is built, and looked up afterwards.
+class TOrlithCodePage {
+public:
+  // "Shift-JIS" (also "Shift_JIS", "SJIS") means the Windows flavour of it, code page
+  // 932, which games made on Windows use. Any other name goes to the converter as it is
+  // ("WINDOWS-1252", "CP949" ...). Raises EOrlithCodePage for a name it does not know.
+  explicit TOrlithCodePage(const std::string& name);
+
+  // The name as given.
+  const std::string& Name() const { return m_name; }
+  bool IsLeadByte(uint8_t byte) const { return m_leadBytes[byte]; }
+  // 1 or 2: a lead byte takes its follower, whatever it is, except at the very end of
+  // the text, where it stands alone.
+  int CharLength(std::string_view text, size_t position) const;
+  // The Unicode character of one character's bytes (1 or 2); 0 when the code page has
+  // none there (a stray trail byte, an unassigned code).
+  char32_t ToUnicode(std::string_view character) const;
+
+private:
+  std::string m_name;
+  std::array<bool, 256> m_leadBytes{};
+  std::array<char32_t, 256> m_singles{};
+  std::array<int, 256> m_leadRow{};  // Row of a lead byte in m_pairs.
+  std::vector<char32_t> m_pairs;     // 256 trail bytes per lead byte.
+};
+
+// The code page of the running game: Shift-JIS until SetGameCodePage chooses another.
+// The reference is good until the next SetGameCodePage.
+const TOrlithCodePage& GameCodePage();
+// Raises EOrlithCodePage (and keeps the current one) when the name is unknown.
+void SetGameCodePage(const std::string& name);
