@@ -38,7 +38,7 @@ TRuxSystemGraphic::TRuxSystemGraphic() {
 
 void TRuxSystemGraphic::LoadExFont() {
   ExFont.SetSize(kExFontWidth, kExFontHeight);
-  ExFont.LoadFromBytes(ProgramResourceBytes("EXFONT"), 0, 0, true);
+  ExFont.LoadFromBmpResource(ProgramResourceBytes("EXFONT"), true);
   for (int number = 0; number < 52; ++number) {
     const int left = kExGlyphSize * (number % 13), top = kExGlyphSize * (number / 13);
     TOrlithGlyph& glyph = m_exGlyphs[number];
