@@ -1,0 +1,186 @@
+// The display device: owns the screen board, shows it through the host, keeps the frame
+// clock, runs the game's frame loop and catches the program's errors.
+#include "device/OrlithDraw.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+TOrlithDraw::TOrlithDraw(TOrlithHost& host)
+    : m_host(host),
+      m_screenBoard(std::make_unique<TOrlithBoard>(TOrlithBoard::kScreenWidth,
+                                                   TOrlithBoard::kScreenHeight)),
+      m_lastPresented(size_t(TOrlithBoard::kScreenWidth) * TOrlithBoard::kScreenHeight, 0),
+      m_timeBase(host.Milliseconds()) {}
+
+TOrlithDraw::~TOrlithDraw() = default;
+
+void TOrlithDraw::SetFrameRate(int frameRate) {
+  if (frameRate < 1) return;
+  m_frameRate = frameRate;
+  m_frameTime = 1000.0 / frameRate;
+}
+
+void TOrlithDraw::SetMaxLag(int maxLag) { m_maxLag = maxLag < 2 ? 1 : maxLag; }
+
+void TOrlithDraw::SetScreenMode(TScreenMode mode) {
+  if (mode == m_screenMode) return;
+  m_screenMode = mode;
+  if (!m_initialised || m_closed) return;
+  m_host.ApplyScreenMode(m_screenMode == smFullScreen, m_screenZoom);
+  Present();
+  ResetTiming();
+}
+
+void TOrlithDraw::ToggleScreenMode() {
+  SetScreenMode(m_screenMode == smWindow ? smFullScreen : smWindow);
+}
+
+void TOrlithDraw::SetScreenZoom(bool zoom) {
+  if (zoom == m_screenZoom) return;
+  m_screenZoom = zoom;
+  if (!m_initialised || m_closed) return;
+  m_host.ApplyScreenMode(m_screenMode == smFullScreen, m_screenZoom);
+  Present();
+  ResetTiming();
+}
+
+void TOrlithDraw::SetTitle(const std::string& title) {
+  m_title = title;
+  m_host.SetTitle(title);
+}
+
+void TOrlithDraw::InitDevice() {
+  m_initialised = true;
+  m_host.ApplyScreenMode(m_screenMode == smFullScreen, m_screenZoom);
+}
+
+void TOrlithDraw::Present() {
+  if (!m_screenBoard) return;
+  const uint16_t* pixels = m_screenBoard->Pixels();
+  std::copy(pixels, pixels + m_lastPresented.size(), m_lastPresented.begin());
+  m_host.Present(pixels);
+}
+
+int64_t TOrlithDraw::Elapsed() const {
+  return static_cast<int64_t>(m_host.Milliseconds() - m_timeBase);
+}
+
+int TOrlithDraw::FrameLag() const {
+  if (m_virtualClock) return 0;
+  const double behind =
+      (static_cast<double>(Elapsed() - m_secondBase) - m_frameInSecond * m_frameTime) / m_frameTime;
+  return static_cast<int>(std::nearbyint(behind));  // Ties to even.
+}
+
+void TOrlithDraw::ResetTiming() {
+  m_secondBase = m_virtualClock ? m_secondBase : Elapsed();
+  m_frameInSecond = 0;
+}
+
+void TOrlithDraw::AdvanceFrame() {
+  // Due times come from whole seconds, so no rounding error accumulates.
+  if (++m_frameInSecond >= m_frameRate) {
+    m_secondBase += 1000;
+    m_frameInSecond = 0;
+  }
+}
+
+void TOrlithDraw::ProcessMessages() {
+  m_host.ProcessEvents(*this);
+  if (m_terminated) throw EOrlithDrawAbort();
+}
+
+void TOrlithDraw::RequestReset() { throw EOrlithDrawReset(); }
+
+void TOrlithDraw::WaitFrame() {
+  const uint64_t tick = ++m_ticks;
+  // The tick ends (screenshots, the frame limit) even when a key event unwinds it.
+  std::exception_ptr pending;
+  try {
+    if (OnTickBegin) OnTickBegin(tick);
+    if (m_virtualClock)
+      WaitFrameVirtual();
+    else
+      WaitFrameReal();
+  } catch (...) {
+    pending = std::current_exception();
+  }
+  if (OnTickEnd) OnTickEnd(tick);
+  if (pending) std::rethrow_exception(pending);
+}
+
+void TOrlithDraw::WaitFrameVirtual() {
+  ProcessMessages();
+  AdvanceFrame();
+}
+
+void TOrlithDraw::WaitFrameReal() {
+  for (;;) {
+    m_host.Sleep(1);
+    if (FrameLag() > m_maxLag) ResetTiming();
+    const int64_t start = Elapsed();
+    do {
+      ProcessMessages();
+    } while (m_frameInSecond * m_frameTime + static_cast<double>(m_secondBase) >=
+             static_cast<double>(Elapsed()));
+    AdvanceFrame();
+    // A wait held up for long (a dragged window, a modal loop) is not made up for.
+    if (static_cast<double>(Elapsed() - start) > 2 * m_frameTime) ResetTiming();
+    if (m_host.IsActive()) return;
+    // In the background the game pauses, and the pause does not count as lag.
+    m_host.WaitEvent();
+    ResetTiming();
+  }
+}
+
+void TOrlithDraw::OnKeyDown(int virtualKey, bool altHeld) {
+  if (!m_inMain) return;
+  if ((virtualKey == VirtualKey::F4 && !altHeld) || (virtualKey == VirtualKey::Enter && altHeld))
+    ToggleScreenMode();
+  else if (virtualKey == VirtualKey::F5)
+    SetScreenZoom(!m_screenZoom);
+  else if (virtualKey == VirtualKey::F12)
+    RequestReset();
+}
+
+void TOrlithDraw::OnCloseRequest() { Close(); }
+
+void TOrlithDraw::OnExpose() { Present(); }
+
+void TOrlithDraw::Close() {
+  if (m_closed) return;
+  m_closed = true;
+  if (OnCloseQuery) OnCloseQuery();
+  m_screenBoard.reset();
+  m_host.CloseWindow();
+  m_terminated = true;
+}
+
+void TOrlithDraw::ShowError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  if (m_errorMessage.empty()) m_errorMessage = message;
+  // Full screen is left first, so that the message box can be seen.
+  if (m_screenMode == smFullScreen) SetScreenMode(smWindow);
+  m_host.ShowError(m_title, message);
+  Terminate();
+}
+
+void TOrlithDraw::Run() {
+  while (!m_terminated && OnMain) {
+    m_inMain = true;
+    try {
+      OnMain();
+      WaitFrame();
+    } catch (const EOrlithDrawReset&) {
+      // The soft reset: the loop starts over.
+    } catch (const EOrlithDrawAbort&) {
+    } catch (const std::exception& error) {
+      m_inMain = false;
+      ShowError(error.what());
+    }
+    m_inMain = false;
+  }
+  if (!m_closed) Close();
+}

@@ -1,0 +1,118 @@
+// The display device: owns the screen board, shows it through the host, keeps the frame
+// clock, runs the game's frame loop and catches the program's errors.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/OrlithHost.h"
+#include "device/OrlithSheet.h"
+
+// Soft reset: unwinds the frame loop, which then starts over. Control flow, not an error.
+class EOrlithDrawReset {};
+// Silent end of the program: unwinds the frame loop once termination was asked for.
+class EOrlithDrawAbort {};
+
+enum TScreenMode { smWindow = 0, smFullScreen = 1 };
+
+class TOrlithDraw final : private TOrlithHostListener {
+public:
+  // The host must outlive the device.
+  explicit TOrlithDraw(TOrlithHost& host);
+  ~TOrlithDraw() override;
+  TOrlithDraw(const TOrlithDraw&) = delete;
+  TOrlithDraw& operator=(const TOrlithDraw&) = delete;
+
+  // Frames per second; values below 1 are ignored.
+  int FrameRate() const { return m_frameRate; }
+  void SetFrameRate(int frameRate);
+  // Lag in frames beyond which the clock restarts; values below 2 become 1.
+  int MaxLag() const { return m_maxLag; }
+  void SetMaxLag(int maxLag);
+  TScreenMode ScreenMode() const { return m_screenMode; }
+  void SetScreenMode(TScreenMode mode);
+  void ToggleScreenMode();
+  bool ScreenZoom() const { return m_screenZoom; }
+  void SetScreenZoom(bool zoom);
+  // Headless runs: each WaitFrame advances the clock by exactly one frame and returns
+  // at once, and the game never lags.
+  void SetVirtualClock(bool isVirtual) { m_virtualClock = isVirtual; }
+  void SetTitle(const std::string& title);
+  const std::string& Title() const { return m_title; }
+
+  // Shows the window in the chosen mode; call once after the properties are set.
+  void InitDevice();
+
+  // Null once the window has closed: from then on nothing may draw.
+  TOrlithBoard* ScreenBoard() { return m_screenBoard.get(); }
+  void Present();
+  // Returns when the next frame tick is due, handling window events meanwhile. Raises
+  // EOrlithDrawReset for F12 and EOrlithDrawAbort once the program is ending.
+  void WaitFrame();
+  void ResetTiming();
+  // Frames by which real time is ahead of the frames already waited for.
+  int FrameLag() const;
+  void ProcessMessages();
+  [[noreturn]] void RequestReset();
+
+  // The frame loop; runs from Run until it returns or unwinds.
+  std::function<void()> OnMain;
+  // The main form's own close handler (it may still draw and present).
+  std::function<void()> OnCloseQuery;
+  // Around every WaitFrame, with the tick number counted from 1; they may throw
+  // EOrlithDrawReset or, after Terminate, EOrlithDrawAbort.
+  std::function<void(uint64_t)> OnTickBegin;
+  std::function<void(uint64_t)> OnTickEnd;
+
+  // Runs OnMain again and again, restarting it after a soft reset, until the program
+  // is told to end or an error ends it.
+  void Run();
+  // Closes the main window: the close handler runs, the board is released, the program
+  // ends at the next message processing.
+  void Close();
+  // Ends the program at the next message processing.
+  void Terminate() { m_terminated = true; }
+  bool Terminated() const { return m_terminated; }
+  // Shows an error that ends the program (message box titled with the game title, and
+  // standard error) and ends the program.
+  void ShowError(const std::string& message);
+  // The message of the error that ended the program; empty when none did.
+  const std::string& ErrorMessage() const { return m_errorMessage; }
+
+  uint64_t Ticks() const { return m_ticks; }
+  bool InMain() const { return m_inMain; }
+  // The picture of the last Present, kept after the board is gone.
+  const std::vector<uint16_t>& LastPresented() const { return m_lastPresented; }
+
+private:
+  void OnKeyDown(int virtualKey, bool altHeld) override;
+  void OnCloseRequest() override;
+  void OnExpose() override;
+  void WaitFrameVirtual();
+  void WaitFrameReal();
+  int64_t Elapsed() const;
+  void AdvanceFrame();
+
+  TOrlithHost& m_host;
+  std::unique_ptr<TOrlithBoard> m_screenBoard;
+  std::vector<uint16_t> m_lastPresented;
+  int m_frameRate = 20;
+  int m_maxLag = 4;
+  double m_frameTime = 50.0;
+  TScreenMode m_screenMode = smFullScreen;
+  bool m_screenZoom = false;
+  bool m_virtualClock = false;
+  bool m_initialised = false;
+  std::string m_title;
+  uint64_t m_timeBase = 0;
+  int64_t m_secondBase = 0;
+  int m_frameInSecond = 0;
+  uint64_t m_ticks = 0;
+  bool m_inMain = false;
+  bool m_terminated = false;
+  bool m_closed = false;
+  std::string m_errorMessage;
+};

@@ -1,0 +1,261 @@
+// The SDL window behind TOrlithHost: the only file that uses SDL video, events and
+// gamepads.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+#include "device/OrlithHost.h"
+
+namespace {
+
+constexpr int kBoardWidth = 320;
+constexpr int kBoardHeight = 240;
+
+int ToVirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKey::F1 + (key - SDLK_F1);
+  switch (key) {
+  case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return VirtualKey::Enter;
+  case SDLK_LSHIFT: case SDLK_RSHIFT: return VirtualKey::Shift;
+  case SDLK_LCTRL: case SDLK_RCTRL: return VirtualKey::Control;
+  case SDLK_LALT: case SDLK_RALT: return VirtualKey::Alt;
+  case SDLK_ESCAPE: return VirtualKey::Escape;
+  case SDLK_SPACE: return VirtualKey::Space;
+  case SDLK_LEFT: return VirtualKey::Left;
+  case SDLK_UP: return VirtualKey::Up;
+  case SDLK_RIGHT: return VirtualKey::Right;
+  case SDLK_DOWN: return VirtualKey::Down;
+  case SDLK_INSERT: return VirtualKey::Insert;
+  case SDLK_KP_0: return VirtualKey::Numpad0;
+  case SDLK_KP_2: return VirtualKey::Numpad2;
+  case SDLK_KP_4: return VirtualKey::Numpad4;
+  case SDLK_KP_6: return VirtualKey::Numpad6;
+  case SDLK_KP_8: return VirtualKey::Numpad8;
+  default: return 0;
+  }
+}
+
+template <typename T, void (*Free)(T*)>
+struct SdlDeleter {
+  void operator()(T* object) const { Free(object); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter<SDL_Texture, SDL_DestroyTexture>>;
+using ControllerPtr =
+    std::unique_ptr<SDL_GameController, SdlDeleter<SDL_GameController, SDL_GameControllerClose>>;
+
+// SDL's video and gamepad subsystems, held for the life of the host.
+class TSdlVideo {
+public:
+  TSdlVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+      throw std::runtime_error(SDL_GetError());
+  }
+  ~TSdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER); }
+  TSdlVideo(const TSdlVideo&) = delete;
+  TSdlVideo& operator=(const TSdlVideo&) = delete;
+};
+
+class TOrlithHostSdl final : public TOrlithHost {
+public:
+  TOrlithHostSdl(bool fullScreen, bool zoom)
+      : m_window(SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kBoardWidth * (zoom ? 2 : 1), kBoardHeight * (zoom ? 2 : 1),
+                                  SDL_WINDOW_HIDDEN)) {
+    if (!m_window) throw std::runtime_error(SDL_GetError());
+    m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!m_renderer) m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!m_renderer) throw std::runtime_error(SDL_GetError());
+    m_texture.reset(SDL_CreateTexture(m_renderer.get(), SDL_PIXELFORMAT_RGB565,
+                                      SDL_TEXTUREACCESS_STREAMING, kBoardWidth, kBoardHeight));
+    if (!m_texture) throw std::runtime_error(SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    OpenFirstController();
+    ApplyScreenMode(fullScreen, zoom);
+  }
+
+  uint64_t Milliseconds() override { return SDL_GetTicks64(); }
+  void Sleep(int milliseconds) override { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+
+  void ProcessEvents(TOrlithHostListener& listener) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Dispatch(event, listener);
+  }
+
+  void WaitEvent() override { SDL_WaitEvent(nullptr); }
+
+  void ApplyScreenMode(bool fullScreen, bool zoom) override {
+    if (!m_window) return;
+    if (fullScreen) {
+      SDL_SetWindowFullscreen(m_window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SDL_ShowCursor(SDL_DISABLE);
+    } else {
+      SDL_SetWindowFullscreen(m_window.get(), 0);
+      SDL_SetWindowSize(m_window.get(), kBoardWidth * (zoom ? 2 : 1), kBoardHeight * (zoom ? 2 : 1));
+      SDL_SetWindowPosition(m_window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      SDL_ShowCursor(SDL_ENABLE);
+    }
+    SDL_ShowWindow(m_window.get());
+    SDL_RaiseWindow(m_window.get());
+  }
+
+  void SetTitle(const std::string& title) override {
+    if (m_window) SDL_SetWindowTitle(m_window.get(), title.c_str());
+  }
+
+  void Present(const uint16_t* pixels) override {
+    if (!m_window) return;
+    SDL_UpdateTexture(m_texture.get(), nullptr, pixels, kBoardWidth * 2);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(m_renderer.get(), &width, &height);
+    // The largest whole factor that fits, centred on black: every game pixel stays square
+    // and of one size.
+    const int factor = std::max(1, std::min(width / kBoardWidth, height / kBoardHeight));
+    const SDL_Rect target{(width - kBoardWidth * factor) / 2, (height - kBoardHeight * factor) / 2,
+                          kBoardWidth * factor, kBoardHeight * factor};
+    SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer.get());
+    SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target);
+    SDL_RenderPresent(m_renderer.get());
+  }
+
+  void CloseWindow() override {
+    m_texture.reset();
+    m_renderer.reset();
+    m_window.reset();
+    m_active = false;
+  }
+
+  void ShowError(const std::string& title, const std::string& message) override {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), m_window.get());
+  }
+
+  bool IsActive() const override { return m_active; }
+
+  bool IsKeyDown(int virtualKey) const override {
+    return virtualKey >= 0 && virtualKey < VirtualKey::kCount && m_keys[virtualKey];
+  }
+
+  bool ReadJoystick(TOrlithJoystick& joystick) const override {
+    if (!m_padPresent) return false;
+    joystick.X = m_padX;
+    joystick.Y = m_padY;
+    joystick.Buttons = m_padButtons;
+    return true;
+  }
+
+private:
+  void OpenFirstController() {
+    for (int index = 0; index < SDL_NumJoysticks() && !m_controller; ++index)
+      if (SDL_IsGameController(index)) m_controller.reset(SDL_GameControllerOpen(index));
+    m_padPresent = m_controller != nullptr;
+    UpdatePad();
+  }
+
+  // The stick, or the d-pad when it is pressed, as a joystick position.
+  void UpdatePad() {
+    SDL_GameController* pad = m_controller.get();
+    if (!pad) {
+      m_padPresent = false;
+      return;
+    }
+    const auto axis = [pad](SDL_GameControllerAxis which) {
+      return static_cast<uint32_t>(SDL_GameControllerGetAxis(pad, which) + 32768);
+    };
+    const auto button = [pad](SDL_GameControllerButton which) {
+      return SDL_GameControllerGetButton(pad, which) != 0;
+    };
+    uint32_t x = std::min<uint32_t>(axis(SDL_CONTROLLER_AXIS_LEFTX), 65535);
+    uint32_t y = std::min<uint32_t>(axis(SDL_CONTROLLER_AXIS_LEFTY), 65535);
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x = 0;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 65535;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_UP)) y = 0;
+    if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 65535;
+    uint32_t buttons = 0;
+    if (button(SDL_CONTROLLER_BUTTON_A)) buttons |= 1;  // Button 1: decision.
+    if (button(SDL_CONTROLLER_BUTTON_B)) buttons |= 2;  // Button 2: cancel.
+    if (button(SDL_CONTROLLER_BUTTON_X)) buttons |= 4;  // Button 3: decision.
+    m_padX = x;
+    m_padY = y;
+    m_padButtons = buttons;
+    m_padPresent = true;
+  }
+
+  void SetKey(int virtualKey, bool down) {
+    if (virtualKey > 0 && virtualKey < VirtualKey::kCount) m_keys[virtualKey] = down;
+  }
+
+  void Dispatch(const SDL_Event& event, TOrlithHostListener& listener) {
+    switch (event.type) {
+    case SDL_QUIT: listener.OnCloseRequest(); break;
+    case SDL_KEYDOWN: {
+      const int key = ToVirtualKey(event.key.keysym.sym);
+      SetKey(key, true);
+      // Held keys do not act again: F4 held must not flip the screen back and forth.
+      if (key != 0 && !event.key.repeat) listener.OnKeyDown(key, m_keys[VirtualKey::Alt]);
+      break;
+    }
+    case SDL_KEYUP: SetKey(ToVirtualKey(event.key.keysym.sym), false); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (event.button.button == SDL_BUTTON_LEFT) SetKey(VirtualKey::LeftButton, down);
+      if (event.button.button == SDL_BUTTON_RIGHT) SetKey(VirtualKey::RightButton, down);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!m_controller) OpenFirstController();
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (m_controller &&
+          event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_controller.get()))) {
+        m_controller.reset();
+        m_padPresent = false;
+        OpenFirstController();
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: UpdatePad(); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED: m_active = true; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        m_active = false;
+        // Keys released while away would otherwise stay held.
+        for (auto& key : m_keys) key = false;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED: listener.OnExpose(); break;
+      case SDL_WINDOWEVENT_CLOSE: listener.OnCloseRequest(); break;
+      default: break;
+      }
+      break;
+    default: break;
+    }
+  }
+
+  TSdlVideo m_video;  // First member: the subsystems outlive everything below.
+  WindowPtr m_window;
+  RendererPtr m_renderer;
+  TexturePtr m_texture;
+  ControllerPtr m_controller;
+  std::atomic<bool> m_active{true};
+  std::array<std::atomic<bool>, VirtualKey::kCount> m_keys{};
+  std::atomic<bool> m_padPresent{false};
+  std::atomic<uint32_t> m_padX{32767}, m_padY{32767}, m_padButtons{0};
+};
+
+}  // namespace
+
+std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom) {
+  return std::make_unique<TOrlithHostSdl>(fullScreen, zoom);
+}
