@@ -66,3 +66,5 @@ public:
 
 // The SDL window; throws std::runtime_error with SDL's message when it cannot be opened.
 std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom);
+// A message box without owner, for failures before any window exists.
+void ShowStartupMessage(const std::string& caption, const std::string& text);

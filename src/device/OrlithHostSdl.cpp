@@ -259,3 +259,7 @@ private:
 std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom) {
   return std::make_unique<TOrlithHostSdl>(fullScreen, zoom);
 }
+
+void ShowStartupMessage(const std::string& caption, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+}

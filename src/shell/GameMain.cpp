@@ -1,15 +1,275 @@
+// Program start, settings and shutdown: the command line, the settings files, the
+// per-game reset and the order in which everything is built and torn down.
 #include "shell/GameMain.h"
 
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DataBaseObj.h"
+#include "data/Messages.h"
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "device/OrlithNullHost.h"
+#include "device/PngWriter.h"
+#include "shell/CommandLine.h"
+#include "shell/GameFolders.h"
+#include "shell/GameRandom.h"
+#include "shell/GameScenes.h"
+#include "shell/IniFile.h"
+#include "world/LGD_System.h"
+
+bool IsBattleTest = false;
+bool IsTestPlay = false;
+bool ShowLogos = true;
+bool ShowTitle = true;
+std::string BattleTestTroop;
+TOrlithDraw* OrlithDraw = nullptr;
+TMultiInput* MultiInput = nullptr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBattleScene = 2;
+constexpr int kTitleScene = 6;
+constexpr int kFramesAfterReset = 20;
+// Scenes reset by the per-game reset: all but the debug scene (8).
+constexpr int kResetScenes = 8;
+
+// The folder of the running program file.
+fs::path ProgramFolder() {
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::current_path() : self.parent_path();
+}
+
+bool HoldsGame(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_regular_file(folder / "data" / "$$$.b", error);
+}
+
+// The game folder: --game, else the current folder when it holds a game, else the
+// demo game built beside the program.
+std::string ChooseGameFolder(const TCommandLine& line) {
+  if (!line.GameFolder.empty()) return line.GameFolder;
+  if (HoldsGame(fs::current_path())) return fs::current_path().string();
+  return (ProgramFolder() / "games" / "demo").string();
+}
+
+void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error) {
+  nlohmann::ordered_json dump;
+  dump["ticks"] = ticks;
+  dump["scene"] = RuxgSystem ? RuxgSystem->Scene : 0;
+  dump["frame_count"] = RuxgSystem ? RuxgSystem->FrameCount : 0;
+  dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
+  std::ofstream file(path, std::ios::binary);
+  file << dump.dump(2) << '\n';
+  if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());
+}
+
+// Everything the running program owns, built in start-up order and freed in the same
+// order (members are declared in reverse, as C++ frees them last to first).
+class TGameProgram {
+public:
+  TGameProgram(const TCommandLine& line, TScriptedInput script)
+      : m_line(line), m_script(std::move(script)) {}
+  ~TGameProgram();
+
+  int Run();
+
+private:
+  bool CheckRuntimePackage();
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+  void OnTickBegin(uint64_t tick);
+  void OnTickEnd(uint64_t tick);
+  int Finish(const std::string& error);
+
+  const TCommandLine& m_line;
+  TScriptedInput m_script;
+  TOrlithNullHost* m_nullHost = nullptr;
+  std::unique_ptr<TOrlithHost> m_host;
+  std::unique_ptr<TOrlithDraw> m_draw;
+  std::unique_ptr<TRuxgSystem> m_system;
+  std::unique_ptr<TRuxDataBase> m_dataBase;
+  std::unique_ptr<TMultiInput> m_input;
+};
+
+TGameProgram::~TGameProgram() {
+  // Creation order: input reader, database, game state, scenes.
+  MultiInput = nullptr;
+  m_input.reset();
+  DataBase = nullptr;
+  m_dataBase.reset();
+  DestroyScenes();
+  RuxgSystem = nullptr;
+  m_system.reset();
+  OrlithDraw = nullptr;
+  m_draw.reset();
+  m_host.reset();
+}
+
+bool TGameProgram::CheckRuntimePackage() {
+  const bool fullPackage = TIniFile(ExeFolder + "data/$$$.i").ReadBool("TALMOR", "FullPackageFlag", false);
+  const std::string package = ReadRuntimePackageSetting(m_line.RuntimePackage);
+  SetRuntimePackageFolder(package);
+  if (fullPackage || !package.empty()) return true;
+  std::fprintf(stderr, "%s\n", Msg::kRuntimePackageNotFound);
+  if (!m_line.Headless) ShowStartupMessage(Msg::kStartupCaption, Msg::kRuntimePackageNotFound);
+  return false;
+}
+
+void TGameProgram::FormCreate() {
+  if (m_line.Headless) {
+    auto nullHost = std::make_unique<TOrlithNullHost>();
+    m_nullHost = nullHost.get();
+    m_host = std::move(nullHost);
+  }
+  const bool fullScreen = m_line.FullScreen.value_or(m_line.Word(3) != "Window");
+  if (!m_host) m_host = CreateSdlHost(fullScreen, true);
+  m_draw = std::make_unique<TOrlithDraw>(*m_host);
+  OrlithDraw = m_draw.get();
+  m_draw->SetFrameRate(60);
+  m_draw->SetMaxLag(20);
+  m_draw->SetScreenZoom(true);
+  m_draw->SetScreenMode(fullScreen ? smFullScreen : smWindow);
+  m_draw->SetVirtualClock(m_line.Headless);
+  m_draw->InitDevice();
+  m_draw->SetTitle(TIniFile(ExeFolder + "talmor.ini").ReadString("TALMOR", "GameTitle", "Untitled"));
+  m_draw->OnMain = OrlithDrawMain;
+  m_draw->OnCloseQuery = [this] { FormCloseQuery(); };
+  m_draw->OnTickBegin = [this](uint64_t tick) { OnTickBegin(tick); };
+  m_draw->OnTickEnd = [this](uint64_t tick) { OnTickEnd(tick); };
+}
+
+void TGameProgram::FormShow() {
+  m_draw->Present();
+  RandomSeed(m_line.Seed.value_or(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
+  // Headless runs sample the input once per frame tick, in step with the virtual clock.
+  m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless);
+  MultiInput = m_input.get();
+  m_dataBase = std::make_unique<TRuxDataBase>();
+  m_dataBase->LoadFromFile(ExeFolder);
+  DataBase = m_dataBase.get();
+  m_system = std::make_unique<TRuxgSystem>();
+  RuxgSystem = m_system.get();
+  CreateScenes();
+}
+
+void TGameProgram::FormCloseQuery() {
+  // Both pages of a flipping display end black.
+  for (int page = 0; page < 2; ++page) {
+    if (TOrlithBoard* board = m_draw->ScreenBoard()) board->Clear();
+    m_draw->Present();
+  }
+}
+
+void TGameProgram::OnTickBegin(uint64_t tick) {
+  if (!m_nullHost) return;
+  const std::set<int> held = m_script.KeysAt(tick);
+  for (int key : m_script.AllKeys()) m_nullHost->SetKeyDown(key, held.count(key) != 0);
+  m_input->Sample();
+}
+
+void TGameProgram::OnTickEnd(uint64_t tick) {
+  for (const TScreenshotRequest& request : m_line.Screenshots)
+    if (request.Tick == tick)
+      WriteRgb565Png(request.File, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight,
+                     m_draw->LastPresented().data(), TOrlithBoard::kScreenWidth);
+  if (m_line.Frames && tick >= *m_line.Frames) {
+    m_draw->Terminate();
+    throw EOrlithDrawAbort();
+  }
+}
+
+int TGameProgram::Finish(const std::string& error) {
+  if (!m_line.DumpState.empty()) WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error);
+  return error.empty() ? 0 : 1;
+}
+
+int TGameProgram::Run() {
+  IsBattleTest = m_line.Word(1) == "BattleTest" || m_line.BattleTestTroop.has_value();
+  IsTestPlay = IsBattleTest || m_line.Word(1) == "TestPlay" || m_line.TestPlay;
+  ShowLogos = !IsTestPlay;
+  ShowTitle = m_line.Word(2) != "HideTitle" && !m_line.HideTitle;
+  BattleTestTroop = m_line.BattleTestTroop.value_or(m_line.Word(4));
+  SetGameFolder(ChooseGameFolder(m_line));
+  if (!CheckRuntimePackage()) return Finish(Msg::kRuntimePackageNotFound);
+  try {
+    FormCreate();
+  } catch (const std::exception& error) {
+    // No window to show the message in.
+    std::fprintf(stderr, "%s\n", error.what());
+    return Finish(error.what());
+  }
+  try {
+    FormShow();
+  } catch (const std::exception& error) {
+    m_draw->ShowError(error.what());
+    m_draw->Close();
+    return Finish(m_draw->ErrorMessage());
+  }
+  m_draw->Run();
+  return Finish(m_draw->ErrorMessage());
+}
+
+}  // namespace
+
+void ResetGame() {
+  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) {
+    board->Clear();
+    board->Brightness = 0;
+  }
+  OrlithDraw->Present();
+  RuxgSystem->Clear();
+  for (int scene = 0; scene < kResetScenes; ++scene)
+    if (TRuxScene* object = SceneObject(scene)) object->Reset();
+  // A soft reset by F12 keeps the screen black until the key is released.
+  while (MultiInput->IsKeyDown(VirtualKey::F12)) OrlithDraw->WaitFrame();
+  for (int frame = 0; frame < kFramesAfterReset; ++frame) OrlithDraw->WaitFrame();
+  if (IsBattleTest)
+    SetUpBattleTest();
+  else
+    RuxgSystem->Scene = kTitleScene;
+}
+
+void SetUpBattleTest() {
+  RuxgSystem->Scene = kBattleScene;
+  int troop = 0;
+  const char* end = BattleTestTroop.data() + BattleTestTroop.size();
+  const auto result = std::from_chars(BattleTestTroop.data(), end, troop);
+  if (BattleTestTroop.empty() || result.ec != std::errc() || result.ptr != end)
+    throw ERuxError(Msg::kInvalidMonstersGroup);
+}
 
 int RunTalmor(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("talmor %s\n", TALMOR_VERSION);
-      return 0;
-    }
+  TCommandLine line;
+  TScriptedInput script;
+  try {
+    line = ParseCommandLine(argc, argv);
+    if (!line.InputFile.empty()) script = TScriptedInput::Load(line.InputFile);
+  } catch (const ECommandLine& error) {
+    std::fprintf(stderr, "talmor: %s\n%s", error.what(), CommandLineUsage());
+    return 2;
   }
-  std::fprintf(stderr, "talmor: the player cannot show a game yet\n");
-  return 0;
+  if (line.Help) {
+    std::fputs(CommandLineUsage(), stdout);
+    return 0;
+  }
+  if (line.Version) {
+    std::printf("talmor %s\n", TALMOR_VERSION);
+    return 0;
+  }
+  TGameProgram program(line, std::move(script));
+  return program.Run();
 }

@@ -1,0 +1,158 @@
+// The player's command line: the editor's positional words and the options, and the
+// scripted input of headless runs.
+#include "shell/CommandLine.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "device/OrlithHost.h"
+
+namespace {
+
+bool ParseNumber(const std::string& text, uint64_t& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+uint64_t Number(const std::string& option, const std::string& text, uint64_t minimum) {
+  uint64_t value = 0;
+  if (!ParseNumber(text, value) || value < minimum)
+    throw ECommandLine(option + ": not a number of at least " + std::to_string(minimum) + ": " + text);
+  return value;
+}
+
+const std::map<std::string, int>& ScriptKeys() {
+  static const std::map<std::string, int> keys = {
+      {"up", VirtualKey::Up},         {"down", VirtualKey::Down},     {"left", VirtualKey::Left},
+      {"right", VirtualKey::Right},   {"decision", VirtualKey::Space}, {"cancel", VirtualKey::Escape},
+      {"shift", VirtualKey::Shift},   {"ctrl", VirtualKey::Control},  {"f4", VirtualKey::F4},
+      {"f5", VirtualKey::F5},         {"f9", VirtualKey::F9},         {"f10", VirtualKey::F10},
+      {"f12", VirtualKey::F12}};
+  return keys;
+}
+
+}  // namespace
+
+const char* CommandLineUsage() {
+  return "usage: talmor [WORD1 [WORD2 [WORD3 [WORD4]]]] [options]\n"
+         "  words: BattleTest|TestPlay, HideTitle, Window, troop ID (battle test)\n"
+         "  --game DIR            the game folder (default: the current folder when it holds\n"
+         "                        data/$$$.b, else the bundled demo game)\n"
+         "  --rtp DIR             the runtime package folder\n"
+         "  --window, --fullscreen\n"
+         "  --test-play, --hide-title, --battle-test TROOP\n"
+         "  --headless            no window, no audio device, a virtual frame clock\n"
+         "  --seed N              seed of the random generator\n"
+         "  --frames N            end after N frame ticks\n"
+         "  --input FILE          scripted input: lines FROM[-TO] KEY[+KEY...]\n"
+         "  --screenshot N:FILE   the screen at the end of tick N as a PNG (repeatable)\n"
+         "  --dump-state FILE     the game state at exit as JSON\n"
+         "  --audio-out FILE      with --headless, everything played as a WAVE file\n"
+         "  --help, --version\n";
+}
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  TCommandLine line;
+  for (int index = 1; index < argc; ++index) {
+    std::string argument = argv[index];
+    if (argument.rfind("--", 0) != 0) {
+      if (line.Words.size() == 4) throw ECommandLine("too many words: " + argument);
+      line.Words.push_back(argument);
+      continue;
+    }
+    std::optional<std::string> attached;
+    if (const size_t equals = argument.find('='); equals != std::string::npos) {
+      attached = argument.substr(equals + 1);
+      argument.resize(equals);
+    }
+    const auto value = [&]() -> std::string {
+      if (attached) return *attached;
+      if (index + 1 >= argc) throw ECommandLine(argument + " needs a value");
+      return argv[++index];
+    };
+    const auto flag = [&] {
+      if (attached) throw ECommandLine(argument + " takes no value");
+    };
+    if (argument == "--game") line.GameFolder = value();
+    else if (argument == "--rtp") line.RuntimePackage = value();
+    else if (argument == "--window") { flag(); line.FullScreen = false; }
+    else if (argument == "--fullscreen") { flag(); line.FullScreen = true; }
+    else if (argument == "--test-play") { flag(); line.TestPlay = true; }
+    else if (argument == "--hide-title") { flag(); line.HideTitle = true; }
+    else if (argument == "--battle-test") line.BattleTestTroop = value();
+    else if (argument == "--help") { flag(); line.Help = true; }
+    else if (argument == "--version") { flag(); line.Version = true; }
+    else if (argument == "--headless") { flag(); line.Headless = true; }
+    else if (argument == "--seed") line.Seed = Number(argument, value(), 0);
+    else if (argument == "--frames") line.Frames = Number(argument, value(), 1);
+    else if (argument == "--input") line.InputFile = value();
+    else if (argument == "--dump-state") line.DumpState = value();
+    else if (argument == "--audio-out") line.AudioOut = value();
+    else if (argument == "--screenshot") {
+      const std::string request = value();
+      const size_t colon = request.find(':');
+      if (colon == std::string::npos || colon + 1 == request.size())
+        throw ECommandLine("--screenshot needs N:FILE.png: " + request);
+      line.Screenshots.push_back({Number(argument, request.substr(0, colon), 1), request.substr(colon + 1)});
+    } else {
+      throw ECommandLine("unknown option: " + argument);
+    }
+  }
+  if (!line.AudioOut.empty() && !line.Headless) throw ECommandLine("--audio-out needs --headless");
+  return line;
+}
+
+TScriptedInput TScriptedInput::Parse(const std::string& text) {
+  TScriptedInput script;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string range;
+    std::string keys;
+    std::string extra;
+    if (!(words >> range)) continue;
+    const auto fail = [&](const std::string& why) {
+      return ECommandLine("input line " + std::to_string(number) + ": " + why);
+    };
+    if (!(words >> keys) || (words >> extra)) throw fail("expected FROM[-TO] KEY[+KEY...]");
+    TRange entry{};
+    const size_t dash = range.find('-');
+    if (!ParseNumber(range.substr(0, dash), entry.From) || entry.From < 1) throw fail("bad tick " + range);
+    entry.To = entry.From;
+    if (dash != std::string::npos && (!ParseNumber(range.substr(dash + 1), entry.To) || entry.To < entry.From))
+      throw fail("bad tick range " + range);
+    std::istringstream names(keys);
+    std::string name;
+    while (std::getline(names, name, '+')) {
+      const auto key = ScriptKeys().find(name);
+      if (key == ScriptKeys().end()) throw fail("unknown key " + name);
+      entry.Keys.insert(key->second);
+      script.m_allKeys.insert(key->second);
+    }
+    if (entry.Keys.empty()) throw fail("no key");
+    script.m_ranges.push_back(std::move(entry));
+  }
+  return script;
+}
+
+TScriptedInput TScriptedInput::Load(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ECommandLine("cannot read the input file " + path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return Parse(text.str());
+}
+
+std::set<int> TScriptedInput::KeysAt(uint64_t tick) const {
+  std::set<int> keys;
+  for (const TRange& range : m_ranges)
+    if (tick >= range.From && tick <= range.To) keys.insert(range.Keys.begin(), range.Keys.end());
+  return keys;
+}

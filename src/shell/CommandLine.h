@@ -1,0 +1,71 @@
+// The player's command line: the editor's positional words and the options, and the
+// scripted input of headless runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A bad command line (exit status 2); the message says what was wrong.
+class ECommandLine : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TScreenshotRequest {
+  uint64_t Tick = 0;
+  std::string File;
+};
+
+struct TCommandLine {
+  // Words by position: "BattleTest"/"TestPlay", "HideTitle", "Window", the troop ID.
+  std::vector<std::string> Words;
+  std::string GameFolder;  // Empty: the default game.
+  std::string RuntimePackage;
+  std::optional<bool> FullScreen;  // --window / --fullscreen, over word 3.
+  bool TestPlay = false;
+  bool HideTitle = false;
+  std::optional<std::string> BattleTestTroop;
+  bool Help = false;
+  bool Version = false;
+  bool Headless = false;
+  std::optional<uint64_t> Seed;
+  std::optional<uint64_t> Frames;
+  std::string InputFile;
+  std::vector<TScreenshotRequest> Screenshots;
+  std::string DumpState;
+  std::string AudioOut;
+
+  // The word at position (1..4), or empty.
+  std::string Word(size_t position) const {
+    return position >= 1 && position <= Words.size() ? Words[position - 1] : std::string();
+  }
+};
+
+// Throws ECommandLine.
+TCommandLine ParseCommandLine(int argc, const char* const* argv);
+const char* CommandLineUsage();
+
+// Keys held during ranges of frame ticks: lines "FROM[-TO] KEY[+KEY...]", "#" comments.
+class TScriptedInput {
+public:
+  TScriptedInput() = default;
+  // Throws ECommandLine naming the line that is wrong.
+  static TScriptedInput Parse(const std::string& text);
+  static TScriptedInput Load(const std::string& path);
+  // The key codes held during a tick.
+  std::set<int> KeysAt(uint64_t tick) const;
+  // Every key the script ever holds.
+  const std::set<int>& AllKeys() const { return m_allKeys; }
+
+private:
+  struct TRange {
+    uint64_t From, To;
+    std::set<int> Keys;
+  };
+  std::vector<TRange> m_ranges;
+  std::set<int> m_allKeys;
+};

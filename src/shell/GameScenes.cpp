@@ -1,0 +1,60 @@
+// The nine scene objects and the frame loop that runs the current one.
+#include "shell/GameScenes.h"
+
+#include <array>
+
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "shell/GameMain.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+std::array<std::unique_ptr<TRuxScene>, kSceneCount> scenes;
+
+constexpr int kBattleScene = 2;
+
+}  // namespace
+
+TRuxScene* SceneObject(int scene) {
+  return scene >= 0 && scene < kSceneCount ? scenes[scene].get() : nullptr;
+}
+
+void CreateScenes() {
+  // Each scene joins here, in the order of its number, as it is built.
+}
+
+void DestroyScenes() {
+  for (auto& scene : scenes) scene.reset();
+}
+
+void SetSceneObject(int scene, std::unique_ptr<TRuxScene> object) {
+  if (scene >= 0 && scene < kSceneCount) scenes[scene] = std::move(object);
+}
+
+void OrlithDrawMain() {
+  ResetGame();
+  for (;;) {
+    if (IsBattleTest && RuxgSystem->Scene != kBattleScene) {
+      OrlithDraw->Close();
+      return;
+    }
+    const int scene = RuxgSystem->Scene;
+    ++RuxgSystem->FrameCount;
+    MultiInput->Poll();
+    if (TRuxScene* updated = SceneObject(scene)) updated->Update();
+    // A scene change starts the next pass at once: the new scene updates without delay.
+    if (RuxgSystem->Scene != scene) continue;
+    TRuxScene* current = SceneObject(scene);
+    // Nothing draws once the window has closed; under lag only the field scene's forced
+    // draw comes through.
+    const bool draw = OrlithDraw->ScreenBoard() != nullptr &&
+                      (OrlithDraw->FrameLag() < OrlithDraw->MaxLag() / 2 ||
+                       (scene == 0 && current && current->ForcesDraw()));
+    if (draw) {
+      if (current) current->Draw();
+      OrlithDraw->Present();
+    }
+    OrlithDraw->WaitFrame();
+  }
+}

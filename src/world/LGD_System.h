@@ -1,0 +1,22 @@
+// The game system state: the current scene, the frame counter and, as the game grows,
+// everything global about a running game.
+#pragma once
+
+#include <cstdint>
+
+class TRuxgSystem {
+public:
+  TRuxgSystem() { Clear(); }
+
+  // Sets every field to its value for a new game.
+  void Clear();
+
+  // 0 field, 1 menu, 2 battle, 3 shop, 4 name entry, 5 save and load, 6 title,
+  // 7 game over, 8 debug; any other value runs no scene.
+  uint8_t Scene;
+  // Frames run since the game began; counted by the frame loop.
+  int32_t FrameCount;
+};
+
+// The one instance, set at start.
+extern TRuxgSystem* RuxgSystem;
