@@ -128,9 +128,11 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
     entry.To = entry.From;
     if (dash != std::string::npos && (!ParseNumber(range.substr(dash + 1), entry.To) || entry.To < entry.From))
       throw fail("bad tick range " + range);
-    std::istringstream names(keys);
-    std::string name;
-    while (std::getline(names, name, '+')) {
+    for (size_t start = 0; start <= keys.size();) {
+      size_t plus = keys.find('+', start);
+      if (plus == std::string::npos) plus = keys.size();
+      const std::string name = keys.substr(start, plus - start);
+      start = plus + 1;
       const auto key = ScriptKeys().find(name);
       if (key == ScriptKeys().end()) throw fail("unknown key " + name);
       entry.Keys.insert(key->second);

@@ -2,6 +2,7 @@
 #include "shell/ScreenTransition.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <utility>
@@ -66,7 +67,7 @@ void ComposeSplit(int transition, bool showing, int i, const TOrlithBoard& oldSc
     const TOrlithBoard& background = showing ? oldScreen : newScreen;
     const TOrlithBoard& quarters = showing ? newScreen : oldScreen;
     CopyWhole(screen, 0, 0, background);
-    const std::pair<int, int> places[4] =
+    const std::array<std::pair<int, int>, 4> places =
         showing ? std::to_array<std::pair<int, int>>({{4 * i - 160, 3 * i - 120},
                                                       {320 - 4 * i, 3 * i - 120},
                                                       {4 * i - 160, 240 - 3 * i},

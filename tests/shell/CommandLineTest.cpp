@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "device/OrlithHost.h"
+#include "shell/CommandLine.h"
+
+namespace {
+
+TCommandLine Parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "talmor");
+  return ParseCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+TEST(CommandLine, WordsByPositionAndOptions) {
+  const TCommandLine line = Parse({"TestPlay", "HideTitle", "Window", "--game", "/g", "--rtp=/r",
+                                   "--headless", "--seed", "42", "--frames", "600", "--input", "in.txt",
+                                   "--screenshot", "10:a.png", "--screenshot", "20:b:c.png",
+                                   "--dump-state", "d.json", "--audio-out", "o.wav"});
+  EXPECT_EQ(line.Word(1), "TestPlay");
+  EXPECT_EQ(line.Word(2), "HideTitle");
+  EXPECT_EQ(line.Word(3), "Window");
+  EXPECT_EQ(line.Word(4), "");
+  EXPECT_EQ(line.GameFolder, "/g");
+  EXPECT_EQ(line.RuntimePackage, "/r");
+  EXPECT_TRUE(line.Headless);
+  EXPECT_EQ(line.Seed, 42u);
+  EXPECT_EQ(line.Frames, 600u);
+  EXPECT_EQ(line.InputFile, "in.txt");
+  ASSERT_EQ(line.Screenshots.size(), 2u);
+  EXPECT_EQ(line.Screenshots[1].Tick, 20u);
+  EXPECT_EQ(line.Screenshots[1].File, "b:c.png");
+  EXPECT_EQ(line.DumpState, "d.json");
+  EXPECT_EQ(line.AudioOut, "o.wav");
+  EXPECT_FALSE(line.FullScreen.has_value());
+
+  const TCommandLine battle = Parse({"--battle-test", "12", "--fullscreen", "--test-play", "--hide-title"});
+  EXPECT_EQ(battle.BattleTestTroop, "12");
+  EXPECT_EQ(battle.FullScreen, true);
+  EXPECT_TRUE(battle.TestPlay);
+  EXPECT_TRUE(battle.HideTitle);
+  EXPECT_TRUE(Parse({"--help"}).Help);
+  EXPECT_TRUE(Parse({"--version"}).Version);
+}
+
+TEST(CommandLine, BadCommandLines) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--bogus"},
+      {"a", "b", "c", "d", "e"},
+      {"--game"},
+      {"--frames", "0"},
+      {"--frames", "ten"},
+      {"--seed", "-1"},
+      {"--screenshot", "10"},
+      {"--screenshot", "x:a.png"},
+      {"--screenshot", "5:"},
+      {"--window=yes"},
+      {"--audio-out", "o.wav"},  // Only headless runs write the mix.
+  };
+  for (const auto& words : bad) {
+    SCOPED_TRACE(words.front());
+    EXPECT_THROW(Parse(words), ECommandLine);
+  }
+}
+
+TEST(ScriptedInput, RangesKeysAndComments) {
+  const TScriptedInput script = TScriptedInput::Parse(
+      "# a comment\n"
+      "5 decision\n"
+      "  10-12 up+shift   # held three ticks\n"
+      "\n"
+      "12-20 f12\n");
+  EXPECT_TRUE(script.KeysAt(4).empty());
+  EXPECT_EQ(script.KeysAt(5), (std::set<int>{VirtualKey::Space}));
+  EXPECT_TRUE(script.KeysAt(6).empty());
+  EXPECT_EQ(script.KeysAt(10), (std::set<int>{VirtualKey::Up, VirtualKey::Shift}));
+  EXPECT_EQ(script.KeysAt(12), (std::set<int>{VirtualKey::Up, VirtualKey::Shift, VirtualKey::F12}));
+  EXPECT_EQ(script.KeysAt(20), (std::set<int>{VirtualKey::F12}));
+  EXPECT_TRUE(script.KeysAt(21).empty());
+  EXPECT_EQ(script.AllKeys().size(), 4u);
+
+  const TScriptedInput every = TScriptedInput::Parse(
+      "1 up+down+left+right+decision+cancel+shift+ctrl+f4+f5+f9+f10+f12");
+  EXPECT_EQ(every.KeysAt(1).size(), 13u);
+
+  for (const char* bad : {"0 up", "5", "5 jump", "7-6 up", "x up", "5 up down", "5 up+", "3-x up"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(TScriptedInput::Parse(bad), ECommandLine);
+  }
+  EXPECT_THROW(TScriptedInput::Load("/nonexistent/talmor/input.txt"), ECommandLine);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// A headless program for scene tests: null host, display on a virtual clock, input
+// sampled by hand, a game system state; installed as the program-wide references.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "device/OrlithNullHost.h"
+#include "shell/GameMain.h"
+#include "shell/GameScenes.h"
+#include "shell/LS_Base.h"
+#include "world/LGD_System.h"
+
+struct TShellRig {
+  TShellRig() {
+    draw.SetFrameRate(60);
+    draw.SetMaxLag(20);
+    draw.SetScreenMode(smWindow);
+    draw.SetVirtualClock(true);
+    draw.InitDevice();
+    OrlithDraw = &draw;
+    MultiInput = &input;
+    RuxgSystem = &system;
+    IsBattleTest = false;
+  }
+  ~TShellRig() {
+    DestroyScenes();
+    OrlithDraw = nullptr;
+    MultiInput = nullptr;
+    RuxgSystem = nullptr;
+    IsBattleTest = false;
+  }
+  TOrlithNullHost host;
+  TOrlithDraw draw{host};
+  TMultiInput input{host, false};
+  TRuxgSystem system;
+};
+
+// A scene that paints its whole picture in one colour (after brightness) and counts.
+class TPlainScene : public TRuxScene {
+public:
+  explicit TPlainScene(uint8_t red = 255, uint8_t green = 0, uint8_t blue = 0)
+      : m_red(red), m_green(green), m_blue(blue) {}
+  void Draw() override {
+    ++Draws;
+    OrlithDraw->ScreenBoard()->FillColor({0, 0, 320, 240}, m_red, m_green, m_blue);
+    if (Pattern) Pattern(*OrlithDraw->ScreenBoard());
+  }
+  void Update() override {
+    ++Updates;
+    if (OnUpdate) OnUpdate();
+  }
+  bool ForcesDraw() const override { return ForceDraw; }
+  using TRuxScene::NewScreen;
+  using TRuxScene::OldScreen;
+
+  int Draws = 0;
+  int Updates = 0;
+  bool ForceDraw = false;
+  std::function<void()> OnUpdate;
+  // Drawn over the plain colour, for pictures that are not uniform.
+  std::function<void(TOrlithBoard&)> Pattern;
+
+private:
+  uint8_t m_red, m_green, m_blue;
+};
