@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/Messages.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
@@ -33,6 +35,8 @@ bool ShowTitle = true;
 std::string BattleTestTroop;
 TOrlithDraw* OrlithDraw = nullptr;
 TMultiInput* MultiInput = nullptr;
+TRuxMapTree* MapTree = nullptr;
+TRuxMap* MapData = nullptr;
 
 namespace {
 
@@ -101,13 +105,19 @@ private:
   std::unique_ptr<TOrlithDraw> m_draw;
   std::unique_ptr<TRuxgSystem> m_system;
   std::unique_ptr<TRuxDataBase> m_dataBase;
+  std::unique_ptr<TRuxMap> m_map;
+  std::unique_ptr<TRuxMapTree> m_mapTree;
   std::unique_ptr<TMultiInput> m_input;
 };
 
 TGameProgram::~TGameProgram() {
-  // Creation order: input reader, database, game state, scenes.
+  // Creation order: input reader, map object, map tree, database, game state, scenes.
   MultiInput = nullptr;
   m_input.reset();
+  MapData = nullptr;
+  m_map.reset();
+  MapTree = nullptr;
+  m_mapTree.reset();
   DataBase = nullptr;
   m_dataBase.reset();
   DestroyScenes();
@@ -158,6 +168,11 @@ void TGameProgram::FormShow() {
   // Headless runs sample the input once per frame tick, in step with the virtual clock.
   m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless);
   MultiInput = m_input.get();
+  m_mapTree = std::make_unique<TRuxMapTree>();
+  MapTree = m_mapTree.get();
+  m_map = std::make_unique<TRuxMap>();
+  MapData = m_map.get();
+  m_mapTree->LoadTree(ExeFolder);
   m_dataBase = std::make_unique<TRuxDataBase>();
   m_dataBase->LoadFromFile(ExeFolder);
   DataBase = m_dataBase.get();

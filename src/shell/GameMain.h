@@ -6,6 +6,8 @@
 
 class TOrlithDraw;
 class TMultiInput;
+class TRuxMapTree;
+class TRuxMap;
 
 // Program-wide flags, set once at start from the command line.
 extern bool IsBattleTest;
@@ -19,6 +21,9 @@ extern std::string BattleTestTroop;
 // The display device and the input reader, set while the program runs.
 extern TOrlithDraw* OrlithDraw;
 extern TMultiInput* MultiInput;
+// The map tree, loaded at start, and the one map object that holds the current map.
+extern TRuxMapTree* MapTree;
+extern TRuxMap* MapData;
 
 // The per-game reset: the first step of the frame loop, so also of every soft reset.
 void ResetGame();

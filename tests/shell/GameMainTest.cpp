@@ -1,10 +1,171 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
+#include "data/StreamUtils.h"
 #include "shell/GameMain.h"
 
-TEST(GameMain, VersionEndsNormally) {
-  char prog[] = "talmor";
-  char flag[] = "--version";
-  char* argv[] = {prog, flag};
-  EXPECT_EQ(RunTalmor(2, argv), 0);
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// A small game folder: an empty database and map tree, marked complete.
+class GameMain : public testing::Test {
+protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() /
+             ("talmor_main_" + std::to_string(::getpid()) + "_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_root);
+    m_game = m_root / "game";
+    fs::create_directories(m_game / "data");
+    TRuxDataBase dataBase;
+    TMemoryStream dataBaseBytes;
+    dataBase.SaveSections(dataBaseBytes, false);
+    WriteBytes(m_game / "data" / "$$$.b", dataBaseBytes.Bytes());
+    TRuxMapTree tree;
+    TMemoryStream treeBytes;
+    tree.SaveTreeToStream(treeBytes);
+    WriteBytes(m_game / "data" / "$$$.f", treeBytes.Bytes());
+    std::ofstream(m_game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+    m_savedRtp = std::getenv("TALMOR_RTP") ? std::getenv("TALMOR_RTP") : "";
+    ::unsetenv("TALMOR_RTP");
+    m_savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    if (!m_savedRtp.empty()) ::setenv("TALMOR_RTP", m_savedRtp.c_str(), 1);
+    if (!m_savedConfig.empty()) ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(m_root);
+  }
+
+  int Run(std::vector<std::string> words, std::string* errors = nullptr) {
+    words.insert(words.begin(), "talmor");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    testing::internal::CaptureStderr();
+    const int status = RunTalmor(static_cast<int>(argv.size()), argv.data());
+    const std::string captured = testing::internal::GetCapturedStderr();
+    if (errors) *errors = captured;
+    return status;
+  }
+
+  nlohmann::json Dump() { return nlohmann::json::parse(ReadFile(m_root / "dump.json")); }
+  std::string Path(const char* name) { return (m_root / name).string(); }
+
+  fs::path m_root;
+  fs::path m_game;
+  std::string m_savedRtp;
+  std::string m_savedConfig;
+};
+
+TEST_F(GameMain, HeadlessRunEndsNormallyAfterItsFrames) {
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "60", "--seed", "1",
+                 "--dump-state", Path("dump.json"), "--screenshot", "30:" + Path("shot.png")}),
+            0);
+  const nlohmann::json dump = Dump();
+  EXPECT_EQ(dump["ticks"], 60);
+  EXPECT_EQ(dump["scene"], 6);        // The title, after the start-up's 20 frames.
+  EXPECT_EQ(dump["frame_count"], 40);
+  EXPECT_TRUE(dump["error"].is_null());
+  const std::string png = ReadFile(m_root / "shot.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xF0", 8));  // 320 x 240.
+}
+
+TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
+  std::string errors;
+  // A battle test whose troop is not a whole number, by the editor's words.
+  EXPECT_EQ(Run({"BattleTest", "HideTitle", "Window", "x", "--game", m_game.string(), "--headless",
+                 "--frames", "100", "--dump-state", Path("dump.json")}, &errors), 1);
+  EXPECT_EQ(errors, "Invalid Monsters Group\n");
+  EXPECT_EQ(Dump()["error"], "Invalid Monsters Group");
+  EXPECT_EQ(Dump()["ticks"], 20);
+
+  // A game that needs the runtime package, without one.
+  std::ofstream(m_game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=0\n";
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5", "--dump-state",
+                 Path("dump.json")}, &errors), 1);
+  EXPECT_EQ(errors, "RunTime Package not found. Install Zupe.exe\n");
+  EXPECT_EQ(Dump()["error"], "RunTime Package not found. Install Zupe.exe");
+  EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"}), 0);
+  fs::create_directories(m_root / "config" / "talmor");
+  std::ofstream(m_root / "config" / "talmor" / "settings.ini") << "RuntimePackagePath=" << m_root.string() << "\n";
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5"}), 0);
+
+  // A game without its database.
+  fs::remove(m_game / "data" / "$$$.b");
+  EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5",
+                 "--dump-state", Path("dump.json")}, &errors), 1);
+  EXPECT_NE(errors.find("$$$.b"), std::string::npos);
+  EXPECT_NE(Dump()["error"].get<std::string>().find("$$$.b"), std::string::npos);
+}
+
+TEST_F(GameMain, BadCommandLinesEndWithStatusTwo) {
+  std::string errors;
+  EXPECT_EQ(Run({"--frames"}, &errors), 2);
+  EXPECT_NE(errors.find("usage: talmor"), std::string::npos);
+  std::ofstream(m_root / "bad.txt") << "1 jump\n";
+  EXPECT_EQ(Run({"--input", Path("bad.txt"), "--headless"}, &errors), 2);
+  EXPECT_NE(errors.find("unknown key jump"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(Run({"--help"}), 0);
+}
+
+TEST_F(GameMain, SoftResetByScriptedF12) {
+  // F12 held through ticks 30..35: the loop starts over and waits for the release.
+  std::ofstream(m_root / "input.txt") << "30-35 f12\n";
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "70", "--input",
+                 Path("input.txt"), "--dump-state", Path("dump.json")}), 0);
+  // Reset again at tick 30; released at 36, 20 frames to 56; passes after ticks 56..69.
+  EXPECT_EQ(Dump()["frame_count"], 14);
+  EXPECT_EQ(Dump()["scene"], 6);
+}
+
+// The built player itself: the same seed and input give the same screenshots and dump.
+TEST_F(GameMain, BinaryHeadlessRunsRepeatExactly) {
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  ASSERT_TRUE(fs::exists(player)) << player;
+  std::ofstream(m_root / "input.txt") << "# walk, then confirm\n25-40 down+shift\n41 decision\n";
+  std::vector<std::string> outputs;
+  for (int run = 0; run < 2; ++run) {
+    const std::string tag = std::to_string(run);
+    const std::string command = player.string() + " --game '" + m_game.string() +
+                                "' --headless --seed 77 --frames 90 --input '" + Path("input.txt") +
+                                "' --screenshot 45:'" + Path(("a" + tag + ".png").c_str()) +
+                                "' --screenshot 90:'" + Path(("b" + tag + ".png").c_str()) +
+                                "' --dump-state '" + Path(("d" + tag + ".json").c_str()) + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    outputs.push_back(ReadFile(m_root / ("a" + tag + ".png")) + ReadFile(m_root / ("b" + tag + ".png")) +
+                      ReadFile(m_root / ("d" + tag + ".json")));
+  }
+  EXPECT_FALSE(outputs[0].empty());
+  EXPECT_EQ(outputs[0], outputs[1]);
+  const int bad = std::system((player.string() + " --no-such-option 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(bad));
+  EXPECT_EQ(WEXITSTATUS(bad), 2);
+}
+
+}  // namespace
