@@ -51,6 +51,7 @@ const char* CommandLineUsage() {
          "  --screenshot N:FILE   the screen at the end of tick N as a PNG (repeatable)\n"
          "  --dump-state FILE     the game state at exit as JSON\n"
          "  --audio-out FILE      with --headless, everything played as a WAVE file\n"
+         "  --soundfont FILE      the General MIDI soundfont for MIDI music\n"
          "  --help, --version\n";
 }
 
@@ -91,6 +92,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     else if (argument == "--input") line.InputFile = value();
     else if (argument == "--dump-state") line.DumpState = value();
     else if (argument == "--audio-out") line.AudioOut = value();
+    else if (argument == "--soundfont") line.SoundFont = value();
     else if (argument == "--screenshot") {
       const std::string request = value();
       const size_t colon = request.find(':');

@@ -38,6 +38,7 @@ struct TCommandLine {
   std::vector<TScreenshotRequest> Screenshots;
   std::string DumpState;
   std::string AudioOut;
+  std::string SoundFont;
 
   // The word at position (1..4), or empty.
   std::string Word(size_t position) const {

@@ -18,6 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
 #include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
@@ -35,6 +36,7 @@ bool ShowTitle = true;
 std::string BattleTestTroop;
 TOrlithDraw* OrlithDraw = nullptr;
 TMultiInput* MultiInput = nullptr;
+TOrlithAudio* OrlithAudio = nullptr;
 TRuxMapTree* MapTree = nullptr;
 TRuxMap* MapData = nullptr;
 
@@ -103,6 +105,7 @@ private:
   TOrlithNullHost* m_nullHost = nullptr;
   std::unique_ptr<TOrlithHost> m_host;
   std::unique_ptr<TOrlithDraw> m_draw;
+  std::unique_ptr<TOrlithAudio> m_audio;
   std::unique_ptr<TRuxgSystem> m_system;
   std::unique_ptr<TRuxDataBase> m_dataBase;
   std::unique_ptr<TRuxMap> m_map;
@@ -123,6 +126,9 @@ TGameProgram::~TGameProgram() {
   DestroyScenes();
   RuxgSystem = nullptr;
   m_system.reset();
+  OrlithAudio = nullptr;
+  if (m_audio) m_audio->Release();
+  m_audio.reset();
   OrlithDraw = nullptr;
   m_draw.reset();
   m_host.reset();
@@ -163,6 +169,15 @@ void TGameProgram::FormCreate() {
 
 void TGameProgram::FormShow() {
   m_draw->Present();
+  m_audio = std::make_unique<TOrlithAudio>(m_line.Headless ? TOrlithAudio::TMode::Headless
+                                                           : TOrlithAudio::TMode::Device);
+  OrlithAudio = m_audio.get();
+  if (!m_line.SoundFont.empty()) m_audio->SetSoundFontPath(m_line.SoundFont);
+  m_audio->SetRuntimePackageFolder(RuntimePackageFolder());
+  if (!m_line.AudioOut.empty()) m_audio->SetWaveOutput(m_line.AudioOut);
+  m_audio->Create();
+  m_audio->InitMidi();
+  m_audio->InitWave();
   RandomSeed(m_line.Seed.value_or(
       static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
   // Headless runs sample the input once per frame tick, in step with the virtual clock.
@@ -187,10 +202,13 @@ void TGameProgram::FormCloseQuery() {
     if (TOrlithBoard* board = m_draw->ScreenBoard()) board->Clear();
     m_draw->Present();
   }
+  if (m_audio) m_audio->Release();
 }
 
 void TGameProgram::OnTickBegin(uint64_t tick) {
   if (!m_nullHost) return;
+  // Headless audio moves exactly one frame per tick, so runs repeat to the sample.
+  if (m_audio) m_audio->RenderFrame();
   const std::set<int> held = m_script.KeysAt(tick);
   for (int key : m_script.AllKeys()) m_nullHost->SetKeyDown(key, held.count(key) != 0);
   m_input->Sample();
@@ -241,6 +259,8 @@ int TGameProgram::Run() {
 }  // namespace
 
 void ResetGame() {
+  OrlithAudio->StopMusic();
+  OrlithAudio->StopSound();
   if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) {
     board->Clear();
     board->Brightness = 0;

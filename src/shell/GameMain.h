@@ -4,6 +4,7 @@
 
 #include <string>
 
+class TOrlithAudio;
 class TOrlithDraw;
 class TMultiInput;
 class TRuxMapTree;
@@ -18,9 +19,11 @@ extern bool ShowTitle;
 // Word 4 of the command line (or --battle-test): the troop of a battle test.
 extern std::string BattleTestTroop;
 
-// The display device and the input reader, set while the program runs.
+// The display device, the input reader and the audio module, set while the program
+// runs.
 extern TOrlithDraw* OrlithDraw;
 extern TMultiInput* MultiInput;
+extern TOrlithAudio* OrlithAudio;
 // The map tree, loaded at start, and the one map object that holds the current map.
 extern TRuxMapTree* MapTree;
 extern TRuxMap* MapData;

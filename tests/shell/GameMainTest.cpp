@@ -93,6 +93,16 @@ TEST_F(GameMain, HeadlessRunEndsNormallyAfterItsFrames) {
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xF0", 8));  // 320 x 240.
 }
 
+TEST_F(GameMain, HeadlessAudioIsMixedInStepWithTheTicks) {
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "60", "--audio-out",
+                 Path("out.wav")}),
+            0);
+  const std::string wave = ReadFile(m_root / "out.wav");
+  ASSERT_GE(wave.size(), 44u);
+  EXPECT_EQ(wave.substr(0, 4), "RIFF");
+  EXPECT_EQ(wave.size() - 44, 60u * 735 * 4);  // 16-bit stereo, 735 frames per tick.
+}
+
 TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
   std::string errors;
   // A battle test whose troop is not a whole number, by the editor's words.

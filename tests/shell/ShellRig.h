@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "shell/GameMain.h"
@@ -22,6 +23,7 @@ struct TShellRig {
     draw.InitDevice();
     OrlithDraw = &draw;
     MultiInput = &input;
+    OrlithAudio = &audio;
     RuxgSystem = &system;
     IsBattleTest = false;
   }
@@ -29,12 +31,14 @@ struct TShellRig {
     DestroyScenes();
     OrlithDraw = nullptr;
     MultiInput = nullptr;
+    OrlithAudio = nullptr;
     RuxgSystem = nullptr;
     IsBattleTest = false;
   }
   TOrlithNullHost host;
   TOrlithDraw draw{host};
   TMultiInput input{host, false};
+  TOrlithAudio audio{TOrlithAudio::TMode::Headless};
   TRuxgSystem system;
 };
 
