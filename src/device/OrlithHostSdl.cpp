@@ -72,10 +72,11 @@ public:
     m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_ACCELERATED));
     if (!m_renderer) m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!m_renderer) throw std::runtime_error(SDL_GetError());
+    // Whole-factor scaling with square pixels; read when the texture is created.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     m_texture.reset(SDL_CreateTexture(m_renderer.get(), SDL_PIXELFORMAT_RGB565,
                                       SDL_TEXTUREACCESS_STREAMING, kBoardWidth, kBoardHeight));
     if (!m_texture) throw std::runtime_error(SDL_GetError());
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     OpenFirstController();
     ApplyScreenMode(fullScreen, zoom);
   }

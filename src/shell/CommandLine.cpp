@@ -47,7 +47,7 @@ const char* CommandLineUsage() {
          "  --headless            no window, no audio device, a virtual frame clock\n"
          "  --seed N              seed of the random generator\n"
          "  --frames N            end after N frame ticks\n"
-         "  --input FILE          scripted input: lines FROM[-TO] KEY[+KEY...]\n"
+         "  --input FILE          with --headless, scripted input: lines FROM[-TO] KEY[+KEY...]\n"
          "  --screenshot N:FILE   the screen at the end of tick N as a PNG (repeatable)\n"
          "  --dump-state FILE     the game state at exit as JSON\n"
          "  --audio-out FILE      with --headless, everything played as a WAVE file\n"
@@ -104,6 +104,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (!line.AudioOut.empty() && !line.Headless) throw ECommandLine("--audio-out needs --headless");
+  // Scripted keys stand in for the keyboard of the window-less host only.
+  if (!line.InputFile.empty() && !line.Headless) throw ECommandLine("--input needs --headless");
   return line;
 }
 

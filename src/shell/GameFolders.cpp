@@ -113,7 +113,8 @@ std::string ReadRuntimePackageSetting(const std::string& optionValue) {
 std::string RuntimePackageFolder() { return runtimePackageFolder; }
 
 std::string FindResourceFile(const std::string& name, TResourceKind kind) {
-  if (name.empty() || ReachesOutside(name)) return {};
+  // Without a game folder there is nowhere to look (and no folder to fail in).
+  if (name.empty() || ReachesOutside(name) || ExeFolder.empty()) return {};
   const std::vector<const char*> extensions = Extensions(kind);
   for (const std::string& base : {ExeFolder, runtimePackageFolder}) {
     // Without a package folder there is no second place to look: a relative

@@ -53,7 +53,8 @@ TEST(CommandLine, BadCommandLines) {
       {"--screenshot", "x:a.png"},
       {"--screenshot", "5:"},
       {"--window=yes"},
-      {"--audio-out", "o.wav"},  // Only headless runs write the mix.
+      {"--audio-out", "o.wav"},  // Only headless runs write the mix...
+      {"--input", "in.txt"},     // ...and take scripted keys.
   };
   for (const auto& words : bad) {
     SCOPED_TRACE(words.front());
