@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <new>
+
+#include "data/Messages.h"
 
 TOrlithDraw::TOrlithDraw(TOrlithHost& host)
     : m_host(host),
@@ -176,6 +179,9 @@ void TOrlithDraw::Run() {
     } catch (const EOrlithDrawReset&) {
       // The soft reset: the loop starts over.
     } catch (const EOrlithDrawAbort&) {
+    } catch (const std::bad_alloc&) {
+      m_inMain = false;
+      ShowError(Msg::kOutOfMemory);
     } catch (const std::exception& error) {
       m_inMain = false;
       ShowError(error.what());

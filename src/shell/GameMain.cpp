@@ -81,8 +81,8 @@ void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& 
   if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());
 }
 
-// Everything the running program owns, built in start-up order and freed in the same
-// order (members are declared in reverse, as C++ frees them last to first).
+// Everything the running program owns, built in start-up order; the destructor frees it
+// in the order of the main form's destruction, clearing each program-wide reference.
 class TGameProgram {
 public:
   TGameProgram(const TCommandLine& line, TScriptedInput script)

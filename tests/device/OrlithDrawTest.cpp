@@ -173,6 +173,15 @@ TEST(OrlithDraw, AnErrorLeavesFullScreenIsShownAndEndsTheProgram) {
   EXPECT_TRUE(rig.draw->Terminated());
 }
 
+TEST(OrlithDraw, RunningOutOfMemoryIsShownAsSuch) {
+  Rig rig;
+  rig.draw->OnMain = [] { throw std::bad_alloc(); };
+  testing::internal::CaptureStderr();
+  rig.draw->Run();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rig.draw->ErrorMessage(), "Out of memory");
+}
+
 TEST(OrlithDraw, VirtualClockAdvancesOneFramePerWaitAndAlwaysEndsTheTick) {
   Rig rig;
   rig.draw->SetVirtualClock(true);
