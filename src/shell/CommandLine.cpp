@@ -42,6 +42,8 @@ const char* CommandLineUsage() {
          "  --game DIR            the game folder (default: the current folder when it holds\n"
          "                        data/$$$.b, else the bundled demo game)\n"
          "  --rtp DIR             the runtime package folder\n"
+         "  --encoding NAME       the code page of the game's texts (default: \"Encoding\" in\n"
+         "                        the game's talmor.ini, else Shift-JIS)\n"
          "  --window, --fullscreen\n"
          "  --test-play, --hide-title, --battle-test TROOP\n"
          "  --headless            no window, no audio device, a virtual frame clock\n"
@@ -79,6 +81,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     };
     if (argument == "--game") line.GameFolder = value();
     else if (argument == "--rtp") line.RuntimePackage = value();
+    else if (argument == "--encoding") line.Encoding = value();
     else if (argument == "--window") { flag(); line.FullScreen = false; }
     else if (argument == "--fullscreen") { flag(); line.FullScreen = true; }
     else if (argument == "--test-play") { flag(); line.TestPlay = true; }

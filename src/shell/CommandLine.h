@@ -39,6 +39,8 @@ struct TCommandLine {
   std::string DumpState;
   std::string AudioOut;
   std::string SoundFont;
+  // The game's code page; empty: the game's talmor.ini "Encoding", else Shift-JIS.
+  std::string Encoding;
 
   // The word at position (1..4), or empty.
   std::string Word(size_t position) const {

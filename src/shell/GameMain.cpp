@@ -19,6 +19,7 @@
 #include "data/Messages.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
+#include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
@@ -160,7 +161,10 @@ void TGameProgram::FormCreate() {
   m_draw->SetScreenMode(fullScreen ? smFullScreen : smWindow);
   m_draw->SetVirtualClock(m_line.Headless);
   m_draw->InitDevice();
-  m_draw->SetTitle(TIniFile(ExeFolder + "talmor.ini").ReadString("TALMOR", "GameTitle", "Untitled"));
+  const TIniFile settings(ExeFolder + "talmor.ini");
+  m_draw->SetTitle(settings.ReadString("TALMOR", "GameTitle", "Untitled"));
+  SetGameCodePage(!m_line.Encoding.empty() ? m_line.Encoding
+                                           : settings.ReadString("TALMOR", "Encoding", "Shift-JIS"));
   m_draw->OnMain = OrlithDrawMain;
   m_draw->OnCloseQuery = [this] { FormCloseQuery(); };
   m_draw->OnTickBegin = [this](uint64_t tick) { OnTickBegin(tick); };

@@ -5,6 +5,8 @@
 
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
+#include "screens/LS_GameOver.h"
+#include "screens/LS_Title.h"
 #include "shell/GameMain.h"
 #include "world/LGD_System.h"
 
@@ -22,6 +24,8 @@ TRuxScene* SceneObject(int scene) {
 
 void CreateScenes() {
   // Each scene joins here, in the order of its number, as it is built.
+  scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);
+  scenes[TRuxGameOverScene::kSceneNumber] = std::make_unique<TRuxGameOverScene>();
 }
 
 void DestroyScenes() {

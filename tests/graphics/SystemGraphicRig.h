@@ -11,10 +11,13 @@ constexpr uint8_t kBackgroundIndex = 7;
 constexpr uint8_t kUpArrow = 71, kDownArrow = 72, kColon = 90;
 inline uint8_t DigitIndex(int digit) { return static_cast<uint8_t>(80 + digit); }
 
-// Index of swatch pixel (j, i) of text colour c: every colour and every pixel differ.
+// Index of swatch pixel (j, i) of text colour c: seven indices per colour, varying from
+// pixel to pixel, and no index shared by two colours.
 inline uint8_t SwatchIndex(int color, int j, int i) {
-  return static_cast<uint8_t>(100 + color * 7 + (i * 12 + j) % 13);
+  return static_cast<uint8_t>(100 + color * 7 + (i * 12 + j) % 7);
 }
+// The text colour of a swatch index, or -1.
+inline int SwatchColour(uint8_t index) { return index >= 100 && index < 240 ? (index - 100) / 7 : -1; }
 
 // The piece of the 9-slice at (x, y) in the 32 x 32 cell starting at cellLeft:
 // 16 distinct indices, by its 8 x 8 piece.

@@ -79,13 +79,15 @@ protected:
 };
 
 TEST_F(GameMain, HeadlessRunEndsNormallyAfterItsFrames) {
-  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "60", "--seed", "1",
-                 "--dump-state", Path("dump.json"), "--screenshot", "30:" + Path("shot.png")}),
+  // Test play without the title picture: no logos, and the title's menu fades in at once.
+  EXPECT_EQ(Run({"TestPlay", "HideTitle", "--game", m_game.string(), "--headless", "--frames", "60",
+                 "--seed", "1", "--dump-state", Path("dump.json"), "--screenshot", "30:" + Path("shot.png")}),
             0);
   const nlohmann::json dump = Dump();
   EXPECT_EQ(dump["ticks"], 60);
-  EXPECT_EQ(dump["scene"], 6);        // The title, after the start-up's 20 frames.
-  EXPECT_EQ(dump["frame_count"], 40);
+  EXPECT_EQ(dump["scene"], 6);  // The title, after the start-up's 20 frames.
+  // Its first pass fades in over 5 frames, then one pass per tick.
+  EXPECT_EQ(dump["frame_count"], 35);
   EXPECT_TRUE(dump["error"].is_null());
   const std::string png = ReadFile(m_root / "shot.png");
   ASSERT_GT(png.size(), 24u);
@@ -145,10 +147,11 @@ TEST_F(GameMain, BadCommandLinesEndWithStatusTwo) {
 TEST_F(GameMain, SoftResetByScriptedF12) {
   // F12 held through ticks 30..35: the loop starts over and waits for the release.
   std::ofstream(m_root / "input.txt") << "30-35 f12\n";
-  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "70", "--input",
-                 Path("input.txt"), "--dump-state", Path("dump.json")}), 0);
-  // Reset again at tick 30; released at 36, 20 frames to 56; passes after ticks 56..69.
-  EXPECT_EQ(Dump()["frame_count"], 14);
+  EXPECT_EQ(Run({"TestPlay", "HideTitle", "--game", m_game.string(), "--headless", "--frames", "70",
+                 "--input", Path("input.txt"), "--dump-state", Path("dump.json")}), 0);
+  // Reset again at tick 30; released at 36, 20 frames to 56; the title's fade-in takes 5
+  // of the passes' ticks after 56..69.
+  EXPECT_EQ(Dump()["frame_count"], 9);
   EXPECT_EQ(Dump()["scene"], 6);
 }
 

@@ -1,0 +1,41 @@
+// The game-over scene: the picture, a key, and the soft reset back to the title.
+#include "screens/LS_GameOver.h"
+
+#include "data/DataBaseObj.h"
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "shell/GameFolders.h"
+#include "shell/GameMain.h"
+
+void TRuxGameOverScene::Reset() {
+  TRuxScene::Reset();
+  Entered = false;
+  Picture.Release();
+}
+
+void TRuxGameOverScene::Enter() {
+  Picture.SetSize(TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight);
+  Picture.LoadFile(FindResourceFile(DataBase->System().GameOverPicture, TResourceKind::Image), true);
+  Entered = true;
+  // The fade flushes the input: keys pressed meanwhile do not end the scene.
+  FadeIn(1);
+}
+
+void TRuxGameOverScene::Leave() {
+  FadeOut(1);
+  Reset();
+  OrlithDraw->RequestReset();
+}
+
+void TRuxGameOverScene::Update() {
+  if (!Entered) Enter();
+  const uint16_t pressed = MultiInput->Trigger();
+  if ((pressed >> InputButton::Decision) & 1u || (pressed >> InputButton::Cancel) & 1u) Leave();
+}
+
+void TRuxGameOverScene::Draw() {
+  if (!Entered) return;
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  board->FillColor(board->GetRect(), 0, 0, 0);
+  board->Draw(0, 0, Picture.GetRect(), Picture);
+}

@@ -1,0 +1,181 @@
+// The title scene: logos, title picture, and the new game / continue / shut down menu.
+#include "screens/LS_Title.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/Catalog.h"
+#include "data/DataBaseObj.h"
+#include "data/StreamUtils.h"
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "graphics/GR_System.h"
+#include "graphics/ProgramResources.h"
+#include "shell/GameFolders.h"
+#include "shell/GameMain.h"
+#include "shell/GameScenes.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+constexpr int kFieldScene = 0, kSaveFileScene = 5;
+constexpr int kNewGameTerm = 114, kContinueTerm = 115, kShutDownTerm = 117;
+constexpr int kSaveSlots = 15;
+constexpr const char* kSaveHeader = "RuxSaveData";
+constexpr int kSaveHeaderChunk = 100;
+constexpr const char* kLogos[] = {"LOGO1", "LOGO2", "LOGO3"};
+
+bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
+
+// The save header's first field, the time of saving; the rest of the header is for the
+// load screen.
+class TSaveTime : public TCatalogBaseItem {
+public:
+  double Time = 0;
+  void Clear() override { Time = 0; }
+  void DescribeField(int id, TCatalogVarData& field, bool) override {
+    if (id == 1) field.DeclareDouble("Time", &Time, 0);
+  }
+};
+
+double ReadSaveTime(const std::string& path) {
+  TMemoryStream stream = TMemoryStream::FromFile(path);
+  if (ReadBerString(stream) != kSaveHeader) return 0;
+  if (ReadBer(stream) != kSaveHeaderChunk) return 0;
+  const size_t length = ReadBerLength(stream);
+  TStreamLimit limit(stream, length);
+  TSaveTime header;
+  header.LoadFromStream(stream);
+  return header.Time;
+}
+
+}  // namespace
+
+bool AnySaveExists(const std::string& saveFolder) {
+  for (int slot = 1; slot <= kSaveSlots; ++slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Save%.2d.qsv", slot);
+    try {
+      if (ReadSaveTime(saveFolder + name) > 0) return true;
+    } catch (const std::exception&) {
+      // A missing or damaged slot is an empty one.
+    }
+  }
+  return false;
+}
+
+TRuxTitleScene::TRuxTitleScene(TRuxSystemGraphic& graphic)
+    : CommandWindow(graphic), m_graphic(graphic) {
+  Reset();
+}
+
+void TRuxTitleScene::Reset() {
+  TRuxScene::Reset();
+  Entered = false;
+  FirstTime = true;
+  Picture.Release();
+  CommandWindow.Close();
+}
+
+void TRuxTitleScene::Enter() {
+  Entered = true;
+  Picture.SetSize(TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight);
+  if (FirstTime && ShowLogos) {
+    for (int frame = 0; frame < 10; ++frame) IdleFrame();
+    for (const char* logo : kLogos) {
+      Picture.LoadFromXyzResource(ProgramResourceBytes(logo), true);
+      ShowLogo();
+    }
+    ShowLogos = false;
+  }
+  HasSaves = AnySaveExists(SaveFolder());
+  const TRuxSystem& system = DataBase->System();
+  Picture.LoadFile(FindResourceFile(system.TitlePicture, TResourceKind::Image), true);
+  // FIXME: the title music (not forced) when ShowTitle, once the game system state
+  // plays music.
+
+  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const size_t longest = std::max({terms.Term(kNewGameTerm).size(), terms.Term(kContinueTerm).size(),
+                                   terms.Term(kShutDownTerm).size()});
+  const int width = 6 * static_cast<int>(longest) + 16;
+  if (ShowTitle && FirstTime) FadeIn(3);
+  if (ShowTitle)
+    CommandWindow.Open(160 - width / 2, 148, width, 64, FirstTime);
+  else
+    CommandWindow.Open(160 - width / 2, 88, width, 64, false);
+  CommandWindow.DrawText(8, 8, true, 0, terms.Term(kNewGameTerm));
+  CommandWindow.DrawText(8, 24, true, HasSaves ? 0 : 3, terms.Term(kContinueTerm));
+  CommandWindow.DrawText(8, 40, true, 0, terms.Term(kShutDownTerm));
+  CommandWindow.SetCursorActive(true);
+  if (!FirstTime) CommandWindow.SetIndex(kContinue);
+  FadeIn(20);
+}
+
+void TRuxTitleScene::ShowLogo() {
+  FadeIn(10);
+  OrlithDraw->ResetTiming();
+  for (int frame = 0; frame < 20; ++frame) IdleFrame();
+  // Holding the decision key cuts the logo short.
+  for (int frame = 0; frame < 60; ++frame) {
+    MultiInput->Poll();
+    if ((MultiInput->Press() >> InputButton::Decision) & 1u) break;
+    IdleFrame();
+  }
+  MultiInput->Flush();
+  FadeOut(10);
+}
+
+void TRuxTitleScene::Leave() {
+  FadeOut(20);
+  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
+  OrlithDraw->Present();
+  Reset();
+  FirstTime = false;
+}
+
+void TRuxTitleScene::Update() {
+  if (!Entered) Enter();
+  CommandWindow.Update();
+  if (!CommandWindow.IsActive() || !Pressed(InputButton::Decision)) return;
+  switch (CommandWindow.Index) {
+  case kNewGame: NewGame(); break;
+  case kContinue: Continue(); break;
+  case kShutDown: ShutDown(); break;
+  }
+}
+
+void TRuxTitleScene::NewGame() {
+  // FIXME: the decision sound and the music's 800 ms fade, once the game system state
+  // plays them.
+  Leave();
+  for (int frame = 0; frame < 48; ++frame) OrlithDraw->WaitFrame();
+  // FIXME: stop the music here.
+  for (int frame = 0; frame < 16; ++frame) OrlithDraw->WaitFrame();
+  RuxgSystem->Scene = kFieldScene;
+  // FIXME: the save-data container's new game (records reset, the party placed at its
+  // start position) once it exists.
+  if (TRuxScene* field = SceneObject(kFieldScene)) field->FadeIn(3);
+}
+
+void TRuxTitleScene::Continue() {
+  // FIXME: the decision sound, or the buzzer without saves.
+  if (!HasSaves) return;
+  Leave();
+  // FIXME: set the save scene to loading once it exists.
+  RuxgSystem->Scene = kSaveFileScene;
+}
+
+void TRuxTitleScene::ShutDown() {
+  // FIXME: the decision sound and the music's 400 ms fade.
+  FadeOut(4);
+  OrlithDraw->Close();
+}
+
+void TRuxTitleScene::Draw() {
+  if (!Entered) return;
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
+  board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
+  if (ShowLogos || ShowTitle) board->Draw(0, 0, Picture.GetRect(), Picture);
+  CommandWindow.Draw();
+}
