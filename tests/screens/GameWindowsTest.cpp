@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/DataBaseObj.h"
+#include "device/PngWriter.h"
 #include "graphics/SystemGraphicRig.h"
 #include "screens/GameWindows.h"
 #include "shell/ShellRig.h"
@@ -288,4 +289,44 @@ TEST_F(Windows, GoldWindowRightAlignsAmountAndCurrencyOnceActive) {
   EXPECT_GT(inkColumns(140, 146), 0);
   EXPECT_GT(inkColumns(146, 152), 0);
   DataBase = nullptr;
+}
+
+// The screen as a player sees it: a window holding a line in every text colour, each
+// with an extra-font glyph and a double-byte character, drawn onto the screen board.
+TEST_F(Windows, EveryTextColourReachesTheScreenInItsCells) {
+  TRuxWindow window(graphic);
+  window.Open(0, 32, 320, 176, false);
+  const std::string line = "Ab$C\x82\xA0";  // "A", "b", extra glyph C, hiragana a.
+  auto cellOf = [](int colour) { return std::pair{8 + 160 * (colour % 2), 8 + 16 * (colour / 2)}; };
+  for (int colour = 0; colour < TRuxSystemGraphic::kColorCount; ++colour) {
+    const auto [x, y] = cellOf(colour);
+    window.DrawText(x, y, true, colour, line);
+  }
+  Board().Clear();
+  window.Draw();
+  WriteBoardPng(std::string(TALMOR_BINARY_DIR) + "/screens_text_colours.png", Board());
+
+  struct Piece {
+    const char* character;
+    int offset;  // Pixels from the start of the text: 6 per byte.
+  };
+  const Piece pieces[] = {{"A", 0}, {"b", 6}, {"$C", 12}, {"\x82\xA0", 24}};
+  for (int colour = 0; colour < TRuxSystemGraphic::kColorCount; ++colour) {
+    SCOPED_TRACE(colour);
+    const auto [x, y] = cellOf(colour);
+    for (const Piece& piece : pieces) {
+      const TOrlithGlyph glyph = graphic.GlyphOf(piece.character);
+      ASSERT_FALSE(glyph.Empty());
+      for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+          // Window (0, 32); the cell starts 2 pixels below the text's y.
+          const uint16_t pixel = Board().Pixel(x + piece.offset + j, 32 + y + 2 + i);
+          if (glyph.Pixel(j, i)) {
+            EXPECT_EQ(pixel, graphic.Graphic.Colors[rig::SwatchIndex(colour, j, i)]) << piece.character;
+          } else if (i > 0 && j > 0 && glyph.Pixel(j - 1, i - 1)) {
+            EXPECT_EQ(pixel, graphic.Graphic.Colors[rig::kShadow]) << piece.character;
+          }
+        }
+    }
+  }
 }
