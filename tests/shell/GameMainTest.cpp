@@ -11,6 +11,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
+#include "device/OrlithCodePage.h"
 #include "shell/GameMain.h"
 
 namespace fs = std::filesystem;
@@ -182,3 +183,15 @@ TEST_F(GameMain, BinaryHeadlessRunsRepeatExactly) {
 }
 
 }  // namespace
+
+TEST_F(GameMain, TextEncodingFromTheOptionOrTheGameSettings) {
+  std::ofstream(m_game / "talmor.ini") << "[TALMOR]\nEncoding=WINDOWS-1252\n";
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1"}), 0);
+  EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1252");
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "CP949"}), 0);
+  EXPECT_EQ(GameCodePage().Name(), "CP949");
+  std::string errors;
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "NO-SUCH"}, &errors), 1);
+  EXPECT_EQ(errors, "Unknown text encoding: NO-SUCH\n");
+  SetGameCodePage("Shift-JIS");
+}
