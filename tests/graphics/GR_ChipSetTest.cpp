@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_MapTree.h"
 #include "data/LD_Map.h"
 #include "data/StreamUtils.h"
 #include "device/OrlithBitmap.h"
@@ -43,29 +45,36 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 }  // namespace
 
-// The committed pictures and map are what the fixture's builders make. With
-// TALMOR_WRITE_FIXTURES set, the files are written from the builders first.
+// The committed pictures, map, database and map tree are what the fixture's
+// builders make. With TALMOR_WRITE_FIXTURES set, the files are written first.
 TEST(GR_ChipSetFixture, FilesAreThoseOfTheirBuilders) {
   const std::string data = TileFixture::kFolder + "/data/";
-  TRuxMap built;
-  TileFixture::BuildMap(built);
+  const std::pair<const char*, TileFixture::TPicture> pictures[] = {
+      {TileFixture::kChipSetName, TileFixture::ChipSetPicture()},
+      {TileFixture::kCharSetName, TileFixture::CharSetPicture()}};
+  // Built as the streams hold them: saving through the files would count the save.
+  std::vector<std::pair<std::string, TMemoryStream>> files;
+  TRuxMap map;
+  TileFixture::BuildMap(map);
+  map.SaveMapToStream(files.emplace_back("0001.m", TMemoryStream()).second);
+  TRuxDataBase dataBase;
+  TileFixture::BuildDataBase(dataBase);
+  dataBase.SaveSections(files.emplace_back("$$$.b", TMemoryStream()).second, false);
+  TRuxMapTree tree;
+  TileFixture::BuildMapTree(tree);
+  tree.SaveTreeToStream(files.emplace_back("$$$.f", TMemoryStream()).second);
+
   if (std::getenv("TALMOR_WRITE_FIXTURES")) {
     std::filesystem::create_directories(data);
-    for (const auto& [name, picture] :
-         {std::pair{TileFixture::kChipSetName, TileFixture::ChipSetPicture()},
-          std::pair{TileFixture::kCharSetName, TileFixture::CharSetPicture()}})
+    for (const auto& [name, picture] : pictures)
       WritePalettePng(data + name + ".png", picture.Width, picture.Height,
                       picture.Indices.data(), picture.Palette);
-    // Written as the stream holds it: saving a map file would count the save.
-    TMemoryStream stream;
-    built.SaveMapToStream(stream);
-    std::ofstream(data + "0001.m", std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.Bytes().data()),
-               static_cast<std::streamsize>(stream.Bytes().size()));
+    for (const auto& [name, stream] : files)
+      std::ofstream(data + name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(stream.Bytes().data()),
+                 static_cast<std::streamsize>(stream.Bytes().size()));
   }
-  for (const auto& [name, picture] :
-       {std::pair{TileFixture::kChipSetName, TileFixture::ChipSetPicture()},
-        std::pair{TileFixture::kCharSetName, TileFixture::CharSetPicture()}}) {
+  for (const auto& [name, picture] : pictures) {
     SCOPED_TRACE(name);
     const TOrlithBitmap bitmap = DecodePictureFile(data + name + ".png");
     ASSERT_EQ(bitmap.Width(), picture.Width);
@@ -73,9 +82,17 @@ TEST(GR_ChipSetFixture, FilesAreThoseOfTheirBuilders) {
     EXPECT_EQ(bitmap.Pixels(), picture.Indices);
     EXPECT_EQ(bitmap.Palette, picture.Palette);
   }
-  TMemoryStream stream;
-  built.SaveMapToStream(stream);
-  EXPECT_EQ(ReadFile(data + "0001.m"), stream.Bytes());
+  for (const auto& [name, stream] : files) EXPECT_EQ(ReadFile(data + name), stream.Bytes()) << name;
+
+  // The game's own readers take them: the map's tile set is the fixture's.
+  TRuxDataBase loaded;
+  loaded.LoadFromFile(TileFixture::kFolder);
+  TRuxMap loadedMap;
+  loadedMap.LoadMap(TileFixture::kFolder, TileFixture::kMapId);
+  EXPECT_EQ(loaded.ChipSet().Get(loadedMap.ChipSetID).FileName, TileFixture::kChipSetName);
+  TRuxMapTree loadedTree;
+  loadedTree.LoadTree(TileFixture::kFolder);
+  EXPECT_EQ(loadedTree.StartLocation.PartyMapID, TileFixture::kMapId);
 }
 
 // Every cell of the fixture map, drawn tile by tile as the field draws both

@@ -13,6 +13,10 @@
 // 12..59), the animated tiles (row 60), the ordinary lower tiles (rows
 // 61..63) and the upper tiles over water (rows 64..66), each followed by
 // numbers that no table describes.
+//
+// The database ($$$.b) holds tile set 1, "ChipTest", whose ordinary lower
+// tile 3 and upper tile 5 are drawn above the characters; the map tree
+// ($$$.f) holds map 1 with the party's start on it.
 #pragma once
 
 #include <array>
@@ -20,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 
 namespace TileFixture {
 
@@ -116,6 +122,25 @@ inline void BuildMap(TRuxMap& map) {
     const int code = i < 144 ? 10000 + i : extra[i - 144];
     map.UpperLayer.SetTile(i % 50, 64 + i / 50, static_cast<uint16_t>(code));
   }
+}
+
+inline void BuildDataBase(TRuxDataBase& dataBase) {
+  dataBase.Reset();
+  TRuxChipSetItem& chipSet = dataBase.ChipSet().Get(1);
+  chipSet.Name = "Fixture tiles";
+  chipSet.FileName = kChipSetName;
+  chipSet.LowerPassageTable[TRuxChipSetItem::TileIndex(5003)] |= TRuxChipSetItem::kAbove;
+  chipSet.UpperPassageTable[5] |= TRuxChipSetItem::kAbove;
+}
+
+inline void BuildMapTree(TRuxMapTree& tree) {
+  tree.Clear();
+  tree.GetOrCreate(kMapId)->Name = "Every tile";
+  tree.TreeOrder = {kMapId};
+  tree.SelectedMap = kMapId;
+  tree.StartLocation.PartyMapID = kMapId;
+  tree.StartLocation.PartyX = 10;
+  tree.StartLocation.PartyY = 7;
 }
 
 }  // namespace TileFixture
