@@ -55,9 +55,9 @@ public:
   // outside those ranges.
   static TOrlithRect PictureRect(int character, int facing, int pattern);
   // Draws the picture with (x, y) its bottom centre. Bush depth 1 and 2 draw
-  // the bottom 11 or 16 rows at half opacity, 3 the whole picture; other
-  // depths, sheet indexes that are not cached and pictures outside the sheet
-  // draw nothing.
+  // the bottom 11 or 16 rows at half opacity, 3 the whole picture. Other
+  // depths, sheet indexes that are not cached and characters, facings or
+  // patterns out of range draw nothing.
   void DrawCharacter(TOrlithBoard& board, int x, int y, int bushDepth, int pattern, int facing,
                      int character, int sheetIndex);
 
