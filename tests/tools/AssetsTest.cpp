@@ -9,6 +9,8 @@
 #include <set>
 
 #include "../../tools/talmor-assets/Assets.h"
+#include "device/MidiFile.h"
+#include "device/OrlithAudioWave.h"
 #include "device/OrlithBitmap.h"
 
 namespace {
@@ -286,6 +288,19 @@ TEST(Assets, MidiFilesAreWellFormedLoops) {
     EXPECT_EQ(s.EndTick, song.Length);
     EXPECT_TRUE(s.NotesBalanced);
     EXPECT_GT(s.NoteOns, 16);
+    // The player's sequencer reads the same song: loop length, time base and tempo.
+    const art::TMidiBytes bytes = art::EncodeMidi(song);
+    const TMidiFile file(bytes);
+    EXPECT_EQ(file.Length(), song.Length);
+    EXPECT_EQ(file.TicksPerQuarter(), art::kTicksPerQuarter);
+    int ons = 0;
+    bool tempoSeen = false;
+    for (const TMidiEvent& e : file.Events()) {
+      if (e.Kind == TMidiEvent::TKind::Tempo) tempoSeen = e.Tempo == 60000000u / uint32_t(plan.Tempo);
+      if (e.Kind == TMidiEvent::TKind::Channel && (e.Status & 0xF0) == 0x90 && e.Data2 > 0) ++ons;
+    }
+    EXPECT_TRUE(tempoSeen);
+    EXPECT_EQ(ons, s.NoteOns);
   }
 }
 
@@ -325,6 +340,11 @@ TEST(Assets, WaveFilesHaveValidHeadersAndSound) {
     for (size_t i = 44; i + 1 < w.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(le(i, 2)))));
     EXPECT_GT(peak, 3000) << "audible";
     EXPECT_LT(peak, 32767) << "not clipped";
+    // The player's own reader takes it as it is.
+    const TOrlithWave wave = ReadOrlithWave(w);
+    EXPECT_EQ(wave.SampleRate, art::kSampleRate);
+    EXPECT_EQ(wave.Channels, 1);
+    EXPECT_EQ(wave.Frames(), int64_t(signal.Size()));
   }
 }
 
