@@ -64,6 +64,18 @@ TEST(DemoGame, EveryAssetItNamesIsGenerated) {
       EXPECT_TRUE(sounds.count(name)) << key << " " << name;
     }
   }
+  for (const TJson& t : db["Terrains"]) picture(t, "BattleBackground");
+  for (const TJson& c : db["ChipSets"]) picture(c, "FileName");
+  for (const TJson& a : db["Animations"]) {
+    picture(a, "FileName");
+    // Every cell shown must lie inside the sheet: five 96 x 96 cells to a row.
+    int cells = 0;
+    for (const art::TPictureAsset& p : art::DrawAllPictures())
+      if (p.Name == a["FileName"].get<std::string>()) cells = 5 * (p.Picture.Height() / 96);
+    for (const TJson& frame : a["Frames"])
+      for (const TJson& cell : frame["Cells"]) EXPECT_LT(cell["CellIndex"].get<int>(), cells) << a["Name"];
+    for (const TJson& timing : a["Timings"]) EXPECT_TRUE(sounds.count(timing["Sound"]["Name"].get<std::string>()));
+  }
   for (const TJson& s : db["Skills"])
     if (s.contains("Sound")) {
       EXPECT_TRUE(sounds.count(s["Sound"]["Name"].get<std::string>())) << s["Name"];
@@ -78,6 +90,14 @@ TEST(DemoGame, RecordsReferToRecordsThatExist) {
     return out;
   };
   const std::set<int> actors = ids("Actors"), skills = ids("Skills"), items = ids("Items"), monsters = ids("Monsters");
+  const std::set<int> animations = ids("Animations");
+  for (const char* section : {"Skills", "Items"})
+    for (const TJson& r : db[section]) {
+      if (r.contains("Animation")) {
+        EXPECT_TRUE(animations.count(r["Animation"].get<int>())) << r["Name"];
+      }
+    }
+  for (const TJson& a : db["Actors"]) EXPECT_TRUE(animations.count(a.value("UnarmedAnimation", 1)));
   for (const TJson& a : db["Actors"]) {
     SCOPED_TRACE(a["Name"].get<std::string>());
     for (int item : a["InitialEquipment"]) EXPECT_TRUE(item == 0 || items.count(item)) << item;
