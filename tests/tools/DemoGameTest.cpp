@@ -14,7 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(TALMOR_TEST_DIR) / ".." / "games" / "demo" / "database.json";
+const fs::path kDemo = fs::path(TALMOR_TEST_DIR) / ".." / "games" / "demo";
+const fs::path kSource = kDemo / "database.json";
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -23,18 +24,21 @@ std::string ReadText(const fs::path& path) {
 
 TJson Source() { return TJson::parse(ReadText(kSource)); }
 
-TEST(DemoGame, DatabaseBuildsAndDumpsBackToItsSource) {
+TEST(DemoGame, DataBuildsAndDumpsBackToItsSource) {
+  for (const char* name : {"database.json", "maptree.json", "map0001.json"}) {
+  SCOPED_TRACE(name);
   const fs::path dir = fs::temp_directory_path() / ("talmor-demo-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ostringstream out, err;
   const std::string built = (dir / "db.b").string(), dumped = (dir / "db.json").string();
-  ASSERT_EQ(RunDataVerb({"build", kSource.string(), "-o", built}, out, err), 0) << err.str();
+  ASSERT_EQ(RunDataVerb({"build", (kDemo / name).string(), "-o", built}, out, err), 0) << err.str();
   ASSERT_EQ(RunDataVerb({"dump", built, "-o", dumped}, out, err), 0) << err.str();
   // The source is kept in the converter's own layout, so a rebuild never shows a diff.
-  EXPECT_EQ(ReadText(dumped), ReadText(kSource));
+  EXPECT_EQ(ReadText(dumped), ReadText(kDemo / name));
   ASSERT_EQ(RunDataVerb({"build", dumped, "-o", (dir / "again.b").string()}, out, err), 0) << err.str();
   EXPECT_EQ(ReadText(dir / "again.b"), ReadText(built));
   fs::remove_all(dir);
+  }
 }
 
 TEST(DemoGame, EveryAssetItNamesIsGenerated) {
@@ -76,6 +80,15 @@ TEST(DemoGame, EveryAssetItNamesIsGenerated) {
       for (const TJson& cell : frame["Cells"]) EXPECT_LT(cell["CellIndex"].get<int>(), cells) << a["Name"];
     for (const TJson& timing : a["Timings"]) EXPECT_TRUE(sounds.count(timing["Sound"]["Name"].get<std::string>()));
   }
+  const TJson town = TJson::parse(ReadText(kDemo / "map0001.json"));
+  for (const TJson& event : town["Map"]["Events"])
+    for (const TJson& page : event["Pages"])
+      if (!page.value("CharSetName", std::string()).empty()) picture(page, "CharSetName");
+  const TJson tree = TJson::parse(ReadText(kDemo / "maptree.json"));
+  for (const TJson& map : tree["Maps"]) EXPECT_TRUE(music.count(map["Music"]["Name"].get<std::string>()));
+  bool chipSetFound = false;
+  for (const TJson& c : db["ChipSets"]) chipSetFound = chipSetFound || c["ID"] == town["Map"]["ChipSetID"];
+  EXPECT_TRUE(chipSetFound);
   for (const TJson& s : db["Skills"])
     if (s.contains("Sound")) {
       EXPECT_TRUE(sounds.count(s["Sound"]["Name"].get<std::string>())) << s["Name"];
