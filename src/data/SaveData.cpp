@@ -1,0 +1,82 @@
+// The save-data container and the save header record.
+#include "data/SaveData.h"
+
+#include "data/LD_MapTree.h"
+#include "data/Messages.h"
+#include "shell/GameMain.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Panorama.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_System.h"
+#include "world/LS_Field.h"
+
+TRuxgSaveData* RuxgSaveData = nullptr;
+
+void TRuxgSaveHeader::Clear() {
+  SaveTime = 0.0;
+  LeaderName.clear();
+  LeaderLevel = LeaderHP = 0;
+  for (int i = 0; i < kFaces; ++i) {
+    FaceNames[i].clear();
+    FaceIndexes[i] = 0;
+  }
+}
+
+void TRuxgSaveHeader::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
+  static const char* const kFaceNameKeys[kFaces] = {"FaceName1", "FaceName2", "FaceName3", "FaceName4"};
+  static const char* const kFaceIndexKeys[kFaces] = {"FaceIndex1", "FaceIndex2", "FaceIndex3", "FaceIndex4"};
+  if (id >= 21 && id <= 28) {
+    const int member = (id - 21) / 2;
+    if (id % 2 == 1)
+      field.DeclareString(kFaceNameKeys[member], &FaceNames[member], true);
+    else
+      field.DeclareInteger(kFaceIndexKeys[member], &FaceIndexes[member], 0);
+    return;
+  }
+  switch (id) {
+  case 1: field.DeclareDouble("SaveTime", &SaveTime, 0.0); break;
+  case 11: field.DeclareString("LeaderName", &LeaderName, true); break;
+  case 12: field.DeclareInteger("LeaderLevel", &LeaderLevel, 0); break;
+  case 13: field.DeclareInteger("LeaderHP", &LeaderHP, 0); break;
+  }
+}
+
+TRuxgSaveData::TRuxgSaveData() {
+  m_header = std::make_unique<TRuxgSaveHeader>();
+  m_system = std::make_unique<TRuxgSystem>();
+  RuxgSystem = m_system.get();
+  m_party = std::make_unique<TRuxgParty>();
+  RuxgParty = m_party.get();
+  m_map = std::make_unique<TRuxgMap>();
+  RuxgMap = m_map.get();
+  m_panorama = std::make_unique<TRuxgPanorama>();
+  RuxgPanorama = m_panorama.get();
+}
+
+TRuxgSaveData::~TRuxgSaveData() {
+  m_header.reset();
+  RuxgSystem = nullptr;
+  m_system.reset();
+  RuxgParty = nullptr;
+  m_party.reset();
+  RuxgMap = nullptr;
+  m_map.reset();
+  RuxgPanorama = nullptr;
+  m_panorama.reset();
+}
+
+void TRuxgSaveData::ClearAll() {
+  m_header->Clear();
+  m_system->Clear();
+  m_party->Clear();
+  m_map->Clear();
+  m_panorama->Clear();
+}
+
+void TRuxgSaveData::NewGame() {
+  ClearAll();
+  const TRuxMapStartLocation& start = MapTree->StartLocation;
+  if (start.PartyMapID == 0) throw ERuxError(Msg::kCreateStartPartyPosition);
+  FieldScene->RequestTeleport(start.PartyMapID, start.PartyX, start.PartyY);
+  FieldScene->PerformTeleport();
+}

@@ -1,0 +1,42 @@
+// The field scene: one frame of the world on the current map, the map drawn
+// in its layers, and the teleport that moves the party between maps.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/GR_ChipSetView.h"
+#include "shell/LS_Base.h"
+
+class TRuxFieldScene final : public TRuxScene {
+public:
+  static constexpr int kTransitionNone = 20;  // Teleport erase role that keeps the picture.
+
+  TRuxFieldScene() = default;
+
+  // Both boards cleared, no fade-in done, no teleport pending.
+  void Reset() override;
+  // One frame, in a fixed order. Parts of the world that the game does not
+  // have yet take no place in it.
+  void Update() override;
+  void Draw() override;
+  bool ForcesDraw() const override { return ForceDraw; }
+
+  void RequestTeleport(int32_t mapId, int32_t x, int32_t y);
+  // Carries out a pending teleport: erase, move the party (loading the map),
+  // show again unless the screen was black before.
+  void PerformTeleport();
+
+  bool Started = false;
+  bool TeleportQueued = false;
+  int32_t TeleportMapID = 0, TeleportX = 0, TeleportY = 0;
+  // Draw the next frame even while the frame loop lags; cleared by Draw.
+  bool ForceDraw = false;
+
+private:
+  void DrawParty(TOrlithBoard& board);
+
+  TRuxMapCells m_cells;
+};
+
+// The field scene, set while it exists.
+extern TRuxFieldScene* FieldScene;
