@@ -7,6 +7,8 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Teleport.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 
@@ -47,6 +49,10 @@ TRuxgSaveData::TRuxgSaveData() {
   RuxgSystem = m_system.get();
   m_party = std::make_unique<TRuxgParty>();
   RuxgParty = m_party.get();
+  m_partyInfo = std::make_unique<TRuxgPartyInfo>();
+  RuxgPartyInfo = m_partyInfo.get();
+  m_teleport = std::make_unique<TRuxgTeleport>();
+  RuxgTeleport = m_teleport.get();
   m_map = std::make_unique<TRuxgMap>();
   RuxgMap = m_map.get();
   m_panorama = std::make_unique<TRuxgPanorama>();
@@ -59,6 +65,10 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_system.reset();
   RuxgParty = nullptr;
   m_party.reset();
+  RuxgPartyInfo = nullptr;
+  m_partyInfo.reset();
+  RuxgTeleport = nullptr;
+  m_teleport.reset();
   RuxgMap = nullptr;
   m_map.reset();
   RuxgPanorama = nullptr;
@@ -69,6 +79,8 @@ void TRuxgSaveData::ClearAll() {
   m_header->Clear();
   m_system->Clear();
   m_party->Clear();
+  m_partyInfo->Clear();
+  m_teleport->Clear();
   m_map->Clear();
   m_panorama->Clear();
 }

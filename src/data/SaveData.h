@@ -10,6 +10,8 @@
 
 class TRuxgSystem;
 class TRuxgParty;
+class TRuxgPartyInfo;
+class TRuxgTeleport;
 class TRuxgMap;
 class TRuxgPanorama;
 
@@ -54,6 +56,8 @@ private:
   std::unique_ptr<TRuxgSaveHeader> m_header;
   std::unique_ptr<TRuxgSystem> m_system;
   std::unique_ptr<TRuxgParty> m_party;
+  std::unique_ptr<TRuxgPartyInfo> m_partyInfo;
+  std::unique_ptr<TRuxgTeleport> m_teleport;
   std::unique_ptr<TRuxgMap> m_map;
   std::unique_ptr<TRuxgPanorama> m_panorama;
 };

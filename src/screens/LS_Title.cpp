@@ -6,6 +6,7 @@
 
 #include "data/Catalog.h"
 #include "data/DataBaseObj.h"
+#include "data/SaveData.h"
 #include "data/StreamUtils.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
@@ -151,9 +152,9 @@ void TRuxTitleScene::NewGame() {
   for (int frame = 0; frame < 48; ++frame) OrlithDraw->WaitFrame();
   // FIXME: stop the music here.
   for (int frame = 0; frame < 16; ++frame) OrlithDraw->WaitFrame();
+  // Every record reset and the party at its start; scene tests run without the container.
+  if (RuxgSaveData) RuxgSaveData->NewGame();
   RuxgSystem->Scene = kFieldScene;
-  // FIXME: the save-data container's new game (records reset, the party placed at its
-  // start position) once it exists.
   if (TRuxScene* field = SceneObject(kFieldScene)) field->FadeIn(3);
 }
 

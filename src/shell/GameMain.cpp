@@ -28,7 +28,9 @@
 #include "shell/GameRandom.h"
 #include "shell/GameScenes.h"
 #include "shell/IniFile.h"
+#include "data/SaveData.h"
 #include "world/LGD_System.h"
+#include "world/WorldState.h"
 
 bool IsBattleTest = false;
 bool IsTestPlay = false;
@@ -77,6 +79,7 @@ void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& 
   dump["scene"] = RuxgSystem ? RuxgSystem->Scene : 0;
   dump["frame_count"] = RuxgSystem ? RuxgSystem->FrameCount : 0;
   dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
+  DumpWorldState(dump);
   std::ofstream file(path, std::ios::binary);
   file << dump.dump(2) << '\n';
   if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());
@@ -107,7 +110,7 @@ private:
   std::unique_ptr<TOrlithHost> m_host;
   std::unique_ptr<TOrlithDraw> m_draw;
   std::unique_ptr<TOrlithAudio> m_audio;
-  std::unique_ptr<TRuxgSystem> m_system;
+  std::unique_ptr<TRuxgSaveData> m_saveData;
   std::unique_ptr<TRuxDataBase> m_dataBase;
   std::unique_ptr<TRuxMap> m_map;
   std::unique_ptr<TRuxMapTree> m_mapTree;
@@ -125,8 +128,8 @@ TGameProgram::~TGameProgram() {
   DataBase = nullptr;
   m_dataBase.reset();
   DestroyScenes();
-  RuxgSystem = nullptr;
-  m_system.reset();
+  RuxgSaveData = nullptr;
+  m_saveData.reset();
   OrlithAudio = nullptr;
   if (m_audio) m_audio->Release();
   m_audio.reset();
@@ -195,8 +198,8 @@ void TGameProgram::FormShow() {
   m_dataBase = std::make_unique<TRuxDataBase>();
   m_dataBase->LoadFromFile(ExeFolder);
   DataBase = m_dataBase.get();
-  m_system = std::make_unique<TRuxgSystem>();
-  RuxgSystem = m_system.get();
+  m_saveData = std::make_unique<TRuxgSaveData>();
+  RuxgSaveData = m_saveData.get();
   CreateScenes();
 }
 
@@ -270,7 +273,11 @@ void ResetGame() {
     board->Brightness = 0;
   }
   OrlithDraw->Present();
-  RuxgSystem->Clear();
+  // Every game-state record; a program without the container has the system state alone.
+  if (RuxgSaveData)
+    RuxgSaveData->ClearAll();
+  else
+    RuxgSystem->Clear();
   for (int scene = 0; scene < kResetScenes; ++scene)
     if (TRuxScene* object = SceneObject(scene)) object->Reset();
   // A soft reset by F12 keeps the screen black until the key is released.

@@ -9,6 +9,7 @@
 #include "screens/LS_Title.h"
 #include "shell/GameMain.h"
 #include "world/LGD_System.h"
+#include "world/LS_Field.h"
 
 namespace {
 
@@ -24,11 +25,15 @@ TRuxScene* SceneObject(int scene) {
 
 void CreateScenes() {
   // Each scene joins here, in the order of its number, as it is built.
+  auto field = std::make_unique<TRuxFieldScene>();
+  FieldScene = field.get();
+  scenes[0] = std::move(field);
   scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxGameOverScene::kSceneNumber] = std::make_unique<TRuxGameOverScene>();
 }
 
 void DestroyScenes() {
+  FieldScene = nullptr;
   for (auto& scene : scenes) scene.reset();
 }
 

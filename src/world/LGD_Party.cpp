@@ -5,6 +5,7 @@
 #include "data/LD_MapTree.h"
 #include "shell/GameMain.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 
 TRuxgParty* RuxgParty = nullptr;
@@ -73,9 +74,8 @@ void TRuxgParty::ApplyMapTree() {
 void TRuxgParty::RefreshGraphic() {
   CharSetName.clear();
   CharSetIndex = 0;
-  if (!DataBase) return;
-  const int32_t leader = DataBase->System().PartyMember(0);
-  if (leader == 0) return;
+  const int32_t leader = RuxgPartyInfo ? RuxgPartyInfo->MemberID(0) : 0;
+  if (leader == 0 || !DataBase) return;
   if (const TRuxPlayerItem* actor = DataBase->Player().Find(leader)) {
     CharSetName = actor->CharSetName;
     CharSetIndex = actor->CharSetIndex;

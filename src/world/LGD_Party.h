@@ -20,8 +20,8 @@ public:
   // loaded, and the map tree (the map, then its parents) decides the music,
   // the teleport, escape and save permissions and the battle background.
   void MoveTo(int32_t mapId, int32_t x, int32_t y);
-  // The sheet of the party's leader: the first member of the database's
-  // starting party, until the party's member list exists.
+  // The sheet of the party's leader (none for an empty party). The actor's
+  // own sheet, until actors can change theirs.
   void RefreshGraphic();
 
   int32_t MapID, X, Y;

@@ -70,25 +70,25 @@ TRuxgSystem::TRuxgSystem() {
   Clear();
 }
 
-TRuxgSystem::~TRuxgSystem() {
-  if (m_audio)
-    for (const std::string& path : m_reserved) m_audio->CancelSound(path);
-}
+TRuxgSystem::~TRuxgSystem() = default;
 
-void TRuxgSystem::SetAudio(TOrlithAudio* audio) {
-  SetAudioPort(nullptr);
-  m_ownPort = audio ? CreateAudioPort(*audio) : nullptr;
-  m_audio = m_ownPort.get();
-  ReserveSystemSounds();
+TRuxgAudioPort* TRuxgSystem::Audio() {
+  if (m_port) return m_port;
+  if (OrlithAudio != m_module) {
+    // A module that went away took its reservations with it.
+    m_modulePort = OrlithAudio ? CreateAudioPort(*OrlithAudio) : nullptr;
+    m_module = OrlithAudio;
+    m_reserved.clear();
+  }
+  return m_modulePort.get();
 }
 
 void TRuxgSystem::SetAudioPort(TRuxgAudioPort* port) {
-  if (m_audio)
-    for (const std::string& path : m_reserved) m_audio->CancelSound(path);
+  if (TRuxgAudioPort* audio = Audio())
+    for (const std::string& path : m_reserved) audio->CancelSound(path);
   m_reserved.clear();
-  m_ownPort.reset();
-  m_audio = port;
-  if (port) ReserveSystemSounds();
+  m_port = port;
+  ReserveSystemSounds();
 }
 
 void TRuxgSystem::ClearFields() {
@@ -278,18 +278,18 @@ bool TRuxgSystem::FaceVisible() const {
 }
 
 void TRuxgSystem::PlayMusic(const TRuxMusic& music, bool force) {
-  if (m_audio) {
+  if (TRuxgAudioPort* audio = Audio()) {
     if (force || MusicStopped || CurrentMusic.Name != music.Name) {
       if (music.IsOff()) {
-        m_audio->StopMusic();
+        audio->StopMusic();
       } else {
-        m_audio->PlayMusic(FindResourceFile(music.Name, TResourceKind::Music));
-        m_audio->FadeInMusic(music.FadeIn);
+        audio->PlayMusic(FindResourceFile(music.Name, TResourceKind::Music));
+        audio->FadeInMusic(music.FadeIn);
       }
     }
-    m_audio->SetMusicVolume(music.Volume);
-    m_audio->SetMusicSpeed(music.Tempo);
-    m_audio->SetMusicPanpot(music.Balance);
+    audio->SetMusicVolume(music.Volume);
+    audio->SetMusicSpeed(music.Tempo);
+    audio->SetMusicPanpot(music.Balance);
   }
   CurrentMusic.Assign(music);
   MusicStopped = false;
@@ -299,18 +299,19 @@ void TRuxgSystem::PlayMusic(const TRuxMusic& music, bool force) {
 
 void TRuxgSystem::FadeOutMusic(int milliseconds) {
   if (MusicStopped) return;
-  if (m_audio) m_audio->FadeOutMusic(milliseconds);
+  if (TRuxgAudioPort* audio = Audio()) audio->FadeOutMusic(milliseconds);
   MusicStopped = true;
 }
 
 void TRuxgSystem::StopMusic() {
-  if (m_audio) m_audio->StopMusic();
+  if (TRuxgAudioPort* audio = Audio()) audio->StopMusic();
   MusicStopped = true;
 }
 
 void TRuxgSystem::PlaySound(const TRuxSound& sound) {
-  if (sound.IsOff() || !m_audio) return;
-  m_audio->PlaySoundEx(FindResourceFile(sound.Name, TResourceKind::Sound), sound.Volume,
+  TRuxgAudioPort* audio = Audio();
+  if (sound.IsOff() || !audio) return;
+  audio->PlaySoundEx(FindResourceFile(sound.Name, TResourceKind::Sound), sound.Volume,
                        sound.Tempo, sound.Balance);
 }
 
@@ -386,15 +387,16 @@ std::string TRuxgSystem::MenuSoundPath(TRuxSystemSound role) const {
 }
 
 void TRuxgSystem::ReserveSystemSounds() {
-  if (!m_audio) return;
+  TRuxgAudioPort* audio = Audio();
+  if (!audio) return;
   // Reservations are counted by the audio module: cancel ours before taking
   // new ones, so that clearing the state again and again does not pile them up.
-  for (const std::string& path : m_reserved) m_audio->CancelSound(path);
+  for (const std::string& path : m_reserved) audio->CancelSound(path);
   m_reserved.clear();
   for (TRuxSystemSound role : {ssCursor, ssDecision, ssCancel, ssBuzzer}) {
     const std::string path = MenuSoundPath(role);
     if (path.empty()) continue;
-    m_audio->ReserveSound(path);
+    audio->ReserveSound(path);
     m_reserved.push_back(path);
   }
 }

@@ -68,10 +68,9 @@ public:
   TRuxgSystem();
   ~TRuxgSystem() override;
 
-  // Sets the audio module played through; null plays nothing. The state keeps
-  // its own port onto it.
-  void SetAudio(TOrlithAudio* audio);
-  // Tests watch the calls through a port of their own (not owned; null: none).
+  // Music and sounds go to the program's audio module (OrlithAudio; none
+  // while it is null) unless a port is set here: tests watch the calls
+  // through one of their own (not owned; null goes back to the module).
   void SetAudioPort(TRuxgAudioPort* port);
 
   // Fields to their new-game values, then applies the system graphic,
@@ -170,8 +169,12 @@ private:
   // The resolved path of a menu sound now in effect; empty for silence.
   std::string MenuSoundPath(TRuxSystemSound role) const;
 
-  std::unique_ptr<TRuxgAudioPort> m_ownPort;
-  TRuxgAudioPort* m_audio = nullptr;
+  // The port in use: the test's, or one onto the program's audio module.
+  TRuxgAudioPort* Audio();
+
+  TRuxgAudioPort* m_port = nullptr;
+  std::unique_ptr<TRuxgAudioPort> m_modulePort;
+  TOrlithAudio* m_module = nullptr;  // What m_modulePort talks to.
   std::vector<std::string> m_reserved;  // Paths this state reserved, to cancel later.
 };
 
