@@ -201,8 +201,11 @@ TEST(LGD_System, RolesFollowTheDataBaseUnlessReplaced) {
   EXPECT_EQ(system.GetTransition(stTeleportErase), 7);
   EXPECT_EQ(system.TransitionReplacements[stTeleportErase], TRuxgSystem::kNoTransition);
 
+  rig.WritePicture("Blue", 160, 80, [](int x, int) { return x % 7; });
   system.SetSystemGraphic("Blue", 1, 1);
   EXPECT_EQ(system.GetSystemGraphicName(), "Blue");
+  EXPECT_EQ(system.SystemGraphic.Graphic.ScanLine(0)[3], 3);
+  EXPECT_EQ(system.SystemGraphic.WallpaperMode, 1);
   rig.dataBase.System().SystemGraphic = "Blue";
   rig.dataBase.System().WindowTiling = 1;
   rig.dataBase.System().MessageFont = 1;
