@@ -2,6 +2,7 @@
 // mapping of data files.
 #include "data/DataVerbs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,32 @@ int Build(const TVerbArgs& args, std::ostream& err) {
 
 bool IsPlain(const TJson& json) { return !json.is_object() && !json.is_array(); }
 
+// A small object of plain values or lists of them (an event command) fits
+// on one line inside a list.
+constexpr size_t kInlineWidth = 100;
+
+bool IsFlat(const TJson& json) {
+  // Plain values, lists of them, and {"bytes": "HEX"}.
+  return IsPlain(json) ||
+         ((json.is_array() || json.is_object()) && std::all_of(json.begin(), json.end(), IsPlain));
+}
+
+std::string Inline(const TJson& json) {
+  if (json.is_array()) {
+    std::string out = "[";
+    for (size_t i = 0; i < json.size(); ++i) out += (i ? ", " : "") + json[i].dump();
+    return out + "]";
+  }
+  if (!json.is_object()) return json.dump();
+  std::string out = "{";
+  bool first = true;
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    out += (first ? "" : ", ") + TJson(it.key()).dump() + ": " + Inline(it.value());
+    first = false;
+  }
+  return out + "}";
+}
+
 void Format(const TJson& json, int indent, std::string& out) {
   const std::string inner(size_t(indent + 2), ' ');
   if (json.is_object() && !json.empty()) {
@@ -148,16 +175,19 @@ void Format(const TJson& json, int indent, std::string& out) {
     for (size_t i = 0; i < json.size(); ++i) {
       if (i) out += ",\n";
       out += inner;
-      Format(json[i], indent + 2, out);
+      const TJson& item = json[i];
+      if (item.is_object() && std::all_of(item.begin(), item.end(), IsFlat)) {
+        std::string line = Inline(item);
+        if (line.size() <= kInlineWidth) {
+          out += line;
+          continue;
+        }
+      }
+      Format(item, indent + 2, out);
     }
     out += "\n" + std::string(size_t(indent), ' ') + "]";
   } else if (json.is_array()) {
-    out += "[";
-    for (size_t i = 0; i < json.size(); ++i) {
-      if (i) out += ", ";
-      out += json[i].dump();
-    }
-    out += "]";
+    out += Inline(json);
   } else {
     out += json.dump();
   }

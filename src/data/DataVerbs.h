@@ -19,8 +19,9 @@ int RunDataVerb(const std::vector<std::string>& args, std::ostream& out, std::os
 // Usage lines of the two verbs, for the program's help.
 extern const char* const kDataVerbUsage;
 
-// JSON text with one key per line, arrays of plain values on one line (a
-// map layer row, a parameter list), and a final newline.
+// JSON text with one key per line, lists of plain values on one line (a map
+// layer row, a parameter list), small flat objects in a list on one line (an
+// event command), and a final newline.
 std::string FormatJson(const TJson& json);
 
 // Writes bytes to a temporary file beside path, then renames it over path:

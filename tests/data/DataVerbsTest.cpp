@@ -107,8 +107,14 @@ TEST_F(DataVerbs, BadCommandLinesExitTwo) {
   for (const auto& args : cases) EXPECT_EQ(Run(args), 2);
 }
 
-TEST(FormatJson, ListsOfPlainValuesStayOnOneLine) {
-  const TJson json = TJson::parse(R"({"a": [[1, 2], [3]], "b": {}, "c": [], "d": "x"})");
-  EXPECT_EQ(FormatJson(json), "{\n  \"a\": [\n    [1, 2],\n    [3]\n  ],\n  \"b\": {},\n  \"c\": [],\n  \"d\": \"x\"\n}\n");
+TEST(FormatJson, ListsAndSmallObjectsInListsStayOnOneLine) {
+  const std::string longText(100, 'x');
+  const TJson json = TJson::parse(R"({"a": [[1, 2], [3]], "b": {}, "c": [], "d": "x",
+      "e": [{"Code": 1, "Params": [2, 3]}, {"Code": 2, "Text": ")" + longText + R"("}, {"f": [[1]]}]})");
+  EXPECT_EQ(FormatJson(json),
+            "{\n  \"a\": [\n    [1, 2],\n    [3]\n  ],\n  \"b\": {},\n  \"c\": [],\n  \"d\": \"x\",\n"
+            "  \"e\": [\n    {\"Code\": 1, \"Params\": [2, 3]},\n"
+            "    {\n      \"Code\": 2,\n      \"Text\": \"" + longText + "\"\n    },\n"
+            "    {\n      \"f\": [\n        [1]\n      ]\n    }\n  ]\n}\n");
   EXPECT_EQ(TJson::parse(FormatJson(json)), json);
 }
