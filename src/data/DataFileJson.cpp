@@ -27,19 +27,6 @@ bool SameBytes(const std::vector<uint8_t>& bytes, const uint8_t* stored, size_t 
   return bytes.size() == length && std::equal(bytes.begin(), bytes.end(), stored);
 }
 
-// The section ID of a "section N" key, or 0.
-int32_t RawSectionId(const std::string& key) {
-  const std::string prefix = kRawSection;
-  if (key.size() <= prefix.size() || key.size() > prefix.size() + 10 || key.compare(0, prefix.size(), prefix))
-    return 0;
-  int64_t id = 0;
-  for (size_t i = prefix.size(); i < key.size(); ++i) {
-    if (key[i] < '0' || key[i] > '9') return 0;
-    id = id * 10 + (key[i] - '0');
-  }
-  return id <= std::numeric_limits<int32_t>::max() ? int32_t(id) : 0;
-}
-
 TJson FileJson(const char* kind, const TCodePage& codePage) {
   TJson json = TJson::object();
   json[kKind] = kind;
@@ -134,8 +121,8 @@ std::vector<uint8_t> BuildDatabase(const TJson& json, TRecordJson& mapping) {
   for (auto it = json.begin(); it != json.end(); ++it) {
     const std::string& key = it.key();
     if (key == kKind || key == kEncoding) continue;
-    if (int32_t raw = RawSectionId(key)) {
-      entries.push_back({raw, nullptr, key, &it.value()});
+    if (std::optional<int32_t> raw = TRecordJson::RawKeyId(key, kRawSection)) {
+      entries.push_back({*raw, nullptr, key, &it.value()});
       continue;
     }
     auto section = std::find_if(sections.begin(), sections.end(),

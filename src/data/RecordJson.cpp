@@ -36,19 +36,6 @@ bool IsSingleElement(const TCatalogVarData& field) {
          size_t(field.Size) == ElementSize(field.Element);
 }
 
-// The chunk ID of a "chunk N" key, or 0 for any other key.
-int32_t RawChunkId(const std::string& key) {
-  const size_t prefix = std::strlen(kRawPrefix);
-  if (key.size() <= prefix || key.compare(0, prefix, kRawPrefix) != 0 || key.size() > prefix + 10)
-    return 0;
-  int64_t id = 0;
-  for (size_t i = prefix; i < key.size(); ++i) {
-    if (key[i] < '0' || key[i] > '9') return 0;
-    id = id * 10 + (key[i] - '0');
-  }
-  return id <= std::numeric_limits<int32_t>::max() ? int32_t(id) : 0;
-}
-
 std::vector<uint8_t> BerBytes(int32_t value) {
   TMemoryStream stream;
   WriteBer(stream, value, false);
@@ -61,6 +48,31 @@ ERecordJsonError::ERecordJsonError(const std::string& path, const std::string& r
     : std::runtime_error((path.empty() ? std::string("(top level)") : path) + ": " + reason) {}
 
 // --- Hex, text and numbers ---------------------------------------------------
+
+std::optional<int32_t> TRecordJson::RawKeyId(std::string key, const char* prefix) {
+  // A repeated chunk's " #K" (K from 2) only keeps keys apart.
+  if (const size_t mark = key.rfind(" #"); mark != std::string::npos) {
+    const std::string count = key.substr(mark + 2);
+    if (count.empty() || count.size() > 9 || count[0] == '0' ||
+        count.find_first_not_of("0123456789") != std::string::npos || count == "1")
+      return std::nullopt;
+    key.resize(mark);
+  }
+  const size_t start = std::strlen(prefix);
+  if (key.size() <= start || key.size() > start + 11 || key.compare(0, start, prefix) != 0)
+    return std::nullopt;
+  const bool negative = key[start] == '-';
+  if (negative && key.size() == start + 1) return std::nullopt;
+  int64_t id = 0;
+  for (size_t i = start + negative; i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9') return std::nullopt;
+    id = id * 10 + (key[i] - '0');
+  }
+  if (negative) id = -id;
+  if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return int32_t(id);
+}
 
 std::string TRecordJson::ToHex(const uint8_t* bytes, size_t size) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -218,8 +230,9 @@ TJson TRecordJson::DumpField(TCatalogVarData& field, TMemoryStream& stream, size
 
 void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJson& object) {
   record.Clear();
-  // A chunk that comes again replaces the earlier one, as in the reader.
-  std::unordered_map<int32_t, std::string> keyOfId;
+  // A chunk that comes again is kept where it comes, as bytes under
+  // "chunk N #2", "chunk N #3"...: the reader reads both, in file order.
+  std::unordered_map<int32_t, int> occurrences;
   for (;;) {
     const int32_t id = ReadBer(stream);
     if (id == 0) return;
@@ -232,7 +245,8 @@ void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJ
     record.DescribeField(id, field, true);
     std::string key;
     TJson value;
-    if (field.Kind != fkNone && field.Name) {
+    const int occurrence = ++occurrences[id];
+    if (occurrence == 1 && field.Kind != fkNone && field.Name) {
       try {
         TJson dumped;
         {
@@ -256,12 +270,8 @@ void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJ
     }
     if (key.empty()) {
       key = kRawPrefix + std::to_string(id);
+      if (occurrence > 1) key += " #" + std::to_string(occurrence);
       value = BytesJson(stored, length);
-    }
-    auto [earlier, first] = keyOfId.try_emplace(id, key);
-    if (!first) {
-      object.erase(earlier->second);
-      earlier->second = key;
     }
     object[key] = std::move(value);
     stream.Seek(payload + length);
@@ -470,20 +480,18 @@ void TRecordJson::BuildChunks(TCatalogBaseItem& record, const TJson& json, const
   for (auto it = json.begin(); it != json.end(); ++it) {
     const std::string& key = it.key();
     if (skipId && key == "ID") continue;
-    if (int32_t raw = RawChunkId(key)) {
-      entries.push_back({raw, true, &key, &it.value()});
+    if (std::optional<int32_t> raw = RawKeyId(key, kRawPrefix); raw && *raw != 0) {
+      entries.push_back({*raw, true, &key, &it.value()});
       continue;
     }
     auto found = names->second.find(key);
     if (found == names->second.end()) throw ERecordJsonError(Join(path, key), "no such field");
     entries.push_back({found->second, false, &key, &it.value()});
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const TEntry& a, const TEntry& b) { return a.Id < b.Id; });
-  for (size_t i = 1; i < entries.size(); ++i)
-    if (entries[i].Id == entries[i - 1].Id)
-      throw ERecordJsonError(Join(path, *entries[i].Key),
-                             "chunk " + std::to_string(entries[i].Id) + " given twice");
+  // Chunks are written in the JSON's order, which a dump takes from the file:
+  // the reader sees them in that order, and order matters to it (a map layer
+  // is sized by the width read before it; an integer chunk too short for its
+  // number reads on into the next chunk; a repeated chunk overwrites).
 
   for (const TEntry& entry : entries) {
     const std::string where = Join(path, *entry.Key);

@@ -5,9 +5,10 @@
 // is an object with one key per chunk present in the file, in file order,
 // named by the field's Name; a chunk the file lacks is a key the JSON lacks
 // (the reader then gives the field its default). Building writes exactly the
-// chunks the JSON holds, in ascending ID order, so dumping a file and building
+// chunks the JSON holds, in the JSON's order, so dumping a file and building
 // it again gives the same bytes, also for records that count their saves or
-// whose Clear differs from their declared defaults.
+// whose Clear differs from their declared defaults. (The writer writes chunks
+// in ascending ID order; the reader takes any order.)
 //
 // Values by field kind:
 //   integer       number (32-bit signed)
@@ -25,11 +26,13 @@
 //   record        object
 // A chunk the record does not declare, or whose payload its field would not
 // give back byte for byte (a block of another size, an integer chunk with
-// bytes after the number...), is kept as "chunk N": {"bytes": "HEX"}.
+// bytes after the number...), is kept as "chunk N": {"bytes": "HEX"}; a chunk
+// that comes again in the same record as "chunk N #2", "chunk N #3"...
 // HEX is two lowercase hexadecimal digits per byte.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -100,6 +103,9 @@ public:
   static TJson BytesJson(const uint8_t* bytes, size_t size);
   // True for an object of the {"bytes": ...} form.
   static bool IsBytesJson(const TJson& json);
+  // N of a key "PREFIXN" or "PREFIXN #K" (N a 32-bit integer in decimal, K
+  // from 2), or nothing.
+  static std::optional<int32_t> RawKeyId(std::string key, const char* prefix);
   // An integer in [low, high], or ERecordJsonError at `path`.
   static int64_t IntegerFromJson(const TJson& json, int64_t low, int64_t high,
                                  const std::string& path);

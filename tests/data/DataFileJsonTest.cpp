@@ -119,24 +119,25 @@ TEST(DataFileJson, BytesAfterAMapOrTreeAreKept) {
 }
 
 TEST(DataFileJson, SectionsTheReaderSkipsAreKept) {
-  // "$$$b"; section 30, unknown; the switch catalog with a byte after its
-  // items, which the reader skips.
-  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 30, 3, 1, 2, 3, 23, 2, 0, 7};
+  // "$$$b"; sections 0 and 30, unknown; the switch catalog with a byte after
+  // its items, which the reader skips.
+  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 0, 1, 9, 30, 3, 1, 2, 3, 23, 2, 0, 7};
   const TJson json = DumpDataFile(bytes, TCodePage());
+  EXPECT_EQ(json["section 0"], TJson::parse(R"({"bytes": "09"})"));
   EXPECT_EQ(json["section 30"], TJson::parse(R"({"bytes": "010203"})"));
   EXPECT_EQ(json["section 23"], TJson::parse(R"({"bytes": "0007"})"));
   EXPECT_EQ(BuildDataFile(json, TCodePage()), bytes);
 }
 
-TEST(DataFileJson, ARepeatedSectionOrChunkKeepsTheLastAsTheReaderDoes) {
-  // The switch catalog twice: items 1 ("A") then 2 ("B"); then the system
-  // record with chunk 21 twice (2, then 3).
+TEST(DataFileJson, RepeatedSectionsAndChunksReadAsTheyDid) {
+  // The switch catalog twice: items 1 ("A") then 2 ("B"), of which the
+  // reader keeps the last; then the system record with chunk 21 twice (2,
+  // then 3), which the reader reads in turn.
   const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 23, 6, 1, 1, 1, 1, 'A', 0,
                                       23, 6, 1, 2, 1, 1, 'B', 0, 22, 7, 21, 1, 2, 21, 1, 3, 0};
   const TJson json = DumpDataFile(bytes, TCodePage());
   EXPECT_EQ(json["Switches"], TJson::parse(R"([{"ID": 2, "Name": "B"}])"));
-  // A record cannot show a chunk twice: the whole section stays bytes.
-  EXPECT_EQ(json["section 22"], TJson::parse(R"({"bytes": "15010215010300"})"));
+  EXPECT_EQ(json["System"], TJson::parse(R"({"StartPartyCount": 2, "chunk 21 #2": {"bytes": "03"}})"));
   TRuxDataBase database;
   TMemoryStream stream(BuildDataFile(json, TCodePage()));
   database.LoadSections(stream);

@@ -199,6 +199,7 @@ TEST_F(RecordJson, ChunksTheFieldsCannotHoldAreKeptAsBytes) {
   };
   const Case cases[] = {
       {"undeclared chunk", 500, Bytes({1, 2, 3}), TJson::parse(R"({"bytes":"010203"})"), true},
+      {"negative chunk ID", -3, Bytes({1}), TJson::parse(R"({"bytes":"01"})"), true},
       {"block of another size", 7, Bytes({1, 0}), TJson::parse(R"({"bytes":"0100"})"), true},
       {"integer with bytes after it", 2, Bytes({5, 0}), TJson::parse(R"({"bytes":"0500"})"), true},
       {"integer in a long form", 2, Bytes({0x80, 5}), TJson::parse(R"({"bytes":"8005"})"), true},
@@ -258,9 +259,23 @@ TEST_F(RecordJson, BuildingLeavesTheValuesTheReaderWouldRead) {
   EXPECT_EQ(Dump(out.Bytes()), dumped);
 }
 
-TEST_F(RecordJson, ChunksAreWrittenInIdOrderWhateverTheKeyOrder) {
-  EXPECT_EQ(Build(TJson::parse(R"({"Counted": 1, "Name": "A"})")),
-            Bytes({1, 1, 'A', 3, 1, 1, 0}));
+TEST_F(RecordJson, RepeatedChunksStayWhereTheyAre) {
+  // Number, Name, Number again, Name again: the reader reads all four in turn.
+  const std::vector<uint8_t> bytes = {2, 1, 5, 1, 1, 'A', 2, 1, 6, 1, 1, 'B', 0};
+  const TJson json = Dump(bytes);
+  EXPECT_EQ(json, TJson::parse(R"({"Number": 5, "Name": "A", "chunk 2 #2": {"bytes": "06"},
+                                   "chunk 1 #2": {"bytes": "42"}})"));
+  EXPECT_EQ(Build(json), bytes);
+}
+
+TEST_F(RecordJson, ChunksAreWrittenInTheJsonsOrder) {
+  // The reader takes chunks in file order: a short integer chunk reads on
+  // into the next chunk, so moving chunks would change what it reads.
+  const std::vector<uint8_t> bytes = {3, 0, 1, 1, 'A', 0};  // Counted reads 1, the next ID.
+  const TJson json = Dump(bytes);
+  EXPECT_EQ(json, TJson::parse(R"({"chunk 3": {"bytes": ""}, "Name": "A"})"));
+  EXPECT_EQ(Build(json), bytes);
+  EXPECT_EQ(Build(TJson::parse(R"({"Counted": 1, "Name": "A"})")), Bytes({3, 1, 1, 1, 1, 'A', 0}));
   EXPECT_EQ(Build(TJson::object()), Bytes({0}));
 }
 
@@ -294,7 +309,7 @@ TEST_F(RecordJson, MismatchesNameTheOffendingKey) {
       {R"({"Leaves": [{"ID": 1}, {"Value": 2}]})", "Leaves[1]: missing \"ID\""},
       {R"({"Leaves": [{"ID": 1, "Value": []}]})", "Leaves[0].Value: expected an integer"},
       {R"({"Leaves": {"ID": 1}})", "Leaves: expected an array"},
-      {R"({"Name": "a", "chunk 1": {"bytes": ""}})", "chunk 1: chunk 1 given twice"},
+      {R"({"chunk 1 #1": {"bytes": ""}})", "chunk 1 #1: no such field"},
       {R"({"chunk 40": "00"})", "chunk 40: expected {\"bytes\": \"HEX\"}"},
   };
   for (const Case& c : cases) {
