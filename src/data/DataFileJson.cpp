@@ -189,6 +189,77 @@ const TJson& Required(const TJson& json, const char* key) {
   return *it;
 }
 
+// One part of a file outside any record (a catalog, a list, a number).
+struct TPiece {
+  const char* Key;
+  std::function<TJson(TMemoryStream&)> Dump;
+  std::function<void(const TJson&, TMemoryStream&)> Build;
+};
+
+// A part whose JSON would not build back to its bytes (a compressed integer
+// in a longer form than needed, which the reader accepts) is kept as
+// {"bytes": "HEX"}: what follows it can depend on those very bytes.
+void DumpPieces(TMemoryStream& stream, const std::vector<TPiece>& pieces, TJson& json) {
+  for (const TPiece& piece : pieces) {
+    const size_t start = stream.Position();
+    TJson value = piece.Dump(stream);
+    const size_t length = stream.Position() - start;
+    const uint8_t* stored = stream.Bytes().data() + start;
+    bool same = false;
+    try {
+      TMemoryStream rebuilt;
+      piece.Build(value, rebuilt);
+      same = SameBytes(rebuilt.Bytes(), stored, length);
+    } catch (const ERecordJsonError&) {
+    }
+    json[piece.Key] = same ? std::move(value) : TRecordJson::BytesJson(stored, length);
+  }
+}
+
+void BuildPieces(const TJson& json, const std::vector<TPiece>& pieces, TMemoryStream& out) {
+  for (const TPiece& piece : pieces) {
+    const TJson& value = Required(json, piece.Key);
+    if (TRecordJson::IsBytesJson(value)) {
+      const std::vector<uint8_t> bytes =
+          TRecordJson::FromHex(value["bytes"].get<std::string>(), std::string(piece.Key) + ".bytes");
+      out.Write(bytes.data(), bytes.size());
+    } else {
+      piece.Build(value, out);
+    }
+  }
+}
+
+int32_t Int32FromJson(const TJson& json, const std::string& path) {
+  return int32_t(TRecordJson::IntegerFromJson(json, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max(), path));
+}
+
+std::vector<TPiece> MapTreePieces(TRuxMapTree& live, TRecordJson& mapping) {
+  return {
+      {"Maps", [&](TMemoryStream& stream) { return mapping.DumpCatalog(live, stream); },
+       [&](const TJson& json, TMemoryStream& out) { mapping.BuildCatalog(live, json, "Maps", out); }},
+      {"TreeOrder",
+       [](TMemoryStream& stream) {
+         TJson order = TJson::array();
+         const size_t count = ReadBerLength(stream);
+         for (size_t i = 0; i < count; ++i) order.push_back(ReadBer(stream));
+         return order;
+       },
+       [](const TJson& json, TMemoryStream& out) {
+         if (!json.is_array()) throw ERecordJsonError("TreeOrder", "expected an array");
+         WriteBer(out, int32_t(json.size()), false);
+         for (size_t i = 0; i < json.size(); ++i)
+           WriteBer(out, Int32FromJson(json[i], "TreeOrder[" + std::to_string(i) + "]"), false);
+       }},
+      {"SelectedMap", [](TMemoryStream& stream) { return TJson(ReadBer(stream)); },
+       [](const TJson& json, TMemoryStream& out) { WriteBer(out, Int32FromJson(json, "SelectedMap"), false); }},
+      {"StartLocation", [&](TMemoryStream& stream) { return mapping.DumpRecord(live.StartLocation, stream); },
+       [&](const TJson& json, TMemoryStream& out) {
+         mapping.BuildRecord(live.StartLocation, json, "StartLocation", out);
+       }},
+  };
+}
+
 TJson DumpMapTree(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
   {
     TRuxMapTree check;
@@ -199,13 +270,7 @@ TJson DumpMapTree(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
   TJson json = FileJson(kMapTree, mapping.CodePage());
   TMemoryStream stream(bytes);
   ReadBerString(stream);
-  json["Maps"] = mapping.DumpCatalog(live, stream);
-  TJson order = TJson::array();
-  const size_t count = ReadBerLength(stream);
-  for (size_t i = 0; i < count; ++i) order.push_back(ReadBer(stream));
-  json["TreeOrder"] = std::move(order);
-  json["SelectedMap"] = ReadBer(stream);
-  json["StartLocation"] = mapping.DumpRecord(live.StartLocation, stream);
+  DumpPieces(stream, MapTreePieces(live, mapping), json);
   DumpTrailing(stream, json);
   return json;
 }
@@ -215,24 +280,16 @@ std::vector<uint8_t> BuildMapTree(const TJson& json, TRecordJson& mapping) {
   TRuxMapTree live;
   TMemoryStream out;
   WriteBerString(out, TRuxMapTree::kHeader);
-  mapping.BuildCatalog(live, Required(json, "Maps"), "Maps", out);
-  const TJson& order = Required(json, "TreeOrder");
-  if (!order.is_array()) throw ERecordJsonError("TreeOrder", "expected an array");
-  WriteBer(out, int32_t(order.size()), false);
-  for (size_t i = 0; i < order.size(); ++i)
-    WriteBer(out, int32_t(TRecordJson::IntegerFromJson(order[i], std::numeric_limits<int32_t>::min(),
-                                                       std::numeric_limits<int32_t>::max(),
-                                                       "TreeOrder[" + std::to_string(i) + "]")),
-             false);
-  WriteBer(out, int32_t(TRecordJson::IntegerFromJson(Required(json, "SelectedMap"),
-                                                     std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max(), "SelectedMap")),
-           false);
-  mapping.BuildRecord(live.StartLocation, Required(json, "StartLocation"), "StartLocation", out);
+  BuildPieces(json, MapTreePieces(live, mapping), out);
   BuildTrailing(json, out);
   std::vector<uint8_t> bytes = out.TakeBytes();
   ReadBack(bytes, [](TMemoryStream& stream) { TRuxMapTree().LoadTreeFromStream(stream); });
   return bytes;
+}
+
+std::vector<TPiece> MapPieces(TRuxMap& live, TRecordJson& mapping) {
+  return {{"Map", [&](TMemoryStream& stream) { return mapping.DumpRecord(live, stream); },
+           [&](const TJson& json, TMemoryStream& out) { mapping.BuildRecord(live, json, "Map", out); }}};
 }
 
 TJson DumpMap(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
@@ -245,7 +302,7 @@ TJson DumpMap(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
   TJson json = FileJson(kMap, mapping.CodePage());
   TMemoryStream stream(bytes);
   ReadBerString(stream);
-  json["Map"] = mapping.DumpRecord(live, stream);
+  DumpPieces(stream, MapPieces(live, mapping), json);
   DumpTrailing(stream, json);
   return json;
 }
@@ -255,7 +312,7 @@ std::vector<uint8_t> BuildMap(const TJson& json, TRecordJson& mapping) {
   TRuxMap live;
   TMemoryStream out;
   WriteBerString(out, TRuxMap::kHeader);
-  mapping.BuildRecord(live, Required(json, "Map"), "Map", out);
+  BuildPieces(json, MapPieces(live, mapping), out);
   BuildTrailing(json, out);
   std::vector<uint8_t> bytes = out.TakeBytes();
   ReadBack(bytes, [](TMemoryStream& stream) { TRuxMap().LoadMapFromStream(stream); });

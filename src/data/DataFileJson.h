@@ -12,10 +12,14 @@
 // Bytes after the end of a map tree or map, which the reader ignores, are
 // kept as "TrailingBytes": {"bytes": "HEX"}. Records and catalogs follow
 // RecordJson.h.
+// A part of a map tree or map that would not build back to its bytes (a
+// compressed integer in a longer form than needed, which the reader accepts)
+// is kept as {"bytes": "HEX"} in place of its JSON.
 //
-// Dumping and building give back the file byte for byte when its compressed
-// integers outside records are in their shortest form (every file the
-// writer produces); otherwise the built file reads exactly as the original.
+// Dumping and building give back every file byte for byte, except that a
+// header or a database section's ID and length are rewritten in their
+// shortest form, and of a database section that comes twice only the last is
+// kept, as the reader keeps it: such a file still reads exactly as before.
 #pragma once
 
 #include <cstdint>

@@ -118,6 +118,17 @@ TEST(DataFileJson, BytesAfterAMapOrTreeAreKept) {
   }
 }
 
+TEST(DataFileJson, PartsInALongerFormThanNeededAreKeptAsBytes) {
+  // A map tree: no maps, the tree order count 0 in two bytes, selected map 7,
+  // an empty start record.
+  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'f', 0, 0x80, 0, 7, 0};
+  const TJson json = DumpDataFile(bytes, TCodePage());
+  EXPECT_EQ(json["Maps"], TJson::array());
+  EXPECT_EQ(json["TreeOrder"], TJson::parse(R"({"bytes": "8000"})"));
+  EXPECT_EQ(json["SelectedMap"], 7);
+  EXPECT_EQ(BuildDataFile(json, TCodePage()), bytes);
+}
+
 TEST(DataFileJson, SectionsTheReaderSkipsAreKept) {
   // "$$$b"; sections 0 and 30, unknown; the switch catalog with a byte after
   // its items, which the reader skips.
