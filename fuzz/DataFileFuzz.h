@@ -26,11 +26,18 @@ std::optional<std::vector<uint8_t>> ReadAs(const std::vector<uint8_t>& bytes, TN
   }
 }
 
+// TALMOR_FUZZ_READER_ONLY=1 leaves the converter out: the reader alone runs
+// many times faster, for long runs.
+inline bool ReaderOnly() {
+  static const bool readerOnly = std::getenv("TALMOR_FUZZ_READER_ONLY") != nullptr;
+  return readerOnly;
+}
+
 template <class TNormalize>
 int FuzzDataFile(const uint8_t* data, size_t size, TNormalize normalize) {
   const std::vector<uint8_t> bytes(data, data + size);
   const std::optional<std::vector<uint8_t>> original = ReadAs(bytes, normalize);
-  if (!original) return 0;
+  if (!original || ReaderOnly()) return 0;
 
   static const TCodePage codePage;
   const TJson json = DumpDataFile(bytes, codePage);
