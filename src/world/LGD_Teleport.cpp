@@ -1,6 +1,11 @@
 // Teleport destinations and the escape destination.
 #include "world/LGD_Teleport.h"
 
+#include "data/LD_MapTree.h"
+#include "shell/GameMain.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_System.h"
+
 TRuxgTeleport* RuxgTeleport = nullptr;
 
 void TRuxgTeleportItem::Clear() {
@@ -17,6 +22,17 @@ void TRuxgTeleportItem::DescribeField(int id, TCatalogVarData& field, bool /*for
   case 4: field.DeclareBool("SetsSwitch", &SetsSwitch, false); break;
   case 5: field.DeclareInteger("SwitchID", &SwitchID, 0); break;
   }
+}
+
+void TRuxgTeleportItem::UseDestination() {
+  RuxgParty->LeaveVehicle();
+  int32_t mapId = MapID;
+  if (const TRuxMapTreeItem* entry = MapTree ? MapTree->Find(MapID) : nullptr; entry && entry->IsArea())
+    mapId = entry->ParentID;
+  RuxgParty->PlaceAt(mapId, X, Y);
+  RuxgParty->Direction = RuxgParty->Facing = TRuxgCharacter::kDown;
+  if (SetsSwitch && RuxgSystem) RuxgSystem->SetSwitch(SwitchID, 1);
+  // FIXME: the pages of the map's events are refreshed here once map events exist.
 }
 
 void TRuxgTeleport::Clear() {

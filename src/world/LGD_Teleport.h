@@ -13,6 +13,10 @@ public:
   void Clear() override;
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
 
+  // Takes the party there, on foot and facing down; an area's ID stands for
+  // its parent map. Sounds, costs, the scene and the fade are the caller's.
+  void UseDestination();
+
   int32_t MapID;
   int32_t X, Y;
   bool SetsSwitch;   // Turn SwitchID ON on arrival.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "data/LD_MapTree.h"
 #include "world/LGD_Teleport.h"
+#include "world/MovementRig.h"
 
 TEST(LGD_Teleport, EscapeDestinationStaysFirstAndEntriesAreKeyedByMap) {
   TRuxgTeleport list;
@@ -56,4 +58,28 @@ TEST(LGD_Teleport, LoadKeepsTheEscapeDestinationFirst) {
   EXPECT_EQ(copy.At(0)->ID, 0);
   EXPECT_EQ(copy.At(0)->MapID, 0);
   EXPECT_EQ(copy.At(1)->MapID, 6);
+}
+
+TEST(LGD_Teleport, UsingADestinationLeavesTheVehicleAndFacesDown) {
+  movement_rig::TMovementRig rig;
+  TRuxMapTreeItem& area = *rig.Tree().GetOrCreate(2);
+  area.NodeType = TRuxMapTreeItem::kArea;
+  area.ParentID = 1;
+  rig.Place(*RuxgParty, 3, 3);
+  rig.Place(*RuxgBoat, 3, 3);
+  RuxgParty->Aboard = true;
+  RuxgParty->VehicleType = TRuxgShip::kBoat;
+  RuxgParty->Direction = RuxgParty->Facing = TRuxgCharacter::kLeft;
+  TRuxgTeleport list;
+  list.SetEntry(2, 8, 6, true, 5);  // An area: the party goes to its parent map.
+  list.At(1)->UseDestination();
+  EXPECT_EQ(RuxgParty->MapID, 1);
+  EXPECT_EQ(RuxgParty->X, 8);
+  EXPECT_EQ(RuxgParty->Y, 6);
+  EXPECT_EQ(RuxgParty->Facing, TRuxgCharacter::kDown);
+  EXPECT_FALSE(RuxgParty->Aboard);
+  EXPECT_EQ(RuxgParty->VehicleType, 0);
+  EXPECT_EQ(RuxgBoat->X, 3);
+  EXPECT_EQ(RuxgSystem->GetSwitch(5), 1);
+  EXPECT_EQ(RuxgMap->ScrollX, 0);  // Scrolled to the party on the same map.
 }

@@ -1,0 +1,34 @@
+// The party's part of the state dump.
+#include "world/LGD_PartyDump.h"
+
+#include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Ship.h"
+
+void DumpPartyState(nlohmann::ordered_json& dump) {
+  if (const TRuxgParty* party = RuxgParty) {
+    nlohmann::ordered_json& out = dump["party"];
+    out["map"] = party->MapID;
+    out["x"] = party->X;
+    out["y"] = party->Y;
+    out["direction"] = party->Direction;
+    out["facing"] = party->Facing;
+    out["moving"] = party->StepProgress > 0;
+    out["vehicle"] = party->VehicleType;
+    out["aboard"] = party->Aboard;
+    out["encounter_counter"] = party->EncounterCounter;
+  }
+  if (const TRuxgShip* boat = RuxgBoat) {
+    dump["boat"] = {{"map", boat->MapID}, {"x", boat->X}, {"y", boat->Y}};
+  }
+  if (const TRuxgPartyInfo* info = RuxgPartyInfo) {
+    nlohmann::ordered_json& out = dump["party_info"];
+    out["members"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < info->MemberCount; ++i) out["members"].push_back(info->MemberID(i));
+    out["gold"] = info->Gold;
+    out["items"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < info->ItemKindCount; ++i)
+      out["items"].push_back({{"id", info->ItemIDAt(i)}, {"count", info->ItemCountAt(i)}});
+    out["steps"] = info->StepCount;
+  }
+}

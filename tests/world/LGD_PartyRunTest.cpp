@@ -1,0 +1,86 @@
+// The built player on the movement fixture game: scripted keys, exact
+// positions in the state dump.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fixtures/MovementGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PartyRun : public testing::Test {
+protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("talmor_party_run_" + std::to_string(::getpid()));
+    fs::remove_all(m_root);
+    movement_game::Write(m_root / "game");
+    std::ofstream(m_root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+
+  // Runs test play without the title for the given ticks and returns the dump.
+  nlohmann::json Run(const std::string& script, int frames) {
+    std::ofstream(m_root / "input.txt") << script;
+    const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+    const std::string command = player.string() + " TestPlay HideTitle Window --game '" +
+                                (m_root / "game").string() + "' --headless --seed 5 --frames " +
+                                std::to_string(frames) + " --input '" + (m_root / "input.txt").string() +
+                                "' --dump-state '" + (m_root / "dump.json").string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::ifstream file(m_root / "dump.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    return nlohmann::json::parse(text.str());
+  }
+
+  fs::path m_root;
+};
+
+}  // namespace
+
+TEST_F(PartyRun, ScriptedKeysLeaveThePartyWhereTheMapSays) {
+  ASSERT_TRUE(fs::exists(fs::path(TALMOR_BINARY_DIR) / "talmor"));
+  struct Case {
+    const char* name;
+    const char* script;
+    int frames;
+    int x, y, facing, vehicle;
+    bool aboard;
+  };
+  using namespace movement_game;
+  const Case cases[] = {
+      {"standing", "", 120, kStartX, kStartY, 2, 0, false},
+      // Up until the wall of row 2.
+      {"blocked up", "40-300 up\n", 300, kStartX, 3, 0, 0, false},
+      // Down until the wall of row 12, then right added: the direction added
+      // last wins, up to the wall of column 10.
+      {"diagonal", "40-200 down\n120-300 right\n", 300, 9, 11, 1, 0, false},
+      // Right along row 7 to the pier, the decision key boards the boat,
+      // right again sails until the sea at column 18 stops the boat.
+      {"boat", "40-200 right\n210 decision\n230-400 right\n", 420, 17, kBoatY, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json dump = Run(c.script, c.frames);
+    ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+    ASSERT_TRUE(dump.contains("party")) << dump.dump();
+    const nlohmann::json& party = dump["party"];
+    EXPECT_EQ(party["x"], c.x) << dump.dump();
+    EXPECT_EQ(party["y"], c.y);
+    EXPECT_EQ(party["facing"], c.facing);
+    EXPECT_EQ(party["vehicle"], c.vehicle);
+    EXPECT_EQ(party["aboard"], c.aboard);
+    EXPECT_EQ(party["moving"], false);
+    EXPECT_EQ(dump["party_info"]["members"], nlohmann::json::array({1}));
+  }
+}
