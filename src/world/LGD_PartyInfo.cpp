@@ -8,6 +8,7 @@
 
 #include "data/DataBaseObj.h"
 #include "shell/GameFolders.h"
+#include "world/LGD_Party.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "party figures are computed with a 64-bit mantissa");
@@ -85,6 +86,7 @@ void TRuxgPartyInfo::LoadFromStream(TMemoryStream& stream) {
   Gold = std::clamp(Gold, 0, kMaxGold);
   TimerFrames = std::clamp(TimerFrames, 0, kMaxTimerFrames);
   for (int position = 0; position < kMaxMembers; ++position) LoadMemberFace(position);
+  if (RuxgParty) RuxgParty->RefreshGraphic();
 }
 
 void TRuxgPartyInfo::LoadMemberFace(int position) {

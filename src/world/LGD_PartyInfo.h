@@ -24,8 +24,8 @@ public:
   // no timer, every counter 0.
   void Clear() override;
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
-  // The record read, then counts and arrays are brought to agree and the
-  // faces reloaded.
+  // The record read, then counts and arrays are brought to agree, the faces
+  // reloaded and the party's picture taken from the new leader.
   void LoadFromStream(TMemoryStream& stream) override;
 
   // Members. Position 0 is the leader.

@@ -265,3 +265,26 @@ TEST(LGD_Party, PanningMovesTheViewAtItsSpeedAndStopsAtTheEdge) {
   RuxgParty->PanBy(1, 1, 99);
   EXPECT_EQ(RuxgParty->PanSpeed, 128);  // Speeds beyond the table take its end.
 }
+
+TEST(LGD_Party, PictureIsTheLeadersAndFollowsALoadedParty) {
+  TMovementRig rig;
+  rig.Db().Player().Get(1).CharSetIndex = 4;
+  TRuxPlayerItem& second = *rig.Db().Player().GetOrCreate(2);
+  second.CharSetIndex = 6;
+  second.Transparent = true;
+  RuxgPartyInfo->AddMember(1);
+  RuxgParty->RefreshGraphic();
+  EXPECT_EQ(RuxgParty->CharSetIndex, 4);
+  EXPECT_EQ(RuxgParty->Translucency, 0);
+  TRuxgPartyInfo saved;
+  saved.Members = {2, 1};
+  saved.MemberCount = 2;
+  RuxgPartyInfo->LoadFromBytes(saved.SaveToBytes());
+  EXPECT_EQ(RuxgParty->CharSetIndex, 6);
+  EXPECT_EQ(RuxgParty->Translucency, 3);  // An actor marked transparent.
+  RuxgPartyInfo->RemoveMember(2);
+  RuxgPartyInfo->RemoveMember(1);
+  RuxgParty->RefreshGraphic();
+  EXPECT_EQ(RuxgParty->CharSetIndex, 0);
+  EXPECT_EQ(RuxgParty->CharSetName, "");
+}
