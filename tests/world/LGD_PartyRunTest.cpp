@@ -58,16 +58,18 @@ TEST_F(PartyRun, ScriptedKeysLeaveThePartyWhereTheMapSays) {
     bool aboard;
   };
   using namespace movement_game;
+  // Each run starts a new game from the title's first command at tick 60.
   const Case cases[] = {
-      {"standing", "", 120, kStartX, kStartY, 2, 0, false},
+      {"standing", "60 decision\n", 250, kStartX, kStartY, 2, 0, false},
       // Up until the wall of row 2.
-      {"blocked up", "40-300 up\n", 300, kStartX, 3, 0, 0, false},
+      {"blocked up", "60 decision\n250-400 up\n", 400, kStartX, 3, 0, 0, false},
       // Down until the wall of row 12, then right added: the direction added
       // last wins, up to the wall of column 10.
-      {"diagonal", "40-200 down\n120-300 right\n", 300, 9, 11, 1, 0, false},
+      {"diagonal", "60 decision\n250-400 down\n330-500 right\n", 500, 9, 11, 1, 0, false},
       // Right along row 7 to the pier, the decision key boards the boat,
       // right again sails until the sea at column 18 stops the boat.
-      {"boat", "40-200 right\n210 decision\n230-400 right\n", 420, 17, kBoatY, 1, 1, true},
+      {"boat", "60 decision\n250-400 right\n420 decision\n440-600 right\n", 620, 17, kBoatY, 1, 1,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
