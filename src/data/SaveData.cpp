@@ -8,6 +8,7 @@
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Ship.h"
 #include "world/LGD_Teleport.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
@@ -49,6 +50,12 @@ TRuxgSaveData::TRuxgSaveData() {
   RuxgSystem = m_system.get();
   m_party = std::make_unique<TRuxgParty>();
   RuxgParty = m_party.get();
+  m_boat = std::make_unique<TRuxgShip>(TRuxgShip::kBoat);
+  RuxgBoat = m_boat.get();
+  m_ship = std::make_unique<TRuxgShip>(TRuxgShip::kShip);
+  RuxgShip = m_ship.get();
+  m_airship = std::make_unique<TRuxgShip>(TRuxgShip::kAirship);
+  RuxgAirship = m_airship.get();
   m_partyInfo = std::make_unique<TRuxgPartyInfo>();
   RuxgPartyInfo = m_partyInfo.get();
   m_teleport = std::make_unique<TRuxgTeleport>();
@@ -65,6 +72,10 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_system.reset();
   RuxgParty = nullptr;
   m_party.reset();
+  RuxgBoat = RuxgShip = RuxgAirship = nullptr;
+  m_boat.reset();
+  m_ship.reset();
+  m_airship.reset();
   RuxgPartyInfo = nullptr;
   m_partyInfo.reset();
   RuxgTeleport = nullptr;
@@ -79,6 +90,9 @@ void TRuxgSaveData::ClearAll() {
   m_header->Clear();
   m_system->Clear();
   m_party->Clear();
+  m_boat->Clear();
+  m_ship->Clear();
+  m_airship->Clear();
   m_partyInfo->Clear();
   m_teleport->Clear();
   m_map->Clear();

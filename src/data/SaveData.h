@@ -10,6 +10,7 @@
 
 class TRuxgSystem;
 class TRuxgParty;
+class TRuxgShip;
 class TRuxgPartyInfo;
 class TRuxgTeleport;
 class TRuxgMap;
@@ -56,6 +57,7 @@ private:
   std::unique_ptr<TRuxgSaveHeader> m_header;
   std::unique_ptr<TRuxgSystem> m_system;
   std::unique_ptr<TRuxgParty> m_party;
+  std::unique_ptr<TRuxgShip> m_boat, m_ship, m_airship;
   std::unique_ptr<TRuxgPartyInfo> m_partyInfo;
   std::unique_ptr<TRuxgTeleport> m_teleport;
   std::unique_ptr<TRuxgMap> m_map;

@@ -29,6 +29,7 @@
 #include "shell/GameScenes.h"
 #include "shell/IniFile.h"
 #include "data/SaveData.h"
+#include "world/LGD_PartyDump.h"
 #include "world/LGD_System.h"
 #include "world/WorldState.h"
 
@@ -80,6 +81,7 @@ void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& 
   dump["frame_count"] = RuxgSystem ? RuxgSystem->FrameCount : 0;
   dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
   DumpWorldState(dump);
+  DumpPartyState(dump);
   std::ofstream file(path, std::ios::binary);
   file << dump.dump(2) << '\n';
   if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());

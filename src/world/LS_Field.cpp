@@ -1,11 +1,17 @@
 // The field scene: the frame order, the layered drawing and the teleport.
 #include "world/LS_Field.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "device/OrlithDraw.h"
 #include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Character.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
 TRuxFieldScene* FieldScene = nullptr;
@@ -28,6 +34,10 @@ void TRuxFieldScene::Update() {
     FadeIn(kFadeStep);
     Started = true;
   }
+  const std::vector<TRuxgCharacter*> characters = MapCharacters();
+  for (TRuxgCharacter* character : characters) character->Updated = false;
+  for (TRuxgCharacter* character : characters) character->Update();
+  RuxgPartyInfo->UpdateTimer();
   RuxgPanorama->Update();
   PerformTeleport();
   if (RuxgSystem->Scene != TRuxgSystem::kSceneField) {
@@ -51,27 +61,25 @@ void TRuxFieldScene::Draw() {
                  [board](int x, int y) { RuxgPanorama->DrawCell(*board, x, y, 0, 0); });
   DrawParty(*board);
   DrawTopPass(*board, tiles, m_cells, frame);
+  DrawFlyingAirship(*board);
 }
 
 void TRuxFieldScene::DrawParty(TOrlithBoard& board) {
-  if (RuxgParty->MapID == 0 || RuxgParty->CharSetName.empty()) return;
-  int x = RuxgParty->X * 16 - RuxgMap->ScrollX / 16 + 8;
-  int y = RuxgParty->Y * 16 - RuxgMap->ScrollY / 16 + 16;
-  if (RuxgMap->LoopsHorizontally()) {
-    const int width = RuxgMap->Width() * 16;
-    while (x < -8) x += width;
-    while (x > width + 7) x -= width;
-  }
-  if (RuxgMap->LoopsVertically()) {
-    const int height = RuxgMap->Height() * 16;
-    while (y < 0) y += height;
-    while (y > height - 1) y -= height;
-  }
-  TRuxCharSetGraphic& sheets = RuxgMap->CharSetGraphic();
-  const int sheet = sheets.Use(RuxgParty->CharSetName);
-  sheets.Translucency = 0;
-  // Standing: the middle pattern of the facing.
-  sheets.DrawCharacter(board, x, y, 0, 1, RuxgParty->Facing, RuxgParty->CharSetIndex, sheet);
+  // The characters of the map by screen y; on the same line the party last,
+  // then by screen x. A flying airship is drawn over everything else.
+  std::vector<TRuxgCharacter*> characters;
+  for (TRuxgCharacter* character : MapCharacters())
+    if (character->IsOnScreen() && !character->Flying) characters.push_back(character);
+  std::stable_sort(characters.begin(), characters.end(), [](TRuxgCharacter* a, TRuxgCharacter* b) {
+    if (a->ScreenY() != b->ScreenY()) return a->ScreenY() < b->ScreenY();
+    if ((a == RuxgParty) != (b == RuxgParty)) return b == RuxgParty;
+    return a->ScreenX() < b->ScreenX();
+  });
+  for (TRuxgCharacter* character : characters) character->Draw(board);
+}
+
+void TRuxFieldScene::DrawFlyingAirship(TOrlithBoard& board) {
+  if (RuxgAirship && RuxgAirship->Flying && RuxgAirship->IsOnScreen()) RuxgAirship->Draw(board);
 }
 
 void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {
@@ -89,7 +97,7 @@ void TRuxFieldScene::PerformTeleport() {
   if (!black && erase != kTransitionNone) EraseScreen(erase);
   while (TeleportQueued) {
     TeleportQueued = false;
-    RuxgParty->MoveTo(TeleportMapID, TeleportX, TeleportY);
+    RuxgParty->PlaceAt(TeleportMapID, TeleportX, TeleportY);
     OrlithDraw->ResetTiming();
   }
   if (black) return;

@@ -34,6 +34,7 @@ public:
 
 private:
   void DrawParty(TOrlithBoard& board);
+  void DrawFlyingAirship(TOrlithBoard& board);
 
   TRuxMapCells m_cells;
 };
