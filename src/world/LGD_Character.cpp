@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 
@@ -395,13 +396,26 @@ void TRuxgCharacter::Draw(TOrlithBoard& board) {
   sheets.Translucency = 0;
 }
 
+namespace {
+
+// Brings a screen coordinate into low .. high by whole map sizes, as a
+// looping map shows it; positions from saves may lie anywhere.
+int64_t IntoRange(int64_t value, int64_t low, int64_t high, int64_t size) {
+  if (size <= 0) return value;
+  if (value < low) value += (low - value + size - 1) / size * size;
+  if (value > high) value -= (value - high + size - 1) / size * size;
+  return value;
+}
+
+}  // namespace
+
 int TRuxgCharacter::ScreenX() const {
   const TRuxgMap& map = *RuxgMap;
-  int x = X * 16 - map.ScrollX / 16 + 8;
+  int64_t x = int64_t{X} * 16 - map.ScrollX / 16 + 8;
   const int p = StepProgress;
   if (p > 0) {
     if (Jumping) {
-      x = int(((int64_t{256 - p} * X + int64_t{p} * JumpFromX) / 16)) - map.ScrollX / 16 + 8;
+      x = (int64_t{256 - p} * X + int64_t{p} * JumpFromX) / 16 - map.ScrollX / 16 + 8;
     } else if (Direction == kRight || Direction == kUpRight || Direction == kDownRight) {
       x -= (p + 15) / 16;
     } else if (Direction == kLeft || Direction == kDownLeft || Direction == kUpLeft) {
@@ -409,20 +423,19 @@ int TRuxgCharacter::ScreenX() const {
     }
   }
   if (map.LoopsHorizontally()) {
-    const int w = map.Width() * 16;
-    while (x < -8) x += w;
-    while (x > w + 7) x -= w;
+    const int64_t w = int64_t{map.Width()} * 16;
+    x = IntoRange(x, -8, w + 7, w);
   }
-  return x;
+  return int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
 }
 
 int TRuxgCharacter::ScreenY() const {
   const TRuxgMap& map = *RuxgMap;
-  int y = Y * 16 - map.ScrollY / 16 + 16;
+  int64_t y = int64_t{Y} * 16 - map.ScrollY / 16 + 16;
   const int p = StepProgress;
   if (p > 0) {
     if (Jumping) {
-      y = int(((int64_t{256 - p} * Y + int64_t{p} * JumpFromY) / 16)) - map.ScrollY / 16 + 16;
+      y = (int64_t{256 - p} * Y + int64_t{p} * JumpFromY) / 16 - map.ScrollY / 16 + 16;
     } else if (Direction == kUp || Direction == kUpRight || Direction == kUpLeft) {
       y += p / 16;
     } else if (Direction == kDown || Direction == kDownRight || Direction == kDownLeft) {
@@ -430,11 +443,10 @@ int TRuxgCharacter::ScreenY() const {
     }
   }
   if (map.LoopsVertically()) {
-    const int h = map.Height() * 16;
-    while (y < 0) y += h;
-    while (y > h - 1) y -= h;
+    const int64_t h = int64_t{map.Height()} * 16;
+    y = IntoRange(y, 0, h - 1, h);
   }
-  return y;
+  return int(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
 }
 
 int TRuxgCharacter::JumpHeight() const {

@@ -2,6 +2,7 @@
 #include "world/LGD_Party.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 
@@ -405,6 +406,7 @@ bool TRuxgParty::AirshipStep() {
 bool TRuxgParty::BoardOrLeave() {
   TRuxgMap& map = *RuxgMap;
   if (Direction > kLeft) Direction = Facing;
+  if (Direction > kLeft) return false;  // A facing from a save that is no facing.
   int dx, dy;
   DirectionDelta(Direction, dx, dy);
   const int frontX = map.WrapX(X + dx), frontY = map.WrapY(Y + dy);
@@ -533,12 +535,16 @@ void TRuxgParty::StartEncounter() {
 }
 
 void TRuxgParty::PanBy(int direction, int distance, int speed) {
-  const int32_t amount = distance * 256;
+  // Distances come from event data: the target stays within 32 bits.
+  const int64_t amount = int64_t{distance} * 256;
+  auto moved = [amount](int32_t target, int sign) {
+    return int32_t(std::clamp<int64_t>(target + sign * amount, INT32_MIN, INT32_MAX));
+  };
   switch (direction) {
-  case 0: PanTargetY += amount; break;
-  case 1: PanTargetX -= amount; break;
-  case 2: PanTargetY -= amount; break;
-  case 3: PanTargetX += amount; break;
+  case 0: PanTargetY = moved(PanTargetY, 1); break;
+  case 1: PanTargetX = moved(PanTargetX, -1); break;
+  case 2: PanTargetY = moved(PanTargetY, -1); break;
+  case 3: PanTargetX = moved(PanTargetX, 1); break;
   default: break;
   }
   PanSpeed = ScrollSpeed(speed);

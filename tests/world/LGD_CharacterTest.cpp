@@ -331,3 +331,22 @@ TEST(LGD_Character, CollisionsByLayerAndOverlap) {
   b.Through = true;
   EXPECT_FALSE(a.CollidesWith(b, false));
 }
+
+TEST(LGD_Character, LoopingMapsShowFarPositionsWithinOneMapSize) {
+  TMovementRig rig(30, 20);
+  rig.Map().LowerLayer.HorizontalWrap = rig.Map().LowerLayer.VerticalWrap = true;
+  TRouteWalker walker;
+  struct Case { int x, y, screenX, screenY; };
+  const Case cases[] = {
+      {3, 2, 56, 48},
+      {-1, -1, -8, 0},   // Already within -8 .. 487 and 0 .. 319.
+      {-3, 25, 440, 96},  // One map size on.
+      {2000000000, 2000000000, 328, 16},  // A position from a save: no endless walk.
+  };
+  for (const Case& c : cases) {
+    walker.X = c.x;
+    walker.Y = c.y;
+    EXPECT_EQ(walker.ScreenX(), c.screenX) << c.x;
+    EXPECT_EQ(walker.ScreenY(), c.screenY) << c.y;
+  }
+}

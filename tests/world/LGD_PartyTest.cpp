@@ -262,7 +262,8 @@ TEST(LGD_Party, PanningMovesTheViewAtItsSpeedAndStopsAtTheEdge) {
   RuxgParty->PanBy(1, 5, 4);
   edge.Frames(40);
   EXPECT_EQ(RuxgParty->PanX, 2304);
-  RuxgParty->PanBy(1, 1, 99);
+  RuxgParty->PanBy(3, 2000000000, 99);
+  EXPECT_EQ(RuxgParty->PanTargetX, INT32_MAX);  // Held at the end of the range.
   EXPECT_EQ(RuxgParty->PanSpeed, 128);  // Speeds beyond the table take its end.
 }
 
