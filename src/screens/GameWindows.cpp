@@ -11,6 +11,7 @@
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "shell/GameMain.h"
+#include "world/LGD_System.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ void TRuxWindow::Update() {
       const int previous = Index;
       MoveCursor();
       if (Index != previous) {
-        // FIXME: the system's cursor sound, once the game system state plays sounds.
+        if (RuxgSystem) RuxgSystem->PlaySystemSound(ssCursor);
         ComposeItem(previous, false);
         BlinkCounter = 0;
       }

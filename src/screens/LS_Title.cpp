@@ -92,8 +92,7 @@ void TRuxTitleScene::Enter() {
   HasSaves = AnySaveExists(SaveFolder());
   const TRuxSystem& system = DataBase->System();
   Picture.LoadFile(FindResourceFile(system.TitlePicture, TResourceKind::Image), true);
-  // FIXME: the title music (not forced) when ShowTitle, once the game system state
-  // plays music.
+  if (ShowTitle) RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smTitle));
 
   const TRuxVocabulary& terms = DataBase->Vocabulary();
   const size_t longest = std::max({terms.Term(kNewGameTerm).size(), terms.Term(kContinueTerm).size(),
@@ -146,11 +145,11 @@ void TRuxTitleScene::Update() {
 }
 
 void TRuxTitleScene::NewGame() {
-  // FIXME: the decision sound and the music's 800 ms fade, once the game system state
-  // plays them.
+  RuxgSystem->PlaySystemSound(ssDecision);
+  RuxgSystem->FadeOutMusic(800);
   Leave();
   for (int frame = 0; frame < 48; ++frame) OrlithDraw->WaitFrame();
-  // FIXME: stop the music here.
+  RuxgSystem->StopMusic();
   for (int frame = 0; frame < 16; ++frame) OrlithDraw->WaitFrame();
   // Every record reset and the party at its start; scene tests run without the container.
   if (RuxgSaveData) RuxgSaveData->NewGame();
@@ -159,15 +158,19 @@ void TRuxTitleScene::NewGame() {
 }
 
 void TRuxTitleScene::Continue() {
-  // FIXME: the decision sound, or the buzzer without saves.
-  if (!HasSaves) return;
+  if (!HasSaves) {
+    RuxgSystem->PlaySystemSound(ssBuzzer);
+    return;
+  }
+  RuxgSystem->PlaySystemSound(ssDecision);
   Leave();
   // FIXME: set the save scene to loading once it exists.
   RuxgSystem->Scene = kSaveFileScene;
 }
 
 void TRuxTitleScene::ShutDown() {
-  // FIXME: the decision sound and the music's 400 ms fade.
+  RuxgSystem->PlaySystemSound(ssDecision);
+  RuxgSystem->FadeOutMusic(400);
   FadeOut(4);
   OrlithDraw->Close();
 }
