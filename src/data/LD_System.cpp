@@ -1,6 +1,8 @@
 // The system record of the database and its music, sound and test-party records.
 #include "data/LD_System.h"
 
+#include <algorithm>
+
 void TRuxMusic::Clear() {
   Name = kOff;
   FadeIn = kDefaultFadeIn;
@@ -119,7 +121,7 @@ void TRuxSystem::Clear() {
   FileSaveCount = 0;
 }
 
-void TRuxSystem::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
+void TRuxSystem::DescribeField(int id, TCatalogVarData& field, bool forReading) {
   // Transition types and the second editor setting are one-byte blocks: a
   // block is always written, whatever its value.
   auto byteBlock = [&field](const char* name, uint8_t* data) {
@@ -136,7 +138,14 @@ void TRuxSystem::DescribeField(int id, TCatalogVarData& field, bool /*forReading
   case 18: field.DeclareString("GameOverPicture", &GameOverPicture, true); break;
   case 19: field.DeclareString("SystemGraphic", &SystemGraphic, true); break;
   case 21: field.DeclareInteger("StartPartyCount", &StartPartyCount, 1); break;
-  case 22: field.DeclareDynBlock("StartParty", &StartParty); break;
+  case 22:
+    field.DeclareDynBlock("StartParty", &StartParty);
+    // The party chunk holds as many entries as chunk 21 counts; entries past
+    // the count are not the party's and are not written (the writer never
+    // goes past the entries actually held either).
+    if (!forReading)
+      field.Size = int32_t(std::clamp<int64_t>(int64_t(StartPartyCount) * 2, 0, INT32_MAX));
+    break;
   case 31: field.DeclareRecord("TitleMusic", &TitleMusic); break;
   case 32: field.DeclareRecord("BattleMusic", &BattleMusic); break;
   case 33: field.DeclareRecord("VictoryMusic", &VictoryMusic); break;

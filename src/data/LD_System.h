@@ -81,7 +81,7 @@ public:
   std::string GameOverPicture;
   std::string SystemGraphic;
   // The count and the actor IDs come from two chunks that need not agree;
-  // PartyMember reads only entries that both cover.
+  // PartyMember reads, and a save writes, only entries that both cover.
   int32_t StartPartyCount;
   std::vector<uint16_t> StartParty;
 

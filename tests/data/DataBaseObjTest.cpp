@@ -305,6 +305,28 @@ TEST_F(DataBaseFileTest, LoadsFromTheDataFolderStartingFromTheDefaults) {
   EXPECT_EQ(dataBase.Switch().Count(), 1);
   EXPECT_EQ(dataBase.Switch().Get(1).Name, "");
   EXPECT_EQ(dataBase.Variable().Count(), 1);
+
+  // A file of the header alone gives every section its defaults: one default
+  // item with ID 1 in every catalog, the default system, an empty vocabulary.
+  for (const TRuxDataBase::TSection& section : dataBase.Sections()) {
+    if (section.Catalog) section.Catalog->GetOrCreate(2);
+  }
+  dataBase.Vocabulary().SetTerm(95, "G");
+  dataBase.System().TitlePicture = "Title";
+  dataBase.System().StartParty = {3};
+  dataBase.LoadFromFile(m_folder.string());
+  for (const TRuxDataBase::TSection& section : dataBase.Sections()) {
+    SCOPED_TRACE(section.Name);
+    if (!section.Catalog) continue;
+    ASSERT_EQ(section.Catalog->Count(), 1);
+    EXPECT_EQ(section.Catalog->Items(0)->ID, 1);
+  }
+  TRuxDataBase fresh;
+  TMemoryStream loaded, expected;
+  dataBase.SaveSections(loaded, false);
+  fresh.SaveSections(expected, false);
+  EXPECT_EQ(loaded.Bytes(), expected.Bytes());
+  EXPECT_EQ(dataBase.System().PartyMember(0), 1);
 }
 
 TEST_F(DataBaseFileTest, MissingFileRaisesAnErrorNamingIt) {

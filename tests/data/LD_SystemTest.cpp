@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/LD_System.h"
 
 namespace {
@@ -129,6 +131,47 @@ TEST(LD_System, PartyCountAndBlockThatDisagreeAreKeptAsRead) {
   EXPECT_EQ(system.StartParty, (std::vector<uint16_t>{5}));
   EXPECT_EQ(system.PartyMember(0), 5);
   EXPECT_EQ(system.PartyMember(2), 0);
+}
+
+// The payload of chunk id in a record's bytes; nullopt when the record has none.
+std::optional<Bytes> ChunkPayload(const Bytes& record, int32_t id) {
+  TMemoryStream stream(record);
+  for (int32_t chunk; (chunk = ReadBer(stream)) != 0;) {
+    const size_t length = ReadBerLength(stream);
+    Bytes payload(length);
+    stream.ReadExact(payload.data(), length);
+    if (chunk == id) return payload;
+  }
+  return std::nullopt;
+}
+
+// Chunk 22 holds chunk 21 entries of two bytes each, never more than the
+// entries held.
+TEST(LD_System, SavedPartyBlockIsSizedByThePartyCount) {
+  struct Case {
+    int32_t count;
+    std::vector<uint16_t> party;
+    std::optional<Bytes> countChunk;  // nullopt: 1, the default, not written
+    Bytes partyChunk;
+  };
+  const Case cases[] = {
+      {1, {4, 2, 7}, std::nullopt, {0x04, 0x00}},
+      {3, {4, 2, 7}, Bytes{0x03}, {0x04, 0x00, 0x02, 0x00, 0x07, 0x00}},
+      {2, {4, 2, 7}, Bytes{0x02}, {0x04, 0x00, 0x02, 0x00}},
+      {3, {5}, Bytes{0x03}, {0x05, 0x00}},
+      {0, {4}, Bytes{0x00}, {}},
+      {-1, {4}, Bytes{0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, {}},
+      {1, {0x1234}, std::nullopt, {0x34, 0x12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " members, " << c.party.size() << " entries");
+    TRuxSystem system;
+    system.StartPartyCount = c.count;
+    system.StartParty = c.party;
+    const Bytes bytes = system.SaveToBytes();
+    EXPECT_EQ(ChunkPayload(bytes, 21), c.countChunk);
+    EXPECT_EQ(ChunkPayload(bytes, 22), c.partyChunk);
+  }
 }
 
 TEST(LD_System, MusicAndSoundKnownBytesAndDefaults) {
