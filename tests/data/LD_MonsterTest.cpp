@@ -2,6 +2,7 @@
 
 #include "data/LD_Monster.h"
 #include "data/Messages.h"
+#include "data/RecordFieldCheck.h"
 
 namespace {
 
@@ -105,4 +106,27 @@ TEST(LD_Monster, GetRaisesInvalidMonsterChara) {
     EXPECT_STREQ(error.what(), Msg::kInvalidMonsterChara);
   }
   EXPECT_EQ(monsters.Count(), 1);  // Nothing created.
+}
+
+// Every scalar field against the monster and action tables: chunk, default,
+// always written.
+TEST(LD_Monster, FieldsHaveTheirChunksAndDefaults) {
+  using R = TRuxMonsterItem;
+  using namespace recordcheck;
+  ExpectTable<R>([] { return R(1); },
+                 {Text(1, &R::Name), Text(2, &R::BattlerName), Int(3, &R::Hue, 0),
+                  Int(4, &R::MaxHp, 10), Int(5, &R::MaxSp, 10), Int(6, &R::Attack, 10),
+                  Int(7, &R::Defense, 10), Int(8, &R::Spirit, 10), Int(9, &R::Agility, 10),
+                  Flag(10, &R::Transparent, 0), Int(11, &R::Exp, 0), Int(12, &R::Gold, 0),
+                  Int(13, &R::DropItem, 0), Int(14, &R::DropChance, 100),
+                  Flag(21, &R::CanCritical, 0), Int(22, &R::CriticalChance, 30),
+                  Flag(26, &R::OftenMisses, 0), Flag(28, &R::Flying, 0)});
+  using A = TRuxMonsterActItem;
+  ExpectTable<A>([] { return A(1); },
+                 {Block(1, &A::Kind, 0), Block(2, &A::Basic, 0), Int(3, &A::SkillID, 1),
+                  Int(4, &A::TransformInto, 1), Block(5, &A::Condition, 0),
+                  Int(6, &A::ConditionLow, 0), Int(7, &A::ConditionHigh, 0),
+                  Int(8, &A::ConditionSwitch, 1), Flag(9, &A::SwitchOn, 0),
+                  Int(10, &A::SwitchOnID, 1), Flag(11, &A::SwitchOff, 0),
+                  Int(12, &A::SwitchOffID, 1), Int(13, &A::Rating, 50)});
 }

@@ -2,6 +2,7 @@
 
 #include "data/LD_Player.h"
 #include "data/Messages.h"
+#include "data/RecordFieldCheck.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -106,4 +107,22 @@ TEST(LD_Player, GetRaisesInvalidHero) {
   } catch (const ERuxError& error) {
     EXPECT_STREQ(error.what(), Msg::kInvalidHero);
   }
+}
+
+// Every scalar field against the actor table: chunk, default, always written.
+TEST(LD_Player, FieldsHaveTheirChunksAndDefaults) {
+  using R = TRuxPlayerItem;
+  using namespace recordcheck;
+  ExpectTable<R>(
+      [] { return R(1); },
+      {Text(1, &R::Name), Text(2, &R::Title), Text(3, &R::CharSetName), Int(4, &R::CharSetIndex, 0),
+       Flag(5, &R::Transparent, 0), Int(7, &R::InitialLevel, 1), Int(8, &R::MaxLevel, 50),
+       Flag(9, &R::CanCritical, 1), Int(10, &R::CriticalChance, 30), Text(15, &R::FaceName),
+       Int(16, &R::FaceIndex, 0), Flag(21, &R::TwoWeapons, 0), Flag(22, &R::LockEquipment, 0),
+       Flag(23, &R::AutoBattle, 0), Flag(24, &R::StrongDefense, 0), Int(41, &R::ExpBase, 30),
+       Int(42, &R::ExpIncrease, 30), Int(43, &R::ExpCorrection, 0),
+       {31, [](R& r, int v) { r.SetParamCurve(1, 1, v ? 40 : 41); }, 1, true},
+       {51, [](R& r, int v) { r.StartEquipment[4] = uint16_t(v ? 0 : 9); }, 1, true},
+       Int(56, &R::UnarmedAnimation, 1), Flag(66, &R::UseSkillCommandName, 0),
+       Text(67, &R::SkillCommandName)});
 }

@@ -2,6 +2,7 @@
 
 #include "data/LD_Skill.h"
 #include "data/Messages.h"
+#include "data/RecordFieldCheck.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -58,4 +59,23 @@ TEST(LD_Skill, GetRaisesInvalidSkill) {
   } catch (const ERuxError& error) {
     EXPECT_STREQ(error.what(), Msg::kInvalidSkill);
   }
+}
+
+// Every scalar field against the skill table: chunk, default, always written.
+TEST(LD_Skill, FieldsHaveTheirChunksAndDefaults) {
+  using R = TRuxSkillItem;
+  using namespace recordcheck;
+  ExpectTable<R>([] { return R(1); },
+                 {Text(1, &R::Name), Text(2, &R::Description), Text(3, &R::Message1),
+                  Text(4, &R::Message2), Int(7, &R::FailureMessage, 0), Block(8, &R::Type, 0),
+                  Int(11, &R::SpCost, 0), Block(12, &R::Scope, 0), Int(13, &R::SwitchID, 1),
+                  Int(14, &R::Animation, 1), Flag(18, &R::UsableOnMap, 1),
+                  Flag(19, &R::UsableInBattle, 0), Int(21, &R::AttackInfluence, 0),
+                  Int(22, &R::SpiritInfluence, 3), Int(23, &R::Variance, 4),
+                  Int(24, &R::BaseEffect, 0), Int(25, &R::SuccessRate, 100),
+                  Flag(31, &R::AffectHp, 0), Flag(32, &R::AffectSp, 0), Flag(33, &R::AffectAttack, 0),
+                  Flag(34, &R::AffectDefense, 0), Flag(35, &R::AffectSpirit, 0),
+                  Flag(36, &R::AffectAgility, 0), Flag(37, &R::Drain, 0),
+                  Flag(38, &R::IgnoreDefense, 0), Flag(45, &R::ChangesResistance, 0),
+                  {16, [](R& r, int v) { r.Sound.Volume = v ? 100 : 50; }, 1, true}});
 }

@@ -2,6 +2,7 @@
 
 #include "data/LD_Status.h"
 #include "data/Messages.h"
+#include "data/RecordFieldCheck.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -84,4 +85,32 @@ TEST(LD_Status, GetRaisesInvalidCondition) {
   } catch (const ERuxError& error) {
     EXPECT_STREQ(error.what(), Msg::kInvalidCondition);
   }
+}
+
+// Every field against the state table, for a state other than 1 and for
+// state 1 with its own defaults: chunk, default, always written.
+TEST(LD_Status, FieldsHaveTheirChunksAndDefaults) {
+  using R = TRuxStatusItem;
+  using namespace recordcheck;
+  std::vector<TField<R>> rows = {
+      Text(1, &R::Name), Int(21, &R::RecoveryTurns, 0), Int(22, &R::RecoveryChance, 0),
+      Int(23, &R::DamageRecovery, 0), Flag(31, &R::HalveAttack, 0), Flag(32, &R::HalveDefense, 0),
+      Flag(33, &R::HalveSpirit, 0), Flag(34, &R::HalveAgility, 0), Int(35, &R::HitRate, 100),
+      Flag(41, &R::SealAttackSkills, 0), Int(42, &R::AttackSealThreshold, 0),
+      Flag(43, &R::SealSpiritSkills, 0), Int(44, &R::SpiritSealThreshold, 0),
+      Text(51, &R::ActorMessage), Text(52, &R::MonsterMessage), Text(53, &R::AlreadyMessage),
+      Text(54, &R::TurnMessage), Text(55, &R::RecoverMessage), Int(61, &R::HpLossPercent, 0),
+      Int(62, &R::HpLossAmount, 0), Int(63, &R::MapHpSteps, 0), Int(64, &R::MapHpLoss, 0),
+      Int(65, &R::SpLossPercent, 0), Int(66, &R::SpLossAmount, 0), Int(67, &R::MapSpSteps, 0),
+      Int(68, &R::MapSpLoss, 0)};
+  const int chances[] = {100, 80, 60, 30, 0};
+  for (int rank = 0; rank < 5; ++rank)
+    rows.push_back({11 + rank, [rank](R& r, int v) { r.InflictChance[rank] = v; }, chances[rank]});
+  std::vector<TField<R>> other = rows, death = rows;
+  other.insert(other.end(), {Block(2, &R::Duration, 0), Int(3, &R::Color, 6),
+                             Int(4, &R::Priority, 50), Block(5, &R::Restriction, 0)});
+  death.insert(death.end(), {Block(2, &R::Duration, 1), Int(3, &R::Color, 5),
+                             Int(4, &R::Priority, 100), Block(5, &R::Restriction, 1)});
+  ExpectTable<R>([] { return R(2); }, other);
+  ExpectTable<R>([] { return R(1); }, death);
 }
