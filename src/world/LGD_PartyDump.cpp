@@ -1,6 +1,8 @@
 // The party's part of the state dump.
 #include "world/LGD_PartyDump.h"
 
+#include <string>
+
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
@@ -30,5 +32,12 @@ void DumpPartyState(nlohmann::ordered_json& dump) {
     for (int i = 0; i < info->ItemKindCount; ++i)
       out["items"].push_back({{"id", info->ItemIDAt(i)}, {"count", info->ItemCountAt(i)}});
     out["steps"] = info->StepCount;
+    // The keys the command line promises at the top: gold, members, items as counts by ID.
+    dump["gold"] = info->Gold;
+    dump["members"] = out["members"];
+    nlohmann::ordered_json counts = nlohmann::ordered_json::object();
+    for (int i = 0; i < info->ItemKindCount; ++i)
+      counts[std::to_string(info->ItemIDAt(i))] = info->ItemCountAt(i);
+    dump["items"] = counts;
   }
 }

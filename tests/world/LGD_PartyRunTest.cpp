@@ -84,5 +84,7 @@ TEST_F(PartyRun, ScriptedKeysLeaveThePartyWhereTheMapSays) {
     EXPECT_EQ(party["aboard"], c.aboard);
     EXPECT_EQ(party["moving"], false);
     EXPECT_EQ(dump["party_info"]["members"], nlohmann::json::array({1}));
+    EXPECT_EQ(dump["members"], nlohmann::json::array({1}));
+    EXPECT_TRUE(dump["items"].is_object());
   }
 }
