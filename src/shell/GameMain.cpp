@@ -23,6 +23,7 @@
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "screens/GameMessage.h"
 #include "shell/CommandLine.h"
 #include "shell/GameFolders.h"
 #include "shell/GameRandom.h"
@@ -30,6 +31,7 @@
 #include "shell/IniFile.h"
 #include "data/SaveData.h"
 #include "world/LGD_PartyDump.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/WorldState.h"
 
@@ -113,6 +115,8 @@ private:
   std::unique_ptr<TOrlithDraw> m_draw;
   std::unique_ptr<TOrlithAudio> m_audio;
   std::unique_ptr<TRuxgSaveData> m_saveData;
+  std::unique_ptr<TRuxMessagePool> m_messagePool;
+  std::unique_ptr<TRuxMessageWindow> m_messageWindow;
   std::unique_ptr<TRuxDataBase> m_dataBase;
   std::unique_ptr<TRuxMap> m_map;
   std::unique_ptr<TRuxMapTree> m_mapTree;
@@ -130,6 +134,11 @@ TGameProgram::~TGameProgram() {
   DataBase = nullptr;
   m_dataBase.reset();
   DestroyScenes();
+  // The message window refers to the system graphic and the gold of the game state.
+  MessageWindow = nullptr;
+  m_messageWindow.reset();
+  MessagePool = nullptr;
+  m_messagePool.reset();
   RuxgSaveData = nullptr;
   m_saveData.reset();
   OrlithAudio = nullptr;
@@ -202,6 +211,10 @@ void TGameProgram::FormShow() {
   DataBase = m_dataBase.get();
   m_saveData = std::make_unique<TRuxgSaveData>();
   RuxgSaveData = m_saveData.get();
+  m_messagePool = std::make_unique<TRuxMessagePool>();
+  MessagePool = m_messagePool.get();
+  m_messageWindow = std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  MessageWindow = m_messageWindow.get();
   CreateScenes();
 }
 
@@ -280,6 +293,8 @@ void ResetGame() {
     RuxgSaveData->ClearAll();
   else
     RuxgSystem->Clear();
+  if (MessagePool) MessagePool->Clear();
+  if (MessageWindow) MessageWindow->Close();
   for (int scene = 0; scene < kResetScenes; ++scene)
     if (TRuxScene* object = SceneObject(scene)) object->Reset();
   // A soft reset by F12 keeps the screen black until the key is released.

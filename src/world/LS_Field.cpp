@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/OrlithDraw.h"
+#include "screens/GameMessage.h"
 #include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
@@ -34,12 +35,17 @@ void TRuxFieldScene::Update() {
     FadeIn(kFadeStep);
     Started = true;
   }
+  // A message arriving after the frame in which the last one was dismissed opens anew.
+  if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
   for (TRuxgCharacter* character : characters) character->Update();
+  if (MessageWindow) MessageWindow->Update();
   RuxgPartyInfo->UpdateTimer();
   RuxgPanorama->Update();
   PerformTeleport();
+  // The frame in which the closing window disappears is drawn even while lagging.
+  if (MessageWindow && MessageWindow->CloseStep == 7) ForceDraw = true;
   if (RuxgSystem->Scene != TRuxgSystem::kSceneField) {
     FadeOut(kFadeStep);
     Started = false;
@@ -57,11 +63,23 @@ void TRuxFieldScene::Draw() {
                   [](int x, int y) { return RuxgMap->UpperTileAt(x, y); });
   TRuxChipSetGraphic& tiles = RuxgMap->ChipSetGraphic();
   const int frame = RuxgSystem->FrameCount;
-  DrawBottomPass(*board, tiles, m_cells, frame, TRuxCoveredRows::None,
+  DrawBottomPass(*board, tiles, m_cells, frame, CoveredRows(),
                  [board](int x, int y) { RuxgPanorama->DrawCell(*board, x, y, 0, 0); });
   DrawParty(*board);
   DrawTopPass(*board, tiles, m_cells, frame);
   DrawFlyingAirship(*board);
+  if (MessageWindow) MessageWindow->Draw();
+}
+
+TRuxCoveredRows TRuxFieldScene::CoveredRows() const {
+  // Only an opaque window at full size hides the map behind it.
+  if (!MessageWindow || !MessageWindow->IsOpaqueAndActive()) return TRuxCoveredRows::None;
+  switch (MessageWindow->Position) {
+  case 0: return TRuxCoveredRows::Top;
+  case 1: return TRuxCoveredRows::Middle;
+  case 2: return TRuxCoveredRows::Bottom;
+  default: return TRuxCoveredRows::None;
+  }
 }
 
 void TRuxFieldScene::DrawParty(TOrlithBoard& board) {
@@ -91,6 +109,7 @@ void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {
 
 void TRuxFieldScene::PerformTeleport() {
   if (!TeleportQueued) return;
+  if (MessageWindow) MessageWindow->Close();
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   const bool black = !board || board->Brightness == 0;
   const int erase = RuxgSystem->GetTransition(stTeleportErase);

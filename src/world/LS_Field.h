@@ -35,6 +35,8 @@ public:
 private:
   void DrawParty(TOrlithBoard& board);
   void DrawFlyingAirship(TOrlithBoard& board);
+  // The band of the bottom pass that the message window hides.
+  TRuxCoveredRows CoveredRows() const;
 
   TRuxMapCells m_cells;
 };
