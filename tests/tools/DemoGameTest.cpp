@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "../../tools/talmor-assets/Assets.h"
@@ -25,7 +27,12 @@ std::string ReadText(const fs::path& path) {
 TJson Source() { return TJson::parse(ReadText(kSource)); }
 
 TEST(DemoGame, DataBuildsAndDumpsBackToItsSource) {
-  for (const char* name : {"database.json", "maptree.json", "map0001.json"}) {
+  // Every source file of the game: the database, the map tree and each map.
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(kDemo))
+    if (e.path().extension() == ".json") names.push_back(e.path().filename().string());
+  ASSERT_GE(names.size(), 6u);
+  for (const std::string& name : names) {
   SCOPED_TRACE(name);
   const fs::path dir = fs::temp_directory_path() / ("talmor-demo-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -84,8 +91,6 @@ TEST(DemoGame, EveryAssetItNamesIsGenerated) {
   for (const TJson& event : town["Map"]["Events"])
     for (const TJson& page : event["Pages"])
       if (!page.value("CharSetName", std::string()).empty()) picture(page, "CharSetName");
-  const TJson tree = TJson::parse(ReadText(kDemo / "maptree.json"));
-  for (const TJson& map : tree["Maps"]) EXPECT_TRUE(music.count(map["Music"]["Name"].get<std::string>()));
   bool chipSetFound = false;
   for (const TJson& c : db["ChipSets"]) chipSetFound = chipSetFound || c["ID"] == town["Map"]["ChipSetID"];
   EXPECT_TRUE(chipSetFound);

@@ -1,0 +1,199 @@
+// The demo game's event scripts: together they use every command code the interpreter runs,
+// every teleport lands on a cell of an existing map, and every file a command names is made by
+// the asset generator.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "../../tools/talmor-assets/Assets.h"
+#include "data/RecordJson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(TALMOR_TEST_DIR) / ".." / "games" / "demo";
+const fs::path kEventCodeHeader = fs::path(TALMOR_TEST_DIR) / ".." / "src" / "interpreter" / "EventCode.h";
+
+TJson ReadJson(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TJson::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+// One command line with the place it comes from, for messages.
+struct TCommand {
+  std::string Where;
+  int Code;
+  std::vector<int> Params;
+  std::string Text;
+  int Param(size_t i) const { return i < Params.size() ? Params[i] : 0; }
+};
+
+void AddList(const TJson& list, const std::string& where, std::vector<TCommand>& out) {
+  for (const TJson& line : list) {
+    TCommand c{where, line["Code"].get<int>(), {}, line.value("Text", std::string())};
+    if (line.contains("Params")) c.Params = line["Params"].get<std::vector<int>>();
+    out.push_back(c);
+  }
+}
+
+// The demo's maps by ID, read from their sources.
+std::map<int, TJson> Maps() {
+  std::map<int, TJson> maps;
+  for (const fs::directory_entry& e : fs::directory_iterator(kDemo)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() == 12 && name.rfind("map", 0) == 0 && name.substr(7) == ".json" &&
+        std::isdigit(static_cast<unsigned char>(name[3])))
+      maps[std::stoi(name.substr(3, 4))] = ReadJson(e.path())["Map"];
+  }
+  return maps;
+}
+
+// Every command of every list: map event pages, common events and battle event pages.
+std::vector<TCommand> AllCommands() {
+  std::vector<TCommand> out;
+  for (const auto& [id, map] : Maps())
+    for (const TJson& event : map["Events"])
+      for (const TJson& page : event["Pages"])
+        AddList(page["Commands"], "map " + std::to_string(id) + " event " + event["Name"].get<std::string>() +
+                                      " page " + std::to_string(page["ID"].get<int>()), out);
+  const TJson db = ReadJson(kDemo / "database.json");
+  for (const TJson& ce : db["CommonEvents"])
+    AddList(ce["Commands"], "common event " + ce["Name"].get<std::string>(), out);
+  for (const TJson& troop : db["Troops"])
+    if (troop.contains("Pages"))
+      for (const TJson& page : troop["Pages"])
+        AddList(page["Commands"], "troop " + troop["Name"].get<std::string>(), out);
+  return out;
+}
+
+// The interpreter's own list of codes when it exists; until then the codes of its command table.
+std::set<int> InterpreterCodes() {
+  std::set<int> codes;
+  if (fs::exists(kEventCodeHeader)) {
+    std::ifstream in(kEventCodeHeader);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex constant(R"(\bec[A-Za-z]+\s*=\s*(\d+))");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator(); ++it)
+      codes.insert(std::stoi((*it)[1]));
+    return codes;
+  }
+  return {0,     10110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320, 10330,
+          10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610, 10620, 10630,
+          10640, 10650, 10660, 10670, 10680, 10690, 10710, 20710, 20711, 20712, 10720, 20720, 20721,
+          10730, 20730, 20731, 10740, 10810, 10820, 10830, 10840, 10850, 10860, 10870, 10910, 10920,
+          11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110, 11120, 11130, 11210, 11310, 11320,
+          11330, 11340, 11350, 11410, 11510, 11520, 11530, 11540, 11550, 11560, 11610, 11710, 11720,
+          11740, 11750, 11810, 11820, 11830, 11840, 11910, 11930, 11950, 11960, 12010, 22010, 12110,
+          12120, 12210, 22210, 12220, 12310, 12320, 12330, 12410, 12420, 12510, 13110, 13120, 13130,
+          13150, 13210, 13260, 13310, 23310, 13410, 20110, 22410};
+}
+
+TEST(DemoEvents, UseEveryCommandCode) {
+  std::set<int> used;
+  for (const TCommand& c : AllCommands()) used.insert(c.Code);
+  const std::set<int> codes = InterpreterCodes();
+  ASSERT_GT(codes.size(), 100u);
+  for (int code : codes) EXPECT_TRUE(used.count(code)) << "no event uses code " << code;
+}
+
+TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
+  const std::map<int, TJson> maps = Maps();
+  auto expectCell = [&](const std::string& where, int map, int x, int y) {
+    SCOPED_TRACE(where);
+    auto it = maps.find(map);
+    ASSERT_NE(it, maps.end()) << "map " << map;
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < it->second["Width"].get<int>() && y < it->second["Height"].get<int>())
+        << "map " << map << " cell " << x << ", " << y;
+  };
+  int teleports = 0;
+  for (const TCommand& c : AllCommands()) {
+    if (c.Code == 10810) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2)), ++teleports;
+    if (c.Code == 11810 && c.Param(0) == 0) expectCell(c.Where, c.Param(1), c.Param(2), c.Param(3));
+    if (c.Code == 11830) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2));
+    if (c.Code == 10850 && c.Param(1) == 0) expectCell(c.Where, c.Param(2), c.Param(3), c.Param(4));
+  }
+  EXPECT_GT(teleports, 4);
+  const TJson tree = ReadJson(kDemo / "maptree.json");
+  const TJson& start = tree["StartLocation"];
+  expectCell("party start", start["PartyMapID"].get<int>(), start["PartyX"].get<int>(), start["PartyY"].get<int>());
+  expectCell("boat start", start["BoatMapID"].get<int>(), start["BoatX"].get<int>(), start["BoatY"].get<int>());
+  for (const TJson& node : tree["Maps"]) {
+    const std::string name = node["Name"].get<std::string>();
+    if (node["NodeType"].get<int>() == 2) {  // An area lies inside its parent map.
+      const std::vector<int> area = node["Area"].get<std::vector<int>>();
+      expectCell(name, node["ParentID"].get<int>(), area[0], area[1]);
+      expectCell(name, node["ParentID"].get<int>(), area[2] - 1, area[3] - 1);
+    } else {
+      EXPECT_TRUE(maps.count(node["ID"].get<int>())) << name << " has no map file";
+    }
+  }
+}
+
+// Names that commands and map pages give to pictures, music and sounds.
+TEST(DemoEvents, NameOnlyGeneratedAssets) {
+  std::set<std::string> pictures, music, sounds;
+  for (const art::TPictureAsset& a : art::DrawAllPictures()) pictures.insert(a.Name);
+  for (const art::TSongPlan& s : art::SongPlans()) music.insert(s.Name);
+  for (const art::TSoundPlan& s : art::SoundPlans()) sounds.insert(s.Name);
+  auto expectIn = [](const std::set<std::string>& names, const std::string& name, const std::string& where) {
+    EXPECT_TRUE(names.count(name)) << where << " names " << name;
+  };
+  for (const TCommand& c : AllCommands()) {
+    switch (c.Code) {
+    case 10130:
+    case 10640:
+      if (!c.Text.empty()) expectIn(pictures, c.Text, c.Where);
+      break;
+    case 10630: case 10650: case 10680: case 11110: case 11720: case 13210:
+      expectIn(pictures, c.Text, c.Where);
+      break;
+    case 10710:
+      if (c.Param(2) == 1) expectIn(pictures, c.Text, c.Where);
+      break;
+    case 10660: case 11510: expectIn(music, c.Text, c.Where); break;
+    case 10670: case 11550: expectIn(sounds, c.Text, c.Where); break;
+    case 11330: {  // Route bytes from parameter 4 on; the demo's codes and numbers fit a byte.
+      const std::vector<int> bytes(c.Params.begin() + std::min<size_t>(4, c.Params.size()), c.Params.end());
+      for (size_t i = 0; i < bytes.size();) {
+        const int code = bytes[i++];
+        if (code == 32 || code == 33) ++i;
+        if (code != 34 && code != 35) continue;
+        ASSERT_LT(i, bytes.size()) << c.Where;
+        const size_t length = size_t(bytes[i++]);
+        ASSERT_LE(i + length, bytes.size()) << c.Where;
+        expectIn(code == 34 ? pictures : sounds, std::string(bytes.begin() + i, bytes.begin() + i + length), c.Where);
+        i += length + (code == 34 ? 1 : 3);
+      }
+      break;
+    }
+    }
+  }
+  for (const auto& [id, map] : Maps()) {
+    if (map.value("PanoramaUsed", false)) expectIn(pictures, map["PanoramaName"].get<std::string>(), "panorama");
+    for (const TJson& event : map["Events"])
+      for (const TJson& page : event["Pages"]) {
+        const std::string where = "map " + std::to_string(id) + " " + event["Name"].get<std::string>();
+        if (!page.value("CharSetName", std::string()).empty()) expectIn(pictures, page["CharSetName"].get<std::string>(), where);
+        if (page.contains("MoveRoute"))
+          for (const TJson& step : page["MoveRoute"]["Commands"]) {
+            if (step.contains("CharSetName")) expectIn(pictures, step["CharSetName"].get<std::string>(), where);
+            if (step.contains("SoundName")) expectIn(sounds, step["SoundName"].get<std::string>(), where);
+          }
+      }
+  }
+  const TJson tree = ReadJson(kDemo / "maptree.json");
+  for (const TJson& node : tree["Maps"]) {
+    const std::string name = node["Name"].get<std::string>(), tune = node["Music"]["Name"].get<std::string>();
+    if (tune != "(OFF)") expectIn(music, tune, name);
+    if (node.contains("BackgroundName")) expectIn(pictures, node["BackgroundName"].get<std::string>(), name);
+  }
+}
+
+}  // namespace
