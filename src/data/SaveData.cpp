@@ -4,6 +4,7 @@
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
 #include "shell/GameMain.h"
+#include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
@@ -64,6 +65,8 @@ TRuxgSaveData::TRuxgSaveData() {
   RuxgMap = m_map.get();
   m_panorama = std::make_unique<TRuxgPanorama>();
   RuxgPanorama = m_panorama.get();
+  m_commonEvent = std::make_unique<TRuxgCommonEvent>();
+  RuxgCommonEvent = m_commonEvent.get();
 }
 
 TRuxgSaveData::~TRuxgSaveData() {
@@ -84,6 +87,8 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_map.reset();
   RuxgPanorama = nullptr;
   m_panorama.reset();
+  RuxgCommonEvent = nullptr;
+  m_commonEvent.reset();
 }
 
 void TRuxgSaveData::ClearAll() {
@@ -97,6 +102,7 @@ void TRuxgSaveData::ClearAll() {
   m_teleport->Clear();
   m_map->Clear();
   m_panorama->Clear();
+  m_commonEvent->Reset();
 }
 
 void TRuxgSaveData::NewGame() {

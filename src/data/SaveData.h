@@ -15,6 +15,7 @@ class TRuxgPartyInfo;
 class TRuxgTeleport;
 class TRuxgMap;
 class TRuxgPanorama;
+class TRuxgCommonEvent;
 
 // The small record at the front of every save that the load screen shows.
 class TRuxgSaveHeader final : public TCatalogBaseItem {
@@ -62,6 +63,7 @@ private:
   std::unique_ptr<TRuxgTeleport> m_teleport;
   std::unique_ptr<TRuxgMap> m_map;
   std::unique_ptr<TRuxgPanorama> m_panorama;
+  std::unique_ptr<TRuxgCommonEvent> m_commonEvent;
 };
 
 // The one container, created at start.

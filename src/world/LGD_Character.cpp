@@ -56,7 +56,8 @@ int TRuxgCharacter::FrequencyWait(int frequency) {
 
 std::vector<TRuxgCharacter*> MapCharacters() {
   std::vector<TRuxgCharacter*> characters;
-  // FIXME: the map's run-time events come first here once map events exist.
+  if (RuxgMap)
+    for (int i = 0; i < RuxgMap->Events.Count(); ++i) characters.push_back(RuxgMap->Events.Items(i));
   if (!RuxgParty) return characters;
   characters.push_back(RuxgParty);
   for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
@@ -217,7 +218,7 @@ bool TRuxgCharacter::CanMove(int fromX, int fromY, int toX, int toY) {
       const uint8_t own = map.ChipSet ? map.ChipSet->UpperPassage(TRuxgMap::kUpper + CharSetIndex) : 0;
       blocksSameLayer = (own & (1 << edge)) == 0;
     }
-    if (!map.IsPassable(fromX, fromY, edge)) return false;
+    if (!map.IsPassable(fromX, fromY, ID, edge)) return false;
   }
   toX = map.WrapX(toX);
   toY = map.WrapY(toY);
@@ -226,7 +227,7 @@ bool TRuxgCharacter::CanMove(int fromX, int fromY, int toX, int toY) {
     other->Update();
     if (other->X == toX && other->Y == toY && CollidesWith(*other, blocksSameLayer)) return false;
   }
-  return map.IsPassable(toX, toY, EdgeToward(toX, toY, int64_t{fromX}, int64_t{fromY}));
+  return map.IsPassable(toX, toY, ID, EdgeToward(toX, toY, int64_t{fromX}, int64_t{fromY}));
 }
 
 void TRuxgCharacter::Move(int d) {
@@ -592,9 +593,10 @@ bool TRuxgCharacter::RunCommand(TRuxMoveRoute& route, int32_t& index, int keptDi
   case TRuxMoveRoute::kSwitchOn:
   case TRuxMoveRoute::kSwitchOff:
     if (RuxgSystem) RuxgSystem->SetSwitch(command.SwitchId, code == TRuxMoveRoute::kSwitchOn ? 1 : 0);
-    // FIXME: the pages of every map event are refreshed here once map events
-    // exist; a page change that resets this route then ends the call.
-    break;
+    ++index;
+    if (RuxgMap) RuxgMap->Events.RefreshAll();
+    // A page change that reset this route ends the call.
+    return index != 0;
   case TRuxMoveRoute::kChangeGraphic: SetGraphic(command.CharSetName, command.CharSetIndex); break;
   case TRuxMoveRoute::kPlaySound:
     if (RuxgSystem) {

@@ -55,6 +55,7 @@ void TRuxgMap::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/
   case 2: field.DeclareInteger("ScrollY", &ScrollY, 0); break;
   case 3: field.DeclareInteger("EncounterSteps", &EncounterSteps, -1); break;
   case 5: field.DeclareInteger("ChipSetID", &ChipSetID, 0); break;
+  case 11: field.DeclareCatalog("Events", &Events); break;
   case 21: field.DeclareBlock("LowerSubstitution", LowerSubstitution); break;
   case 22: field.DeclareBlock("UpperSubstitution", UpperSubstitution); break;
   case 32: field.DeclareString("PanoramaName", &PanoramaName, true); break;
@@ -70,6 +71,8 @@ void TRuxgMap::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/
 void TRuxgMap::Load(bool clear) {
   if (clear) Clear();
   if (RuxgParty->MapID == 0) throw ERuxError(Msg::kInvalidMap);
+  // The events point into the map file that is about to be replaced.
+  Events.Clear();
   MapFile().LoadMap(ExeFolder, RuxgParty->MapID);
   SetChipSet(ChipSetID);
   // Every sheet the map's pages name is read now, not when first drawn.
@@ -86,6 +89,7 @@ void TRuxgMap::Load(bool clear) {
   m_chipSetGraphic.SetTransparent(true);
   RuxgParty->RefreshGraphic();
   ScrollToParty(true);
+  Events.CreateFromMap();
 }
 
 void TRuxgMap::ScrollToParty(bool reloadPanorama) {
@@ -252,9 +256,29 @@ uint8_t TRuxgMap::Flags(int tile) const {
   return tile >= kUpper ? ChipSet->UpperPassage(tile) : ChipSet->LowerPassage(tile);
 }
 
-bool TRuxgMap::IsPassable(int x, int y, int d) const {
+int32_t TRuxgMap::EventIDAt(int x, int y) const {
+  for (int i = Events.Count() - 1; i >= 0; --i) {
+    const TRuxgEventItem& event = *Events.Items(i);
+    if (event.X == x && event.Y == y) return event.ID;
+  }
+  return 0;
+}
+
+int TRuxgMap::TileEventAt(int x, int y, int32_t excludedId) const {
+  for (int i = Events.Count() - 1; i >= 0; --i) {
+    const TRuxgEventItem& event = *Events.Items(i);
+    if (event.Active && !event.Through && event.X == x && event.Y == y &&
+        event.Layer == TRuxgCharacter::kBelow && event.CharSetName.empty() && event.ID != excludedId)
+      return kUpper + event.CharSetIndex;
+  }
+  return 0;
+}
+
+bool TRuxgMap::IsPassable(int x, int y, int characterId, int d) const {
   const int lower = LowerTileAt(x, y);
-  const int upper = UpperTileAt(x, y);
+  int upper = UpperTileAt(x, y);
+  const int tileEvent = TileEventAt(x, y, characterId);
+  if (tileEvent > 0 && (Flags(tileEvent) & TRuxChipSetItem::kAbove) == 0) upper = tileEvent;
   const uint8_t l = Flags(lower), u = Flags(upper);
   const bool wall = (l & TRuxChipSetItem::kWallEdge) != 0 && lower >= 0 && IsWallShape(lower);
   const bool upperStar = (u & TRuxChipSetItem::kAbove) != 0;

@@ -9,6 +9,7 @@
 #include "data/Catalog.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
+#include "world/LGD_Event.h"
 
 class TRuxChipSetItem;
 class TRuxMap;
@@ -29,8 +30,9 @@ public:
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
 
   // Enters the party's map: reads its file into the map object, its tile set
-  // and character sheets, scrolls to the party and places the panorama.
-  // Raises "Invalid Map" while the party has no map.
+  // and character sheets, scrolls to the party, places the panorama and
+  // creates the map's run-time events. Raises "Invalid Map" while the party
+  // has no map.
   void Load(bool clear);
   // Scrolls so that the party stands at its standard screen place and places
   // the panorama to match, reloading its picture first when asked.
@@ -79,9 +81,16 @@ public:
   int WrapX(int x) const;
   int WrapY(int y) const;
   // Whether a move may cross edge d (0 down, 1 left, 2 right, 3 up) of tile
-  // (x, y), or for d = 4 whether the tile may be entered at all. Tile events
-  // standing in for the upper tile join with the run-time events.
-  bool IsPassable(int x, int y, int d) const;
+  // (x, y), or for d = 4 whether the tile may be entered at all. A tile event
+  // there other than characterId stands in for the upper tile.
+  bool IsPassable(int x, int y, int characterId, int d) const;
+  // For the party and the vehicles, whose ID no event has.
+  bool IsPassable(int x, int y, int d) const { return IsPassable(x, y, 0, d); }
+  // The last run-time event in list order standing at (x, y); 0 when none.
+  int32_t EventIDAt(int x, int y) const;
+  // The upper tile that the last blocking tile event below the characters at
+  // (x, y), other than excludedId, shows; 0 when none.
+  int TileEventAt(int x, int y, int32_t excludedId) const;
   // In one layer's table (0 lower, 1 upper) every entry equal to from becomes to.
   void SubstituteTile(int layer, int from, int to);
 
@@ -96,6 +105,7 @@ public:
   int32_t PanoramaHSpeed;
   bool PanoramaVAuto;
   int32_t PanoramaVSpeed;
+  TRuxgEvent Events;  // Not touched by Clear; rebuilt by Load.
 
 private:
   static TRuxMap& MapFile();

@@ -14,6 +14,8 @@
 #include "device/MultiInput.h"
 #include "shell/GameMain.h"
 #include "shell/GameRandom.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_PartyInfo.h"
@@ -136,8 +138,10 @@ void TRuxgParty::Move(int d) {
 void TRuxgParty::AdvanceStep(int amount) {
   TRuxgCharacter::AdvanceStep(amount);
   if (CameraFollows) FollowWithCamera(amount);
-  // FIXME: at the end of a step outside a forced route, the touch triggers
-  // (by the party, by an event) are handed to the map events once they exist.
+  if (!RouteForced && StepProgress == 0) {
+    TriggerHere(TRuxgEventItem::kTriggerTouch, false);
+    TriggerHere(TRuxgEventItem::kTriggerCollision, false);
+  }
 }
 
 void TRuxgParty::FollowWithCamera(int amount) {
@@ -202,6 +206,10 @@ void TRuxgParty::DecideMove() {
     MenuRequested = false;
     return;
   }
+  TriggerHere(TRuxgEventItem::kTriggerCollision, false);
+  // Started events and ready common events go first; the party waits for them.
+  if (RuxgCommonEvent && RuxgCommonEvent->AnyReadyAutorun()) return;
+  if (AnyEventStarted()) return;
   Through = Phasing || WalksThroughWalls();
   switch (MultiInput ? MultiInput->Dir4() : 0) {
   case 2: Move(kDown); break;
@@ -217,7 +225,74 @@ void TRuxgParty::DecideMove() {
     CheckEncounter();
     return;
   }
-  if (Pressed(InputButton::Decision)) BoardOrLeave();
+  if (MultiInput && MultiInput->Dir4() != 0) {
+    TriggerInFront(TRuxgEventItem::kTriggerTouch, false);
+    TriggerInFront(TRuxgEventItem::kTriggerCollision, false);
+  }
+  if (Pressed(InputButton::Decision) && !BoardOrLeave()) {
+    TriggerInFront(TRuxgEventItem::kTriggerTouch, true);
+    TriggerInFront(TRuxgEventItem::kTriggerCollision, true);
+    TriggerHere(TRuxgEventItem::kTriggerDecision, true);
+    TriggerInFront(TRuxgEventItem::kTriggerDecision, true);
+  }
+}
+
+bool TRuxgParty::AnyEventStarted() const {
+  if (!RuxgMap) return false;
+  const TRuxgEvent& events = RuxgMap->Events;
+  for (int i = 0; i < events.Count(); ++i)
+    if (events.Items(i)->Started) return true;
+  return false;
+}
+
+bool TRuxgParty::StartEventsAt(int x, int y, bool sameLayer, int trigger, bool byDecision) {
+  if (!RuxgMap) return false;
+  TRuxgEvent& events = RuxgMap->Events;
+  bool any = false;
+  for (int i = 0; i < events.Count(); ++i) {
+    TRuxgEventItem& event = *events.Items(i);
+    if (!event.Active || !event.Page || event.X != x || event.Y != y ||
+        (event.Layer == kSame) != sameLayer || event.Trigger() != trigger)
+      continue;
+    event.Start();
+    event.StartedByDecision = byDecision;
+    EncounterPending = false;
+    any = true;
+  }
+  return any;
+}
+
+bool TRuxgParty::TriggerHere(int trigger, bool byDecision) {
+  if (VehicleType == TRuxgShip::kAirship) return false;
+  return StartEventsAt(X, Y, false, trigger, byDecision);
+}
+
+bool TRuxgParty::TriggerInFront(int trigger, bool byDecision) {
+  if (VehicleType == TRuxgShip::kAirship || !RuxgMap) return false;
+  const TRuxgMap& map = *RuxgMap;
+  int dx, dy;
+  DirectionDelta(Direction, dx, dy);
+  int x = X, y = Y;
+  // The decision key reaches across up to three counter tiles.
+  for (int tiles = 0; tiles < kCounterReach; ++tiles) {
+    x = map.WrapX(x + dx);
+    y = map.WrapY(y + dy);
+    if (StartEventsAt(x, y, true, trigger, byDecision)) return true;
+    if (trigger != TRuxgEventItem::kTriggerDecision || !map.ChipSet) return false;
+    if ((map.ChipSet->UpperPassage(map.UpperTileAt(x, y)) & TRuxChipSetItem::kCounter) == 0) return false;
+  }
+  return false;
+}
+
+bool TRuxgParty::EventWithPageAt(int x, int y, bool sameLayerOnly) const {
+  if (!RuxgMap) return false;
+  const TRuxgEvent& events = RuxgMap->Events;
+  for (int i = 0; i < events.Count(); ++i) {
+    const TRuxgEventItem& event = *events.Items(i);
+    if (event.Active && event.Page && event.X == x && event.Y == y && (!sameLayerOnly || event.Layer == kSame))
+      return true;
+  }
+  return false;
 }
 
 void TRuxgParty::SetGraphic(const std::string& name, int index) {
@@ -362,8 +437,7 @@ bool TRuxgParty::CanLandAirship() const {
   const TRuxgMap& map = *RuxgMap;
   const TRuxGroundItem* ground = DataBase->Ground().Find(TerrainID());
   if (!ground || !ground->AirshipLand) return false;
-  // FIXME: an active map event with a page on this tile also forbids landing
-  // once map events exist.
+  if (EventWithPageAt(X, Y, false)) return false;
   for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip})
     if (vehicle && vehicle->MapID == MapID && vehicle->X == X && vehicle->Y == Y) return false;
   if (!map.ChipSet) return false;
@@ -422,9 +496,8 @@ bool TRuxgParty::BoardOrLeave() {
     return true;
   }
   if (Aboard) {
-    // FIXME: an active map event with a page on the characters' layer on the
-    // front tile also keeps the party aboard once map events exist.
     if (!map.IsPassable(frontX, frontY, kEnterEdge[Direction])) return false;
+    if (EventWithPageAt(frontX, frontY, true)) return false;
     if (TRuxgShip* vehicle = Vehicle()) vehicle->FaceLeft();
     Aboard = false;
     Alighting = true;

@@ -15,6 +15,7 @@ public:
   static constexpr int32_t kPanX = 2304, kPanY = 1792;
   static constexpr int32_t kDefaultPanSpeed = 16;
   static constexpr int kRandomRange = 1000;  // The encounter roll draws 0..999.
+  static constexpr int kCounterReach = 4;    // Tiles the decision key searches across counters.
 
   // The scroll speed (1/16 pixel per frame) of a speed 1..6, taken at the
   // nearest end outside it.
@@ -61,6 +62,12 @@ public:
   bool BoardOrLeave();
   // Leaves any vehicle at once.
   void LeaveVehicle();
+  // Starts the events with this trigger that stand on the party's tile, on
+  // another layer than the characters; true when any did. Not in the airship.
+  bool TriggerHere(int trigger, bool byDecision);
+  // The same for the events on the characters' layer in front of the party;
+  // the decision trigger reaches across counter tiles, up to 4 tiles in all.
+  bool TriggerInFront(int trigger, bool byDecision);
   // After each step on foot: counts the terrain's rate and rolls.
   void CheckEncounter();
   void StartEncounter();
@@ -99,6 +106,12 @@ private:
   // Test play with Ctrl held: through walls and events, no encounters.
   static bool WalksThroughWalls();
   void FollowWithCamera(int amount);
+  // A map event started and not yet taken by the interpreter.
+  bool AnyEventStarted() const;
+  bool StartEventsAt(int x, int y, bool sameLayer, int trigger, bool byDecision);
+  // An active map event with a page stands there (on the characters' layer
+  // only, when asked).
+  bool EventWithPageAt(int x, int y, bool sameLayerOnly) const;
   void Pan();
   // Music, access flags and battle background from the new map up the tree.
   void TakeMapTreeSettings();

@@ -8,6 +8,7 @@
 
 #include "data/DataBaseObj.h"
 #include "shell/GameFolders.h"
+#include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -221,8 +222,8 @@ void TRuxgPartyInfo::UpdateTimer() {
   if (!TimerRunning || TimerFrames <= 0) return;
   --TimerFrames;
   if (TimerFrames % 60 != 59) return;
-  // FIXME: the map events' pages are refreshed here once map events exist:
-  // pages may depend on the timer.
+  // Pages may depend on the timer.
+  if (RuxgMap) RuxgMap->Events.RefreshAll();
   if (TimerSeconds() == 0) StopTimer();
 }
 

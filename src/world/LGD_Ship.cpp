@@ -90,9 +90,11 @@ bool TRuxgShip::CanMove(int /*fromX*/, int /*fromY*/, int toX, int toY) {
   if (!ground) return false;
   if (m_type == kAirship) return ground->AirshipPass;
   if (!(m_type == kBoat ? ground->BoatPass : ground->ShipPass)) return false;
-  // FIXME: a tile event without the star bit stands in for the upper tile
-  // here once map events exist.
-  return (map.ChipSet->UpperPassage(map.UpperTileAt(toX, toY)) & TRuxChipSetItem::kAbove) != 0;
+  // A tile event without the star bit stands in for the upper tile.
+  int upper = map.UpperTileAt(toX, toY);
+  const int tileEvent = map.TileEventAt(toX, toY, ID);
+  if (tileEvent > 0 && (map.ChipSet->UpperPassage(tileEvent) & TRuxChipSetItem::kAbove) == 0) upper = tileEvent;
+  return (map.ChipSet->UpperPassage(upper) & TRuxChipSetItem::kAbove) != 0;
 }
 
 void TRuxgShip::Animate() {

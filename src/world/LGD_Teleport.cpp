@@ -3,6 +3,7 @@
 
 #include "data/LD_MapTree.h"
 #include "shell/GameMain.h"
+#include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 
@@ -32,7 +33,7 @@ void TRuxgTeleportItem::UseDestination() {
   RuxgParty->PlaceAt(mapId, X, Y);
   RuxgParty->Direction = RuxgParty->Facing = TRuxgCharacter::kDown;
   if (SetsSwitch && RuxgSystem) RuxgSystem->SetSwitch(SwitchID, 1);
-  // FIXME: the pages of the map's events are refreshed here once map events exist.
+  if (RuxgMap) RuxgMap->Events.RefreshAll();
 }
 
 void TRuxgTeleport::Clear() {

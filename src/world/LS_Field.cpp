@@ -10,6 +10,7 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
@@ -63,10 +64,17 @@ void TRuxFieldScene::Draw() {
                   [](int x, int y) { return RuxgMap->UpperTileAt(x, y); });
   TRuxChipSetGraphic& tiles = RuxgMap->ChipSetGraphic();
   const int frame = RuxgSystem->FrameCount;
+  CollectCharacters();
   DrawBottomPass(*board, tiles, m_cells, frame, CoveredRows(),
                  [board](int x, int y) { RuxgPanorama->DrawCell(*board, x, y, 0, 0); });
-  DrawParty(*board);
+  for (TRuxgCharacter* character : m_below) character->Draw(*board);
+  // The characters' layer row band by row band, so that tiles of the top
+  // pass cover them.
+  for (int band = TRuxMapCells::kFirst; band <= TRuxMapCells::kRows - 1; ++band)
+    for (TRuxgCharacter* character : m_middle)
+      if (m_cells.CharacterBand(character->ScreenY()) == band) character->Draw(*board);
   DrawTopPass(*board, tiles, m_cells, frame);
+  for (TRuxgCharacter* character : m_above) character->Draw(*board);
   DrawFlyingAirship(*board);
   if (MessageWindow) MessageWindow->Draw();
 }
@@ -82,18 +90,30 @@ TRuxCoveredRows TRuxFieldScene::CoveredRows() const {
   }
 }
 
-void TRuxFieldScene::DrawParty(TOrlithBoard& board) {
-  // The characters of the map by screen y; on the same line the party last,
-  // then by screen x. A flying airship is drawn over everything else.
-  std::vector<TRuxgCharacter*> characters;
-  for (TRuxgCharacter* character : MapCharacters())
-    if (character->IsOnScreen() && !character->Flying) characters.push_back(character);
-  std::stable_sort(characters.begin(), characters.end(), [](TRuxgCharacter* a, TRuxgCharacter* b) {
+void TRuxFieldScene::CollectCharacters() {
+  m_below.clear();
+  m_middle.clear();
+  m_above.clear();
+  const TRuxgEvent& events = RuxgMap->Events;
+  for (int i = 0; i < events.Count(); ++i) {
+    TRuxgEventItem* event = events.Items(i);
+    if (!event->IsOnScreen()) continue;
+    if (event->Layer == TRuxgCharacter::kBelow) m_below.push_back(event);
+    else if (event->Layer == TRuxgCharacter::kSame) m_middle.push_back(event);
+    else m_above.push_back(event);
+  }
+  if (RuxgParty) m_middle.push_back(RuxgParty);
+  for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
+    if (vehicle && vehicle->IsOnScreen() && !vehicle->Flying) m_middle.push_back(vehicle);
+  // By layer, screen y, the party after others on the same line, screen x.
+  auto order = [](const TRuxgCharacter* a, const TRuxgCharacter* b) {
+    if (a->Layer != b->Layer) return a->Layer < b->Layer;
     if (a->ScreenY() != b->ScreenY()) return a->ScreenY() < b->ScreenY();
     if ((a == RuxgParty) != (b == RuxgParty)) return b == RuxgParty;
     return a->ScreenX() < b->ScreenX();
-  });
-  for (TRuxgCharacter* character : characters) character->Draw(board);
+  };
+  for (std::vector<TRuxgCharacter*>* list : {&m_below, &m_middle, &m_above})
+    std::stable_sort(list->begin(), list->end(), order);
 }
 
 void TRuxFieldScene::DrawFlyingAirship(TOrlithBoard& board) {

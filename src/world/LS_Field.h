@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/GR_ChipSetView.h"
 #include "shell/LS_Base.h"
+
+class TRuxgCharacter;
 
 class TRuxFieldScene final : public TRuxScene {
 public:
@@ -33,12 +36,14 @@ public:
   bool ForceDraw = false;
 
 private:
-  void DrawParty(TOrlithBoard& board);
+  // The characters on screen into the three layer lists, each in drawing order.
+  void CollectCharacters();
   void DrawFlyingAirship(TOrlithBoard& board);
   // The band of the bottom pass that the message window hides.
   TRuxCoveredRows CoveredRows() const;
 
   TRuxMapCells m_cells;
+  std::vector<TRuxgCharacter*> m_below, m_middle, m_above;
 };
 
 // The field scene, set while it exists.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "world/LGD_Event.h"
+#include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 
@@ -10,6 +12,15 @@ void DumpWorldState(nlohmann::ordered_json& dump) {
   if (RuxgParty) {
     dump["map_id"] = RuxgParty->MapID;
     dump["party"] = {{"x", RuxgParty->X}, {"y", RuxgParty->Y}, {"direction", RuxgParty->Direction}};
+  }
+  if (RuxgMap) {
+    nlohmann::ordered_json events = nlohmann::ordered_json::array();
+    for (int i = 0; i < RuxgMap->Events.Count(); ++i) {
+      const TRuxgEventItem& event = *RuxgMap->Events.Items(i);
+      events.push_back({{"id", event.ID}, {"x", event.X}, {"y", event.Y}, {"page", event.PageID()},
+                        {"started", event.Started}, {"running", event.Running}, {"active", event.Active}});
+    }
+    dump["events"] = events;
   }
   if (!RuxgSystem) return;
   nlohmann::ordered_json switches = nlohmann::ordered_json::array();

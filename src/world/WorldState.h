@@ -1,5 +1,5 @@
 // The world's part of the headless state dump: the map, the party's place,
-// the switches and variables, the music.
+// the map's events, the switches and variables, the music.
 #pragma once
 
 #include <nlohmann/json.hpp>

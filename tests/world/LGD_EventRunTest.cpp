@@ -1,0 +1,79 @@
+// The built player on the movement fixture game with its two map events: the
+// person drawn on the screenshot, the party stopped by it, the sign started by
+// the decision key, all seen through the state dump.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "device/OrlithBitmap.h"
+#include "device/OrlithPng.h"
+#include "fixtures/MovementGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Red, green, blue of a screenshot pixel (the reader keeps truecolour as BGR).
+std::array<int, 3> PixelAt(const TOrlithBitmap& picture, int x, int y) {
+  const uint8_t* pixel = picture.Pixels().data() + size_t(y) * picture.RowBytes() + size_t(x) * 3;
+  return {pixel[2], pixel[1], pixel[0]};
+}
+
+}  // namespace
+
+TEST(LGD_EventRun, PersonIsDrawnAndBlocksAndTheDecisionKeyStartsTheSign) {
+  const fs::path root = fs::temp_directory_path() / ("talmor_event_run_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  movement_game::Write(root / "game");
+  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  // New game at 60; left from (5, 7) until the person at (3, 7) stops the
+  // party; the decision key at the person (no commands) starts nothing; down
+  // until the sign at (4, 9) stops it; the decision key starts the sign.
+  std::ofstream(root / "input.txt") << "60 decision\n250-300 left\n320 decision\n340-400 down\n420 decision\n";
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  ASSERT_TRUE(fs::exists(player));
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
+                              "' --headless --seed 5 --frames 460 --input '" + (root / "input.txt").string() +
+                              "' --screenshot 240:'" + (root / "shot.png").string() + "' --dump-state '" +
+                              (root / "dump.json").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+
+  const nlohmann::json dump = nlohmann::json::parse(ReadFile(root / "dump.json"));
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  EXPECT_EQ(dump["party"]["x"], movement_game::kPersonX + 1) << dump.dump();
+  EXPECT_EQ(dump["party"]["y"], movement_game::kSignY - 1);
+  EXPECT_EQ(dump["party"]["facing"], 2);
+  const nlohmann::json expected = nlohmann::json::parse(R"([
+    {"id": 1, "x": 3, "y": 7, "page": 1, "started": false, "running": false, "active": true},
+    {"id": 2, "x": 4, "y": 9, "page": 1, "started": true, "running": true, "active": true}
+  ])");
+  EXPECT_EQ(dump["events"], expected) << dump.dump();
+
+  // The person's 24 x 32 figure stands with its bottom centre at (56, 128).
+  const std::string png = ReadFile(root / "shot.png");
+  TOrlithPng picture;
+  picture.LoadFromBytes(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+  ASSERT_EQ(picture.Width(), 320);
+  const std::array<int, 3> red = {255, 0, 0};
+  EXPECT_EQ(PixelAt(picture, 56, 112), red);
+  EXPECT_EQ(PixelAt(picture, 44, 96), red);
+  EXPECT_EQ(PixelAt(picture, 67, 127), red);
+  EXPECT_NE(PixelAt(picture, 43, 112), red);
+  EXPECT_NE(PixelAt(picture, 56, 128), red);
+  fs::remove_all(root);
+}
