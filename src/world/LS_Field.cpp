@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "screens/GameMessage.h"
 #include "shell/GameMain.h"
@@ -21,6 +22,9 @@ TRuxFieldScene* FieldScene = nullptr;
 namespace {
 
 constexpr double kFadeStep = 10;
+constexpr double kInnFadeStep = 3;
+constexpr int kInnMusicFadeMs = 800;
+constexpr int kInnMaxFrames = 600;
 
 }  // namespace
 
@@ -141,4 +145,24 @@ void TRuxFieldScene::PerformTeleport() {
   }
   if (black) return;
   ShowScreen(RuxgSystem->GetTransition(stTeleportShow));
+}
+
+void TRuxFieldScene::StayAtInn() {
+  const TRuxMusic kept = RuxgSystem->CurrentMusic;
+  RuxgSystem->FadeOutMusic(kInnMusicFadeMs);
+  if (MessageWindow) MessageWindow->Close();
+  RuxgParty->ResetPattern();
+  FadeOut(kInnFadeStep);
+  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smInn));
+  // FIXME: the full recovery of every party member joins here once the actors'
+  // run-time state exists.
+  for (int frame = 1;; ++frame) {
+    OrlithDraw->Present();
+    OrlithDraw->WaitFrame();
+    if (frame >= kInnMaxFrames || !OrlithAudio || !OrlithAudio->GetMusicPlaying() ||
+        OrlithAudio->GetMusicLooping())
+      break;
+  }
+  RuxgSystem->PlayMusic(kept);
+  FadeIn(kInnFadeStep);
 }
