@@ -12,6 +12,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "device/MultiInput.h"
+#include "screens/GameMessage.h"
 #include "shell/GameMain.h"
 #include "shell/GameRandom.h"
 #include "world/LGD_CmnEvent.h"
@@ -192,9 +193,9 @@ void TRuxgParty::DecideMove() {
   if (AirshipStep()) return;
   RunRoute(MoveRoute, RouteIndex, true);
   // FIXME: a running foreground interpreter stops the party here (and drops a
-  // menu request), as do a shown message window, a ready autorun common event
-  // and a started map event; they join here with the interpreter and events.
-  if (Running || RouteForced) return;
+  // menu request), as do a ready autorun common event and a started map
+  // event; they join here with the interpreter and events.
+  if (Running || RouteForced || (MessageWindow && MessageWindow->IsVisible())) return;
   if (EncounterPending) {
     MenuRequested = false;
     StartEncounter();
@@ -381,9 +382,9 @@ void TRuxgParty::Update() {
   if (Alighting && StepProgress == 0) Alighting = false;
   if (Aboard && vehicle) vehicle->FollowParty(*this);
   Pan();
-  if (Pressed(InputButton::Cancel) && RuxgSystem && RuxgSystem->MenuAllowed) {
-    // FIXME: not while a message window is shown or the foreground
-    // interpreter runs; both join here.
+  if (Pressed(InputButton::Cancel) && RuxgSystem && RuxgSystem->MenuAllowed &&
+      !(MessageWindow && MessageWindow->IsVisible())) {
+    // FIXME: not while the foreground interpreter runs; it joins here.
     MenuRequested = true;
   }
 }

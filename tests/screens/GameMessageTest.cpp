@@ -568,3 +568,36 @@ TEST(MessageOnField, FieldFrameTypesPlacesAndDrawsTheWindow) {
   EXPECT_FALSE(window.IsVisible());
   MessageWindow = nullptr;
 }
+
+TEST(MessageOnField, PartyStandsAndNoMenuOpensWhileAMessageIsShown) {
+  worldtest::TWorldRig rig;
+  rig.WriteMap(1, 20, 15);
+  rig.mapTree.GetOrCreate(1);
+  rig.mapTree.StartLocation.PartyMapID = 1;
+  rig.mapTree.StartLocation.PartyX = 5;
+  rig.mapTree.StartLocation.PartyY = 5;
+  rig.saveData->NewGame();
+  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  MessageWindow = &window;
+  // Pressed on every other frame, so that cancel counts as newly pressed again.
+  auto frames = [&](int key, int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      rig.host.SetKeyDown(key, frame % 2 == 0);
+      rig.input.Sample();
+      rig.input.Poll();
+      rig.field->Update();
+    }
+    rig.host.SetKeyDown(key, false);
+  };
+  window.Open();
+  window.AddLine("Wait.");
+  frames(VirtualKey::Escape, 6);  // Still opening: cancel neither closes it nor asks for the menu.
+  EXPECT_TRUE(window.IsVisible());
+  EXPECT_FALSE(RuxgParty->MenuRequested);
+  frames(VirtualKey::Down, 30);
+  EXPECT_EQ(RuxgParty->Y, 5);
+  window.Close();
+  frames(VirtualKey::Down, 30);
+  EXPECT_GT(RuxgParty->Y, 5);
+  MessageWindow = nullptr;
+}
