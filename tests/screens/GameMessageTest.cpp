@@ -601,3 +601,31 @@ TEST(MessageOnField, PartyStandsAndNoMenuOpensWhileAMessageIsShown) {
   EXPECT_GT(RuxgParty->Y, 5);
   MessageWindow = nullptr;
 }
+
+// The inn rest that follows a stay: the music fades, the screen goes dark for the inn
+// music, then the map's music and picture come back; the message window is gone.
+TEST(MessageOnField, InnRestFadesToTheInnMusicAndBack) {
+  worldtest::TWorldRig rig;
+  rig.WriteMap(1, 20, 15);
+  rig.mapTree.GetOrCreate(1);
+  rig.mapTree.StartLocation.PartyMapID = 1;
+  rig.saveData->NewGame();
+  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  MessageWindow = &window;
+  TRuxMusic field, inn;
+  field.Name = "Field";
+  inn.Name = "Inn";
+  RuxgSystem->PlayMusic(field);
+  RuxgSystem->SetSystemMusic(smInn, inn);
+  window.Open();
+  window.AddLine("Good night.");
+  const uint64_t before = OrlithDraw->Ticks();
+  rig.field->StayAtInn();
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_EQ(RuxgSystem->CurrentMusic.Name, "Field");
+  EXPECT_EQ(OrlithDraw->ScreenBoard()->Brightness, 100);
+  // Two fades of 34 frames at step 3; without an audio module nothing plays, so the
+  // dark pause is one frame.
+  EXPECT_EQ(OrlithDraw->Ticks(), before + 34 + 1 + 34);
+  MessageWindow = nullptr;
+}
