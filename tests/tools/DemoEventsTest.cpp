@@ -123,7 +123,10 @@ TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
   const TJson tree = ReadJson(kDemo / "maptree.json");
   const TJson& start = tree["StartLocation"];
   expectCell("party start", start["PartyMapID"].get<int>(), start["PartyX"].get<int>(), start["PartyY"].get<int>());
-  expectCell("boat start", start["BoatMapID"].get<int>(), start["BoatX"].get<int>(), start["BoatY"].get<int>());
+  for (const char* vehicle : {"Boat", "Ship", "Airship"}) {
+    const std::string v = vehicle;
+    expectCell(v, start[v + "MapID"].get<int>(), start[v + "X"].get<int>(), start[v + "Y"].get<int>());
+  }
   for (const TJson& node : tree["Maps"]) {
     const std::string name = node["Name"].get<std::string>();
     if (node["NodeType"].get<int>() == 2) {  // An area lies inside its parent map.
@@ -138,8 +141,9 @@ TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
 
 // Names that commands and map pages give to pictures, music and sounds.
 TEST(DemoEvents, NameOnlyGeneratedAssets) {
-  std::set<std::string> pictures, music, sounds;
+  std::set<std::string> pictures, music, sounds, movies;
   for (const art::TPictureAsset& a : art::DrawAllPictures()) pictures.insert(a.Name);
+  for (const art::TMovieAsset& m : art::DrawAllMovies()) movies.insert(m.Name);
   for (const art::TSongPlan& s : art::SongPlans()) music.insert(s.Name);
   for (const art::TSoundPlan& s : art::SoundPlans()) sounds.insert(s.Name);
   auto expectIn = [](const std::set<std::string>& names, const std::string& name, const std::string& where) {
@@ -158,6 +162,7 @@ TEST(DemoEvents, NameOnlyGeneratedAssets) {
       if (c.Param(2) == 1) expectIn(pictures, c.Text, c.Where);
       break;
     case 10660: case 11510: expectIn(music, c.Text, c.Where); break;
+    case 11560: expectIn(movies, c.Text, c.Where); break;
     case 10670: case 11550: expectIn(sounds, c.Text, c.Where); break;
     case 11330: {  // Route bytes from parameter 4 on; the demo's codes and numbers fit a byte.
       const std::vector<int> bytes(c.Params.begin() + std::min<size_t>(4, c.Params.size()), c.Params.end());

@@ -12,6 +12,7 @@
 #include "AnimationArt.h"
 #include "FaceArt.h"
 #include "MonsterArt.h"
+#include "Movie.h"
 #include "Music.h"
 #include "SceneArt.h"
 #include "Sounds.h"
@@ -92,6 +93,14 @@ inline TBytes EncodePicture(const TPictureAsset& a) {
   return {};
 }
 
+// Movies by name; the play-movie command names them.
+struct TMovieAsset {
+  std::string Name;
+  TMovie Movie;
+};
+
+inline std::vector<TMovieAsset> DrawAllMovies() { return {{"Puppets", DrawPuppetShow()}}; }
+
 struct TAssetFile {
   std::string Path;  // Relative to the game folder, with forward slashes.
   TBytes Bytes;
@@ -107,6 +116,7 @@ inline std::vector<TAssetFile> BuildAllAssets() {
     s.Make(signal);
     files.push_back({"data/" + s.Name + ".wav", EncodeWave(signal)});
   }
+  for (const TMovieAsset& m : DrawAllMovies()) files.push_back({"data/" + m.Name + ".avi", EncodeAvi(m.Movie)});
   return files;
 }
 

@@ -163,4 +163,7 @@ def patch_database(db):
     db["CommonEvents"] = common_events()
     for troop in db["Troops"]:
         if troop["ID"] == m.TROOP_GOLEM:
+            # The wisps wait hidden until the second turn's battle event calls them.
+            for member in troop["Members"][1:]:
+                member["Hidden"] = True
             troop["Pages"] = golem_pages()

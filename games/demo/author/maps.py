@@ -188,6 +188,7 @@ def village_events():
 
     def met(s):
         s.msg("The cavern lies north, past the fields.", "Take care, and bring back our light.")
+        s.branch([5, MIRA, 0], lambda s: s.msg("And Mira, keep him out of trouble!"))
 
     def not_met(s):
         s.msg("The lantern kept Mossvale warm through", "the long nights. A stone golem carried",
@@ -225,6 +226,7 @@ def village_events():
     # 5. The merchant at the shop's door.
     s = S().face("Faces", FACE_MERCHANT)
     s.msg("Herbs, potions, blades! Have a look.")
+    s.branch([3, 0, 1], lambda s: s.msg("Short of coin? I buy things too."))
     s.shop(0, 0, [HERB, POTION, ETHER, ANTIDOTE, BRONZE_SWORD, OAK_STAFF, SHIELD, VEST, ROBE, HELM,
                   FIRE_SCROLL, WHISTLE],
            lambda s: s.msg("Thank you kindly!"), lambda s: s.msg("Just looking? That is fine too."))
@@ -899,7 +901,9 @@ def map_tree():
             "TreeOrder": [VILLAGE, STOREHOUSE, FIELD, GROVE, CAVERN], "SelectedMap": VILLAGE,
             "StartLocation": {"PartyMapID": VILLAGE, "PartyX": 15, "PartyY": 11,
                               "BoatMapID": VILLAGE, "BoatX": BOAT_START[0],
-                              "BoatY": BOAT_START[1]}}
+                              "BoatY": BOAT_START[1], "ShipMapID": VILLAGE, "ShipX": 10,
+                              "ShipY": 25, "AirshipMapID": FIELD, "AirshipX": 14,
+                              "AirshipY": 22}}
 
 
 def map_document(chipset, width, height, lower_rows, legend, upper, events, panorama=None):
