@@ -139,6 +139,21 @@ TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
   }
 }
 
+// The message window clips, never wraps: beside a face a line shows about 38 characters, without
+// one about 50. Names and numbers (\\N[n], \\V[n]) are counted as six characters.
+TEST(DemoEvents, MessageLinesFitTheWindow) {
+  const std::regex insert(R"(\\[NV]\[\d+\])");
+  bool face = false;
+  std::string list;
+  for (const TCommand& c : AllCommands()) {
+    if (c.Where != list) list = c.Where, face = false;  // A face lasts until its list ends.
+    if (c.Code == 10130) face = !c.Text.empty();
+    if (c.Code != 10110 && c.Code != 20110) continue;
+    const size_t length = std::regex_replace(c.Text, insert, "NNNNNN").size();
+    EXPECT_LE(length, face ? 38u : 50u) << c.Where << ": " << c.Text;
+  }
+}
+
 // Names that commands and map pages give to pictures, music and sounds.
 TEST(DemoEvents, NameOnlyGeneratedAssets) {
   std::set<std::string> pictures, music, sounds, movies;

@@ -187,7 +187,7 @@ def village_events():
     s = S().face("Faces", FACE_ELDER)
 
     def met(s):
-        s.msg("The cavern lies north, past the fields.", "Take care, and bring back our light.")
+        s.msg("The cavern lies north of the fields.", "Take care, and bring back our light.")
         s.branch([5, MIRA, 0], lambda s: s.msg("And Mira, keep him out of trouble!"))
 
     def not_met(s):
@@ -209,7 +209,7 @@ def village_events():
     s.branch([0, MET_ELDER, 0], met, not_met)
     elder1 = s.finish()
     s = S().face("Faces", FACE_ELDER)
-    s.msg("The lantern! You found it!", "Light it here, in the square, for all to see.")
+    s.msg("The lantern! You found it!", "Light it here in the square,", "for all to see.")
     s.items(LANTERN, -1)
     s.switch(ENDING)
     add("Elder", 17, 10, [
@@ -274,7 +274,7 @@ def village_events():
 
     # 9. Mira joins and ties on her ribbon.
     s = S().face("Faces", FACE_MIRA)
-    s.msg("Going after the lantern? Not without me!")
+    s.msg("After the lantern? Not without me!")
     s.party(MIRA)
     s.items(RIBBON, 1)
     s.add(10450, [1, MIRA, 0, 0, RIBBON])
@@ -296,7 +296,7 @@ def village_events():
             s.switch(SPAR_WON)
 
         def fled(s):
-            s.msg("Running away? Come back when you are ready.")
+            s.msg("Running away? Come back when ready.")
 
         def lost(s):
             s.msg("Ha! Do not worry, I patched you up.")
@@ -317,7 +317,7 @@ def village_events():
     s.msg("Ta-da! We swapped places!")
     add("Child", 18, 14, [page(s.finish(), "People", PEOPLE_CHILD, move=1, frequency=2)])
     s = S().face("Faces", FACE_CHILD)
-    s.msg("Hide and seek! I will hide by the old tree.")
+    s.msg("Hide and seek! I'll hide by the tree.")
     s.add(10860, [THIS, 0, 11, 15])
     add("Other child", 25, 14, [page(s.finish(), "People", PEOPLE_CHILD, direction=1)])
 
@@ -341,7 +341,7 @@ def village_events():
 
     # 14. The registrar asks for a name.
     s = S().face("Faces", FACE_GUARD)
-    s.msg("Every traveller signs the village book.", "What is your name?")
+    s.msg("Every traveller signs our book.", "What is your name?")
     s.add(12110, [1])
     s.add(10740, [ARLEN, 0, 1])
     s.msg("\\N[1]... Did I write that right?")
@@ -351,7 +351,7 @@ def village_events():
 
     # 15. The curio dealer: window style and cursor sound.
     s = S().face("Faces", FACE_MERCHANT)
-    s.msg("Curios! Wooden frames, chiming cursors...", "Which would you like?")
+    s.msg("Curios for sale! Frames, cursors...", "Which would you like?")
     s.choices(5, [
         (0, "Wooden windows", lambda s: s.add(10680, [0, 0], text="SystemWood")),
         (1, "Blue windows", lambda s: s.add(10680, [0, 0], text="System")),
@@ -596,11 +596,11 @@ def field_events():
     s = S().face("Faces", FACE_GUARD)
     s.add(10820, [MAP_ID, PARTY_X, PARTY_Y])
     s.add(10910, [1, PARTY_X, PARTY_Y, TERRAIN])
-    s.branch([1, TERRAIN, 0, 2, 0], lambda s: s.msg("You stand in the forest. Monsters hide here."),
+    s.branch([1, TERRAIN, 0, 2, 0], lambda s: s.msg("Forest underfoot. Monsters hide here."),
              lambda s: s.branch([1, TERRAIN, 0, 5, 0],
                                 lambda s: s.msg("Tall grass! Watch your step."),
                                 lambda s: s.msg("Open grass. A fine day for walking.")))
-    s.msg("Shall I scare the monsters away for a while?")
+    s.msg("Shall I scare the monsters away?")
     s.choices(2, [(0, "Please do.", lambda s: s.add(11740, [80]).msg("They will keep their distance.")),
                   (1, "Bring them on!", lambda s: s.add(11740, [12]).msg("Ha! As you wish."))])
     add("Ranger", 25, 17, [page(s.finish(), "People", PEOPLE_GUARD, direction=3)])
@@ -689,9 +689,9 @@ def cavern_events():
     s = S().weather(2, 0).tint(75, 75, 95, 80, 0)
     s.add(11830, [FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 0, 0]).add(11840, [1])
     s.add(11820, [0])
-    s.branch([0, CAVE_VISITED, 0], lambda s: None, lambda s: s.add(
-        11810, [0, FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 1, CAVE_VISITED]))
-    s.branch([0, LAKE_FROZEN, 0], lambda s: s.add(11710, [3]))
+    s.branch([0, CAVE_VISITED, 1], lambda s: s.add(
+        11810, [0, FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 0, 0]).switch(CAVE_VISITED))
+    s.branch([0, LAKE_FROZEN, 0], lambda s: s.add(11710, [3]).tint(80, 90, 115, 80, 0))
     s.add(12320)
     add("Cave air", 0, 25, [page(s.finish(), trigger=4, layer=0)])
 
@@ -786,6 +786,7 @@ def cavern_events():
         s.add(11210, [ANIM_ICE, THIS, 1, 0])
         s.flash(20, 24, 31, 31, 10, 1)
         s.add(11710, [3])
+        s.tint(80, 90, 115, 80, 10)
         s.switch(LAKE_FROZEN)
         s.add(10610, [SELA], text="Sela")
         s.add(10620, [SELA], text="Frost Mage")
@@ -852,6 +853,7 @@ def cavern_events():
     s.add(11930, [0])
     s.switch(ESCAPING)
     s.add(12320)
+    assert len(events) + 1 == golem
     add("Stone golem", 14, 3, [
         page([{"Code": 0}], "Objects", OBJ_GOLEM),
         page(s.finish(), "Objects", OBJ_GOLEM, switch_a=GOLEM_AWAKE),
