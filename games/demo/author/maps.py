@@ -28,13 +28,14 @@ MET_ELDER, GATE_SWITCH, STORE_OPEN, CHEST_TAKEN, BOSS_BEATEN, LANTERN_LIT, FERRY
 PLATE_A, PLATE_B, ENDING = 8, 9, 10
 INTRO_SEEN, BRAM_JOINED, SELA_JOINED, STORE_CHEST, ISLET_CHEST, ESCAPING = 11, 12, 13, 14, 15, 16
 SPAR_WON, PUZZLE_SOLVED, GOLEM_AWAKE, RUNES_OPEN, LAKE_FROZEN, CAVE_VISITED = 17, 18, 19, 20, 21, 22
+VILLAGE_READY = 23
 SWITCH_NAMES = {
     1: "Met the elder", 2: "Storehouse lever", 3: "Storehouse open", 4: "Village chest taken",
     5: "Boss beaten", 6: "Lantern lit", 7: "Ferry called", 8: "Plate A pressed",
     9: "Plate B pressed", 10: "Ending", 11: "Intro seen", 12: "Bram joined", 13: "Sela joined",
     14: "Storehouse chest", 15: "Islet chest", 16: "Escaping the cave", 17: "Sparring won",
     18: "Puzzle solved", 19: "Golem awake", 20: "Runes open", 21: "Lake frozen",
-    22: "Cave visited",
+    22: "Cave visited", 23: "Village ready",
 }
 
 # Variables.
@@ -160,7 +161,9 @@ def village_events():
     events = []
     add = lambda name, x, y, pages: events.append(event(len(events) + 1, name, x, y, pages))
 
-    # 1. The opening scene, once per game; erasing itself keeps it from repeating this visit.
+    # 1. The opening scene, once per game. It waits for the village's parallel event to turn on
+    # its switch, so a player without event scripts can still walk (a started autorun event that
+    # nothing runs would hold the party).
     s = S()
     s.options(0, 2, 0, 0)
     s.tint(40, 40, 70, 100, 0)
@@ -175,7 +178,7 @@ def village_events():
     s.switch(INTRO_SEEN)
     s.add(12320)
     add("Opening", 0, 26, [
-        page(s.finish(), trigger=3, layer=0),
+        page(s.finish(), trigger=3, layer=0, switch_a=VILLAGE_READY),
         page([{"Code": 0}], layer=0, switch_a=INTRO_SEEN),
     ])
 
@@ -432,6 +435,7 @@ def village_events():
 
     # 24. On every visit: clear weather and the normal tint; save allowed again.
     s = S().weather(0, 0).tint(100, 100, 100, 100, 0).add(11820, [1]).add(11930, [1])
+    s.switch(VILLAGE_READY)
     s.add(12320)
     add("Village air", 1, 26, [page(s.finish(), trigger=4, layer=0)])
 
