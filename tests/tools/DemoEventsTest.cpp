@@ -3,6 +3,7 @@
 // the asset generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -103,26 +104,55 @@ TEST(DemoEvents, UseEveryCommandCode) {
   for (int code : codes) EXPECT_TRUE(used.count(code)) << "no event uses code " << code;
 }
 
+// The lower-table index of a lower-layer tile code.
+int LowerIndex(int code) {
+  if (code < 3000) return code / 1000;
+  if (code < 4000) return (code - 3000) / 50 + 3;
+  if (code < 5000) return (code - 4000) / 50 + 6;
+  return code - 4982;
+}
+
+// Whether a character may stand on the cell: the upper tile lets it in, and when the upper
+// tile is marked to take the lower tile's passage, so does the lower one.
+bool Walkable(const TJson& map, const TJson& chipSet, int x, int y) {
+  const int lower = map["LowerLayer"][y][x].get<int>(), upper = map["UpperLayer"][y][x].get<int>();
+  const int u = chipSet["UpperPassageTable"][std::clamp(upper - 10000, 0, 143)].get<int>();
+  if ((u & 15) == 0) return false;
+  return (u & 16) == 0 || (chipSet["LowerPassageTable"][LowerIndex(lower)].get<int>() & 15) != 0;
+}
+
 TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
   const std::map<int, TJson> maps = Maps();
-  auto expectCell = [&](const std::string& where, int map, int x, int y) {
+  const TJson db = ReadJson(kDemo / "database.json");
+  auto chipSet = [&](int id) {
+    for (const TJson& c : db["ChipSets"])
+      if (c["ID"].get<int>() == id) return c;
+    return TJson();
+  };
+  auto expectCell = [&](const std::string& where, int map, int x, int y, bool stand = false) {
     SCOPED_TRACE(where);
     auto it = maps.find(map);
     ASSERT_NE(it, maps.end()) << "map " << map;
-    EXPECT_TRUE(x >= 0 && y >= 0 && x < it->second["Width"].get<int>() && y < it->second["Height"].get<int>())
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < it->second["Width"].get<int>() && y < it->second["Height"].get<int>())
         << "map " << map << " cell " << x << ", " << y;
+    if (stand) {
+      const TJson tiles = chipSet(it->second["ChipSetID"].get<int>());
+      ASSERT_FALSE(tiles.is_null());
+      EXPECT_TRUE(Walkable(it->second, tiles, x, y)) << "map " << map << " cell " << x << ", " << y;
+    }
   };
   int teleports = 0;
   for (const TCommand& c : AllCommands()) {
-    if (c.Code == 10810) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2)), ++teleports;
-    if (c.Code == 11810 && c.Param(0) == 0) expectCell(c.Where, c.Param(1), c.Param(2), c.Param(3));
-    if (c.Code == 11830) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2));
+    if (c.Code == 10810) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true), ++teleports;
+    if (c.Code == 11810 && c.Param(0) == 0) expectCell(c.Where, c.Param(1), c.Param(2), c.Param(3), true);
+    if (c.Code == 11830) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true);
     if (c.Code == 10850 && c.Param(1) == 0) expectCell(c.Where, c.Param(2), c.Param(3), c.Param(4));
   }
   EXPECT_GT(teleports, 4);
   const TJson tree = ReadJson(kDemo / "maptree.json");
   const TJson& start = tree["StartLocation"];
-  expectCell("party start", start["PartyMapID"].get<int>(), start["PartyX"].get<int>(), start["PartyY"].get<int>());
+  expectCell("party start", start["PartyMapID"].get<int>(), start["PartyX"].get<int>(), start["PartyY"].get<int>(),
+             true);
   for (const char* vehicle : {"Boat", "Ship", "Airship"}) {
     const std::string v = vehicle;
     expectCell(v, start[v + "MapID"].get<int>(), start[v + "X"].get<int>(), start[v + "Y"].get<int>());

@@ -710,7 +710,7 @@ def cavern_events():
 
     # 5. Falling rocks.
     s = S().shake(4, 6, 6).sound("EnemyAttack")
-    s.add(10500, [0, 0, 40, 100, 0, 10, 1, DAMAGE])
+    s.add(10500, [0, 0, 40, 100, 0, 3, 1, DAMAGE])
     s.msg("Rocks fall from the ceiling!", "Everyone takes \\V[13] damage.")
     s.add(12320)
     add("Loose rocks", 15, 21, [page(s.finish(), trigger=1, layer=0)])
