@@ -124,6 +124,14 @@ void TRuxFieldScene::DrawFlyingAirship(TOrlithBoard& board) {
   if (RuxgAirship && RuxgAirship->Flying && RuxgAirship->IsOnScreen()) RuxgAirship->Draw(board);
 }
 
+void TRuxFieldScene::UpdateMapEventsOnce() {
+  TRuxgEvent& events = RuxgMap->Events;
+  for (int i = 0; i < events.Count(); ++i) events.Items(i)->Updated = false;
+  // FIXME: one frame of every parallel common event runs here; it joins with
+  // the interpreter.
+  for (int i = 0; i < events.Count(); ++i) events.Items(i)->Update();
+}
+
 void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {
   TeleportMapID = mapId;
   TeleportX = x;
@@ -141,6 +149,7 @@ void TRuxFieldScene::PerformTeleport() {
   while (TeleportQueued) {
     TeleportQueued = false;
     RuxgParty->PlaceAt(TeleportMapID, TeleportX, TeleportY);
+    UpdateMapEventsOnce();
     OrlithDraw->ResetTiming();
   }
   if (black) return;

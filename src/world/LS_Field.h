@@ -31,6 +31,10 @@ public:
   // The rest at an inn: the music fades, the screen goes dark while the inn music
   // plays (at most 600 frames), then the map's music and picture come back.
   void StayAtInn();
+  // The map's events take one frame by themselves, so that a new map shows
+  // them on their pages' first step (after a teleport and after the menu used
+  // an item or skill).
+  void UpdateMapEventsOnce();
 
   bool Started = false;
   bool TeleportQueued = false;

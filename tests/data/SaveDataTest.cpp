@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Messages.h"
+#include "world/LGD_CmnEvent.h"
 #include "world/WorldRig.h"
 
 namespace {
@@ -16,6 +17,9 @@ TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
     EXPECT_NE(RuxgMap, nullptr);
     EXPECT_NE(RuxgPanorama, nullptr);
     EXPECT_NE(RuxgParty, nullptr);
+    ASSERT_NE(RuxgCommonEvent, nullptr);
+    rig.dataBase.CommonEvent().GetOrCreate(2);
+    RuxgCommonEvent->GetOrCreate(9);
     RuxgSystem->SetSwitch(3, 1);
     RuxgSystem->Scene = 6;
     RuxgMap->ScrollX = 99;
@@ -29,8 +33,13 @@ TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
     EXPECT_EQ(RuxgMap->UpperSubstitution[4], 4);
     EXPECT_EQ(RuxgPanorama->OffsetX, 0);
     EXPECT_EQ(rig.saveData->Header().LeaderName, "");
+    // One common-event state per common event of the database.
+    EXPECT_EQ(RuxgCommonEvent->Count(), rig.dataBase.CommonEvent().Count());
+    EXPECT_EQ(RuxgCommonEvent->Find(9), nullptr);
+    EXPECT_NE(RuxgCommonEvent->Find(2), nullptr);
   }
   EXPECT_EQ(RuxgSystem, nullptr);
+  EXPECT_EQ(RuxgCommonEvent, nullptr);
   EXPECT_EQ(RuxgMap, nullptr);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/LD_Event.h"
+#include "world/LGD_Event.h"
 #include "world/WorldRig.h"
 
 namespace {
@@ -120,3 +122,43 @@ TEST(LS_Field, TeleportToAnotherMapAndWithinIt) {
 }
 
 }  // namespace
+
+TEST(LS_Field, MapEventsAreDrawnInTheirLayersAroundTheParty) {
+  TFieldRig rig;
+  rig.WritePicture("Low", 288, 256, [](int, int) { return 20; });
+  // The top half of every picture only; the rest is transparent.
+  rig.WritePicture("High", 288, 256, [](int, int y) { return y % 32 < 16 ? 30 : 0; });
+  TRuxMap file(1);
+  file.LoadMapFile(rig.Folder() + "/" + TRuxMap::MapFileName(1));
+  auto add = [&file](int id, int x, int y, const char* sheet, uint8_t layer) -> TRuxEventPageItem& {
+    TRuxEventItem& event = *file.Events.GetOrCreate(id);
+    event.X = x;
+    event.Y = y;
+    TRuxEventPageItem& page = *event.Pages.Items(0);
+    page.CharSetName = sheet;
+    page.Layer = layer;
+    return page;
+  };
+  add(1, 25, 20, "Low", TRuxgCharacter::kBelow);    // Under the party.
+  add(2, 25, 20, "High", TRuxgCharacter::kAbove);   // Over the party.
+  add(3, 24, 20, "Low", TRuxgCharacter::kBelow);    // Beside it.
+  TRuxEventPageItem& hidden = add(4, 26, 20, "High", TRuxgCharacter::kSame);
+  hidden.Condition.Flags = TRuxEventCondition::kSwitchA;  // Switch 1 is OFF: no page.
+  TRuxEventPageItem& autorun = add(5, 30, 25, "", TRuxgCharacter::kBelow);
+  autorun.Trigger = TRuxgEventItem::kTriggerAutorun;
+  autorun.Commands.Clear();
+  autorun.Commands.Add().Code = 10110;
+  autorun.Commands.Add();
+  file.SaveMapFile(rig.Folder() + "/" + TRuxMap::MapFileName(1));
+
+  rig.saveData->NewGame();
+  // The teleport lets the new map's events take their first frame at once.
+  EXPECT_TRUE(RuxgMap->Events.Get(5).Started);
+  rig.field->Draw();
+  const TOrlithBoard& board = *OrlithDraw->ScreenBoard();
+  const int centreX = 9 * 16 + 8, bottom = 7 * 16 + 16;
+  EXPECT_EQ(board.Pixel(centreX, bottom - 24), Colour(30));  // The above layer's half.
+  EXPECT_EQ(board.Pixel(centreX, bottom - 8), Colour(12));   // The party over the below layer.
+  EXPECT_EQ(board.Pixel(centreX - 22, bottom - 8), Colour(20));
+  EXPECT_EQ(board.Pixel(centreX + 23, bottom - 24), Colour(9));  // No page, not drawn.
+}

@@ -1,0 +1,115 @@
+#include "world/LGD_CmnEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "data/LD_CmnEvent.h"
+#include "data/Messages.h"
+#include "world/MovementRig.h"
+
+using namespace movement_rig;
+
+namespace {
+
+namespace VK = VirtualKey;
+
+// The rig's database with common events 1..count, each with the trigger and
+// a command besides the end of the list.
+void AddCommonEvents(TMovementRig& rig, int count, uint8_t trigger) {
+  for (int id = 1; id <= count; ++id) {
+    TRuxCommonEventItem& event = *rig.Db().CommonEvent().GetOrCreate(id);
+    event.Trigger = trigger;
+    event.Commands.Clear();
+    event.Commands.Add().Code = 10110;
+    event.Commands.Add();
+  }
+}
+
+// The program-wide instance for the test's lifetime.
+struct TCommonEventScope {
+  TCommonEventScope() : saved(RuxgCommonEvent) { RuxgCommonEvent = &states; }
+  ~TCommonEventScope() { RuxgCommonEvent = saved; }
+  TRuxgCommonEvent states;
+  TRuxgCommonEvent* saved;
+};
+
+}  // namespace
+
+TEST(LGD_CmnEvent, ResetGivesEachDatabaseCommonEventAState) {
+  TMovementRig rig;
+  TRuxgCommonEvent states;
+  AddCommonEvents(rig, 3, 0);
+  states.GetOrCreate(9);
+  states.Reset();
+  ASSERT_EQ(states.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(states.GetAt(i).ID, i + 1);
+  try {
+    states.GetAt(3);
+    ADD_FAILURE() << "no error past the end";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), Msg::kInvalidCommonEvent);
+  }
+}
+
+TEST(LGD_CmnEvent, ReadyAutorunNeedsTheTriggerTheSwitchAndCommands) {
+  struct Case {
+    const char* name;
+    uint8_t trigger;
+    bool switchRequired, switchOn, onlyEnd;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"autorun", 3, false, false, false, true},
+      {"parallel", 4, false, false, false, false},
+      {"decision key", 0, false, false, false, false},
+      {"switch OFF", 3, true, false, false, false},
+      {"switch ON", 3, true, true, false, true},
+      {"only the end of the list", 3, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovementRig rig;
+    AddCommonEvents(rig, 1, c.trigger);
+    TRuxCommonEventItem& event = rig.Db().CommonEvent().Get(1);
+    event.SwitchRequired = c.switchRequired;
+    event.SwitchId = 7;
+    RuxgSystem->SetSwitch(7, c.switchOn ? 1 : 0);
+    if (c.onlyEnd) {
+      event.Commands.Clear();
+      event.Commands.Add();
+    }
+    TCommonEventScope scope;
+    scope.states.Reset();
+    EXPECT_EQ(TRuxgCommonEvent::IsReadyAutorun(scope.states.GetAt(0)), c.ready);
+    EXPECT_EQ(scope.states.AnyReadyAutorun(), c.ready);
+    // A ready autorun common event holds the party.
+    rig.Place(*RuxgParty, 5, 5);
+    rig.Frame({VK::Right});
+    EXPECT_EQ(RuxgParty->X, c.ready ? 5 : 6);
+  }
+}
+
+TEST(LGD_CmnEvent, SavedStatesCountOnlyForTheSameDatabaseVersion) {
+  for (bool sameVersion : {true, false}) {
+    SCOPED_TRACE(sameVersion);
+    TMovementRig rig;
+    AddCommonEvents(rig, 2, 0);
+    TRuxgCommonEvent states;
+    states.Reset();
+    states.GetOrCreate(5);  // A state the database no longer has a common event for.
+    TMemoryStream saved;
+    states.SaveToStream(saved);
+
+    AddCommonEvents(rig, 3, 0);
+    rig.Db().System().FileSaveCount = 4;
+    RuxgParty->DatabaseSaveCount = sameVersion ? 4 : 3;
+    saved.Seek(0);
+    states.Reset();
+    states.LoadFromStream(saved);
+    // Every common event of the database has its state either way.
+    EXPECT_EQ(states.Count(), sameVersion ? 4 : 3);
+    EXPECT_EQ(states.Find(5) != nullptr, sameVersion);
+    EXPECT_NE(states.Find(3), nullptr);
+  }
+}
