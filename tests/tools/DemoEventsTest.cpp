@@ -31,6 +31,7 @@ TJson ReadJson(const fs::path& path) {
 struct TCommand {
   std::string Where;
   int Code;
+  int Level;
   std::vector<int> Params;
   std::string Text;
   int Param(size_t i) const { return i < Params.size() ? Params[i] : 0; }
@@ -38,7 +39,7 @@ struct TCommand {
 
 void AddList(const TJson& list, const std::string& where, std::vector<TCommand>& out) {
   for (const TJson& line : list) {
-    TCommand c{where, line["Code"].get<int>(), {}, line.value("Text", std::string())};
+    TCommand c{where, line["Code"].get<int>(), line.value("Indent", 0), {}, line.value("Text", std::string())};
     if (line.contains("Params")) c.Params = line["Params"].get<std::vector<int>>();
     out.push_back(c);
   }
@@ -62,15 +63,18 @@ std::vector<TCommand> AllCommands() {
   for (const auto& [id, map] : Maps())
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"])
-        AddList(page["Commands"], "map " + std::to_string(id) + " event " + event["Name"].get<std::string>() +
-                                      " page " + std::to_string(page["ID"].get<int>()), out);
+        AddList(page["Commands"],
+                "map " + std::to_string(id) + " event " + std::to_string(event["ID"].get<int>()) + " " +
+                    event["Name"].get<std::string>() + " page " + std::to_string(page["ID"].get<int>()),
+                out);
   const TJson db = ReadJson(kDemo / "database.json");
   for (const TJson& ce : db["CommonEvents"])
     AddList(ce["Commands"], "common event " + ce["Name"].get<std::string>(), out);
   for (const TJson& troop : db["Troops"])
     if (troop.contains("Pages"))
       for (const TJson& page : troop["Pages"])
-        AddList(page["Commands"], "troop " + troop["Name"].get<std::string>(), out);
+        AddList(page["Commands"],
+                "troop " + troop["Name"].get<std::string>() + " page " + std::to_string(page["ID"].get<int>()), out);
   return out;
 }
 
@@ -94,6 +98,32 @@ std::set<int> InterpreterCodes() {
           11740, 11750, 11810, 11820, 11830, 11840, 11910, 11930, 11950, 11960, 12010, 22010, 12110,
           12120, 12210, 22210, 12220, 12310, 12320, 12330, 12410, 12420, 12510, 13110, 13120, 13130,
           13150, 13210, 13260, 13310, 23310, 13410, 20110, 22410};
+}
+
+// The interpreter trusts lists: a case or a failed branch looks for the next line at its own
+// indent, and a stray end-of-list line ends the list early. So every list ends with its only
+// code 0 at indent 0, and the indent rises by one only into a block's body and falls one step
+// at a time.
+TEST(DemoEvents, ListsAreWellFormed) {
+  const std::set<int> bodies = {12010, 22010, 12210, 13310, 23310, 20140, 20710, 20711,
+                                20712, 20720, 20721, 20730, 20731};
+  std::vector<TCommand> all = AllCommands();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const TCommand& c = all[i];
+    const bool last = i + 1 == all.size() || all[i + 1].Where != c.Where;
+    if (c.Code == 0) {
+      EXPECT_TRUE(last) << c.Where << ": an end-of-list line inside the list";
+      continue;
+    }
+    ASSERT_FALSE(last) << c.Where << ": no end-of-list line";
+    const TCommand& next = all[i + 1];
+    const int rise = next.Level - c.Level;
+    EXPECT_LE(rise, bodies.count(c.Code) ? 1 : 0) << c.Where << ": line " << c.Code << " then " << next.Code;
+    EXPECT_GE(rise, -1) << c.Where << ": line " << c.Code << " then " << next.Code;
+    if (next.Code == 0) {
+      EXPECT_EQ(c.Level, 0) << c.Where << ": the list ends inside a block";
+    }
+  }
 }
 
 TEST(DemoEvents, UseEveryCommandCode) {
