@@ -1,6 +1,7 @@
 // The save-data container and the save header record.
 #include "data/SaveData.h"
 
+#include "battle/LGD_Player.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
 #include "shell/GameMain.h"
@@ -57,6 +58,8 @@ TRuxgSaveData::TRuxgSaveData() {
   RuxgShip = m_ship.get();
   m_airship = std::make_unique<TRuxgShip>(TRuxgShip::kAirship);
   RuxgAirship = m_airship.get();
+  m_player = std::make_unique<TRuxgPlayer>();
+  RuxgPlayer = m_player.get();
   m_partyInfo = std::make_unique<TRuxgPartyInfo>();
   RuxgPartyInfo = m_partyInfo.get();
   m_teleport = std::make_unique<TRuxgTeleport>();
@@ -79,6 +82,8 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_boat.reset();
   m_ship.reset();
   m_airship.reset();
+  RuxgPlayer = nullptr;
+  m_player.reset();
   RuxgPartyInfo = nullptr;
   m_partyInfo.reset();
   RuxgTeleport = nullptr;
@@ -98,6 +103,7 @@ void TRuxgSaveData::ClearAll() {
   m_boat->Clear();
   m_ship->Clear();
   m_airship->Clear();
+  m_player->ResetActors();
   m_partyInfo->Clear();
   m_teleport->Clear();
   m_map->Clear();

@@ -11,6 +11,7 @@
 class TRuxgSystem;
 class TRuxgParty;
 class TRuxgShip;
+class TRuxgPlayer;
 class TRuxgPartyInfo;
 class TRuxgTeleport;
 class TRuxgMap;
@@ -59,6 +60,7 @@ private:
   std::unique_ptr<TRuxgSystem> m_system;
   std::unique_ptr<TRuxgParty> m_party;
   std::unique_ptr<TRuxgShip> m_boat, m_ship, m_airship;
+  std::unique_ptr<TRuxgPlayer> m_player;
   std::unique_ptr<TRuxgPartyInfo> m_partyInfo;
   std::unique_ptr<TRuxgTeleport> m_teleport;
   std::unique_ptr<TRuxgMap> m_map;

@@ -1,21 +1,36 @@
-// Windows: frame, text ring, cursor, scrolling, open and close animation; gold and help.
+// Windows: frame, text ring, cursor, scrolling, open and close animation; gold, help,
+// item and skill lists.
 #include "screens/GameWindows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "device/MultiInput.h"
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "shell/GameMain.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 
 namespace {
 
 constexpr int kCurrencyTerm = 95;
+constexpr int kLevelTerm = 128, kHpTerm = 129, kSpTerm = 130;
+constexpr int kUsableColor = 0, kUnusableColor = 3, kLabelColor = 1;
+// The item and skill lists open taller in the menu than in battle.
+constexpr int kMenuListHeight = 208, kSkillMenuListHeight = 176, kBattleListTop = 160, kBattleListHeight = 80;
+
+bool InMenu() { return RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneMenu; }
+
+std::string Format(const char* format, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
 
 bool Held(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
@@ -329,4 +344,127 @@ void TRuxHelpWindow::Refresh() {
 void TRuxHelpWindow::Close() {
   TRuxWindow::Close();
   Text.clear();
+}
+
+// ---- TRuxItemWindow ----
+
+void TRuxItemWindow::OpenFor(int actorId) {
+  ActorId = actorId;
+  Columns = 2;
+  HelpWindow.Open(0, 0, 320, 32, false);
+  if (InMenu())
+    Open(0, 32, 320, kMenuListHeight, false);
+  else
+    Open(0, kBattleListTop, 320, kBattleListHeight, false);
+  ItemCount = RuxgPartyInfo->ItemKindCount;
+  SetCursorActive(true);
+  Refresh();
+  UpdateHelp();
+}
+
+void TRuxItemWindow::DrawItem(int x, int y, int index) {
+  const int id = RuxgPartyInfo->ItemIDAt(index);
+  const bool usable =
+      ActorId == 0 ? RuxgPartyInfo->ItemUsableNow(id) : RuxgPlayer->Get(ActorId).CanUseItem(id);
+  const int color = usable ? kUsableColor : kUnusableColor;
+  DrawText(x, y, false, color, DataBase->Item().Get(id).Name);
+  DrawText(x + 120, y, false, color, Format(": %2d", RuxgPartyInfo->ItemCountAt(index)));
+}
+
+void TRuxItemWindow::UpdateHelp() {
+  const int id = Index < ItemCount ? RuxgPartyInfo->ItemIDAt(Index) : 0;
+  HelpWindow.SetText(id ? DataBase->Item().Get(id).Description : std::string());
+}
+
+void TRuxItemWindow::Update() {
+  TRuxWindow::Update();
+  HelpWindow.Update();
+  if (IsActive()) UpdateHelp();
+}
+
+void TRuxItemWindow::Draw() {
+  TRuxWindow::Draw();
+  HelpWindow.Draw();
+}
+
+void TRuxItemWindow::Close() {
+  TRuxWindow::Close();
+  HelpWindow.Close();
+}
+
+// ---- TRuxSkillWindow ----
+
+void TRuxSkillWindow::OpenFor(int actorId) {
+  ActorId = actorId;
+  Columns = 2;
+  HelpWindow.Open(0, 0, 320, 32, false);
+  if (InMenu()) {
+    StatusWindow.Open(0, 32, 320, 32, false);
+    WriteStatus();
+    Open(0, 64, 320, kSkillMenuListHeight, false);
+  } else {
+    Open(0, kBattleListTop, 320, kBattleListHeight, false);
+  }
+  ItemCount = RuxgPlayer->Get(ActorId).SkillCount;
+  SetCursorActive(true);
+  Refresh();
+  UpdateHelp();
+}
+
+void TRuxSkillWindow::WriteStatus() {
+  const TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  StatusWindow.DrawText(8, 8, true, 0, actor.GetName());
+  StatusWindow.DrawText(88, 8, true, kLabelColor, terms.Term(kLevelTerm));
+  StatusWindow.DrawText(100, 8, true, 0, Format("%2d", actor.Level));
+  StatusWindow.DrawText(132, 8, true, actor.ConditionColor(), actor.ConditionName());
+  StatusWindow.DrawText(192, 8, true, kLabelColor, terms.Term(kHpTerm));
+  StatusWindow.DrawText(204, 8, true, actor.HpColor(), Format("%3d", actor.Hp));
+  StatusWindow.DrawText(222, 8, true, 0, Format("/%3d", actor.MaxHp()));
+  StatusWindow.DrawText(258, 8, true, kLabelColor, terms.Term(kSpTerm));
+  StatusWindow.DrawText(270, 8, true, actor.SpColor(), Format("%3d", actor.Sp));
+  StatusWindow.DrawText(288, 8, true, 0, Format("/%3d", actor.MaxSp()));
+}
+
+void TRuxSkillWindow::DrawItem(int x, int y, int index) {
+  const TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+  const int id = actor.SkillAt(index);
+  const TRuxSkillItem& skill = DataBase->Skill().Get(id);
+  const int32_t cost = actor.HalfSpCost() ? (skill.SpCost + 1) / 2 : skill.SpCost;
+  const int color = actor.CanUseSkill(id) ? kUsableColor : kUnusableColor;
+  DrawText(x, y, false, color, skill.Name);
+  DrawText(x + 120, y, false, color, Format("-%3d", cost));
+}
+
+void TRuxSkillWindow::SelectSkill(int skillId) {
+  const TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+  for (int position = 0; position < actor.SkillCount; ++position)
+    if (actor.SkillAt(position) == skillId) {
+      SetIndex(position);
+      return;
+    }
+}
+
+void TRuxSkillWindow::UpdateHelp() {
+  const int id = Index < ItemCount ? RuxgPlayer->Get(ActorId).SkillAt(Index) : 0;
+  HelpWindow.SetText(id ? DataBase->Skill().Get(id).Description : std::string());
+}
+
+void TRuxSkillWindow::Update() {
+  TRuxWindow::Update();
+  HelpWindow.Update();
+  StatusWindow.Update();
+  if (IsActive()) UpdateHelp();
+}
+
+void TRuxSkillWindow::Draw() {
+  TRuxWindow::Draw();
+  HelpWindow.Draw();
+  StatusWindow.Draw();
+}
+
+void TRuxSkillWindow::Close() {
+  TRuxWindow::Close();
+  HelpWindow.Close();
+  StatusWindow.Close();
 }

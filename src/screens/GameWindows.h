@@ -119,3 +119,50 @@ public:
   void Refresh() override;
   void Close() override;
 };
+
+// The party's inventory in two columns over a help line with the description of
+// the item under the cursor. Items that cannot be used now are greyed: by the
+// party's test, or by the actor's when the window is opened for one. Reads the
+// party information and the actor states.
+class TRuxItemWindow : public TRuxWindow {
+public:
+  explicit TRuxItemWindow(TRuxSystemGraphic& graphic) : TRuxWindow(graphic), HelpWindow(graphic) {}
+
+  int32_t ActorId = 0;  // 0: no actor.
+  TRuxHelpWindow HelpWindow;
+
+  // Opens list and help line at once, placed for the menu or the battle.
+  void OpenFor(int actorId);
+  void DrawItem(int x, int y, int index) override;
+  void Update() override;
+  void Draw() override;
+  void Close() override;
+
+private:
+  void UpdateHelp();
+};
+
+// An actor's skills in two columns with their SP costs, over a help line; in
+// the menu also a status line of the actor. Skills the actor cannot use now are
+// greyed.
+class TRuxSkillWindow : public TRuxWindow {
+public:
+  explicit TRuxSkillWindow(TRuxSystemGraphic& graphic)
+      : TRuxWindow(graphic), HelpWindow(graphic), StatusWindow(graphic) {}
+
+  int32_t ActorId = 0;
+  TRuxHelpWindow HelpWindow;
+  TRuxWindow StatusWindow;  // Menu only.
+
+  void OpenFor(int actorId);
+  void DrawItem(int x, int y, int index) override;
+  // The cursor goes to the skill when the actor knows it.
+  void SelectSkill(int skillId);
+  void Update() override;
+  void Draw() override;
+  void Close() override;
+
+private:
+  void UpdateHelp();
+  void WriteStatus();
+};

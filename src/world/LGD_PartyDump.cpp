@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "battle/LGD_Player.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
@@ -33,11 +34,26 @@ void DumpPartyState(nlohmann::ordered_json& dump) {
       out["items"].push_back({{"id", info->ItemIDAt(i)}, {"count", info->ItemCountAt(i)}});
     out["steps"] = info->StepCount;
     // The keys the command line promises at the top: gold, members, items as counts by ID.
+    // Copy before inserting: a new top-level key may move the "party_info" entry.
+    nlohmann::ordered_json members = out["members"];
     dump["gold"] = info->Gold;
-    dump["members"] = out["members"];
+    dump["members"] = std::move(members);
     nlohmann::ordered_json counts = nlohmann::ordered_json::object();
     for (int i = 0; i < info->ItemKindCount; ++i)
       counts[std::to_string(info->ItemIDAt(i))] = info->ItemCountAt(i);
     dump["items"] = counts;
+    if (RuxgPlayer) {
+      nlohmann::ordered_json actors = nlohmann::ordered_json::array();
+      for (int i = 0; i < info->MemberCount; ++i) {
+        const TRuxgPlayerItem* actor = RuxgPlayer->Find(info->MemberID(i));
+        if (!actor) continue;
+        nlohmann::ordered_json states = nlohmann::ordered_json::array();
+        for (size_t s = 0; s < actor->States.size(); ++s)
+          if (actor->States[s] > 0) states.push_back(s + 1);
+        actors.push_back({{"id", actor->ID}, {"name", actor->GetName()}, {"level", actor->Level},
+                          {"exp", actor->Exp}, {"hp", actor->Hp}, {"sp", actor->Sp}, {"states", states}});
+      }
+      dump["actors"] = actors;
+    }
   }
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 // Adds "party" (map, position, direction, facing, vehicle) and "party_info"
-// (members, gold, items, steps) to the dump; nothing for records that do not
-// exist.
+// (members, gold, items, steps) to the dump, and "actors" (id, name, level,
+// exp, hp, sp, held state IDs) for the members; nothing for records that do
+// not exist.
 void DumpPartyState(nlohmann::ordered_json& dump);

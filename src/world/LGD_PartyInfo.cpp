@@ -6,10 +6,13 @@
 #include <limits>
 #include <memory>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "shell/GameFolders.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "party figures are computed with a 64-bit mantissa");
@@ -92,13 +95,22 @@ void TRuxgPartyInfo::LoadFromStream(TMemoryStream& stream) {
 
 void TRuxgPartyInfo::LoadMemberFace(int position) {
   if (position < 0 || position >= MemberCount) return;
-  // FIXME: a face that an event command gave the actor is the battlers' and
-  // joins here with them; until then the database's face is the actor's face.
-  const TRuxPlayerItem& actor = DataBase->Player().Get(Members[size_t(position)]);
-  const int cell = actor.FaceIndex;
+  const int id = Members[size_t(position)];
+  // The actor's face with what events gave it; the database's before the
+  // actor states exist.
+  std::string name;
+  int cell;
+  if (const TRuxgPlayerItem* actor = RuxgPlayer ? RuxgPlayer->Find(id) : nullptr) {
+    name = actor->ActorFaceName();
+    cell = actor->ActorFaceIndex();
+  } else {
+    const TRuxPlayerItem& record = DataBase->Player().Get(id);
+    name = record.FaceName;
+    cell = record.FaceIndex;
+  }
   TOrlithSheet& sheet = *FaceSheets[size_t(position)];
-  sheet.LoadFromFile(FindResourceFile(actor.FaceName, TResourceKind::Image), (cell % 4) * kFaceSize,
-                     (cell / 4) * kFaceSize, true);
+  sheet.LoadFromFile(FindResourceFile(name, TResourceKind::Image), (cell % 4) * kFaceSize, (cell / 4) * kFaceSize,
+                     true);
 }
 
 void TRuxgPartyInfo::AddMember(int actorId) {
@@ -125,6 +137,43 @@ bool TRuxgPartyInfo::IsMember(int actorId) const {
 int TRuxgPartyInfo::MemberID(int position) const {
   if (position < 0 || position >= MemberCount) return 0;
   return Members[size_t(position)];
+}
+
+TRuxgPlayerItem* TRuxgPartyInfo::Member(int position) const {
+  if (position < 0 || position >= MemberCount) return nullptr;
+  return &RuxgPlayer->Get(Members[size_t(position)]);
+}
+
+bool TRuxgPartyInfo::AnyoneTakesCommands() const {
+  for (int i = 0; i < MemberCount; ++i)
+    if (Member(i)->TakesCommands()) return true;
+  return false;
+}
+
+int32_t TRuxgPartyInfo::AverageAgility() const {
+  int64_t sum = 0;
+  for (int i = 0; i < MemberCount; ++i) sum += Member(i)->Agility();
+  const int32_t average = MemberCount > 0 ? int32_t(sum / MemberCount) : 0;
+  return average == 0 ? 1 : average;
+}
+
+int32_t TRuxgPartyInfo::AverageLevel() const {
+  int64_t sum = 0;
+  for (int i = 0; i < MemberCount; ++i) sum += Member(i)->Level;
+  const int32_t average = MemberCount > 0 ? int32_t(sum / MemberCount) : 0;
+  return average == 0 ? 1 : average;
+}
+
+int32_t TRuxgPartyInfo::Exhaustion() const {
+  int64_t hp = 0, maxHp = 0, sp = 0, maxSp = 0;
+  for (int i = 0; i < MemberCount; ++i) {
+    const TRuxgPlayerItem& actor = *Member(i);
+    hp += actor.Hp;
+    maxHp += actor.MaxHp();
+    sp += actor.Sp;
+    maxSp += actor.MaxSp();
+  }
+  return ExhaustionOf(hp, maxHp, sp, maxSp);
 }
 
 int32_t TRuxgPartyInfo::ExhaustionOf(int64_t hp, int64_t maxHp, int64_t sp, int64_t maxSp) {
@@ -196,6 +245,65 @@ void TRuxgPartyInfo::CountItemUse(int itemId) {
 int TRuxgPartyInfo::QuantityOf(int itemId) const {
   const int found = FindItem(itemId);
   return found < 0 ? 0 : ItemCounts[size_t(found)];
+}
+
+int TRuxgPartyInfo::EquippedCount(int itemId) const {
+  int count = 0;
+  for (int i = 0; i < MemberCount; ++i)
+    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) count += Member(i)->EquipmentAt(slot) == itemId;
+  return count;
+}
+
+bool TRuxgPartyInfo::HasItem(int itemId) const { return QuantityOf(itemId) > 0 || EquippedCount(itemId) > 0; }
+
+bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
+  if (itemId == 0 || !RuxgSystem) return false;
+  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  switch (RuxgSystem->Scene) {
+  case TRuxgSystem::kSceneMenu: {
+    switch (item.Type) {
+    case TRuxItemItem::kMedicine:
+    case TRuxItemItem::kSkillBook:
+    case TRuxItemItem::kSeed: return true;
+    case TRuxItemItem::kSwitch: return item.UsableOnMap;
+    case TRuxItemItem::kSpecial: break;
+    default: return false;
+    }
+    const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
+    const bool flying = RuxgParty && RuxgParty->Flying;
+    switch (skill.Type) {
+    case TRuxSkillItem::kTeleport:
+      return RuxgSystem->TeleportAllowed && RuxgTeleport && RuxgTeleport->Count() > 1 && !flying;
+    case TRuxSkillItem::kEscape:
+      return RuxgSystem->EscapeAllowed && RuxgTeleport && RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
+    case TRuxSkillItem::kSwitch: return skill.UsableOnMap;
+    case TRuxSkillItem::kNormal: {
+      if (skill.Scope < 2 || skill.Scope > 4) return false;
+      const std::vector<uint8_t>& states = skill.States.Entries();
+      const bool changesState = std::any_of(states.begin(), states.end(), [](uint8_t v) { return v != 0; });
+      if (!changesState && !skill.AffectHp && !skill.AffectSp) return false;
+      for (int i = 0; i < MemberCount; ++i) {
+        const TRuxgPlayerItem& actor = *Member(i);
+        if (item.UsableBy(actor.ID) && actor.CanAct()) return true;
+      }
+      return false;
+    }
+    default: return false;
+    }
+  }
+  case TRuxgSystem::kSceneBattle:
+    switch (item.Type) {
+    case TRuxItemItem::kMedicine: return !item.OutsideBattleOnly;
+    case TRuxItemItem::kSwitch: return item.UsableInBattle;
+    case TRuxItemItem::kSpecial: {
+      const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
+      return skill.Type == TRuxSkillItem::kNormal || (skill.Type == TRuxSkillItem::kSwitch && skill.UsableInBattle);
+    }
+    default: return false;
+    }
+  default:
+    return false;
+  }
 }
 
 void TRuxgPartyInfo::AddGold(int32_t n) {

@@ -10,6 +10,8 @@
 #include "data/Catalog.h"
 #include "device/OrlithSheet.h"
 
+class TRuxgPlayerItem;
+
 class TRuxgPartyInfo final : public TCatalogBaseItem {
 public:
   static constexpr int kMaxMembers = 4;
@@ -41,6 +43,15 @@ public:
   bool IsMember(int actorId) const;
   // The actor ID at a position, 0 outside the party.
   int MemberID(int position) const;
+  // The actor at a position (from the actor states), null outside the party.
+  TRuxgPlayerItem* Member(int position) const;
+  // Some member is asked for commands in battle.
+  bool AnyoneTakesCommands() const;
+  // The members' mean agility and level, rounded down; 1 instead of 0.
+  int32_t AverageAgility() const;
+  int32_t AverageLevel() const;
+  // ExhaustionOf the members' HP and SP sums: 0 fresh, 100 spent.
+  int32_t Exhaustion() const;
 
   // The exhaustion figure from the members' sums: 100 - int(((hp / maxHp) x 2
   // + sp / maxSp) x 100 / 3) in extended precision, a missing SP pool counting
@@ -57,6 +68,12 @@ public:
   // One use of an item with limited uses; the last use consumes one unit.
   void CountItemUse(int itemId);
   int QuantityOf(int itemId) const;
+  // Equipment slots of all members that hold the item.
+  int EquippedCount(int itemId) const;
+  // Carried or equipped.
+  bool HasItem(int itemId) const;
+  // Whether the item can be used in the current scene (menu or battle).
+  bool ItemUsableNow(int itemId) const;
 
   void AddGold(int32_t n);
   void RemoveGold(int32_t n);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/DataBaseObj.h"
+#include "battle/BattleRig.h"
 #include "device/PngWriter.h"
 #include "graphics/SystemGraphicRig.h"
 #include "screens/GameWindows.h"
@@ -329,4 +330,138 @@ TEST_F(Windows, EveryTextColourReachesTheScreenInItsCells) {
         }
     }
   }
+}
+
+namespace {
+
+// The item and skill lists over the battle rig's party (actors 1 and 2).
+class ListWindows : public Windows {
+protected:
+  // The text layer that drawing these texts at their places gives.
+  struct TText {
+    int x, y, color;
+    std::string text;
+  };
+  // Rows top..top + rows of it (all rows by default).
+  std::vector<uint8_t> Expected(int width, int height, const std::vector<TText>& texts, int top = 0,
+                                int rows = -1) {
+    TOrlithSheet sheet;
+    rig::MakeTarget(sheet, graphic, width, height);
+    for (const TText& t : texts) graphic.DrawText(sheet, t.x, t.y, t.color, t.text);
+    return TextLayer(sheet, top, rows < 0 ? height : rows);
+  }
+
+  battletest::TBattleRig battle;
+};
+
+}  // namespace
+
+TEST_F(ListWindows, ItemListShowsTheInventoryAndGreysWhatCannotBeUsed) {
+  TRuxDataBase& db = battle.db;
+  db.Item().Get(2).Type = TRuxItemItem::kMedicine;
+  db.Item().Get(2).Description = "Heals";
+  db.Item().Get(5).Description = "Junk";
+  db.Item().Get(9).Type = TRuxItemItem::kSeed;
+  db.Item().Get(9).Actors.Set(1, 0);  // Not for the hero.
+  RuxgPartyInfo->AddItem(9, 1);
+  RuxgPartyInfo->AddItem(5, 12);
+  RuxgPartyInfo->AddItem(2, 3);
+  battle.SetScene(TRuxgSystem::kSceneMenu);
+
+  TRuxItemWindow window(graphic);
+  window.OpenFor(0);
+  EXPECT_EQ(window.Y, 32);
+  EXPECT_EQ(window.Height, 208);
+  EXPECT_EQ(window.ItemCount, 3);
+  EXPECT_TRUE(window.IsActive());
+  EXPECT_TRUE(window.HelpWindow.IsOpen());
+  EXPECT_EQ(window.HelpWindow.Text, "Heals");
+  // Two columns of 160 pixels; the count 120 pixels after the name.
+  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 224),
+            Expected(320, 224, {{8, 8, 0, "Item2"}, {128, 8, 0, ":  3"}, {168, 8, 3, "Item5"},
+                                {288, 8, 3, ": 12"}, {8, 24, 0, "Item9"}, {128, 24, 0, ":  1"}}));
+
+  Frame(window, {VirtualKey::Right});
+  EXPECT_EQ(window.HelpWindow.Text, "Junk");
+  Frame(window);
+  Frame(window, {VirtualKey::Left});
+  Frame(window);
+  Frame(window, {VirtualKey::Down});
+  EXPECT_EQ(window.Index, 2);
+  EXPECT_EQ(window.HelpWindow.Text, "");  // Item 9 has no description.
+
+  // For the hero, the seed it may not use is greyed.
+  window.Close();
+  EXPECT_FALSE(window.HelpWindow.IsOpen());
+  window.OpenFor(1);
+  EXPECT_EQ(TextLayer(window.ContentSheet, 24, 16),
+            Expected(320, 224, {{8, 24, 3, "Item9"}, {128, 24, 3, ":  1"}}, 24, 16));
+
+  // In battle the list is four rows at the bottom of the screen.
+  window.Close();
+  battle.SetScene(TRuxgSystem::kSceneBattle);
+  window.OpenFor(0);
+  EXPECT_EQ(window.Y, 160);
+  EXPECT_EQ(window.PageRows, 4);
+}
+
+TEST_F(ListWindows, SkillListShowsCostsAndTheActorsStatusInTheMenu) {
+  TRuxDataBase& db = battle.db;
+  for (auto [term, text] : {std::pair{128, "L"}, {129, "H"}, {130, "S"}, {126, "Fine"}})
+    db.Vocabulary().SetTerm(term, text);
+  TRuxSkillItem& heal = db.Skill().Get(1);
+  heal.Scope = 3;
+  heal.AffectHp = true;
+  heal.SpCost = 5;
+  heal.Description = "Cure";
+  TRuxSkillItem& big = db.Skill().Get(2);
+  big.Scope = 3;
+  big.AffectHp = true;
+  big.SpCost = 50;  // More than the hero has.
+  db.Skill().Get(3).SpCost = 7;  // An attack: not for the menu.
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  hero.LearnSkill(2);
+  hero.LearnSkill(3);
+  hero.Hp = 9;
+  battle.SetScene(TRuxgSystem::kSceneMenu);
+
+  TRuxSkillWindow window(graphic);
+  window.OpenFor(1);
+  EXPECT_EQ(window.Y, 64);
+  EXPECT_EQ(window.Height, 176);
+  EXPECT_EQ(window.ItemCount, 3);
+  EXPECT_EQ(window.HelpWindow.Text, "Cure");
+  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 40),
+            Expected(320, 192,
+                     {{8, 8, 0, "Skill1"}, {128, 8, 0, "-  5"}, {168, 8, 3, "Skill2"}, {288, 8, 3, "- 50"},
+                      {8, 24, 3, "Skill3"}, {128, 24, 3, "-  7"}},
+                     0, 40));
+  // Name, level, condition, HP (low: colour 4) and SP with their maxima.
+  ASSERT_TRUE(window.StatusWindow.IsOpen());
+  EXPECT_EQ(TextLayer(window.StatusWindow.WindowSheet, 0, 32),
+            Expected(320, 32,
+                     {{8, 8, 0, "Hero"}, {88, 8, 1, "L"}, {100, 8, 0, " 1"}, {132, 8, 0, "Fine"},
+                      {192, 8, 1, "H"}, {204, 8, 4, "  9"}, {222, 8, 0, "/ 40"}, {258, 8, 1, "S"},
+                      {270, 8, 0, " 40"}, {288, 8, 0, "/ 40"}}));
+
+  window.SelectSkill(3);
+  EXPECT_EQ(window.Index, 2);
+  window.SelectSkill(4);  // Not known: the cursor stays.
+  EXPECT_EQ(window.Index, 2);
+
+  // Half-cost armor halves the shown cost, rounding up.
+  db.Item().Get(5).Type = TRuxItemItem::kArmor;
+  db.Item().Get(5).HalfSpCost = true;
+  hero.SetEquipmentRaw(2, 5);
+  window.Close();
+  EXPECT_FALSE(window.StatusWindow.IsOpen());
+  battle.SetScene(TRuxgSystem::kSceneBattle);
+  window.OpenFor(1);
+  EXPECT_EQ(window.Y, 160);
+  EXPECT_FALSE(window.StatusWindow.IsOpen());
+  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 40),
+            Expected(320, 96,
+                     {{8, 8, 0, "Skill1"}, {128, 8, 0, "-  3"}, {168, 8, 0, "Skill2"}, {288, 8, 0, "- 25"},
+                      {8, 24, 0, "Skill3"}, {128, 24, 0, "-  4"}},
+                     0, 40));
 }

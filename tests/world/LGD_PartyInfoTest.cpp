@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "battle/BattleRig.h"
 #include "data/DataBaseObj.h"
 #include "device/PngWriter.h"
 #include "shell/GameFolders.h"
@@ -226,4 +227,132 @@ TEST_F(PartyInfoTest, SaveRoundTripsAndDisagreeingCountsAreCut) {
   EXPECT_EQ(copy.ItemKindCount, 2);
   EXPECT_EQ(copy.ItemIDAt(1), 8);
   EXPECT_EQ(copy.ItemIDAt(2), 0);
+}
+
+namespace {
+
+// The members as actors: a party of actors 1 and 2 (see the battle rig).
+class PartyInfoMembers : public testing::Test {
+protected:
+  TRuxItemItem& Item(int id) { return rig.db.Item().Get(id); }
+
+  battletest::TBattleRig rig;
+};
+
+}  // namespace
+
+TEST_F(PartyInfoMembers, AveragesAndExhaustionOfTheMembers) {
+  TRuxgPartyInfo& info = *RuxgPartyInfo;
+  ASSERT_EQ(info.Member(0), &RuxgPlayer->Get(1));
+  EXPECT_EQ(info.Member(2), nullptr);
+  EXPECT_EQ(info.Member(-1), nullptr);
+  rig.Actor(2).AgilityBonus = 5;  // Agilities 20 and 25.
+  EXPECT_EQ(info.AverageAgility(), 22);
+  rig.Actor(2).Level = 4;
+  EXPECT_EQ(info.AverageLevel(), 2);
+  rig.Actor(2).Level = 1;
+  EXPECT_EQ(info.Exhaustion(), 0);
+  for (int id : {1, 2}) rig.Actor(id).ChangeParameter(1, -999);  // No SP at all.
+  EXPECT_EQ(info.Exhaustion(), 34);
+  rig.Actor(1).LoseHp(1000, true);
+  rig.Actor(2).LoseHp(1000, true);
+  EXPECT_EQ(info.Exhaustion(), 100);
+
+  EXPECT_FALSE(info.AnyoneTakesCommands());  // Both are down.
+  rig.Actor(2).RecoverAll();
+  EXPECT_TRUE(info.AnyoneTakesCommands());
+  rig.db.Player().Get(2).AutoBattle = true;
+  EXPECT_FALSE(info.AnyoneTakesCommands());
+
+  info.RemoveMember(1);
+  info.RemoveMember(2);
+  EXPECT_EQ(info.AverageAgility(), 1);  // An empty party averages 1, not 0.
+  EXPECT_EQ(info.AverageLevel(), 1);
+}
+
+TEST_F(PartyInfoMembers, EquippedItemsCountAsHeld) {
+  TRuxgPartyInfo& info = *RuxgPartyInfo;
+  Item(4).Type = TRuxItemItem::kHelmet;
+  rig.Actor(1).SetEquipmentRaw(3, 4);
+  rig.Actor(2).SetEquipmentRaw(3, 4);
+  rig.Actor(3).SetEquipmentRaw(3, 5);  // Not a member.
+  EXPECT_EQ(info.EquippedCount(4), 2);
+  EXPECT_EQ(info.EquippedCount(5), 0);
+  EXPECT_TRUE(info.HasItem(4));
+  EXPECT_FALSE(info.HasItem(5));
+  info.AddItem(5, 1);
+  EXPECT_TRUE(info.HasItem(5));
+}
+
+TEST_F(PartyInfoMembers, ItemUsableNowByScene) {
+  TRuxgPartyInfo& info = *RuxgPartyInfo;
+  // Skills of the special items: 1 heals one ally, 2 attacks, 3 teleports,
+  // 4 escapes, 5 is a switch skill for the map, 6 one for battle.
+  rig.db.Skill().Get(1).Scope = 3;
+  rig.db.Skill().Get(1).AffectHp = true;
+  rig.db.Skill().Get(2).AffectHp = true;
+  rig.db.Skill().Get(3).Type = TRuxSkillItem::kTeleport;
+  rig.db.Skill().Get(4).Type = TRuxSkillItem::kEscape;
+  rig.db.Skill().Get(5).Type = TRuxSkillItem::kSwitch;
+  rig.db.Skill().Get(6).Type = TRuxSkillItem::kSwitch;
+  rig.db.Skill().Get(6).UsableOnMap = false;
+  rig.db.Skill().Get(6).UsableInBattle = true;
+  struct Case {
+    const char* what;
+    uint8_t type;
+    int skill;
+    bool flag;  // Medicine: outside battle only; switch item: usable in battle.
+    bool menu, battle;
+  };
+  const Case cases[] = {
+      {"ordinary", TRuxItemItem::kOrdinary, 1, false, false, false},
+      {"weapon", TRuxItemItem::kWeapon, 1, false, false, false},
+      {"medicine", TRuxItemItem::kMedicine, 1, false, true, true},
+      {"field medicine", TRuxItemItem::kMedicine, 1, true, true, false},
+      {"skill book", TRuxItemItem::kSkillBook, 1, false, true, false},
+      {"seed", TRuxItemItem::kSeed, 1, false, true, false},
+      {"switch for the map", TRuxItemItem::kSwitch, 1, false, true, false},
+      {"switch for both", TRuxItemItem::kSwitch, 1, true, true, true},
+      {"special healing", TRuxItemItem::kSpecial, 1, false, true, true},
+      {"special attack", TRuxItemItem::kSpecial, 2, false, false, true},
+      {"special teleport, no destination", TRuxItemItem::kSpecial, 3, false, false, false},
+      {"special escape, no destination", TRuxItemItem::kSpecial, 4, false, false, false},
+      {"special map switch", TRuxItemItem::kSpecial, 5, false, true, false},
+      {"special battle switch", TRuxItemItem::kSpecial, 6, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRuxItemItem& item = Item(7);
+    item.Type = c.type;
+    item.SkillID = c.skill;
+    item.OutsideBattleOnly = c.type == TRuxItemItem::kMedicine && c.flag;
+    item.UsableInBattle = c.type == TRuxItemItem::kSwitch && c.flag;
+    rig.SetScene(TRuxgSystem::kSceneMenu);
+    EXPECT_EQ(info.ItemUsableNow(7), c.menu);
+    rig.SetScene(TRuxgSystem::kSceneBattle);
+    EXPECT_EQ(info.ItemUsableNow(7), c.battle);
+    rig.SetScene(TRuxgSystem::kSceneShop);
+    EXPECT_FALSE(info.ItemUsableNow(7));
+  }
+  rig.SetScene(TRuxgSystem::kSceneMenu);
+  EXPECT_FALSE(info.ItemUsableNow(0));
+
+  // A healing special item needs a member who may use it and can act.
+  TRuxItemItem& item = Item(7);
+  item.Type = TRuxItemItem::kSpecial;
+  item.SkillID = 1;
+  item.Actors.Set(1, 0);
+  EXPECT_TRUE(info.ItemUsableNow(7));
+  rig.db.Status().Get(2).Restriction = 1;
+  rig.Actor(2).AddState(2);
+  EXPECT_FALSE(info.ItemUsableNow(7));
+  item.Actors.Set(1, 1);
+  EXPECT_TRUE(info.ItemUsableNow(7));
+
+  // Teleporting needs a destination besides the escape entry.
+  item.SkillID = 3;
+  RuxgTeleport->SetEntry(6, 2, 2, false, 0);
+  EXPECT_TRUE(info.ItemUsableNow(7));
+  rig.system->TeleportAllowed = false;
+  EXPECT_FALSE(info.ItemUsableNow(7));
 }
