@@ -9,6 +9,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/Messages.h"
+#include "screens/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
@@ -28,10 +29,6 @@ constexpr int32_t kUnarmedHitRate = 90;
 // experience limit (or stays flat), and a loop over billions of levels asked
 // for by an event or a save would hang the game.
 constexpr int kLevelLimit = 9999;
-
-// FIXME: the lines go to the message queue once the message pool exists;
-// until then a level-up shows no text.
-void PushMessage(const std::string&) {}
 
 }  // namespace
 
@@ -234,8 +231,8 @@ void TRuxgPlayerItem::GainExp(int32_t n, bool showTexts) {
       const TRuxPlayerLearningItem& entry = *learning.Items(i);
       if (entry.Level > old && entry.Level <= Level) LearnSkill(entry.SkillID);
     }
-    if (showTexts)
-      for (const std::string& line : LevelUpTexts(old)) PushMessage(line);
+    if (showTexts && MessagePool)
+      for (std::string& line : LevelUpTexts(old)) MessagePool->Push(std::move(line));
   }
   LowerToMaxima();
 }

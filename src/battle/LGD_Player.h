@@ -140,11 +140,10 @@ public:
   std::vector<uint16_t> Skills;  // Ascending, no duplicates.
   uint16_t Equipment[kSlotCount];
 
+private:
   // The lines GainExp pushes for a climb from oldLevel to Level, learning
   // nothing: the caller learns the skills.
   std::vector<std::string> LevelUpTexts(int oldLevel) const;
-
-private:
   const TRuxPlayerItem& Record() const;
   // Null when the database has no actor of this ID (a save may hold one).
   const TRuxPlayerItem* FindRecord() const;

@@ -6,6 +6,7 @@
 
 #include "battle/BattleRig.h"
 #include "data/Messages.h"
+#include "screens/GameMessage.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ TEST_F(Player, LevelsFollowExperienceAndLearnSkillsOnTheWay) {
   rig.db.Vocabulary().SetTerm(123, "LV");
   rig.db.Vocabulary().SetTerm(36, "up!");
   rig.db.Vocabulary().SetTerm(37, " learned");
+  TRuxMessagePool pool;
+  MessagePool = &pool;
   TRuxgPlayerItem& hero = Hero();
   EXPECT_EQ(hero.Skills, (std::vector<uint16_t>{1}));
   hero.Hp = 10;
@@ -84,9 +87,9 @@ TEST_F(Player, LevelsFollowExperienceAndLearnSkillsOnTheWay) {
   EXPECT_EQ(hero.Skills, (std::vector<uint16_t>{1, 2, 3}));
   EXPECT_EQ(hero.Hp, 10);  // A level-up raises neither HP nor SP.
   // One line naming the final level, one per skill learned, an empty line.
-  EXPECT_EQ(hero.LevelUpTexts(1), (std::vector<std::string>{"Hero  LV\x01"
-                                                            "4\x01up!",
-                                                            "Skill2 learned", "Skill3 learned", ""}));
+  EXPECT_EQ(pool.Lines, (std::deque<std::string>{"Hero  LV\x01"
+                                                 "4\x01up!",
+                                                 "Skill2 learned", "Skill3 learned", ""}));
   EXPECT_EQ(hero.NextLevelExp(), 307);
 
   hero.Hp = hero.MaxHp();
@@ -107,6 +110,8 @@ TEST_F(Player, LevelsFollowExperienceAndLearnSkillsOnTheWay) {
   EXPECT_EQ(hero.Exp, 999999);
   hero.GainLevels(2000000000, false);  // No overflow, no endless curve.
   EXPECT_EQ(hero.Level, 50);
+  EXPECT_EQ(pool.Count(), 4);  // Nothing more without texts.
+  MessagePool = nullptr;
 }
 
 TEST_F(Player, ParametersFromCurvesBonusesAndEquipment) {
