@@ -4,6 +4,7 @@
 #include "battle/LGD_Player.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
+#include "interpreter/LGD_Scripter.h"
 #include "shell/GameMain.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
@@ -68,8 +69,12 @@ TRuxgSaveData::TRuxgSaveData() {
   RuxgMap = m_map.get();
   m_panorama = std::make_unique<TRuxgPanorama>();
   RuxgPanorama = m_panorama.get();
+  m_scripter = std::make_unique<TRuxgScripter>();
+  RuxgScripter = m_scripter.get();
   m_commonEvent = std::make_unique<TRuxgCommonEvent>();
   RuxgCommonEvent = m_commonEvent.get();
+  m_battleScripter = std::make_unique<TRuxgBattleScripter>();
+  RuxgBattleScripter = m_battleScripter.get();
 }
 
 TRuxgSaveData::~TRuxgSaveData() {
@@ -92,8 +97,12 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_map.reset();
   RuxgPanorama = nullptr;
   m_panorama.reset();
+  RuxgScripter = nullptr;
+  m_scripter.reset();
   RuxgCommonEvent = nullptr;
   m_commonEvent.reset();
+  RuxgBattleScripter = nullptr;
+  m_battleScripter.reset();
 }
 
 void TRuxgSaveData::ClearAll() {
@@ -108,7 +117,9 @@ void TRuxgSaveData::ClearAll() {
   m_teleport->Clear();
   m_map->Clear();
   m_panorama->Clear();
+  m_scripter->Clear();
   m_commonEvent->Reset();
+  m_battleScripter->Clear();
 }
 
 void TRuxgSaveData::NewGame() {

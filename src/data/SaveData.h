@@ -16,7 +16,9 @@ class TRuxgPartyInfo;
 class TRuxgTeleport;
 class TRuxgMap;
 class TRuxgPanorama;
+class TRuxgScripter;
 class TRuxgCommonEvent;
+class TRuxgBattleScripter;
 
 // The small record at the front of every save that the load screen shows.
 class TRuxgSaveHeader final : public TCatalogBaseItem {
@@ -65,7 +67,9 @@ private:
   std::unique_ptr<TRuxgTeleport> m_teleport;
   std::unique_ptr<TRuxgMap> m_map;
   std::unique_ptr<TRuxgPanorama> m_panorama;
+  std::unique_ptr<TRuxgScripter> m_scripter;
   std::unique_ptr<TRuxgCommonEvent> m_commonEvent;
+  std::unique_ptr<TRuxgBattleScripter> m_battleScripter;  // Never saved.
 };
 
 // The one container, created at start.

@@ -1,0 +1,232 @@
+// The event interpreter: the call stack of running command lists, how many
+// commands run per frame and what stops a frame, the dispatch on command
+// codes and the indent-based control flow. Three kinds run on it: the one
+// foreground interpreter, one parallel interpreter per map event and common
+// event, and the battle-event interpreter.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "data/LD_Event.h"
+
+class TRuxgCharacter;
+class TRuxgBaseScripter;
+
+// One frame of the call stack: a copy of the list being run and where it is.
+// Its ID is its position in the stack, 1 at the bottom.
+class TRuxgScriptData final : public TCatalogItem {
+public:
+  static constexpr uint8_t kCaseDone = 255;  // A case of the block has run.
+
+  explicit TRuxgScriptData(int32_t id) : TCatalogItem(id) { Clear(); }
+
+  // Empty list, position 0, no event, no slots.
+  void Clear() override;
+  void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
+  // The fields read, then List rebuilt from the serialized block.
+  void LoadFromStream(TMemoryStream& stream) override;
+  // List serialized into the block first.
+  void SaveToStream(TMemoryStream& stream) override;
+
+  // The line at a position; reading outside the list raises std::out_of_range
+  // (lists are trusted to end with code 0, so only a malformed one gets there).
+  const TRuxEventScriptLine& Line(int position) const { return List.Lines(position); }
+  // The outcome byte of the last branching command run at that indent. The
+  // array grows with zeros to reach it. A negative indent, which no list
+  // written by the editor holds, shares slot 0.
+  uint8_t& BranchSlot(int indent);
+
+  // Transient: the serialized list, filled only while saving and loading.
+  int32_t SerializedSize;
+  std::vector<uint8_t> Serialized;
+  TRuxEventScriptList List;
+  int32_t Index;     // Next line to run.
+  int32_t EventId;   // Map event on the current map; 0 for none.
+  bool ByActionKey;  // That event was started by the decision key.
+  int32_t SlotCount;
+  std::vector<uint8_t> BranchSlots;
+};
+
+// The call stack. The last frame is the top, the one being run.
+class TRuxgScriptDataList final : public TCatalogOf<TRuxgScriptData> {
+public:
+  // The frame at a list position; raises "Invalid Event Name" when there is none.
+  TRuxgScriptData& At(int position) const;
+  TRuxgScriptData& Push() { return *GetOrCreate(Count() + 1); }
+  void Pop() { Delete(Count()); }
+};
+
+// A command handler: the frame whose line runs (its Index already after the
+// line) and the line. A handler that ends that frame must not use frame or
+// line afterwards.
+using TRuxgCommandRun = void (TRuxgBaseScripter::*)(TRuxgScriptData& frame,
+                                                    const TRuxEventScriptLine& line);
+struct TRuxgCommand {
+  int32_t Code;
+  TRuxgCommandRun Run;
+};
+
+class TRuxgBaseScripter : public TCatalogBaseItem {
+public:
+  // Commands run per call at most: a list that loops without waiting goes on
+  // in the next frame instead of freezing the program.
+  static constexpr int kBudget = 10000;
+  // A call is refused once more than this many frames exist.
+  static constexpr int kCallLimit = 1000;
+
+  TRuxgBaseScripter() { Reset(); }
+  TRuxgBaseScripter(const TRuxgBaseScripter&) = delete;
+  TRuxgBaseScripter& operator=(const TRuxgBaseScripter&) = delete;
+
+  void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
+  void Clear() override { Reset(); }
+  // Reset, then the saved state; it is dropped again when the map now loaded
+  // is not the version the game was saved on.
+  void LoadFromStream(TMemoryStream& stream) override;
+  void SaveToStream(TMemoryStream& stream) override;
+
+  // No frames, no waits, no key settings.
+  virtual void Reset();
+  // Ends the top frame. When it is the bottom frame of a map event's list,
+  // the event is handed back (it turns back and may move again).
+  virtual void EndList();
+
+  bool IsRunning() const { return Frames.Count() > 0; }
+  // Raises "Invalid Event Name" when there are no frames.
+  TRuxgScriptData& TopFrame() const { return Frames.At(Frames.Count() - 1); }
+  // Reset, then one frame with a copy of the list.
+  void StartList(int32_t eventId, const TRuxEventScriptList& list);
+  // Pushes a frame with a copy of the list (an event or call starting).
+  TRuxgScriptData& PushList(int32_t eventId, const TRuxEventScriptList& list);
+  // Runs at most one command of the top frame. False: stop for this frame
+  // without having run one; the same checks are made again next frame.
+  bool Step();
+  // The foreground instance, once per field-scene frame: takes started
+  // events when idle and runs commands until one waits, the scene changes or
+  // the budget is spent.
+  void UpdateMain();
+  // Once per battle frame by the battle scene.
+  void UpdateBattle();
+
+  // A character reference of a command: 10001 the party, 10002..10004 the
+  // vehicles, 10005 the frame's own event, anything else a map event ID.
+  // Raises "Invalid Event Name" for a map event that is not there.
+  TRuxgCharacter& FindCharacter(int32_t reference, const TRuxgScriptData& frame) const;
+  // The key-input command's code 0..6 from the keys newly pressed (waiting)
+  // or held (not waiting).
+  int ReadKeyCode(bool waiting) const;
+  // Moves the frame's Index on to the next line at the indent of line.
+  static void SkipToSibling(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // Where a window or a scene writes a choice or an outcome for the case
+  // lines that follow: the slot of that indent in the frame with that ID, or
+  // null once the frame is gone. Held as frame and indent, never as an
+  // address, since a frame's slot array grows.
+  std::function<uint8_t*()> BranchSlotAccess(int32_t frameId, int indent);
+
+  TRuxgScriptDataList Frames;
+  bool WaitingForMessage;
+  bool EndOnEscape;
+  bool WaitingForMoves;
+  bool WaitingForKey;
+  int32_t KeyVariable;
+  bool KeyDirections, KeyDecision, KeyCancel;
+  int32_t WaitFrames;
+
+protected:
+  // Every command of every area, sorted by code; built once.
+  static const std::vector<TRuxgCommand>& CommandTable();
+  void Dispatch(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // The page refresh of every map event, after commands changed what the
+  // page conditions test.
+  static void RefreshMapEvents();
+
+  // The world as the interpreter sees it (LGD_ScripterWorld.cpp).
+  // Pushes a ready autorun common event and then the first started map event.
+  void StartWaitingEvents();
+  // The map event whose list ended turns back and may move by itself again.
+  static void HandBackEvent(int32_t eventId);
+  static bool IsEventErased(int32_t eventId);
+
+  // The message window as the interpreter sees it (LGD_ScripterWindow.cpp).
+  static bool MessageVisible();
+  static bool MessageClosing();
+  // The window is closing in the frame in which its message was dismissed and
+  // is kept for the next message of the chain.
+  static bool MessageFollowsDismissed();
+  static void CloseMessageAnimated();
+  // The lines queued outside event lists, shown a page at a time; true when
+  // the frame must stop for them.
+  bool ShowQueuedMessages();
+
+  // Areas of commands, each in the file named with it. An area lists its
+  // codes and handlers; CommandTable joins the lists.
+  // Control flow (LGD_ScripterFlow.cpp).
+  static std::span<const TRuxgCommand> FlowCommands();
+  void CmdEndOfList(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdCase(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdConditionalBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdEndLoop(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdBreakLoop(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdJumpToLabel(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdComment(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdEraseEvent(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdWait(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdWaitForAllMoves(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // Whether the condition of a conditional branch line holds.
+  bool ConditionHolds(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const;
+  // Party, items and variables (LGD_ScripterParty.cpp).
+  static std::span<const TRuxgCommand> PartyCommands();
+  void CmdChangeSwitches(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeVariables(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdControlTimer(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeGold(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeItems(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdKeyInput(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // The operand of a variable command for one target.
+  int32_t VariableOperand(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const;
+
+private:
+  // Save staging of KeyVariable: the low byte in its own chunk, the rest in
+  // another so that a variable above 255 survives a save.
+  uint8_t m_keyVariableLow = 0;
+  int32_t m_keyVariableHigh = 0;
+};
+
+// The one foreground interpreter: map events the player starts or that start
+// themselves, and autorun common events.
+class TRuxgScripter final : public TRuxgBaseScripter {};
+
+// The interpreter of one parallel map event or common event: its list starts
+// over at its end.
+class TRuxgRegularScripter final : public TRuxgBaseScripter {
+public:
+  // One frame of the parallel list: at most one pass of it.
+  void UpdateParallel();
+  // The bottom frame starts over instead of ending.
+  void EndList() override;
+};
+
+// The battle-event interpreter.
+class TRuxgBattleScripter final : public TRuxgBaseScripter {
+public:
+  static constexpr int kPages = 100;
+
+  TRuxgBattleScripter() { ResetPageFlags(); }
+  // Also clears the page flags.
+  void Reset() override;
+  // As the base, then the input is flushed, so that the key that closed the
+  // last message does not act on the battle menu.
+  void EndList() override;
+  void ResetPageFlags();
+
+  bool PageDone[kPages] = {};  // Battle event pages 1..100 that ran; not saved.
+};
+
+// The program-wide interpreters, created by the save-data container.
+extern TRuxgScripter* RuxgScripter;
+extern TRuxgBattleScripter* RuxgBattleScripter;

@@ -1,0 +1,186 @@
+// The switch, variable, timer, gold, item and key-input commands.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "interpreter/ScripterRig.h"
+#include "shell/GameRandom.h"
+
+namespace {
+
+using namespace scriptertest;
+
+void RunList(const TRuxEventScriptList& list) {
+  RuxgScripter->StartList(0, list);
+  RuxgScripter->UpdateMain();
+  ASSERT_FALSE(RuxgScripter->IsRunning());
+}
+
+TEST(LGD_ScripterParty, ChangeVariables) {
+  struct Case {
+    const char* name;
+    std::map<int, int32_t> before;
+    std::vector<int32_t> params;
+    std::map<int, int32_t> after;  // Variables 1..6 not named are 0.
+  };
+  const Case cases[] = {
+      {"set", {}, {0, 1, 0, 0, 0, 42}, {{1, 42}}},
+      {"add", {{1, 5}}, {0, 1, 0, 1, 0, 3}, {{1, 8}}},
+      {"subtract", {{1, 5}}, {0, 1, 0, 2, 0, 7}, {{1, -2}}},
+      {"multiply", {{1, 5}}, {0, 1, 0, 3, 0, -4}, {{1, -20}}},
+      {"divide truncates", {{1, -7}}, {0, 1, 0, 4, 0, 2}, {{1, -3}}},
+      {"modulo takes the sign of the value", {{1, -7}}, {0, 1, 0, 5, 0, 3}, {{1, -1}}},
+      {"divide by 0 divides by 1", {{1, 9}}, {0, 1, 0, 4, 0, 0}, {{1, 9}}},
+      {"modulo by 0 gives 0", {{1, 9}}, {0, 1, 0, 5, 0, 0}, {{1, 0}}},
+      {"unknown operation leaves it", {{1, 9}}, {0, 1, 0, 6, 0, 4}, {{1, 9}}},
+      {"a product clamps without overflow", {{1, 999999}}, {0, 1, 0, 3, 0, 999999}, {{1, 999999}}},
+      {"clamped below", {{1, -999999}}, {0, 1, 0, 2, 0, 5}, {{1, -999999}}},
+      {"a range", {}, {1, 2, 4, 0, 0, 3}, {{2, 3}, {3, 3}, {4, 3}}},
+      {"a reversed range changes nothing", {}, {1, 5, 3, 0, 0, 3}, {}},
+      {"an operand in the range sees values already written", {{1, 1}, {2, 1}, {3, 1}},
+       {1, 1, 3, 1, 1, 1}, {{1, 2}, {2, 3}, {3, 3}}},
+      {"the target named by a variable", {{1, 5}}, {2, 1, 0, 0, 0, 8}, {{1, 5}, {5, 8}}},
+      {"operand from a variable", {{2, 6}}, {0, 1, 0, 0, 1, 2}, {{1, 6}, {2, 6}}},
+      {"operand through a variable", {{2, 3}, {3, 11}}, {0, 1, 0, 0, 2, 2}, {{1, 11}, {2, 3}, {3, 11}}},
+      {"unknown operand kind is 0", {{1, 4}}, {0, 1, 0, 1, 9, 5}, {{1, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScripterRig rig;
+    for (const auto& [id, value] : c.before) RuxgSystem->SetVariable(id, value);
+    RunList(Script({Cmd(ecChangeVariables, 0, c.params)}));
+    for (int id = 1; id <= 6; ++id) {
+      const auto it = c.after.find(id);
+      EXPECT_EQ(rig.Var(id), it == c.after.end() ? 0 : it->second) << "variable " << id;
+    }
+  }
+}
+
+TEST(LGD_ScripterParty, RandomOperandsRollPerTargetWithinEitherOrder) {
+  TScripterRig rig;
+  RandomSeed(11);
+  RunList(Script({Cmd(ecChangeVariables, 0, {1, 1, 20, 0, 3, 1000000, 1})}));
+  std::set<int32_t> values;
+  for (int id = 1; id <= 20; ++id) {
+    EXPECT_GE(rig.Var(id), 1);
+    EXPECT_LE(rig.Var(id), 999999);  // Within the roll, then clamped.
+    values.insert(rig.Var(id));
+  }
+  EXPECT_GT(values.size(), 1u);
+  std::set<int32_t> dice;
+  for (int roll = 0; roll < 200; ++roll) {
+    RunList(Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 3, 6, 1})}));
+    dice.insert(rig.Var(1));
+  }
+  EXPECT_EQ(dice, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(LGD_ScripterParty, OperandsFromTheWorld) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> operand;  // P[4], P[5], P[6]
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"item held", {4, 3, 0}, 7},
+      {"party map", {6, 10001, 0}, 1},
+      {"party x", {6, 10001, 1}, 5},
+      {"party y", {6, 10001, 2}, 5},
+      {"party facing as a keypad number", {6, 10001, 3}, 4},
+      {"party screen x", {6, 10001, 4}, 5 * 16 + 8},  // A 20 x 15 map never scrolls.
+      {"party screen y", {6, 10001, 5}, 6 * 16},
+      {"character field out of range", {6, 10001, 6}, 0},
+      {"gold", {7, 0}, 250},
+      {"timer seconds", {7, 1}, 30},
+      {"party size", {7, 2}, 1},
+      {"save count", {7, 3}, 2},
+      {"battles", {7, 4}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScripterRig rig;
+    RuxgPartyInfo->AddItem(3, 7);
+    RuxgPartyInfo->AddGold(250);
+    RuxgPartyInfo->SetTimerSeconds(30);
+    RuxgSystem->SaveCount = 2;
+    RuxgParty->Facing = 3;
+    std::vector<int32_t> params = {0, 1, 0, 0};
+    params.insert(params.end(), c.operand.begin(), c.operand.end());
+    RunList(Script({Cmd(ecChangeVariables, 0, params)}));
+    EXPECT_EQ(rig.Var(1), c.value);
+  }
+}
+
+TEST(LGD_ScripterParty, ChangeSwitches) {
+  struct Case {
+    const char* name;
+    std::set<int> before;
+    std::vector<int32_t> params;
+    std::set<int> after;
+  };
+  const Case cases[] = {
+      {"on", {}, {0, 2, 0, 0}, {2}},
+      {"off", {2, 3}, {0, 2, 0, 1}, {3}},
+      {"toggle a range", {2, 3}, {1, 1, 4, 2}, {1, 4}},
+      {"a reversed range changes nothing", {2}, {1, 4, 1, 0}, {2}},
+      {"unknown operation leaves it", {2}, {0, 2, 0, 3}, {2}},
+      {"the switch named by variable 1 (value 5)", {}, {2, 1, 0, 0}, {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScripterRig rig;
+    RuxgSystem->SetVariable(1, 5);
+    for (int id : c.before) RuxgSystem->SetSwitch(id, 1);
+    RunList(Script({Cmd(ecChangeSwitches, 0, c.params)}));
+    std::set<int> on;
+    for (int id = 1; id <= 8; ++id)
+      if (RuxgSystem->GetSwitch(id)) on.insert(id);
+    EXPECT_EQ(on, c.after);
+  }
+}
+
+TEST(LGD_ScripterParty, HugeRangesStopAtWhatCanBeStored) {
+  TScripterRig rig;
+  RunList(Script({Cmd(ecChangeVariables, 0, {1, -2000000000, 2000000000, 0, 0, 1}),
+              Cmd(ecChangeSwitches, 0, {1, -2000000000, 2000000000, 0})}));
+  EXPECT_EQ(rig.Var(1), 1);
+  EXPECT_EQ(rig.Var(TRuxgSystem::kMaxVariables), 1);
+  EXPECT_EQ(RuxgSystem->GetSwitch(TRuxgSystem::kMaxSwitches), 1);
+}
+
+TEST(LGD_ScripterParty, TimerGoldAndItems) {
+  TScripterRig rig;
+  RuxgSystem->SetVariable(9, 40);
+  RunList(Script({
+      Cmd(ecControlTimer, 0, {0, 1, 9}),        // Seconds from variable 9.
+      Cmd(ecControlTimer, 0, {1, 0, 0, 1, 0}),  // Start, shown, not in battle.
+      Cmd(ecChangeGold, 0, {0, 0, 500}),
+      Cmd(ecChangeGold, 0, {1, 1, 9}),          // Minus variable 9.
+      Cmd(ecChangeItems, 0, {0, 0, 4, 0, 3}),
+      Cmd(ecChangeItems, 0, {1, 0, 4, 0, 1}),
+      Cmd(ecChangeItems, 0, {0, 1, 9, 0, 200}),  // Item 40: at most 99.
+  }));
+  EXPECT_EQ(RuxgPartyInfo->TimerSeconds(), 40);
+  EXPECT_TRUE(RuxgPartyInfo->TimerRunning);
+  EXPECT_TRUE(RuxgPartyInfo->TimerVisible);
+  EXPECT_FALSE(RuxgPartyInfo->TimerInBattle);
+  EXPECT_EQ(RuxgPartyInfo->Gold, 460);
+  EXPECT_EQ(RuxgPartyInfo->QuantityOf(4), 2);
+  EXPECT_EQ(RuxgPartyInfo->QuantityOf(40), 99);
+  RunList(Script({Cmd(ecControlTimer, 0, {2}), Cmd(ecChangeGold, 0, {1, 0, 9999})}));
+  EXPECT_FALSE(RuxgPartyInfo->TimerRunning);
+  EXPECT_EQ(RuxgPartyInfo->Gold, 0);
+}
+
+TEST(LGD_ScripterParty, KeyInputWithoutWaitingReadsHeldKeys) {
+  TScripterRig rig;
+  rig.Keys({VirtualKey::Left});
+  RunList(Script({Cmd(ecKeyInput, 0, {3, 0, 1, 0, 0})}));
+  EXPECT_EQ(rig.Var(3), 2);
+  EXPECT_FALSE(RuxgScripter->WaitingForKey);
+  rig.Keys({});
+  RunList(Script({Cmd(ecKeyInput, 0, {3, 0, 1, 1, 1})}));
+  EXPECT_EQ(rig.Var(3), 0);
+}
+
+}  // namespace
