@@ -6,7 +6,7 @@
 #include <cctype>
 #include <limits>
 
-#include "data/DataBaseObj.h"
+#include "battle/LGD_Player.h"
 #include "device/MultiInput.h"
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
@@ -31,10 +31,10 @@ constexpr int kGoldX = 232, kGoldWidth = 88, kGoldHeight = 32;
 
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
-// The name shown for "\N[n]"; 0 stands for the party's leader.
+// The name shown for "\N[n]", as the game has it now; 0 stands for the party's leader.
 std::string ActorName(int32_t id) {
   if (id == 0 && RuxgPartyInfo && RuxgPartyInfo->MemberCount > 0) id = RuxgPartyInfo->MemberID(0);
-  return DataBase->Player().Get(id).Name;
+  return RuxgPlayer->Get(id).GetName();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/Messages.h"
 #include "graphics/SystemGraphicRig.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr int kKeys[] = {VirtualKey::Down, VirtualKey::Up,    VirtualKey::Left,
                          VirtualKey::Right, VirtualKey::Enter, VirtualKey::Escape};
 
-// A message window on a headless program: actors 1 "Ren", 2 "Aya", 3 "Kit" with Aya
-// leading the party, 100 gold, the field scene.
+// A message window on a headless program: actors 1 "Ren", 2 "Aya", 3 "Kit" (renamed
+// "Kip" in the game) with Aya leading the party, 100 gold, the field scene.
 class MessageWindowTest : public ::testing::Test {
 protected:
   MessageWindowTest() {
@@ -30,6 +31,9 @@ protected:
     dataBase.Player().GetOrCreate(3)->Name = "Kit";
     dataBase.Vocabulary().SetTerm(95, "G");
     DataBase = &dataBase;
+    actors = std::make_unique<TRuxgPlayer>();
+    RuxgPlayer = actors.get();
+    actors->Get(3).SetName("Kip");
     partyInfo = std::make_unique<TRuxgPartyInfo>();
     while (partyInfo->MemberCount > 0) partyInfo->RemoveMember(partyInfo->MemberID(0));
     partyInfo->AddMember(2);
@@ -40,6 +44,7 @@ protected:
   }
   ~MessageWindowTest() override {
     RuxgPartyInfo = nullptr;
+    RuxgPlayer = nullptr;
     DataBase = nullptr;
     IsTestPlay = false;
   }
@@ -83,6 +88,7 @@ protected:
   TShellRig shell;
   TRuxSystemGraphic graphic;
   TRuxDataBase dataBase;
+  std::unique_ptr<TRuxgPlayer> actors;
   std::unique_ptr<TRuxgPartyInfo> partyInfo;
   std::unique_ptr<TRuxMessageWindow> window;
 };
@@ -115,7 +121,7 @@ TEST_F(MessageWindowTest, AddLineExpandsNamesVariablesAndEscapes) {
     std::string text, line;
   };
   const Case cases[] = {
-      {"Hi \\N[3]!", "Hi Kit!"},                       // Actor 3, in the party or not.
+      {"Hi \\N[3]!", "Hi Kip!"},                       // Actor 3, in the party or not.
       {"\\n[0] here", "Aya here"},                     // 0 is the leader; any case.
       {"\\V[5] and \\v[x]", "-42 and 0"},              // Variable -1 reads 0.
       {"a\\\\N[1]", "a\\\\N[1]"},                      // A doubled backslash stays as two.
