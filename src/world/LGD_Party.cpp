@@ -193,8 +193,7 @@ void TRuxgParty::DecideMove() {
   if (AirshipStep()) return;
   RunRoute(MoveRoute, RouteIndex, true);
   // FIXME: a running foreground interpreter stops the party here (and drops a
-  // menu request), as do a ready autorun common event and a started map
-  // event; they join here with the interpreter and events.
+  // menu request); it joins here with the interpreter.
   if (Running || RouteForced || (MessageWindow && MessageWindow->IsVisible())) return;
   if (EncounterPending) {
     MenuRequested = false;
