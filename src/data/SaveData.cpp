@@ -1,10 +1,23 @@
 // The save-data container and the save header record.
 #include "data/SaveData.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
 #include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
 #include "interpreter/LGD_Scripter.h"
+#include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
@@ -128,4 +141,196 @@ void TRuxgSaveData::NewGame() {
   if (start.PartyMapID == 0) throw ERuxError(Msg::kCreateStartPartyPosition);
   FieldScene->RequestTeleport(start.PartyMapID, start.PartyX, start.PartyY);
   FieldScene->PerformTeleport();
+}
+
+// Save files.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Days from 30 December 1899 to 1 January 1970.
+constexpr double kUnixEpochDays = 25569.0;
+
+// Writes every byte or raises; the descriptor is the caller's.
+void WriteAll(int descriptor, const std::vector<uint8_t>& bytes, const std::string& path) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::runtime_error("Cannot write file \"" + path + "\"");
+    written += size_t(n);
+  }
+}
+
+}  // namespace
+
+double LocalDateTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  // The local wall clock counted as if it were UTC gives the local day and time.
+  const double localSeconds = double(timegm(&local));
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return kUnixEpochDays + (localSeconds + double(millis) / 1000.0) / 86400.0;
+}
+
+std::string TRuxgSaveData::SlotFileName(int slot) {
+  if (slot < 1 || slot > kSlotCount) throw std::out_of_range("save slot");
+  char name[16];
+  std::snprintf(name, sizeof name, "Save%.2d.qsv", slot);
+  return name;
+}
+
+std::string TRuxgSaveData::SlotPath(int slot) { return SaveFolder() + SlotFileName(slot); }
+
+TRuxgSaveData::TChunkRecord TRuxgSaveData::ChunkRecord(int chunk) {
+  // Chunks of records the game does not have yet are neither written nor read.
+  switch (chunk) {
+  case 100: return {m_header.get(), nullptr};
+  case 101: return {m_system.get(), nullptr};
+  case 104: return {m_party.get(), nullptr};
+  case 105: return {m_boat.get(), nullptr};
+  case 106: return {m_ship.get(), nullptr};
+  case 107: return {m_airship.get(), nullptr};
+  case 108: return {nullptr, m_player.get()};
+  case 109: return {m_partyInfo.get(), nullptr};
+  case 110: return {nullptr, m_teleport.get()};
+  case 111: return {m_map.get(), nullptr};
+  case 112: return {m_panorama.get(), nullptr};
+  case 113: return {m_scripter.get(), nullptr};
+  case 114: return {nullptr, m_commonEvent.get()};
+  default: return {};
+  }
+}
+
+void TRuxgSaveData::RefreshHeader() {
+  TRuxgSaveHeader& header = *m_header;
+  header.Clear();
+  header.SaveTime = Now ? Now() : LocalDateTime();
+  const TRuxgPartyInfo& party = *m_partyInfo;
+  for (int position = 0; position < party.MemberCount && position < TRuxgSaveHeader::kFaces; ++position) {
+    const TRuxgPlayerItem* actor = m_player->Find(party.MemberID(position));
+    if (!actor) continue;
+    if (position == 0) {
+      header.LeaderName = actor->GetName();
+      header.LeaderLevel = actor->Level;
+      header.LeaderHP = actor->Hp;
+    }
+    header.FaceNames[position] = actor->ActorFaceName();
+    header.FaceIndexes[position] = actor->ActorFaceIndex();
+  }
+}
+
+void TRuxgSaveData::WriteTo(TMemoryStream& stream) {
+  WriteBerString(stream, kFileHeader);
+  TMemoryStream scratch;
+  for (int chunk = kFirstChunk; chunk <= kLastChunk; ++chunk) {
+    const TChunkRecord target = ChunkRecord(chunk);
+    if (!target.Record && !target.Catalog) continue;
+    if (chunk == kFirstChunk) RefreshHeader();
+    scratch.Clear();
+    if (target.Record)
+      target.Record->SaveToStream(scratch);
+    else
+      target.Catalog->SaveToStream(scratch);
+    WriteBer(stream, chunk, false);
+    WriteBer(stream, int32_t(scratch.Size()), false);
+    stream.Write(scratch.Bytes().data(), scratch.Size());
+  }
+}
+
+void TRuxgSaveData::ReadFrom(TMemoryStream& stream) {
+  if (!HeaderOnly) ClearAll();
+  if (ReadBerString(stream) != kFileHeader) throw EStreamReadError();
+  while (stream.Position() < stream.Size()) {
+    const int32_t chunk = ReadBer(stream);
+    const size_t length = ReadBerLength(stream);
+    const size_t start = stream.Position();
+    {
+      // A record never reads past its chunk: what it would take from the next
+      // one is a damaged file.
+      TStreamLimit limit(stream, length);
+      const TChunkRecord target = ChunkRecord(chunk);
+      if (!HeaderOnly || chunk == kFirstChunk) {
+        if (target.Record)
+          target.Record->LoadFromStream(stream);
+        else if (target.Catalog)
+          target.Catalog->LoadFromStream(stream);
+      }
+    }
+    stream.Seek(start + length);
+    if (HeaderOnly && chunk == kFirstChunk) return;
+  }
+  // FIXME: the screen effects re-bind the battle animation shown on the map
+  // to its target here, once they exist.
+}
+
+void TRuxgSaveData::Save(int slot) {
+  const std::string path = SlotPath(slot);
+  TMemoryStream stream;
+  WriteTo(stream);
+  // The slot is replaced only by a complete file.
+  const std::string temporary = path + ".tmp";
+  const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) throw std::runtime_error("Cannot create file \"" + path + "\"");
+  try {
+    WriteAll(descriptor, stream.Bytes(), path);
+    if (::fsync(descriptor) != 0) throw std::runtime_error("Cannot write file \"" + path + "\"");
+  } catch (...) {
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  const bool closed = ::close(descriptor) == 0;
+  if (!closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    throw std::runtime_error("Cannot write file \"" + path + "\"");
+  }
+}
+
+bool TRuxgSaveData::Load(int slot) {
+  HeaderOnly = false;
+  const std::string path = SlotPath(slot);
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
+  TMemoryStream file = TMemoryStream::FromFile(path);
+  // What the game was, to put back when the file turns out to be damaged.
+  TMemoryStream before;
+  WriteTo(before);
+  try {
+    ReadFrom(file);
+  } catch (const std::exception&) {
+    try {
+      before.Seek(0);
+      ReadFrom(before);
+    } catch (const std::exception&) {
+      // A game not yet on a map (the title's) cannot be read back: it was the
+      // cleared state, which is what is left.
+      ClearAll();
+    }
+    throw;
+  }
+  return true;
+}
+
+bool TRuxgSaveData::LoadHeader(int slot) {
+  m_header->Clear();
+  HeaderOnly = true;
+  bool read = false;
+  try {
+    const std::string path = SlotPath(slot);
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) {
+      TMemoryStream file = TMemoryStream::FromFile(path);
+      ReadFrom(file);
+      read = true;
+    }
+  } catch (const std::exception&) {
+    m_header->Clear();
+  }
+  HeaderOnly = false;
+  return read;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,7 +57,51 @@ public:
 
   TRuxgSaveHeader& Header() { return *m_header; }
 
+  // Save files.
+  static constexpr int kSlotCount = 15;
+  static constexpr const char* kFileHeader = "RuxSaveData";
+  static constexpr int kFirstChunk = 100, kLastChunk = 114;
+
+  // "Save%.2d.qsv" for slot 1..15; raises std::out_of_range for any other slot,
+  // so that no number can name another file.
+  static std::string SlotFileName(int slot);
+  // The slot's file in the save folder.
+  static std::string SlotPath(int slot);
+
+  // Writes the whole game to the slot: to a temporary file beside it, then
+  // renamed over it, so that a failed save leaves the slot as it was. Raises
+  // std::runtime_error naming the file when it cannot be written.
+  void Save(int slot);
+  // False, with nothing touched, when the slot has no file. Otherwise reads it
+  // completely and returns true. A damaged file raises "Stream read error" (a
+  // record's own error passes on) after the game state has been put back as
+  // it was before the call.
+  bool Load(int slot);
+  // Reads only the slot's header into Header(); false when the file is
+  // missing or damaged (Header() is then cleared).
+  bool LoadHeader(int slot);
+  // The byte-level writer and reader of a save. ReadFrom, unless HeaderOnly,
+  // clears every record first; a failure leaves them part-read.
+  void WriteTo(TMemoryStream& stream);
+  void ReadFrom(TMemoryStream& stream);
+
+  // While set, reading takes chunk 100 alone and stops after it.
+  bool HeaderOnly = false;
+  // The time of saving; the local date and time unless a test sets another.
+  std::function<double()> Now;
+
 private:
+  // The record or catalog saved under a chunk ID; both null for chunks the
+  // game does not have.
+  struct TChunkRecord {
+    TCatalogBaseItem* Record = nullptr;
+    TCatalog* Catalog = nullptr;
+  };
+  TChunkRecord ChunkRecord(int chunk);
+  // The header's fields from the party as it is now.
+  void RefreshHeader();
+
+
   // Declared in creation order; freed explicitly in the same order.
   std::unique_ptr<TRuxgSaveHeader> m_header;
   std::unique_ptr<TRuxgSystem> m_system;
@@ -71,6 +116,10 @@ private:
   std::unique_ptr<TRuxgCommonEvent> m_commonEvent;
   std::unique_ptr<TRuxgBattleScripter> m_battleScripter;  // Never saved.
 };
+
+// The platform's date-time value of a moment: days since 30 December 1899 as
+// the integer part, the time of day as the fraction.
+double LocalDateTime();
 
 // The one container, created at start.
 extern TRuxgSaveData* RuxgSaveData;

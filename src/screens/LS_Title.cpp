@@ -2,7 +2,6 @@
 #include "screens/LS_Title.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/Catalog.h"
 #include "data/DataBaseObj.h"
@@ -12,6 +11,7 @@
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "graphics/ProgramResources.h"
+#include "screens/LS_SaveFile.h"
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "shell/GameScenes.h"
@@ -19,11 +19,8 @@
 
 namespace {
 
-constexpr int kFieldScene = 0, kSaveFileScene = 5;
+constexpr int kFieldScene = 0;
 constexpr int kNewGameTerm = 114, kContinueTerm = 115, kShutDownTerm = 117;
-constexpr int kSaveSlots = 15;
-constexpr const char* kSaveHeader = "RuxSaveData";
-constexpr int kSaveHeaderChunk = 100;
 constexpr const char* kLogos[] = {"LOGO1", "LOGO2", "LOGO3"};
 
 bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
@@ -41,8 +38,8 @@ public:
 
 double ReadSaveTime(const std::string& path) {
   TMemoryStream stream = TMemoryStream::FromFile(path);
-  if (ReadBerString(stream) != kSaveHeader) return 0;
-  if (ReadBer(stream) != kSaveHeaderChunk) return 0;
+  if (ReadBerString(stream) != TRuxgSaveData::kFileHeader) return 0;
+  if (ReadBer(stream) != TRuxgSaveData::kFirstChunk) return 0;
   const size_t length = ReadBerLength(stream);
   TStreamLimit limit(stream, length);
   TSaveTime header;
@@ -53,11 +50,9 @@ double ReadSaveTime(const std::string& path) {
 }  // namespace
 
 bool AnySaveExists(const std::string& saveFolder) {
-  for (int slot = 1; slot <= kSaveSlots; ++slot) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Save%.2d.qsv", slot);
+  for (int slot = 1; slot <= TRuxgSaveData::kSlotCount; ++slot) {
     try {
-      if (ReadSaveTime(saveFolder + name) > 0) return true;
+      if (ReadSaveTime(saveFolder + TRuxgSaveData::SlotFileName(slot)) > 0) return true;
     } catch (const std::exception&) {
       // A missing or damaged slot is an empty one.
     }
@@ -164,8 +159,7 @@ void TRuxTitleScene::Continue() {
   }
   RuxgSystem->PlaySystemSound(ssDecision);
   Leave();
-  // FIXME: set the save scene to loading once it exists.
-  RuxgSystem->Scene = kSaveFileScene;
+  OpenSaveFileScene(false, false);
 }
 
 void TRuxTitleScene::ShutDown() {

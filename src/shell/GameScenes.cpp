@@ -6,6 +6,7 @@
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "screens/LS_GameOver.h"
+#include "screens/LS_SaveFile.h"
 #include "screens/LS_Title.h"
 #include "shell/GameMain.h"
 #include "world/LGD_System.h"
@@ -28,6 +29,7 @@ void CreateScenes() {
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
   scenes[0] = std::move(field);
+  scenes[TRuxSaveFileScene::kSceneNumber] = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxGameOverScene::kSceneNumber] = std::make_unique<TRuxGameOverScene>();
 }

@@ -45,7 +45,6 @@ void TRuxgEventItem::DescribeField(int id, TCatalogVarData& field, bool forReadi
   case 101: field.DeclareBool("Started", &Started, false); break;
   case 102: field.DeclareInteger("CustomRouteIndex", &CustomRouteIndex, 0); break;
   case 103: field.DeclareBool("StartedByDecision", &StartedByDecision, false); break;
-  // FIXME: chunk 108 holds the event's own interpreter once the interpreter exists.
   default: TRuxgCharacter::DescribeField(id, field, forReading); break;
   }
 }
@@ -118,7 +117,6 @@ void TRuxgEventItem::RefreshPage() {
   WaitTarget = WaitFor(chosen->MoveType);
   if (!old || !chosen->MoveRoute.SameCommands(old->MoveRoute)) CustomRouteIndex = 0;
   Through = Phasing;
-  // FIXME: the event's own interpreter is cleared here once the interpreter exists.
 }
 
 void TRuxgEventItem::Start() {
@@ -134,7 +132,6 @@ void TRuxgEventItem::Start() {
 }
 
 bool TRuxgEventItem::CheckTouchByEvent() {
-  // FIXME: nothing while the foreground interpreter runs; it joins with the interpreter.
   const TRuxgParty* party = RuxgParty;
   if (!party || party->X != X || party->Y != Y || Layer == kSame || Trigger() != kTriggerCollision ||
       party->RouteForced)
@@ -146,7 +143,6 @@ bool TRuxgEventItem::CheckTouchByEvent() {
 }
 
 bool TRuxgEventItem::CheckBump() {
-  // FIXME: nothing while the foreground interpreter runs; it joins with the interpreter.
   const TRuxgParty* party = RuxgParty;
   if (!party || !RuxgMap || Layer != kSame || Trigger() != kTriggerCollision) return false;
   int dx, dy;

@@ -193,7 +193,8 @@ void TRuxgParty::DecideMove() {
   if (AirshipStep()) return;
   RunRoute(MoveRoute, RouteIndex, true);
   // FIXME: a running foreground interpreter stops the party here (and drops a
-  // menu request); it joins here with the interpreter.
+  // menu request), as do a ready autorun common event and a started map
+  // event; they join here with the interpreter and events.
   if (Running || RouteForced || (MessageWindow && MessageWindow->IsVisible())) return;
   if (EncounterPending) {
     MenuRequested = false;

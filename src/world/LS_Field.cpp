@@ -44,8 +44,6 @@ void TRuxFieldScene::Update() {
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
-  // FIXME: one frame of every parallel common event, in ID order, runs here;
-  // it joins with the interpreter.
   for (TRuxgCharacter* character : characters) character->Update();
   if (MessageWindow) MessageWindow->Update();
   RuxgPartyInfo->UpdateTimer();

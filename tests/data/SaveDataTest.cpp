@@ -2,12 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "battle/LGD_Player.h"
+#include "data/LD_Player.h"
 #include "data/Messages.h"
+#include "data/SaveRig.h"
 #include "world/LGD_CmnEvent.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/WorldRig.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using savetest::TSaveRig;
 using worldtest::TWorldRig;
 
 TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
@@ -69,6 +82,261 @@ TEST(SaveData, HeaderRoundTrips) {
   EXPECT_EQ(copy.FaceNames[2], "Faces");
   EXPECT_EQ(copy.FaceIndexes[2], 7);
   EXPECT_EQ(copy.FaceNames[1], "");
+}
+
+struct TChunk {
+  int32_t ID;
+  std::vector<uint8_t> Payload;
+  size_t Start;  // Offset of the payload.
+  size_t End;    // Offset of the byte after the chunk.
+};
+
+// The file's chunks, by the framing alone.
+std::vector<TChunk> Chunks(const std::vector<uint8_t>& file) {
+  TMemoryStream stream(file);
+  EXPECT_EQ(ReadBerString(stream), "RuxSaveData");
+  std::vector<TChunk> chunks;
+  while (stream.Position() < stream.Size()) {
+    TChunk chunk;
+    chunk.ID = ReadBer(stream);
+    chunk.Payload.resize(ReadBerLength(stream));
+    chunk.Start = stream.Position();
+    stream.ReadExact(chunk.Payload.data(), chunk.Payload.size());
+    chunk.End = stream.Position();
+    chunks.push_back(std::move(chunk));
+  }
+  return chunks;
+}
+
+const TChunk* FindChunk(const std::vector<TChunk>& chunks, int id) {
+  for (const TChunk& chunk : chunks)
+    if (chunk.ID == id) return &chunk;
+  return nullptr;
+}
+
+TEST(SaveFile, SlotNames) {
+  TWorldRig rig;
+  const std::pair<int, const char*> names[] = {{1, "Save01.qsv"}, {7, "Save07.qsv"}, {15, "Save15.qsv"}};
+  for (const auto& [slot, name] : names) {
+    EXPECT_EQ(TRuxgSaveData::SlotFileName(slot), name);
+    EXPECT_EQ(TRuxgSaveData::SlotPath(slot), SaveFolder() + name);
+  }
+  for (int slot : {0, 16, -1, 100}) EXPECT_THROW(TRuxgSaveData::SlotFileName(slot), std::out_of_range) << slot;
+}
+
+TEST(SaveFile, AFreshGameSavesTheseBytes) {
+  TSaveRig rig;
+  const std::vector<uint8_t> file = rig.SaveBytes();
+  const std::vector<uint8_t> start = {0x0B, 'R', 'u', 'x', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a', 0x64, 0x20};
+  ASSERT_GT(file.size(), start.size());
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + long(start.size())), start);
+
+  const std::vector<TChunk> chunks = Chunks(file);
+  std::vector<int32_t> ids;
+  for (const TChunk& chunk : chunks) ids.push_back(chunk.ID);
+  // Ascending; the records the game does not have yet leave their numbers out.
+  EXPECT_EQ(ids, (std::vector<int32_t>{100, 101, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114}));
+  EXPECT_EQ(chunks.back().End, file.size());  // Nothing follows the last chunk.
+
+  // Time 45000.25 as a little-endian double; the leader, level 3, 42 HP; face 1
+  // and its index; the terminator.
+  const std::vector<uint8_t> header = {0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x08, 0xF9, 0xE5, 0x40,
+                                       0x0B, 0x03, 'A',  'n',  'n',  0x0C, 0x01, 0x03, 0x0D, 0x01,
+                                       0x2A, 0x15, 0x05, 'F',  'a',  'c',  'e',  's',  0x16, 0x01,
+                                       0x05, 0x00};
+  EXPECT_EQ(FindChunk(chunks, 100)->Payload, header);
+  // The scene block comes first, even at its default.
+  const std::vector<uint8_t>& system = FindChunk(chunks, 101)->Payload;
+  ASSERT_GE(system.size(), 3u);
+  EXPECT_EQ(std::vector<uint8_t>(system.begin(), system.begin() + 3), (std::vector<uint8_t>{0x01, 0x01, 0x00}));
+  // The party: map 1 and (5, 4), always written; the map's save stamp 1 under 131.
+  const std::vector<uint8_t>& party = FindChunk(chunks, 104)->Payload;
+  ASSERT_GE(party.size(), 9u);
+  EXPECT_EQ(std::vector<uint8_t>(party.begin(), party.begin() + 9),
+            (std::vector<uint8_t>{0x0B, 0x01, 0x01, 0x0C, 0x01, 0x05, 0x0D, 0x01, 0x04}));
+  const std::vector<uint8_t> stamp = {0x81, 0x03, 0x01, 0x01, 0x00};
+  EXPECT_TRUE(std::equal(stamp.rbegin(), stamp.rend(), party.rbegin())) << "ends with chunk 131 and 00";
+  // The escape destination alone: count 1, ID 0, an empty record.
+  EXPECT_EQ(FindChunk(chunks, 110)->Payload, (std::vector<uint8_t>{0x01, 0x00, 0x00}));
+  // The panorama declares nothing: the terminator alone.
+  EXPECT_EQ(FindChunk(chunks, 112)->Payload, std::vector<uint8_t>{0x00});
+  // The database's one common event: count 1, ID 1, a state at its defaults.
+  EXPECT_EQ(FindChunk(chunks, 114)->Payload, (std::vector<uint8_t>{0x01, 0x01, 0x00}));
+}
+
+TEST(SaveFile, SaveAndLoadBringBackTheGame) {
+  TSaveRig rig;
+  RuxgParty->PlaceAt(1, 7, 3);
+  RuxgParty->Facing = 1;
+  RuxgSystem->SetSwitch(4, 1);
+  RuxgSystem->SetVariable(2, -300);
+  RuxgPartyInfo->AddGold(123);
+  // The header shows the actor as the game has changed it.
+  RuxgPlayer->Get(1).SetName("Anna");
+  RuxgPlayer->Get(1).Hp = 17;
+  rig.saveData->Save(3);
+  EXPECT_TRUE(fs::exists(rig.Slot(3)));
+  EXPECT_FALSE(fs::exists(rig.Slot(3).string() + ".tmp"));
+
+  rig.saveData->NewGame();
+  RuxgSystem->SetSwitch(9, 1);
+  ASSERT_TRUE(rig.saveData->Load(3));
+  EXPECT_EQ(RuxgParty->MapID, 1);
+  EXPECT_EQ(RuxgParty->X, 7);
+  EXPECT_EQ(RuxgParty->Y, 3);
+  EXPECT_EQ(RuxgParty->Facing, 1);
+  EXPECT_EQ(RuxgSystem->GetSwitch(4), 1);
+  EXPECT_EQ(RuxgSystem->GetSwitch(9), 0);  // Cleared before reading.
+  EXPECT_EQ(RuxgSystem->GetVariable(2), -300);
+  EXPECT_EQ(RuxgPartyInfo->Gold, 123);
+  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "Anna");
+  EXPECT_EQ(RuxgPlayer->Get(1).Hp, 17);
+  EXPECT_EQ(rig.map.ID, 1);
+
+  // The header alone, for the load screen.
+  rig.saveData->Header().Clear();
+  ASSERT_TRUE(rig.saveData->LoadHeader(3));
+  EXPECT_FALSE(rig.saveData->HeaderOnly);
+  EXPECT_EQ(rig.saveData->Header().SaveTime, TSaveRig::kTime);
+  EXPECT_EQ(rig.saveData->Header().LeaderName, "Anna");
+  EXPECT_EQ(rig.saveData->Header().LeaderLevel, 3);
+  EXPECT_EQ(rig.saveData->Header().LeaderHP, 17);
+  EXPECT_EQ(rig.saveData->Header().FaceIndexes[0], 5);
+  EXPECT_EQ(rig.saveData->Header().FaceNames[1], "");
+}
+
+TEST(SaveFile, AMissingSlotLoadsNothing) {
+  TSaveRig rig;
+  RuxgSystem->SetSwitch(4, 1);
+  RuxgParty->PlaceAt(1, 8, 8);
+  EXPECT_FALSE(rig.saveData->Load(6));
+  EXPECT_FALSE(rig.saveData->LoadHeader(6));
+  EXPECT_EQ(RuxgSystem->GetSwitch(4), 1);
+  EXPECT_EQ(RuxgParty->X, 8);
+}
+
+TEST(SaveFile, UnknownChunksAreSkippedByTheirLength) {
+  TSaveRig rig;
+  RuxgParty->PlaceAt(1, 9, 2);
+  std::vector<uint8_t> file = rig.SaveBytes();
+  const std::vector<TChunk> chunks = Chunks(file);
+  // Chunk 500 with three bytes after the header record, chunk 99 at the end.
+  const std::vector<uint8_t> unknown = {0x83, 0x74, 0x03, 0xFF, 0xFF, 0xFF};
+  file.insert(file.begin() + long(FindChunk(chunks, 100)->End), unknown.begin(), unknown.end());
+  file.insert(file.end(), {0x63, 0x02, 0x81, 0x00});
+  rig.WriteFile(rig.Slot(2), file);
+  rig.saveData->NewGame();
+  ASSERT_TRUE(rig.saveData->Load(2));
+  EXPECT_EQ(RuxgParty->X, 9);
+  EXPECT_EQ(RuxgParty->Y, 2);
+}
+
+TEST(SaveFile, DamagedFilesRaiseAndLeaveTheGameAsItWas) {
+  TSaveRig rig;
+  RuxgParty->PlaceAt(1, 11, 6);
+  RuxgSystem->SetSwitch(4, 1);
+  const std::vector<uint8_t> good = rig.SaveBytes();
+  const std::vector<TChunk> chunks = Chunks(good);
+  std::set<size_t> boundaries = {12};
+  for (const TChunk& chunk : chunks) boundaries.insert(chunk.End);
+  const size_t headerEnd = FindChunk(chunks, 100)->End;
+
+  // The running game differs from the save.
+  RuxgParty->PlaceAt(1, 2, 13);
+  RuxgSystem->SetSwitch(4, 0);
+  RuxgSystem->SetSwitch(5, 1);
+  auto expectUntouched = [&] {
+    EXPECT_EQ(RuxgParty->MapID, 1);
+    EXPECT_EQ(RuxgParty->X, 2);
+    EXPECT_EQ(RuxgParty->Y, 13);
+    EXPECT_EQ(RuxgSystem->GetSwitch(4), 0);
+    EXPECT_EQ(RuxgSystem->GetSwitch(5), 1);
+    EXPECT_EQ(RuxgPartyInfo->MemberCount, 1);
+  };
+
+  for (size_t length = 0; length < good.size(); ++length) {
+    SCOPED_TRACE(length);
+    rig.WriteFile(rig.Slot(1), std::vector<uint8_t>(good.begin(), good.begin() + long(length)));
+    // A cut between chunks is a shorter save, not a damaged one.
+    if (boundaries.count(length)) continue;
+    try {
+      rig.saveData->Load(1);
+      ADD_FAILURE() << "no error";
+    } catch (const EStreamReadError& error) {
+      EXPECT_STREQ(error.what(), "Stream read error");
+    }
+    expectUntouched();
+    EXPECT_EQ(rig.saveData->LoadHeader(1), length >= headerEnd);
+  }
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool headerReads;
+  };
+  std::vector<uint8_t> wrongHeader = good;
+  wrongHeader[1] = 'r';
+  // The last chunk claims more bytes than the file has.
+  std::vector<uint8_t> pastTheEnd = good;
+  const TChunk& last = chunks.back();
+  ASSERT_EQ(pastTheEnd[last.Start - 1], last.Payload.size());
+  pastTheEnd[last.Start - 1] = uint8_t(last.Payload.size() + 4);
+  // Inside the party record, the map ID's chunk claims 127 bytes.
+  std::vector<uint8_t> pastTheRecord = good;
+  const size_t party = FindChunk(chunks, 104)->Start;
+  ASSERT_EQ(pastTheRecord[party], 0x0B);
+  pastTheRecord[party + 1] = 0x7F;
+  const Case cases[] = {{"wrong header", wrongHeader, false},
+                        {"chunk past the end", pastTheEnd, true},
+                        {"field past its record", pastTheRecord, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.WriteFile(rig.Slot(1), c.bytes);
+    EXPECT_THROW(rig.saveData->Load(1), EStreamReadError);
+    expectUntouched();
+    EXPECT_EQ(rig.saveData->LoadHeader(1), c.headerReads);
+    EXPECT_EQ(rig.saveData->Header().LeaderName, c.headerReads ? "Ann" : "");
+  }
+}
+
+TEST(SaveFile, AFailedSaveKeepsTheSlot) {
+  TSaveRig rig;
+  rig.saveData->Save(5);
+  RuxgParty->PlaceAt(1, 3, 3);
+  // The temporary file cannot be made.
+  fs::create_directories(rig.Slot(5).string() + ".tmp");
+  EXPECT_THROW(rig.saveData->Save(5), std::runtime_error);
+  fs::remove_all(rig.Slot(5).string() + ".tmp");
+  ASSERT_TRUE(rig.saveData->Load(5));
+  EXPECT_EQ(RuxgParty->X, 5);
+  EXPECT_EQ(RuxgParty->Y, 4);
+}
+
+TEST(SaveFile, WritingStampsTheSaveWithTheMapAndDatabaseVersions) {
+  TSaveRig rig;
+  rig.dataBase.System().FileSaveCount = 6;
+  ++rig.map.FileSaveCount;
+  const std::vector<TChunk> chunks = Chunks(rig.SaveBytes());
+  EXPECT_EQ(RuxgParty->MapSaveCount, 2);
+  EXPECT_EQ(RuxgParty->DatabaseSaveCount, 6);
+  // The party record ends with chunks 131 and 132 (2 and 6), then 00.
+  const std::vector<uint8_t>& party = FindChunk(chunks, 104)->Payload;
+  const std::vector<uint8_t> stamps = {0x81, 0x03, 0x01, 0x02, 0x81, 0x04, 0x01, 0x06, 0x00};
+  ASSERT_GE(party.size(), stamps.size());
+  EXPECT_TRUE(std::equal(stamps.begin(), stamps.end(), party.end() - long(stamps.size())));
+}
+
+TEST(SaveFile, TimeOfSavingCountsDaysFrom1899) {
+  const double now = LocalDateTime();
+  // 1 January 2020 is day 43831; the fraction is the time of day.
+  EXPECT_GT(now, 43831.0);
+  EXPECT_LT(now, 43831.0 + 365.25 * 100);
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double dayFraction = (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+  const double difference = std::fabs(now - std::floor(now) - dayFraction);
+  EXPECT_LT(std::min(difference, 1 - difference), 5.0 / 86400.0);
 }
 
 }  // namespace

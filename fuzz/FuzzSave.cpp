@@ -1,0 +1,48 @@
+// The save file reader on arbitrary bytes, in a small game: the header alone as
+// the load screen reads it, then the whole save. What it accepts must write back
+// and read again to the very same bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "../tests/data/SaveRig.h"
+#include "world/LGD_Party.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One game for the whole run; every read starts by clearing it.
+  static savetest::TSaveRig* const rig = new savetest::TSaveRig;
+  TRuxgSaveData& save = *rig->saveData;
+  const std::vector<uint8_t> bytes(data, data + size);
+
+  save.HeaderOnly = true;
+  try {
+    TMemoryStream stream(bytes);
+    save.ReadFrom(stream);
+  } catch (const std::runtime_error&) {
+  }
+  save.HeaderOnly = false;
+
+  try {
+    TMemoryStream stream(bytes);
+    save.ReadFrom(stream);
+  } catch (const std::runtime_error&) {
+    return 0;
+  }
+  // A save without the party's chunk leaves the game on no map, which no save
+  // of a running game is.
+  if (RuxgParty->MapID == 0) return 0;
+  const std::vector<uint8_t> written = rig->SaveBytes();
+  try {
+    TMemoryStream stream(written);
+    save.ReadFrom(stream);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "a written save does not read back: %s\n", error.what());
+    std::abort();
+  }
+  if (rig->SaveBytes() != written) {
+    std::fprintf(stderr, "a written save reads back differently\n");
+    std::abort();
+  }
+  return 0;
+}

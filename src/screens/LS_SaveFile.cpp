@@ -1,0 +1,259 @@
+// The save and load screen: fifteen slots in a scrolling list, each with the leader
+// and up to four faces, saving the game into a slot or loading it from one.
+#include "screens/LS_SaveFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "data/DataBaseObj.h"
+#include "data/SaveData.h"
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "graphics/GR_System.h"
+#include "shell/GameFolders.h"
+#include "shell/GameMain.h"
+#include "shell/GameScenes.h"
+#include "world/LGD_Event.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+constexpr int kSaveHelpTerm = 146, kLoadHelpTerm = 147, kSlotTerm = 148;
+constexpr int kLevelTerm = 128, kHpTerm = 129;
+constexpr int kFaceCells = 4;  // Columns of a face file.
+
+bool Triggered(int button) { return (MultiInput->Trigger() >> button) & 1u; }
+bool Repeated(int button) { return (MultiInput->Repeat() >> button) & 1u; }
+
+std::string Format(const char* format, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
+
+}  // namespace
+
+void TRuxSaveFileWindow::Draw() {
+  TRuxWindow::Draw();
+  if (!IsOpen()) return;
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  if (!board) return;
+  for (size_t k = 0; k < Faces.size(); ++k)
+    if (Faces[k].Pixels()) board->Draw(X + 96 + 56 * int(k), Y + 8, Faces[k].GetRect(), Faces[k]);
+}
+
+TRuxSaveFileScene::TRuxSaveFileScene(TRuxSystemGraphic& graphic) : HelpWindow(graphic), m_graphic(graphic) {
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    m_slots[size_t(slot - 1)] = std::make_unique<TRuxSaveFileWindow>(graphic);
+    m_slots[size_t(slot - 1)]->Slot = slot;
+  }
+  Reset();
+}
+
+void TRuxSaveFileScene::Reset() {
+  TRuxScene::Reset();
+  Entered = false;
+  HelpWindow.Close();
+  SaveMode = false;
+  ReturnToMenu = false;
+  TopSlot = 1;
+  SlotCursor = 1;
+  BlinkCounter = 0;
+  ScrollOffset = 0;
+}
+
+void TRuxSaveFileScene::RefreshSlot(int slot) {
+  TRuxSaveFileWindow& window = SlotWindow(slot);
+  window.Open(0, 0, 320, kSlotHeight, false);
+  window.ItemCount = 1;
+  window.ItemWidth = 6 * int(Term(kSlotTerm).size()) + 7;  // A cursor 6 x length + 15 wide.
+  window.Slot = slot;
+  window.HasSave = RuxgSaveData && RuxgSaveData->LoadHeader(slot);
+  const TRuxgSaveHeader* header = window.HasSave ? &RuxgSaveData->Header() : nullptr;
+  window.SaveTime = header ? header->SaveTime : 0;
+  window.DrawText(8, 8, true, window.HasSave || SaveMode ? 0 : 3,
+                  Term(kSlotTerm) + '\x01' + Format("%2d", slot));
+  for (TOrlithSheet& face : window.Faces) {
+    face.Release();
+    face.Transparent = true;
+  }
+  if (!header) return;
+  window.DrawText(8, 24, true, 0, header->LeaderName);
+  window.DrawText(8, 40, true, 1, Term(kLevelTerm));
+  window.DrawText(20, 40, true, 0, Format("%2d", header->LeaderLevel));
+  window.DrawText(50, 40, true, 1, Term(kHpTerm));
+  window.DrawText(62, 40, true, 0, Format("%3d", header->LeaderHP));
+  for (int k = 0; k < TRuxgSaveHeader::kFaces; ++k) {
+    const int index = header->FaceIndexes[k];
+    if (header->FaceNames[k].empty() || index < 0) continue;
+    TOrlithSheet& face = window.Faces[size_t(k)];
+    face.SetSize(TRuxSaveFileWindow::kFaceSize, TRuxSaveFileWindow::kFaceSize);
+    // A face the game no longer carries leaves the slot without it.
+    face.LoadFromFile(FindResourceFile(header->FaceNames[k], TResourceKind::Image),
+                      (index % kFaceCells) * TRuxSaveFileWindow::kFaceSize,
+                      (index / kFaceCells) * TRuxSaveFileWindow::kFaceSize, false);
+    face.Transparent = true;
+  }
+}
+
+void TRuxSaveFileScene::Enter() {
+  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
+  OrlithDraw->Present();
+  Entered = true;
+  HelpWindow.Open(0, 0, 320, 32, false);
+  HelpWindow.SetText(Term(SaveMode ? kSaveHelpTerm : kLoadHelpTerm));
+  HelpWindow.Refresh();
+  for (int slot = 1; slot <= kSlots; ++slot) RefreshSlot(slot);
+  if (SaveMode) {
+    // The last slot comes from a save file: any number outside the list is slot 1.
+    const int last = RuxgSystem->LastSaveSlot;
+    SlotCursor = last >= 1 && last <= kSlots ? last : 1;
+  } else {
+    SlotCursor = 1;
+    for (int slot = 2; slot <= kSlots; ++slot)
+      if (SlotWindow(slot).SaveTime > SlotWindow(SlotCursor).SaveTime) SlotCursor = slot;
+  }
+  TopSlot = std::max(1, SlotCursor - 2);
+  SlotWindow(SlotCursor).SetCursorActive(true);
+  BlinkCounter = 0;
+  FadeIn(20);
+}
+
+void TRuxSaveFileScene::Leave() {
+  FadeOut(20);
+  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
+  OrlithDraw->Present();
+  Entered = false;
+  HelpWindow.Close();
+  BlinkCounter = 0;
+  ScrollOffset = 0;
+}
+
+void TRuxSaveFileScene::MoveCursorTo(int slot) {
+  RuxgSystem->PlaySystemSound(ssCursor);
+  SlotWindow(SlotCursor).SetCursorVisible(false);
+  SlotCursor = slot;
+  SlotWindow(SlotCursor).SetCursorActive(true);
+}
+
+int TRuxSaveFileScene::ReturnScene() const {
+  if (!SaveMode) return TRuxgSystem::kSceneTitle;
+  return ReturnToMenu ? TRuxgSystem::kSceneMenu : TRuxgSystem::kSceneField;
+}
+
+void TRuxSaveFileScene::Update() {
+  if (!Entered) Enter();
+  HelpWindow.Update();
+  for (auto& window : m_slots) window->Update();
+  ++BlinkCounter;
+  ScrollOffset = ScrollOffset < 0 ? std::min(ScrollOffset + 8, 0) : std::max(ScrollOffset - 8, 0);
+
+  if (ScrollOffset == 0) {
+    if (Repeated(InputButton::Down) && SlotCursor < kSlots) {
+      MoveCursorTo(SlotCursor + 1);
+      if (SlotCursor - kVisibleRows >= TopSlot) {
+        ++TopSlot;
+        ScrollOffset = -kSlotHeight;
+      }
+    } else if (Repeated(InputButton::Up) && SlotCursor > 1) {
+      MoveCursorTo(SlotCursor - 1);
+      if (SlotCursor < TopSlot) {
+        --TopSlot;
+        ScrollOffset = kSlotHeight;
+      }
+    }
+  }
+
+  if (Triggered(InputButton::Decision)) {
+    if (SaveMode)
+      SaveGame();
+    else if (SlotWindow(SlotCursor).HasSave)
+      LoadGame();
+    else
+      RuxgSystem->PlaySystemSound(ssBuzzer);
+  } else if (Triggered(InputButton::Cancel)) {
+    RuxgSystem->PlaySystemSound(ssCancel);
+    Leave();
+    RuxgSystem->Scene = uint8_t(ReturnScene());
+  }
+}
+
+void TRuxSaveFileScene::SaveGame() {
+  RuxgSystem->PlaySystemSound(ssDecision);
+  const int32_t lastSlot = RuxgSystem->LastSaveSlot, saveCount = RuxgSystem->SaveCount;
+  RuxgSystem->LastSaveSlot = SlotCursor;
+  ++RuxgSystem->SaveCount;
+  try {
+    if (RuxgSaveData) RuxgSaveData->Save(SlotCursor);
+  } catch (const std::runtime_error&) {
+    // Nothing was saved: the counters are as before and the player stays to choose.
+    RuxgSystem->LastSaveSlot = lastSlot;
+    RuxgSystem->SaveCount = saveCount;
+    RuxgSystem->PlaySystemSound(ssBuzzer);
+    return;
+  }
+  Leave();
+  RuxgSystem->Scene = uint8_t(ReturnScene());
+}
+
+void TRuxSaveFileScene::LoadGame() {
+  RuxgSystem->PlaySystemSound(ssDecision);
+  RuxgSystem->FadeOutMusic(800);
+  Leave();
+  for (int frame = 0; frame < 48; ++frame) OrlithDraw->WaitFrame();
+  RuxgSystem->StopMusic();
+  for (int frame = 0; frame < 16; ++frame) OrlithDraw->WaitFrame();
+  bool loaded = false;
+  try {
+    loaded = RuxgSaveData && RuxgSaveData->Load(SlotCursor);
+  } catch (const std::runtime_error&) {
+    // A damaged save: the game state is back as it was, and the screen opens
+    // again on its next frame.
+  }
+  if (!loaded) {
+    // The state put back may be the cleared one, whose scene is the field.
+    RuxgSystem->Scene = TRuxgSystem::kSceneSaveFile;
+    RuxgSystem->PlaySystemSound(ssBuzzer);
+    return;
+  }
+  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  TRuxMusic music;
+  music.Assign(RuxgSystem->CurrentMusic);
+  music.FadeIn = 0;
+  RuxgSystem->PlayMusic(music, true);
+  RuxgMap->Events.RefreshAll();
+  if (TRuxScene* field = SceneObject(TRuxgSystem::kSceneField)) field->FadeIn(3);
+}
+
+void TRuxSaveFileScene::Draw() {
+  if (!Entered) return;
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
+  board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    TRuxSaveFileWindow& window = SlotWindow(slot);
+    window.Y = kSlotHeight * (slot - TopSlot) + 40 - ScrollOffset;
+    if (window.Y + kSlotHeight > 0 && window.Y < TOrlithBoard::kScreenHeight) window.Draw();
+  }
+  HelpWindow.Draw();
+  // The bands hide the slots that scroll under them.
+  board->FillColor({0, 32, 320, 40}, background.Red, background.Green, background.Blue);
+  board->FillColor({0, 232, 320, 240}, background.Red, background.Green, background.Blue);
+  if ((BlinkCounter / 20) % 2 == 0) {
+    if (TopSlot > 1) m_graphic.DrawUpArrow(*board, 152, 32);
+    if (TopSlot < kSlots - 2) m_graphic.DrawDownArrow(*board, 152, 232);
+  }
+}
+
+void OpenSaveFileScene(bool saveMode, bool returnToMenu) {
+  if (auto* scene = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber))) {
+    scene->SaveMode = saveMode;
+    scene->ReturnToMenu = returnToMenu;
+  }
+  RuxgSystem->Scene = TRuxgSystem::kSceneSaveFile;
+}

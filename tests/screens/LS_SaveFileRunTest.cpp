@@ -1,0 +1,68 @@
+// The built player loads a save: a game on the movement fixture is saved here,
+// then the player continues it from the title through the load screen.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "data/SaveData.h"
+#include "fixtures/MovementGame.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_System.h"
+#include "world/WorldRig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json RunPlayer(const fs::path& game, const std::string& script, int frames) {
+  const fs::path input = game / "input.txt", dump = game / "dump.json";
+  std::ofstream(input) << script;
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + game.string() +
+                              "' --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
+                              input.string() + "' --dump-state '" + dump.string() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream file(dump);
+  std::stringstream text;
+  text << file.rdbuf();
+  return nlohmann::json::parse(text.str());
+}
+
+}  // namespace
+
+TEST(SaveFileRun, ContinueLoadsTheSavedPlace) {
+  ASSERT_TRUE(fs::exists(fs::path(TALMOR_BINARY_DIR) / "talmor"));
+  using namespace movement_game;
+  worldtest::TWorldRig rig;
+  const fs::path game = rig.Folder();
+  Write(game);
+  std::ofstream(game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  rig.dataBase.LoadFromFile(rig.Folder());
+  rig.mapTree.LoadTree(rig.Folder());
+  rig.saveData->NewGame();
+  ASSERT_EQ(RuxgParty->MapID, 1);
+  // Walked down and right to the corner of the walls, facing right.
+  RuxgParty->PlaceAt(1, 9, 11);
+  RuxgParty->Facing = 1;
+  RuxgSystem->SetSwitch(3, 1);
+  rig.saveData->Save(1);
+  ASSERT_TRUE(fs::exists(game / "Save01.qsv"));
+
+  // The title's second command, then the decision on the newest slot.
+  const nlohmann::json dump = RunPlayer(game, "60 down\n70 decision\n130 decision\n", 330);
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  EXPECT_EQ(dump["scene"], 0) << dump.dump();
+  ASSERT_TRUE(dump.contains("party")) << dump.dump();
+  EXPECT_EQ(dump["party"]["map"], 1);
+  EXPECT_EQ(dump["party"]["x"], 9);
+  EXPECT_EQ(dump["party"]["y"], 11);
+  EXPECT_EQ(dump["party"]["facing"], 1);
+  EXPECT_EQ(dump["switches_on"], nlohmann::json::array({3}));
+}

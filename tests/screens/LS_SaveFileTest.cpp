@@ -1,0 +1,282 @@
+#include "screens/LS_SaveFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/SaveRig.h"
+#include "graphics/SystemGraphicRig.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using savetest::TSaveRig;
+
+// Sound and music calls, by the file's name.
+class TSoundLog final : public TRuxgAudioPort {
+public:
+  void PlayMusic(const std::string& path) override { Calls.push_back("play " + Base(path)); }
+  void FadeInMusic(int ms) override { Calls.push_back("fadein " + std::to_string(ms)); }
+  void SetMusicVolume(int) override {}
+  void SetMusicSpeed(int) override {}
+  void SetMusicPanpot(int) override {}
+  void FadeOutMusic(int ms) override { Calls.push_back("fadeout " + std::to_string(ms)); }
+  void StopMusic() override { Calls.push_back("stop"); }
+  void PlaySoundEx(const std::string& path, int, int, int) override { Calls.push_back(Base(path)); }
+  void ReserveSound(const std::string&) override {}
+  void CancelSound(const std::string&) override {}
+
+  bool Has(const std::string& call) const {
+    for (const std::string& c : Calls)
+      if (c == call) return true;
+    return false;
+  }
+  std::vector<std::string> Calls;
+
+private:
+  static std::string Base(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    return name.substr(0, name.find('.'));
+  }
+};
+
+class SaveFileScene : public ::testing::Test {
+protected:
+  SaveFileScene() {
+    rig::Paint(RuxgSystem->SystemGraphic);
+    TRuxSystem& system = rig.dataBase.System();
+    system.CursorSound.Name = "Cursor";
+    system.DecisionSound.Name = "Decide";
+    system.CancelSound.Name = "Cancel";
+    system.BuzzerSound.Name = "Buzzer";
+    for (int term : {128, 129, 146, 147, 148}) rig.dataBase.Vocabulary().SetTerm(term, "T" + std::to_string(term));
+    RuxgSystem->SetAudioPort(&sounds);
+    RuxgSaveData = rig.saveData.get();
+    scene = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
+  }
+  ~SaveFileScene() override {
+    RuxgSystem->SetAudioPort(nullptr);
+    RuxgSaveData = nullptr;
+  }
+
+  // One pass of the frame loop with these keys held (newly pressed when they were not).
+  void Pass(std::initializer_list<int> keys = {}) {
+    for (int key : {VirtualKey::Enter, VirtualKey::Escape, VirtualKey::Up, VirtualKey::Down})
+      rig.host.SetKeyDown(key, false);
+    rig.input.Sample();
+    for (int key : keys) rig.host.SetKeyDown(key, true);
+    rig.input.Sample();
+    rig.input.Poll();
+    scene->Update();
+    scene->Draw();
+  }
+  void SaveAt(int slot, double time) {
+    rig.saveData->Now = [time] { return time; };
+    rig.saveData->Save(slot);
+  }
+  // Text colours in the slot number's row of a slot window.
+  std::set<int> NumberColours(int slot) {
+    std::set<int> colours;
+    const TOrlithSheet& sheet = scene->SlotWindow(slot).WindowSheet;
+    for (int y = 8; y < 24; ++y)
+      for (int x = 8; x < 60; ++x)
+        if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0) colours.insert(colour);
+    return colours;
+  }
+
+  TSaveRig rig;
+  TSoundLog sounds;
+  std::unique_ptr<TRuxSaveFileScene> scene;
+};
+
+TEST_F(SaveFileScene, LoadModeStartsOnTheNewestSaveAndGreysEmptySlots) {
+  SaveAt(2, 45000.5);
+  SaveAt(5, 45001.0);
+  SaveAt(7, 44000.0);
+  Pass();
+  EXPECT_TRUE(scene->Entered);
+  EXPECT_EQ(scene->SlotCursor, 5);
+  EXPECT_EQ(scene->TopSlot, 3);
+  EXPECT_TRUE(scene->SlotWindow(5).CursorActive);
+  EXPECT_FALSE(scene->SlotWindow(2).CursorActive);
+  EXPECT_EQ(scene->SlotWindow(5).SaveTime, 45001.0);
+  EXPECT_EQ(scene->HelpWindow.Text, "T147");
+  EXPECT_EQ(NumberColours(1), std::set<int>{3});
+  EXPECT_EQ(NumberColours(2), std::set<int>{0});
+  EXPECT_TRUE(scene->SlotWindow(2).Faces[0].Pixels());
+  EXPECT_FALSE(scene->SlotWindow(2).Faces[1].Pixels());
+  // Slot 3 at the top under the help window, slot 5 two rows lower.
+  EXPECT_EQ(scene->SlotWindow(3).Y, 40);
+  EXPECT_EQ(scene->SlotWindow(5).Y, 168);
+
+  // Save mode: every number in colour 0, the cursor on the last slot saved.
+  scene->Reset();
+  scene->SaveMode = true;
+  RuxgSystem->LastSaveSlot = 14;
+  Pass();
+  EXPECT_EQ(NumberColours(1), std::set<int>{0});
+  EXPECT_EQ(scene->SlotCursor, 14);
+  EXPECT_EQ(scene->TopSlot, 12);
+  EXPECT_EQ(scene->HelpWindow.Text, "T146");
+}
+
+TEST_F(SaveFileScene, TheListScrollsAndIgnoresKeysMeanwhile) {
+  Pass();
+  EXPECT_EQ(scene->SlotCursor, 1);  // No saves: slot 1.
+  Pass({VirtualKey::Down});
+  Pass();
+  Pass({VirtualKey::Down});
+  EXPECT_EQ(scene->SlotCursor, 3);
+  EXPECT_EQ(scene->TopSlot, 1);
+  EXPECT_EQ(scene->ScrollOffset, 0);
+  Pass();
+  Pass({VirtualKey::Down});
+  EXPECT_EQ(scene->SlotCursor, 4);
+  EXPECT_EQ(scene->TopSlot, 2);
+  EXPECT_EQ(scene->ScrollOffset, -64);
+  EXPECT_FALSE(scene->SlotWindow(3).CursorActive);
+  EXPECT_TRUE(scene->SlotWindow(4).CursorActive);
+  // Slot 4 is drawn where it stood, then slides up 64 pixels over 8 frames.
+  EXPECT_EQ(scene->SlotWindow(4).Y, 3 * 64 + 40);
+  for (int frame = 1; frame <= 7; ++frame) {
+    Pass(frame % 2 ? std::initializer_list<int>{VirtualKey::Down} : std::initializer_list<int>{});
+    EXPECT_EQ(scene->ScrollOffset, -64 + 8 * frame);
+    EXPECT_EQ(scene->SlotCursor, 4);
+  }
+  Pass();
+  EXPECT_EQ(scene->ScrollOffset, 0);
+  EXPECT_EQ(scene->SlotWindow(4).Y, 2 * 64 + 40);
+  // Up within the list moves only the cursor; above the top it scrolls back.
+  Pass({VirtualKey::Up});
+  Pass();
+  Pass({VirtualKey::Up});
+  EXPECT_EQ(scene->SlotCursor, 2);
+  EXPECT_EQ(scene->TopSlot, 2);
+  Pass();
+  Pass({VirtualKey::Up});
+  EXPECT_EQ(scene->SlotCursor, 1);
+  EXPECT_EQ(scene->TopSlot, 1);
+  EXPECT_EQ(scene->ScrollOffset, 64);
+}
+
+TEST_F(SaveFileScene, SavingCountsTheSaveAndReturns) {
+  struct Case {
+    bool returnToMenu;
+    int scene;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(c.returnToMenu);
+    scene->Reset();
+    RuxgSystem->Scene = 5;
+    scene->SaveMode = true;
+    scene->ReturnToMenu = c.returnToMenu;
+    RuxgSystem->LastSaveSlot = 1;
+    const int32_t count = RuxgSystem->SaveCount;
+    Pass();
+    Pass({VirtualKey::Down});
+    Pass();
+    Pass({VirtualKey::Enter});
+    EXPECT_FALSE(scene->Entered);
+    EXPECT_EQ(RuxgSystem->Scene, c.scene);
+    EXPECT_EQ(RuxgSystem->LastSaveSlot, 2);
+    EXPECT_EQ(RuxgSystem->SaveCount, count + 1);
+    EXPECT_TRUE(sounds.Has("Decide"));
+    // The file holds the counters as they were when it was written.
+    const int32_t saved = RuxgSystem->SaveCount;
+    RuxgSystem->SaveCount = 0;
+    ASSERT_TRUE(rig.saveData->Load(2));
+    EXPECT_EQ(RuxgSystem->SaveCount, saved);
+    EXPECT_EQ(RuxgSystem->LastSaveSlot, 2);
+  }
+}
+
+TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
+  fs::create_directories(rig.Slot(1).string() + ".tmp");
+  RuxgSystem->Scene = 5;
+  scene->SaveMode = true;
+  Pass();
+  Pass({VirtualKey::Enter});
+  EXPECT_TRUE(scene->Entered);
+  EXPECT_EQ(RuxgSystem->Scene, 5);
+  EXPECT_EQ(RuxgSystem->SaveCount, 0);
+  EXPECT_EQ(RuxgSystem->LastSaveSlot, 1);
+  EXPECT_TRUE(sounds.Has("Buzzer"));
+  EXPECT_FALSE(fs::exists(rig.Slot(1)));
+}
+
+TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {
+  RuxgParty->PlaceAt(1, 12, 9);
+  RuxgSystem->CurrentMusic.Name = "Town";
+  RuxgSystem->CurrentMusic.FadeIn = 1500;
+  SaveAt(1, 45000);
+  rig.saveData->ClearAll();
+  RuxgSystem->Scene = 5;
+  // An empty slot refuses with the buzzer.
+  Pass();
+  Pass({VirtualKey::Down});
+  Pass();
+  Pass({VirtualKey::Enter});
+  EXPECT_TRUE(sounds.Has("Buzzer"));
+  EXPECT_TRUE(scene->Entered);
+  EXPECT_EQ(RuxgSystem->Scene, 5);
+  Pass({VirtualKey::Up});
+  Pass();
+  sounds.Calls.clear();
+  Pass({VirtualKey::Enter});
+  EXPECT_EQ(RuxgSystem->Scene, 0);
+  EXPECT_EQ(RuxgParty->MapID, 1);
+  EXPECT_EQ(RuxgParty->X, 12);
+  EXPECT_EQ(RuxgParty->Y, 9);
+  // Fade out, stop, then the saved music again at once.
+  const std::vector<std::string> expected = {"Decide", "fadeout 800", "stop", "play Town", "fadein 0"};
+  std::vector<std::string> seen;
+  for (const std::string& call : sounds.Calls)
+    if (std::find(expected.begin(), expected.end(), call) != expected.end()) seen.push_back(call);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(RuxgSystem->CurrentMusic.FadeIn, 0);
+}
+
+TEST_F(SaveFileScene, ADamagedSaveBuzzesAndReopensTheList) {
+  SaveAt(1, 45000);
+  std::vector<uint8_t> damaged = rig.SaveBytes();
+  damaged.resize(damaged.size() - 40);
+  rig.WriteFile(rig.Slot(1), damaged);
+  rig.saveData->ClearAll();
+  RuxgSystem->Scene = 5;
+  Pass();
+  ASSERT_TRUE(scene->SlotWindow(1).HasSave);  // Its header is whole.
+  Pass({VirtualKey::Enter});
+  EXPECT_TRUE(sounds.Has("Buzzer"));
+  EXPECT_EQ(RuxgSystem->Scene, 5);
+  EXPECT_EQ(RuxgParty->MapID, 0);  // The title's cleared game, as before.
+  EXPECT_FALSE(scene->Entered);
+  Pass();
+  EXPECT_TRUE(scene->Entered);
+}
+
+TEST_F(SaveFileScene, CancelReturnsToWhereTheScreenWasOpenedFrom) {
+  struct Case {
+    bool saveMode, returnToMenu;
+    int scene;
+  };
+  for (const Case c : {Case{false, false, 6}, Case{true, false, 0}, Case{true, true, 1}}) {
+    scene->Reset();
+    scene->SaveMode = c.saveMode;
+    scene->ReturnToMenu = c.returnToMenu;
+    RuxgSystem->Scene = 5;
+    Pass();
+    Pass({VirtualKey::Escape});
+    EXPECT_EQ(RuxgSystem->Scene, c.scene);
+    EXPECT_FALSE(scene->Entered);
+  }
+  EXPECT_TRUE(sounds.Has("Cancel"));
+  EXPECT_FALSE(fs::exists(rig.Slot(1)));
+}
+
+}  // namespace
