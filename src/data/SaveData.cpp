@@ -24,6 +24,8 @@
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_Teleport.h"
 #include "world/LGD_System.h"
@@ -64,6 +66,10 @@ TRuxgSaveData::TRuxgSaveData() {
   m_header = std::make_unique<TRuxgSaveHeader>();
   m_system = std::make_unique<TRuxgSystem>();
   RuxgSystem = m_system.get();
+  m_screen = std::make_unique<TRuxgScreen>();
+  RuxgScreen = m_screen.get();
+  m_picture = std::make_unique<TRuxgPicture>();
+  RuxgPicture = m_picture.get();
   m_party = std::make_unique<TRuxgParty>();
   RuxgParty = m_party.get();
   m_boat = std::make_unique<TRuxgShip>(TRuxgShip::kBoat);
@@ -94,6 +100,10 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_header.reset();
   RuxgSystem = nullptr;
   m_system.reset();
+  RuxgScreen = nullptr;
+  m_screen.reset();
+  RuxgPicture = nullptr;
+  m_picture.reset();
   RuxgParty = nullptr;
   m_party.reset();
   RuxgBoat = RuxgShip = RuxgAirship = nullptr;
@@ -121,6 +131,8 @@ TRuxgSaveData::~TRuxgSaveData() {
 void TRuxgSaveData::ClearAll() {
   m_header->Clear();
   m_system->Clear();
+  m_screen->Clear();
+  m_picture->EnsurePictures();
   m_party->Clear();
   m_boat->Clear();
   m_ship->Clear();

@@ -10,6 +10,8 @@
 #include "data/Catalog.h"
 
 class TRuxgSystem;
+class TRuxgScreen;
+class TRuxgPicture;
 class TRuxgParty;
 class TRuxgShip;
 class TRuxgPlayer;
@@ -105,6 +107,8 @@ private:
   // Declared in creation order; freed explicitly in the same order.
   std::unique_ptr<TRuxgSaveHeader> m_header;
   std::unique_ptr<TRuxgSystem> m_system;
+  std::unique_ptr<TRuxgScreen> m_screen;
+  std::unique_ptr<TRuxgPicture> m_picture;
   std::unique_ptr<TRuxgParty> m_party;
   std::unique_ptr<TRuxgShip> m_boat, m_ship, m_airship;
   std::unique_ptr<TRuxgPlayer> m_player;

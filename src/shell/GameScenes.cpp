@@ -5,6 +5,7 @@
 
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
+#include "screens/LS_Debug.h"
 #include "screens/LS_GameOver.h"
 #include "screens/LS_SaveFile.h"
 #include "screens/LS_Title.h"
@@ -32,6 +33,7 @@ void CreateScenes() {
   scenes[TRuxSaveFileScene::kSceneNumber] = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxGameOverScene::kSceneNumber] = std::make_unique<TRuxGameOverScene>();
+  scenes[TRuxDebugScene::kSceneNumber] = std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic);
 }
 
 void DestroyScenes() {

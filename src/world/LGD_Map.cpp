@@ -10,6 +10,8 @@
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Party.h"
 
 TRuxgMap* RuxgMap = nullptr;
@@ -136,6 +138,8 @@ bool TRuxgMap::ScrollDown(int32_t amount) {
   SetScrollY(ScrollY + amount);
   if (ScrollY == before) return false;
   RuxgPanorama->ScrollDown(amount);
+  RuxgPicture->ScrollDown(amount);
+  RuxgScreen->ScrollDown(amount);
   return true;
 }
 
@@ -144,6 +148,8 @@ bool TRuxgMap::ScrollLeft(int32_t amount) {
   SetScrollX(ScrollX - amount);
   if (ScrollX == before) return false;
   RuxgPanorama->ScrollLeft(amount);
+  RuxgPicture->ScrollLeft(amount);
+  RuxgScreen->ScrollLeft(amount);
   return true;
 }
 
@@ -152,6 +158,8 @@ bool TRuxgMap::ScrollRight(int32_t amount) {
   SetScrollX(ScrollX + amount);
   if (ScrollX == before) return false;
   RuxgPanorama->ScrollRight(amount);
+  RuxgPicture->ScrollRight(amount);
+  RuxgScreen->ScrollRight(amount);
   return true;
 }
 
@@ -160,6 +168,8 @@ bool TRuxgMap::ScrollUp(int32_t amount) {
   SetScrollY(ScrollY - amount);
   if (ScrollY == before) return false;
   RuxgPanorama->ScrollUp(amount);
+  RuxgPicture->ScrollUp(amount);
+  RuxgScreen->ScrollUp(amount);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "screens/GameMessage.h"
@@ -14,6 +15,8 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
@@ -47,6 +50,8 @@ void TRuxFieldScene::Update() {
   for (TRuxgCharacter* character : characters) character->Update();
   if (MessageWindow) MessageWindow->Update();
   RuxgPartyInfo->UpdateTimer();
+  RuxgScreen->Update();
+  RuxgPicture->Update();
   RuxgPanorama->Update();
   PerformTeleport();
   // The frame in which the closing window disappears is drawn even while lagging.
@@ -54,6 +59,9 @@ void TRuxFieldScene::Update() {
   if (RuxgSystem->Scene != TRuxgSystem::kSceneField) {
     FadeOut(kFadeStep);
     Started = false;
+  } else if (IsTestPlay && MultiInput->IsKeyDown(VirtualKey::F9)) {
+    // Straight to the debug screen, without a fade: it comes back the same way.
+    RuxgSystem->Scene = TRuxgSystem::kSceneDebug;
   }
 }
 
@@ -62,15 +70,20 @@ void TRuxFieldScene::Draw() {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   if (!board) return;
   board->Clear();
-  const TRuxMapOrigin origin = TRuxMapOrigin::FromScroll(RuxgMap->ScrollX, RuxgMap->ScrollY, 0, 0);
+  const TRuxgScreen& screen = *RuxgScreen;
+  const TRuxMapOrigin origin =
+      TRuxMapOrigin::FromScroll(RuxgMap->ScrollX, RuxgMap->ScrollY, screen.ShakeX, screen.ShakeY);
   m_cells.Collect(origin, RuxgMap->ChipSet,
                   [](int x, int y) { return RuxgMap->LowerTileAt(x, y); },
                   [](int x, int y) { return RuxgMap->UpperTileAt(x, y); });
   TRuxChipSetGraphic& tiles = RuxgMap->ChipSetGraphic();
+  screen.ApplyScreenTone(tiles.Sheet);
+  screen.ApplyScreenTone(RuxgPanorama->Sheet);
   const int frame = RuxgSystem->FrameCount;
   CollectCharacters();
-  DrawBottomPass(*board, tiles, m_cells, frame, CoveredRows(),
-                 [board](int x, int y) { RuxgPanorama->DrawCell(*board, x, y, 0, 0); });
+  DrawBottomPass(*board, tiles, m_cells, frame, CoveredRows(), [board, &screen](int x, int y) {
+    RuxgPanorama->DrawCell(*board, x, y, screen.ShakeY, screen.ShakeX);
+  });
   for (TRuxgCharacter* character : m_below) character->Draw(*board);
   // The characters' layer row band by row band, so that tiles of the top
   // pass cover them.
@@ -80,6 +93,9 @@ void TRuxFieldScene::Draw() {
   DrawTopPass(*board, tiles, m_cells, frame);
   for (TRuxgCharacter* character : m_above) character->Draw(*board);
   DrawFlyingAirship(*board);
+  RuxgScreen->DrawWeather(*board);
+  RuxgScreen->DrawAnimation(*board);
+  RuxgPicture->Draw(*board);
   if (MessageWindow) MessageWindow->Draw();
 }
 
@@ -148,7 +164,15 @@ void TRuxFieldScene::PerformTeleport() {
   if (!black && erase != kTransitionNone) EraseScreen(erase);
   while (TeleportQueued) {
     TeleportQueued = false;
+    const int32_t previousMap = RuxgParty->MapID;
     RuxgParty->PlaceAt(TeleportMapID, TeleportX, TeleportY);
+    if (RuxgParty->MapID != previousMap) {
+      // Another map: the flash, the pictures and the map's animation end; tint,
+      // shake and weather go on.
+      RuxgScreen->SetFlash(0, 0, 0, 0, 0);
+      RuxgPicture->EraseAll();
+      RuxgScreen->AnimationPlaying = false;
+    }
     UpdateMapEventsOnce();
     OrlithDraw->ResetTiming();
   }

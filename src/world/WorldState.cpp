@@ -6,7 +6,48 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+
+namespace {
+
+// The screen effects as they show now (rounded as drawn), and the pictures shown.
+void DumpScreenEffects(nlohmann::ordered_json& dump) {
+  if (const TRuxgScreen* screen = RuxgScreen) {
+    nlohmann::ordered_json& out = dump["screen"];
+    out["tint"] = {screen->ToneRed(), screen->ToneGreen(), screen->ToneBlue(), screen->ToneSaturation()};
+    out["tint_target"] = {screen->TintRed, screen->TintGreen, screen->TintBlue, screen->TintSaturation};
+    out["tint_frames"] = screen->TintFrames;
+    out["flash"] = {{"color", {screen->FlashRed, screen->FlashGreen, screen->FlashBlue}},
+                    {"strength", screen->FlashLevel()},
+                    {"frames", screen->FlashFrames}};
+    out["shake"] = {{"power", screen->ShakePower},
+                    {"speed", screen->ShakeSpeed},
+                    {"frames", screen->ShakeFrames},
+                    {"x", screen->ShakeX}};
+    out["weather"] = {{"kind", screen->WeatherKind}, {"strength", screen->WeatherStrength}};
+  }
+  if (TRuxgPicture* pictures = RuxgPicture) {
+    nlohmann::ordered_json shown = nlohmann::ordered_json::array();
+    for (int id = 1; id <= TRuxgPicture::kCount; ++id) {
+      const TRuxgPictureItem* picture = pictures->Find(id);
+      if (!picture || !picture->IsShown()) continue;
+      shown.push_back({{"id", id},
+                       {"file", picture->FileName},
+                       {"x", picture->X},
+                       {"y", picture->Y},
+                       {"magnification", picture->Magnification},
+                       {"transparency", picture->Transparency},
+                       {"effect", picture->Effect},
+                       {"angle", picture->Angle},
+                       {"frames_left", picture->FramesLeft}});
+    }
+    dump["pictures"] = shown;
+  }
+}
+
+}  // namespace
 
 void DumpWorldState(nlohmann::ordered_json& dump) {
   if (RuxgParty) {
@@ -22,6 +63,7 @@ void DumpWorldState(nlohmann::ordered_json& dump) {
     }
     dump["events"] = events;
   }
+  DumpScreenEffects(dump);
   if (!RuxgSystem) return;
   nlohmann::ordered_json switches = nlohmann::ordered_json::array();
   for (int id = 1; id <= RuxgSystem->SwitchCount; ++id)

@@ -1,5 +1,6 @@
 // The world's part of the headless state dump: the map, the party's place,
-// the map's events, the switches and variables, the music.
+// the map's events, the switches and variables, the music, the screen effects and
+// the pictures shown.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -23,6 +23,8 @@
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
@@ -49,6 +51,8 @@ public:
     m_savedWorld = {RuxgMap, RuxgParty, RuxgPartyInfo, RuxgBoat, RuxgShip, RuxgAirship};
     m_savedSystem = RuxgSystem;
     m_savedPanorama = RuxgPanorama;
+    m_savedScreen = RuxgScreen;
+    m_savedPicture = RuxgPicture;
     m_savedInput = MultiInput;
     m_savedTestPlay = IsTestPlay;
 
@@ -84,6 +88,10 @@ public:
     RuxgSystem = m_system.get();
     m_panorama = std::make_unique<TRuxgPanorama>();
     RuxgPanorama = m_panorama.get();
+    m_screen = std::make_unique<TRuxgScreen>();
+    RuxgScreen = m_screen.get();
+    m_picture = std::make_unique<TRuxgPicture>();
+    RuxgPicture = m_picture.get();
     m_gameMap = std::make_unique<TRuxgMap>();
     RuxgMap = m_gameMap.get();
     RuxgMap->ChipSet = &m_db.ChipSet().Get(1);
@@ -106,6 +114,8 @@ public:
     std::tie(RuxgMap, RuxgParty, RuxgPartyInfo, RuxgBoat, RuxgShip, RuxgAirship) = m_savedWorld;
     RuxgSystem = m_savedSystem;
     RuxgPanorama = m_savedPanorama;
+    RuxgScreen = m_savedScreen;
+    RuxgPicture = m_savedPicture;
     MultiInput = m_savedInput;
     IsTestPlay = m_savedTestPlay;
   }
@@ -167,6 +177,8 @@ private:
   TOrlithNullHost m_host;
   std::unique_ptr<TRuxgSystem> m_system;
   std::unique_ptr<TRuxgPanorama> m_panorama;
+  std::unique_ptr<TRuxgScreen> m_screen;
+  std::unique_ptr<TRuxgPicture> m_picture;
   std::unique_ptr<TRuxgMap> m_gameMap;
   std::unique_ptr<TRuxgPartyInfo> m_info;
   std::unique_ptr<TRuxgParty> m_party;
@@ -178,6 +190,8 @@ private:
   std::tuple<TRuxgMap*, TRuxgParty*, TRuxgPartyInfo*, TRuxgShip*, TRuxgShip*, TRuxgShip*> m_savedWorld;
   TRuxgSystem* m_savedSystem;
   TRuxgPanorama* m_savedPanorama;
+  TRuxgScreen* m_savedScreen;
+  TRuxgPicture* m_savedPicture;
   TMultiInput* m_savedInput;
   bool m_savedTestPlay;
 };

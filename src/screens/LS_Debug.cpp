@@ -1,0 +1,291 @@
+// The debug screen: pages of switch and variable groups, switch flips and the
+// digit-by-digit value editor.
+#include "screens/LS_Debug.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "data/DataBaseObj.h"
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "graphics/GR_System.h"
+#include "shell/GameMain.h"
+#include "world/LGD_Event.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_System.h"
+
+TRuxDebugState DebugState;
+
+namespace {
+
+constexpr int kRows = 10;
+constexpr int kSwitchMode = 0, kVariableMode = 1;
+constexpr char kThin = TRuxSystemGraphic::kThinSpace;
+
+bool Held(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
+
+int32_t ModeRange(int mode) {
+  return mode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;
+}
+
+// Division toward zero, as the page arithmetic expects for an empty list too.
+int32_t LastPage(int count) { return (count - 1) / 100; }
+
+std::string Name(int mode, int32_t number) {
+  if (mode == kSwitchMode) {
+    const TRuxSwitchItem* item = DataBase->Switch().Find(number);
+    return item ? item->Name : std::string();
+  }
+  const TRuxVariableItem* item = DataBase->Variable().Find(number);
+  return item ? item->Name : std::string();
+}
+
+}  // namespace
+
+// ---- Windows ----
+
+void TRuxDebugLeftWindow::DrawItem(int x, int y, int index) {
+  const int32_t group = 10 * (ModeRange(DebugState.DebugMode) / 10) + index;
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "%.4d-%.4d", int(10 * group + 1), int(10 * group + 10));
+  std::string text = DebugState.DebugMode == kSwitchMode ? "S" : "V";
+  text += kThin;
+  text += '[';
+  text += kThin;
+  text += numbers;
+  text += kThin;
+  text += ']';
+  DrawText(x, y, false, 0, text);
+}
+
+void TRuxDebugRightWindow::DrawItem(int x, int y, int index) {
+  const int mode = DebugState.DebugMode;
+  const int64_t number = 10 * int64_t{ModeRange(mode)} + index + 1;
+  const int count = mode == kSwitchMode ? DataBase->Switch().Count() : DataBase->Variable().Count();
+  if (number > count) return;
+  const int32_t n = int32_t(number);
+  char label[16];
+  std::snprintf(label, sizeof label, "%.4d:", int(n));
+  DrawText(x, y, false, 0, std::string(label) + Name(mode, n));
+  // x is 8 on the window: the values stand at 180 and 168.
+  if (mode == kSwitchMode) {
+    const std::string off = std::string("[") + kThin + "OFF" + kThin + "]";
+    DrawText(x + 172, y, false, 0, RuxgSystem->GetSwitch(n) ? std::string("[ ON ]") : off);
+  } else {
+    char value[16];
+    std::snprintf(value, sizeof value, "%8d", int(RuxgSystem->GetVariable(n)));
+    DrawText(x + 160, y, false, 0, value);
+  }
+}
+
+TRuxDebugValueWindow::TRuxDebugValueWindow(TRuxSystemGraphic& graphic) : TRuxWindow(graphic) {
+  Columns = kCells;
+}
+
+void TRuxDebugValueWindow::OpenWith(int32_t value) {
+  Value = value;
+  Open(120, 104, 94, 32, false);
+  ColumnWidth = kCellWidth;
+  ItemWidth = 6;
+  ItemCount = kCells;
+  Refresh();
+  SetIndex(kCells - 1);
+  SetCursorActive(true);
+}
+
+void TRuxDebugValueWindow::Digits(char text[8]) const {
+  const long long magnitude = std::llabs(static_cast<long long>(Value));
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%c%.6lld", Value < 0 ? '-' : '+', magnitude);
+  // A value of more than six digits shows its first six; only an edit reads them back.
+  for (int i = 0; i < kCells; ++i) text[i] = buffer[i];
+  text[kCells] = '\0';
+}
+
+void TRuxDebugValueWindow::DrawItem(int x, int y, int index) {
+  char text[8];
+  Digits(text);
+  DrawText(x, y, false, 0, std::string(1, text[index]));
+}
+
+void TRuxDebugValueWindow::Update() {
+  TRuxWindow::Update();
+  if (!IsActive() || !CursorActive || ScrollOffset != 0) return;
+  const uint16_t repeat = MultiInput->Repeat();
+  const bool up = Held(repeat, InputButton::Up), down = Held(repeat, InputButton::Down);
+  if (!up && !down) return;
+  char text[8];
+  Digits(text);
+  if (Index == 0) {
+    // Wraps like the 32-bit value it edits: the most negative value stays as it is.
+    Value = int32_t(-int64_t{Value});
+  } else {
+    int digit = text[Index] - '0';
+    if (up) digit = (digit + 1) % 10;
+    if (down) digit = (digit + 9) % 10;
+    text[Index] = char('0' + digit);
+    const int32_t magnitude = std::atoi(text + 1);
+    Value = text[0] == '-' ? -magnitude : magnitude;
+  }
+  RuxgSystem->PlaySystemSound(ssCursor);
+  Refresh();
+  ComposeItem(Index, true);
+}
+
+// ---- The scene ----
+
+TRuxDebugScene::TRuxDebugScene(TRuxSystemGraphic& graphic)
+    : LeftWindow(graphic), RightWindow(graphic), ValueWindow(graphic), m_graphic(graphic) {}
+
+int32_t& TRuxDebugScene::Range() {
+  return DebugState.DebugMode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;
+}
+
+int TRuxDebugScene::RecordCount(int mode) {
+  return mode == kSwitchMode ? DataBase->Switch().Count() : DataBase->Variable().Count();
+}
+
+int32_t TRuxDebugScene::SelectedNumber() const {
+  return 10 * ModeRange(DebugState.DebugMode) + RightWindow.Index + 1;
+}
+
+void TRuxDebugScene::RefreshRight() {
+  RightWindow.Refresh();
+  RightWindow.ComposeItem(RightWindow.Index, true);
+}
+
+void TRuxDebugScene::RefreshBoth() {
+  LeftWindow.Refresh();
+  LeftWindow.ComposeItem(LeftWindow.Index, true);
+  RefreshRight();
+}
+
+void TRuxDebugScene::Reset() {
+  TRuxScene::Reset();
+  Entered = false;
+  LeftWindow.Close();
+  RightWindow.Close();
+  // An edit cut short by a reset does not come back with the screen.
+  ValueWindow.Close();
+}
+
+void TRuxDebugScene::Enter() {
+  Entered = true;
+  LeftWindow.Open(0, 32, 96, 176, false);
+  LeftWindow.SetIndex(Range() % 10);
+  LeftWindow.SetCursorActive(true);
+  RightWindow.Open(96, 32, 224, 176, false);
+  RightWindow.SetIndex(DebugState.RightRow);
+  RefreshBoth();
+}
+
+void TRuxDebugScene::Leave() {
+  DebugState.RightRow = RightWindow.Index;
+  Reset();
+  // FIXME: back to the battle (scene 2) when the troop has monsters, once battles exist.
+  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  // Changed switches and variables take effect on the map's events at once.
+  if (RuxgMap) RuxgMap->Events.RefreshAll();
+}
+
+void TRuxDebugScene::Update() {
+  if (!Entered) Enter();
+  LeftWindow.Update();
+  RightWindow.Update();
+  ValueWindow.Update();
+  // One window reacts per frame: a key that hands the cursor over is not seen twice.
+  if (ValueWindow.IsOpen() && ValueWindow.CursorActive)
+    UpdateValue();
+  else if (RightWindow.CursorActive)
+    UpdateRight();
+  else if (LeftWindow.CursorActive)
+    UpdateLeft();
+}
+
+void TRuxDebugScene::UpdateLeft() {
+  int32_t& range = Range();
+  const int row = LeftWindow.Index;
+  if (row != range % 10) {
+    range = 10 * (range / 10) + row;
+    RefreshRight();
+  }
+  const uint16_t repeat = MultiInput->Repeat();
+  const uint16_t trigger = MultiInput->Trigger();
+  const int other = 1 - DebugState.DebugMode;
+  if (Held(repeat, InputButton::Right)) {
+    RuxgSystem->PlaySystemSound(ssCursor);
+    if (range / 10 < LastPage(RecordCount(DebugState.DebugMode))) {
+      range += 10;
+    } else {
+      DebugState.DebugMode = other;
+      Range() = row;
+    }
+    RefreshBoth();
+    LeftWindow.SetCursorActive(true);
+  } else if (Held(repeat, InputButton::Left)) {
+    RuxgSystem->PlaySystemSound(ssCursor);
+    if (range / 10 > 0) {
+      range -= 10;
+    } else {
+      DebugState.DebugMode = other;
+      Range() = LastPage(RecordCount(other)) * 10 + row;
+    }
+    RefreshBoth();
+    LeftWindow.SetCursorActive(true);
+  } else if (Held(trigger, InputButton::Decision)) {
+    RuxgSystem->PlaySystemSound(ssDecision);
+    LeftWindow.SetCursorActive(false);
+    RightWindow.SetCursorActive(true);
+  } else if (Held(trigger, InputButton::Cancel)) {
+    RuxgSystem->PlaySystemSound(ssCancel);
+    Leave();
+  }
+}
+
+void TRuxDebugScene::UpdateRight() {
+  const uint16_t trigger = MultiInput->Trigger();
+  const int mode = DebugState.DebugMode;
+  const int32_t n = SelectedNumber();
+  if (Held(trigger, InputButton::Decision)) {
+    // Rows past the last switch or variable are blank and take no decision.
+    if (n > RecordCount(mode)) return;
+    RuxgSystem->PlaySystemSound(ssDecision);
+    if (mode == kSwitchMode) {
+      RuxgSystem->SetSwitch(n, RuxgSystem->GetSwitch(n) ? 0 : 1);
+      RefreshRight();
+    } else {
+      RightWindow.SetCursorActive(false);
+      ValueWindow.OpenWith(RuxgSystem->GetVariable(n));
+    }
+  } else if (Held(trigger, InputButton::Cancel)) {
+    RuxgSystem->PlaySystemSound(ssCancel);
+    RightWindow.SetCursorVisible(false);
+    LeftWindow.SetCursorActive(true);
+  }
+}
+
+void TRuxDebugScene::UpdateValue() {
+  const uint16_t trigger = MultiInput->Trigger();
+  if (Held(trigger, InputButton::Decision)) {
+    RuxgSystem->PlaySystemSound(ssDecision);
+    ValueWindow.Close();
+    RuxgSystem->SetVariable(SelectedNumber(), ValueWindow.Value);
+    RefreshRight();
+    RightWindow.SetCursorActive(true);
+  } else if (Held(trigger, InputButton::Cancel)) {
+    RuxgSystem->PlaySystemSound(ssCancel);
+    ValueWindow.Close();
+    RightWindow.SetCursorActive(true);
+  }
+}
+
+void TRuxDebugScene::Draw() {
+  if (!Entered) return;
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
+  board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
+  LeftWindow.Draw();
+  RightWindow.Draw();
+  ValueWindow.Draw();
+}
