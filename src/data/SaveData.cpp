@@ -203,6 +203,8 @@ TRuxgSaveData::TChunkRecord TRuxgSaveData::ChunkRecord(int chunk) {
   switch (chunk) {
   case 100: return {m_header.get(), nullptr};
   case 101: return {m_system.get(), nullptr};
+  case 102: return {m_screen.get(), nullptr};
+  case 103: return {nullptr, m_picture.get()};
   case 104: return {m_party.get(), nullptr};
   case 105: return {m_boat.get(), nullptr};
   case 106: return {m_ship.get(), nullptr};
@@ -276,8 +278,8 @@ void TRuxgSaveData::ReadFrom(TMemoryStream& stream) {
     stream.Seek(start + length);
     if (HeaderOnly && chunk == kFirstChunk) return;
   }
-  // FIXME: the screen effects re-bind the battle animation shown on the map
-  // to its target here, once they exist.
+  // The battle animation shown on the map finds its record and target again.
+  m_screen->RebindAnimation();
 }
 
 void TRuxgSaveData::Save(int slot) {

@@ -135,7 +135,7 @@ TEST(SaveFile, AFreshGameSavesTheseBytes) {
   std::vector<int32_t> ids;
   for (const TChunk& chunk : chunks) ids.push_back(chunk.ID);
   // Ascending; the records the game does not have yet leave their numbers out.
-  EXPECT_EQ(ids, (std::vector<int32_t>{100, 101, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114}));
   EXPECT_EQ(chunks.back().End, file.size());  // Nothing follows the last chunk.
 
   // Time 45000.25 as a little-endian double; the leader, level 3, 42 HP; face 1
@@ -156,6 +156,12 @@ TEST(SaveFile, AFreshGameSavesTheseBytes) {
             (std::vector<uint8_t>{0x0B, 0x01, 0x01, 0x0C, 0x01, 0x05, 0x0D, 0x01, 0x04}));
   const std::vector<uint8_t> stamp = {0x81, 0x03, 0x01, 0x01, 0x00};
   EXPECT_TRUE(std::equal(stamp.rbegin(), stamp.rend(), party.rbegin())) << "ends with chunk 131 and 00";
+  // Screen effects at their defaults: the terminator alone. Twenty pictures
+  // without a file: the count, then each ID with an empty record.
+  EXPECT_EQ(FindChunk(chunks, 102)->Payload, (std::vector<uint8_t>{0x00}));
+  std::vector<uint8_t> pictures = {20};
+  for (uint8_t id = 1; id <= 20; ++id) pictures.insert(pictures.end(), {id, 0x00});
+  EXPECT_EQ(FindChunk(chunks, 103)->Payload, pictures);
   // The escape destination alone: count 1, ID 0, an empty record.
   EXPECT_EQ(FindChunk(chunks, 110)->Payload, (std::vector<uint8_t>{0x01, 0x00, 0x00}));
   // The panorama declares nothing: the terminator alone.

@@ -8,8 +8,10 @@
 
 #include "data/LD_Animation.h"
 #include "data/Messages.h"
+#include "data/SaveRig.h"
 #include "shell/GameRandom.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Picture.h"
 #include "world/WorldRig.h"
 
 namespace {
@@ -344,6 +346,40 @@ TEST(LGD_Screen, MapAnimationIsDrawnOnItsTargetTheScreenCentreOrTiled) {
   TOrlithBoard board;
   screen.DrawAnimation(board);
   EXPECT_EQ(board.Pixel(160, 120), 0);
+}
+
+TEST(LGD_Screen, ScreenAndPicturesComeBackWithASavedGame) {
+  savetest::TSaveRig rig;
+  TRuxAnimationItem& animation = *rig.dataBase.Animation().GetOrCreate(1);
+  animation.FileName = "Faces";
+  TRuxgScreen& screen = *RuxgScreen;
+  screen.SetTint(20, 40, 60, 80, 10);
+  screen.Update();
+  screen.SetWeather(TRuxgScreen::kWeatherSnow, 2);
+  screen.ShowAnimation(1, TRuxgScreen::kTargetParty, false);
+  screen.Update();
+  TRuxgPictureItem& picture = *RuxgPicture->Find(7);
+  picture.Show("Faces", 30, 40, true, 150, 25, true, 100, 90, 80, 70, 1, 6);
+  picture.Update();
+  rig.saveData->Save(2);
+
+  rig.saveData->NewGame();
+  EXPECT_FALSE(picture.IsShown());
+  EXPECT_FALSE(screen.AnimationPlaying);
+  ASSERT_TRUE(rig.saveData->Load(2));
+  EXPECT_EQ(screen.TintFrames, 8);  // Two of its ten frames had passed.
+  EXPECT_EQ(screen.CurrentRed, 84);
+  EXPECT_EQ(screen.WeatherKind, TRuxgScreen::kWeatherSnow);
+  EXPECT_TRUE(screen.AnimationPlaying);
+  EXPECT_EQ(screen.AnimationTick, 1);
+  EXPECT_EQ(screen.AnimationCharacter, RuxgParty);
+  EXPECT_EQ(screen.AnimationGraphic.Animation, &animation);
+  EXPECT_TRUE(picture.IsShown());
+  EXPECT_EQ(picture.Sheet.Width(), 192);  // Loaded again.
+  EXPECT_TRUE(picture.Sheet.Transparent);
+  EXPECT_EQ(picture.Angle, 6);
+  EXPECT_EQ(picture.Magnification, 150);
+  EXPECT_TRUE(picture.ScrollsWithMap);
 }
 
 }  // namespace
