@@ -367,6 +367,7 @@ TEST(LGD_Screen, ScreenAndPicturesComeBackWithASavedGame) {
   EXPECT_FALSE(picture.IsShown());
   EXPECT_FALSE(screen.AnimationPlaying);
   ASSERT_TRUE(rig.saveData->Load(2));
+  const TRuxgPictureItem& loaded = *RuxgPicture->Find(7);  // The catalog's items are new.
   EXPECT_EQ(screen.TintFrames, 8);  // Two of its ten frames had passed.
   EXPECT_EQ(screen.CurrentRed, 84);
   EXPECT_EQ(screen.WeatherKind, TRuxgScreen::kWeatherSnow);
@@ -374,12 +375,12 @@ TEST(LGD_Screen, ScreenAndPicturesComeBackWithASavedGame) {
   EXPECT_EQ(screen.AnimationTick, 1);
   EXPECT_EQ(screen.AnimationCharacter, RuxgParty);
   EXPECT_EQ(screen.AnimationGraphic.Animation, &animation);
-  EXPECT_TRUE(picture.IsShown());
-  EXPECT_EQ(picture.Sheet.Width(), 192);  // Loaded again.
-  EXPECT_TRUE(picture.Sheet.Transparent);
-  EXPECT_EQ(picture.Angle, 6);
-  EXPECT_EQ(picture.Magnification, 150);
-  EXPECT_TRUE(picture.ScrollsWithMap);
+  EXPECT_TRUE(loaded.IsShown());
+  EXPECT_EQ(loaded.Sheet.Width(), 192);  // Loaded again.
+  EXPECT_TRUE(loaded.Sheet.Transparent);
+  EXPECT_EQ(loaded.Angle, 6);
+  EXPECT_EQ(loaded.Magnification, 150);
+  EXPECT_TRUE(loaded.ScrollsWithMap);
 }
 
 }  // namespace
