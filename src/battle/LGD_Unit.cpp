@@ -21,8 +21,10 @@ constexpr int32_t kNoSeal = 11;
 
 bool InBattle() { return RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneBattle; }
 
+// The low bound wins over a high one below it (a monster with a negative
+// base value would have such a buff range).
 int32_t Clamp64(int64_t value, int64_t low, int64_t high) {
-  return static_cast<int32_t>(std::clamp(value, low, high));
+  return static_cast<int32_t>(std::max(low, std::min(value, high)));
 }
 
 }  // namespace
@@ -91,14 +93,14 @@ int32_t TRuxgUnitItem::Agility() const {
 int32_t TRuxgUnitItem::GainHp(int32_t n) {
   if (Hp == 0) return 0;
   const int32_t old = Hp;
-  Hp = Clamp64(int64_t{Hp} + n, 1, std::max(1, MaxHp()));
+  Hp = Clamp64(int64_t{Hp} + n, 1, MaxHp());
   return Hp - old;
 }
 
 int32_t TRuxgUnitItem::LoseHp(int32_t n, bool canKill) {
   if (Hp == 0) return 0;
   const int32_t old = Hp;
-  Hp = Clamp64(int64_t{Hp} - n, 0, std::max(0, MaxHp()));
+  Hp = Clamp64(int64_t{Hp} - n, 0, MaxHp());
   if (Hp == 0) {
     if (canKill)
       AddState(kIncapacitated);
@@ -110,13 +112,13 @@ int32_t TRuxgUnitItem::LoseHp(int32_t n, bool canKill) {
 
 int32_t TRuxgUnitItem::GainSp(int32_t n) {
   const int32_t old = Sp;
-  Sp = Clamp64(int64_t{Sp} + n, 0, std::max(0, MaxSp()));
+  Sp = Clamp64(int64_t{Sp} + n, 0, MaxSp());
   return Sp - old;
 }
 
 int32_t TRuxgUnitItem::LoseSp(int32_t n) {
   const int32_t old = Sp;
-  Sp = Clamp64(int64_t{Sp} - n, 0, std::max(0, MaxSp()));
+  Sp = Clamp64(int64_t{Sp} - n, 0, MaxSp());
   return old - Sp;
 }
 
