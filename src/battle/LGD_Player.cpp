@@ -11,6 +11,7 @@
 #include "data/Messages.h"
 #include "screens/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Screen.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the experience curve is computed with a 64-bit mantissa");
@@ -536,13 +537,20 @@ int32_t TRuxgPlayerItem::SecondAttackAnimation() const {
 
 void TRuxgPlayerItem::ApplyStepEffects() {
   const int32_t steps = RuxgPartyInfo ? RuxgPartyInfo->StepCount : 0;
-  // FIXME: each effect also flashes the screen (red 31, green 10, blue 10,
-  // strength 20, 6 frames) once the screen effects exist.
+  const auto flash = [] {
+    if (RuxgScreen) RuxgScreen->SetFlash(31, 10, 10, 20, 6);
+  };
   for (size_t i = 0; i < States.size(); ++i) {
     if (States[i] == 0) continue;
     const TRuxStatusItem& state = DataBase->Status().Get(int(i + 1));
-    if (state.MapHpSteps > 0 && steps % state.MapHpSteps == 0) LoseHp(state.MapHpLoss, false);
-    if (state.MapSpSteps > 0 && steps % state.MapSpSteps == 0) LoseSp(state.MapSpLoss);
+    if (state.MapHpSteps > 0 && steps % state.MapHpSteps == 0) {
+      LoseHp(state.MapHpLoss, false);  // Walking never kills.
+      flash();
+    }
+    if (state.MapSpSteps > 0 && steps % state.MapSpSteps == 0) {
+      LoseSp(state.MapSpLoss);
+      flash();
+    }
   }
 }
 

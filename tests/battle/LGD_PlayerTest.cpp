@@ -7,6 +7,7 @@
 #include "battle/BattleRig.h"
 #include "data/Messages.h"
 #include "screens/GameMessage.h"
+#include "world/LGD_Screen.h"
 
 namespace {
 
@@ -365,12 +366,23 @@ TEST_F(Player, CommandsAndStepEffects) {
   poison.MapSpSteps = 3;
   poison.MapSpLoss = 1;
   hero.AddState(2);
-  for (int step = 1; step <= 6; ++step) {
+  TRuxgScreen screen;
+  RuxgScreen = &screen;
+  RuxgPartyInfo->CountStep();
+  hero.ApplyStepEffects();
+  EXPECT_EQ(screen.FlashFrames, 0);  // Step 1: nothing.
+  for (int step = 2; step <= 6; ++step) {
     RuxgPartyInfo->CountStep();
     hero.ApplyStepEffects();
   }
+  RuxgScreen = nullptr;
   EXPECT_EQ(hero.Hp, 40 - 9);
   EXPECT_EQ(hero.Sp, 40 - 2);
+  // Each effect flashes the screen red.
+  EXPECT_EQ(screen.FlashRed, 31);
+  EXPECT_EQ(screen.FlashGreen, 10);
+  EXPECT_EQ(screen.FlashBlue, 10);
+  EXPECT_EQ(screen.FlashFrames, 6);
   hero.Hp = 2;
   RuxgPartyInfo->StepCount = 0;
   hero.ApplyStepEffects();
