@@ -206,6 +206,7 @@ bool AnyForcedRouteUnfinished() {
 bool TRuxgBaseScripter::Step() {
   // FIXME: the end of a list on escape needs the battle command's outcome
   // slot, held by the battle scene; EndOnEscape is kept and saved meanwhile.
+  if (!ApplyInn()) return false;
   if (WaitingForMoves) {
     if (AnyForcedRouteUnfinished()) return false;
     WaitingForMoves = false;
@@ -324,7 +325,7 @@ std::function<uint8_t*()> TRuxgBaseScripter::BranchSlotAccess(int32_t frameId, i
 const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
   static const std::vector<TRuxgCommand> table = [] {
     std::vector<TRuxgCommand> all;
-    for (std::span<const TRuxgCommand> area : {FlowCommands(), PartyCommands()})
+    for (std::span<const TRuxgCommand> area : {FlowCommands(), PartyCommands(), MessageCommands()})
       all.insert(all.end(), area.begin(), area.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const TRuxgCommand& a, const TRuxgCommand& b) { return a.Code < b.Code; });

@@ -161,6 +161,9 @@ protected:
   // The lines queued outside event lists, shown a page at a time; true when
   // the frame must stop for them.
   bool ShowQueuedMessages();
+  // An inn offer is applied once its window is gone: the price paid and the
+  // rest taken when the stay was chosen. False while the offer is still shown.
+  bool ApplyInn();
 
   // Areas of commands, each in the file named with it. An area lists its
   // codes and handlers; CommandTable joins the lists.
@@ -187,6 +190,14 @@ protected:
   void CmdChangeGold(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeItems(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdKeyInput(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // Messages, choices, number input and the inn (LGD_ScripterMessage.cpp).
+  static std::span<const TRuxgCommand> MessageCommands();
+  void CmdShowMessage(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdMessageOptions(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSelectFace(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShowChoices(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdInputNumber(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // The operand of a variable command for one target.
   int32_t VariableOperand(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const;
 

@@ -50,7 +50,7 @@ protected:
   }
 
   // One frame with these keys newly pressed (and held), then the window's Update.
-  void Frame(std::initializer_list<int> keys = {}) {
+  void Frame(const std::vector<int>& keys = {}) {
     for (int key : kKeys) shell.host.SetKeyDown(key, false);
     shell.host.SetKeyDown(VirtualKey::Shift, false);
     shell.input.Sample();
@@ -310,7 +310,7 @@ TEST_F(MessageWindowTest, ChoicesWriteTheCursorOrTheCancelCase) {
   struct Case {
     const char* name;
     int cancelChoice;
-    std::vector<std::initializer_list<int>> keys;
+    std::vector<std::vector<int>> keys;
     int result;
     bool closing;
   };
@@ -334,7 +334,7 @@ TEST_F(MessageWindowTest, ChoicesWriteTheCursorOrTheCancelCase) {
     TypeAll();
     EXPECT_TRUE(window->CursorActive);
     EXPECT_EQ(window->GetCursorRect(1), (TOrlithRect{10, 40, 310, 56}));
-    for (auto keys : c.keys) Frame(keys);
+    for (const std::vector<int>& keys : c.keys) Frame(keys);
     EXPECT_EQ(slot, c.result);
     EXPECT_EQ(window->IsClosing(), c.closing);
   }

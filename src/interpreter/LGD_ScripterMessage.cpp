@@ -1,0 +1,149 @@
+// Message and choice commands: messages, message options, faces, choices, number
+// input and the inn offer, all shown through the one message window.
+#include <string>
+
+#include "data/DataBaseObj.h"
+#include "interpreter/EventCode.h"
+#include "interpreter/LGD_Scripter.h"
+#include "screens/GameMessage.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_System.h"
+#include "world/LS_Field.h"
+
+namespace {
+
+constexpr int32_t kCancelCase = 4;
+// Cancel behaviour 5 chooses the separate cancel case, whose line is never shown.
+constexpr int32_t kCancelBySeparateCase = 5;
+constexpr int kCurrencyTerm = 95;
+
+// Opens the window for a command that may share the page of the message before it.
+void OpenUnlessShown() {
+  if (MessageWindow->IsVisible() && !MessageWindow->IsClosing()) return;
+  RuxgSystem->MessageFromEvent = true;
+  MessageWindow->Open();
+}
+
+}  // namespace
+
+std::span<const TRuxgCommand> TRuxgBaseScripter::MessageCommands() {
+  using T = TRuxgBaseScripter;
+  static const TRuxgCommand commands[] = {
+      {ecShowMessage, &T::CmdShowMessage},
+      {ecMessageOptions, &T::CmdMessageOptions},
+      {ecSelectFace, &T::CmdSelectFace},
+      {ecShowChoices, &T::CmdShowChoices},
+      {ecInputNumber, &T::CmdInputNumber},
+      {ecInn, &T::CmdInn},
+  };
+  return commands;
+}
+
+void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  RuxgSystem->MessageFromEvent = true;
+  MessageWindow->Open();
+  MessageWindow->AddLine(line.Text);
+  const int count = frame.List.Count();
+  while (frame.Index < count && frame.Line(frame.Index).Code == ecMessageLine) {
+    MessageWindow->AddLine(frame.Line(frame.Index).Text);
+    ++frame.Index;
+  }
+  WaitingForMessage = true;
+  if (frame.Index >= count) return;
+
+  // Choices or a number input that fit under the text share its page.
+  const TRuxEventScriptLine& next = frame.Line(frame.Index);
+  if (next.Code == ecShowChoices) {
+    int cases = 0;
+    for (int i = frame.Index + 1; i < count; ++i) {
+      const TRuxEventScriptLine& other = frame.Line(i);
+      if (other.Indent != next.Indent) continue;
+      if (other.Code != ecChoiceCase) break;
+      ++cases;
+    }
+    const int shown = cases - (next.Param(0) == kCancelBySeparateCase ? 1 : 0);
+    if (shown + MessageWindow->LineCount() > TRuxMessageWindow::kMaxLines) return;
+    ++frame.Index;
+    CmdShowChoices(frame, next);
+  } else if (next.Code == ecInputNumber && MessageWindow->LineCount() < TRuxMessageWindow::kMaxLines) {
+    ++frame.Index;
+    CmdInputNumber(frame, next);
+  }
+}
+
+void TRuxgBaseScripter::CmdMessageOptions(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  RuxgSystem->MessageTransparent = line.Param(0);
+  RuxgSystem->MessagePosition = line.Param(1);
+  RuxgSystem->MessageAvoidPlayer = line.Param(2) != 0;
+  RuxgSystem->MessageEventsContinue = line.Param(3) != 0;
+}
+
+void TRuxgBaseScripter::CmdSelectFace(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  RuxgSystem->FaceName = line.Text;
+  RuxgSystem->FaceIndex = line.Param(0);
+  RuxgSystem->FaceRight = line.Param(1);
+  RuxgSystem->FaceFlipped = line.Param(2) != 0;
+  RuxgSystem->LoadFace();
+}
+
+void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  OpenUnlessShown();
+  MessageWindow->CancelChoice = line.Param(0);
+  for (int i = frame.Index; i < frame.List.Count(); ++i) {
+    const TRuxEventScriptLine& choice = frame.Line(i);
+    if (choice.Indent != line.Indent) continue;
+    if (choice.Code != ecChoiceCase || choice.Param(0) >= kCancelCase) break;
+    MessageWindow->AddChoice(choice.Text);
+  }
+  WaitingForMessage = true;
+  MessageWindow->ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+}
+
+void TRuxgBaseScripter::CmdInputNumber(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  OpenUnlessShown();
+  MessageWindow->NumberDigits = line.Param(0);
+  MessageWindow->NumberVariable = line.Param(1);
+  WaitingForMessage = true;
+}
+
+void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  const int32_t price = line.Param(1);
+  TRuxMessageWindow& window = *MessageWindow;
+  if (price == 0) {  // Free: no offer, the stay applies at the next step.
+    window.InnPending = true;
+    window.InnPrice = 0;
+    frame.BranchSlot(line.Indent) = 0;
+    window.ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+    return;
+  }
+  RuxgSystem->MessageFromEvent = true;
+  window.Open();
+  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  // Only sets 0 and 1 exist; any other number offers the inn without its texts.
+  static const TRuxVocabularyInn kNoTexts;
+  const TRuxVocabularyInn* found = terms.InnTerms(line.Param(0));
+  const TRuxVocabularyInn& texts = found ? *found : kNoTexts;
+  // "\$" opens the gold window; the byte 1 is a half-width space.
+  window.AddLine("\\$" + texts.BeforePrice + TRuxSystemGraphic::kThinSpace + std::to_string(price) +
+                 terms.Term(kCurrencyTerm) + texts.AfterPrice);
+  if (!texts.SecondLine.empty()) window.AddLine(texts.SecondLine);
+  // Colour 3 marks a stay the party cannot pay for.
+  window.AddChoice((RuxgPartyInfo->Gold < price ? "\\C[3]" : "\\C[0]") + texts.StayCommand);
+  window.AddChoice("\\C[0]" + texts.CancelCommand);
+  window.CancelChoice = 2;
+  window.InnPending = true;
+  window.InnPrice = price;
+  WaitingForMessage = true;
+  window.ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+}
+
+bool TRuxgBaseScripter::ApplyInn() {
+  if (!MessageWindow || !MessageWindow->InnPending) return true;
+  if (MessageWindow->IsVisible()) return false;
+  MessageWindow->InnPending = false;
+  if (MessageWindow->ResultSlot.Read() == 0) {
+    RuxgPartyInfo->RemoveGold(MessageWindow->InnPrice);
+    if (FieldScene) FieldScene->StayAtInn();
+  }
+  return true;
+}
