@@ -1,32 +1,80 @@
 // The world as the interpreter sees it: map events and common events that
 // start lists and take them back, character references, the page refresh.
-#include "data/Messages.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_CmnEvent.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Event.h"
+#include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
 
 namespace {
 
-enum : int32_t { kParty = 10001, kBoat = 10002, kShip = 10003, kAirship = 10004 };
+enum : int32_t { kParty = 10001, kBoat = 10002, kShip = 10003, kAirship = 10004, kThisEvent = 10005 };
+
+// A list that starts shows no face until a command selects one.
+void ClearFace() {
+  RuxgSystem->FaceName.clear();
+  RuxgSystem->LoadFace();
+}
 
 }  // namespace
 
-// FIXME: map events and common-event states at run time join here: starting
-// the started ones, handing them back, erasing them, their page refresh.
-// Until they exist no event is ever started or erased and no other
-// character can be named.
-void TRuxgBaseScripter::StartWaitingEvents() {}
-void TRuxgBaseScripter::HandBackEvent(int32_t) {}
-bool TRuxgBaseScripter::IsEventErased(int32_t) { return false; }
-void TRuxgBaseScripter::RefreshMapEvents() {}
-void TRuxgBaseScripter::CmdEraseEvent(TRuxgScriptData&, const TRuxEventScriptLine&) {}
+void TRuxgBaseScripter::StartWaitingEvents() {
+  if (RuxgCommonEvent) {
+    for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
+      const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
+      if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
+      PushList(0, DataBase->CommonEvent().Get(item.ID).Commands);
+      ClearFace();
+      break;
+    }
+  }
+  if (!RuxgMap) return;
+  for (int i = 0; i < RuxgMap->Events.Count(); ++i) {
+    TRuxgEventItem& event = *RuxgMap->Events.Items(i);
+    if (!event.Started) continue;
+    event.Started = false;
+    // An erased event only loses its request.
+    if (!event.Active || !event.Page) continue;
+    TRuxgScriptData& frame = PushList(event.ID, event.Page->Commands);
+    frame.ByActionKey = event.StartedByDecision;
+    ClearFace();
+    return;
+  }
+}
 
-TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference, const TRuxgScriptData&) const {
+void TRuxgBaseScripter::HandBackEvent(int32_t eventId) {
+  // An event of a map that is no longer loaded has nothing to take back.
+  TRuxgEventItem* event = RuxgMap ? RuxgMap->Events.Find(eventId) : nullptr;
+  if (!event) return;
+  event->Running = false;
+  // Undoes the turn toward the party that the start made.
+  if (!event->FacingLocked && event->AnimationType != 5) event->Facing = event->Direction;
+}
+
+bool TRuxgBaseScripter::IsEventErased(int32_t eventId) {
+  const TRuxgEventItem* event = RuxgMap ? RuxgMap->Events.Find(eventId) : nullptr;
+  return !event || !event->Active;
+}
+
+void TRuxgBaseScripter::RefreshMapEvents() {
+  if (RuxgMap) RuxgMap->Events.RefreshAll();
+}
+
+TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference, const TRuxgScriptData& frame) const {
   switch (reference) {
   case kParty: return *RuxgParty;
   case kBoat: return *RuxgBoat;
   case kShip: return *RuxgShip;
   case kAirship: return *RuxgAirship;
+  case kThisEvent: return RuxgMap->Events.Get(frame.EventId);
   }
-  throw ERuxError(Msg::kInvalidEventName);
+  return RuxgMap->Events.Get(reference);
+}
+
+void TRuxgBaseScripter::CmdEraseEvent(TRuxgScriptData& frame, const TRuxEventScriptLine&) {
+  if (frame.EventId != 0) RuxgMap->Events.Get(frame.EventId).Active = false;
 }

@@ -13,12 +13,12 @@ TRuxgCommonEvent* RuxgCommonEvent = nullptr;
 
 namespace {
 
-constexpr uint8_t kAutorun = 3;
+constexpr uint8_t kAutorun = 3, kParallel = 4;
 
 }  // namespace
 
-void TRuxgCommonEventItem::DescribeField(int /*id*/, TCatalogVarData& /*field*/, bool /*forReading*/) {
-  // FIXME: chunk 1 holds the event's own interpreter once the interpreter exists.
+void TRuxgCommonEventItem::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
+  if (id == 1) field.DeclareRecord("Interpreter", &Interpreter);
 }
 
 void TRuxgCommonEvent::Reset() {
@@ -47,6 +47,14 @@ bool TRuxgCommonEvent::AnyReadyAutorun() const {
   for (int i = 0; i < Count(); ++i)
     if (IsReadyAutorun(*Items(i))) return true;
   return false;
+}
+
+void TRuxgCommonEvent::RunParallel(TRuxgCommonEventItem& item) {
+  const TRuxCommonEventItem* event = DataBase ? DataBase->CommonEvent().Find(item.ID) : nullptr;
+  if (!event || event->Trigger != kParallel) return;
+  if (event->SwitchRequired && !(RuxgSystem && RuxgSystem->GetSwitch(event->SwitchId))) return;
+  if (!item.Interpreter.IsRunning()) item.Interpreter.StartList(0, event->Commands);
+  item.Interpreter.UpdateParallel();
 }
 
 void TRuxgCommonEvent::LoadFromStream(TMemoryStream& stream) {

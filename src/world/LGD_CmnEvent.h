@@ -5,12 +5,17 @@
 #include <cstdint>
 
 #include "data/Catalog.h"
+#include "interpreter/LGD_Scripter.h"
 
 // The state of one common event; its ID is the common event's.
 class TRuxgCommonEventItem final : public TCatalogItem {
 public:
   explicit TRuxgCommonEventItem(int32_t id) : TCatalogItem(id) {}
+  void Clear() override { Interpreter.Clear(); }
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
+
+  // Runs the commands over and over while the trigger is parallel.
+  TRuxgRegularScripter Interpreter;
 };
 
 class TRuxgCommonEvent final : public TCatalogOf<TRuxgCommonEventItem> {
@@ -24,6 +29,9 @@ public:
   static bool IsReadyAutorun(const TRuxgCommonEventItem& item);
   // Whether any state is ready to run by itself.
   bool AnyReadyAutorun() const;
+  // One frame of a parallel common event whose switch condition holds; while
+  // it does not, the interpreter keeps its place untouched.
+  static void RunParallel(TRuxgCommonEventItem& item);
   // The saved states count only for the database version they were saved
   // with; every common event of the database has a state afterwards.
   void LoadFromStream(TMemoryStream& stream) override;

@@ -4,6 +4,7 @@
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/Messages.h"
+#include "interpreter/LGD_Scripter.h"
 #include "shell/GameMain.h"
 #include "shell/GameRandom.h"
 #include "world/LGD_Map.h"
@@ -18,6 +19,9 @@ bool LocksFacing(uint8_t animationType) {
 }
 
 constexpr uint8_t kSpin = 5;
+
+// While the foreground runs a list, touch triggers wait and events stand.
+bool ForegroundRunning() { return RuxgScripter && RuxgScripter->IsRunning(); }
 
 }  // namespace
 
@@ -37,6 +41,7 @@ void TRuxgEventItem::Clear() {
   CustomRouteIndex = 0;
   StartedByDecision = false;
   Page = nullptr;
+  Interpreter.Clear();
   RefreshPage();
 }
 
@@ -45,6 +50,7 @@ void TRuxgEventItem::DescribeField(int id, TCatalogVarData& field, bool forReadi
   case 101: field.DeclareBool("Started", &Started, false); break;
   case 102: field.DeclareInteger("CustomRouteIndex", &CustomRouteIndex, 0); break;
   case 103: field.DeclareBool("StartedByDecision", &StartedByDecision, false); break;
+  case 108: field.DeclareRecord("Interpreter", &Interpreter); break;
   default: TRuxgCharacter::DescribeField(id, field, forReading); break;
   }
 }
@@ -117,6 +123,7 @@ void TRuxgEventItem::RefreshPage() {
   WaitTarget = WaitFor(chosen->MoveType);
   if (!old || !chosen->MoveRoute.SameCommands(old->MoveRoute)) CustomRouteIndex = 0;
   Through = Phasing;
+  Interpreter.Clear();
 }
 
 void TRuxgEventItem::Start() {
@@ -133,8 +140,8 @@ void TRuxgEventItem::Start() {
 
 bool TRuxgEventItem::CheckTouchByEvent() {
   const TRuxgParty* party = RuxgParty;
-  if (!party || party->X != X || party->Y != Y || Layer == kSame || Trigger() != kTriggerCollision ||
-      party->RouteForced)
+  if (ForegroundRunning() || !party || party->X != X || party->Y != Y || Layer == kSame ||
+      Trigger() != kTriggerCollision || party->RouteForced)
     return false;
   WaitCounter = 0;
   Start();
@@ -144,7 +151,8 @@ bool TRuxgEventItem::CheckTouchByEvent() {
 
 bool TRuxgEventItem::CheckBump() {
   const TRuxgParty* party = RuxgParty;
-  if (!party || !RuxgMap || Layer != kSame || Trigger() != kTriggerCollision) return false;
+  if (ForegroundRunning() || !party || !RuxgMap || Layer != kSame || Trigger() != kTriggerCollision)
+    return false;
   int dx, dy;
   DirectionDelta(Direction, dx, dy);
   if (RuxgMap->WrapX(X + dx) != party->X || RuxgMap->WrapY(Y + dy) != party->Y) return false;
@@ -179,8 +187,7 @@ void TRuxgEventItem::DecideMove() {
   // collision test runs its route): the settings are taken now.
   const uint8_t moveType = Page->MoveType;
   if (Running || RouteForced || moveType == kMoveStay || WaitCounter < WaitTarget) return;
-  // FIXME: a running foreground interpreter also stops the event here unless
-  // events keep moving during messages; it joins with the interpreter.
+  if (ForegroundRunning() && !(RuxgSystem && RuxgSystem->MessageEventsContinue)) return;
   const uint8_t kept = Direction;
   const int32_t wait = FrequencyWait(MoveFrequency);
   switch (moveType) {
@@ -243,8 +250,12 @@ void TRuxgEventItem::DecideMove() {
 
 void TRuxgEventItem::Update() {
   if (!Active || !Page) return;
-  // FIXME: a page with the parallel trigger runs one frame of its commands in
-  // the event's own interpreter here; it joins with the interpreter.
+  if (Page->Trigger == kTriggerParallel) {
+    if (!Interpreter.IsRunning()) Interpreter.StartList(ID, Page->Commands);
+    Interpreter.UpdateParallel();
+    // The commands may have erased the event or taken its page away.
+    if (!Active || !Page) return;
+  }
   TRuxgCharacter::Update();
 }
 

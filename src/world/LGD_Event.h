@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/Catalog.h"
+#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Character.h"
 
 class TRuxEventItem;
@@ -66,6 +67,8 @@ public:
   bool Started;                        // Triggered, not yet taken by the interpreter.
   int32_t CustomRouteIndex;            // Position in the page's route (movement type 6).
   bool StartedByDecision;
+  // Runs the page's commands over and over while its trigger is parallel.
+  TRuxgRegularScripter Interpreter;
 
 private:
   void Bind();

@@ -12,6 +12,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "device/MultiInput.h"
+#include "interpreter/LGD_Scripter.h"
 #include "screens/GameMessage.h"
 #include "shell/GameMain.h"
 #include "shell/GameRandom.h"
@@ -192,9 +193,10 @@ bool TRuxgParty::WalksThroughWalls() { return IsTestPlay && Held(InputButton::Ct
 void TRuxgParty::DecideMove() {
   if (AirshipStep()) return;
   RunRoute(MoveRoute, RouteIndex, true);
-  // FIXME: a running foreground interpreter stops the party here (and drops a
-  // menu request), as do a ready autorun common event and a started map
-  // event; they join here with the interpreter and events.
+  if (RuxgScripter && RuxgScripter->IsRunning()) {
+    MenuRequested = false;
+    return;
+  }
   if (Running || RouteForced || (MessageWindow && MessageWindow->IsVisible())) return;
   if (EncounterPending) {
     MenuRequested = false;
@@ -383,8 +385,7 @@ void TRuxgParty::Update() {
   if (Aboard && vehicle) vehicle->FollowParty(*this);
   Pan();
   if (Pressed(InputButton::Cancel) && RuxgSystem && RuxgSystem->MenuAllowed &&
-      !(MessageWindow && MessageWindow->IsVisible())) {
-    // FIXME: not while the foreground interpreter runs; it joins here.
+      !(MessageWindow && MessageWindow->IsVisible()) && !(RuxgScripter && RuxgScripter->IsRunning())) {
     MenuRequested = true;
   }
 }

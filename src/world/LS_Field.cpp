@@ -7,11 +7,13 @@
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
+#include "interpreter/LGD_Scripter.h"
 #include "screens/GameMessage.h"
 #include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
@@ -47,11 +49,13 @@ void TRuxFieldScene::Update() {
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
+  RunParallelCommonEvents();
   for (TRuxgCharacter* character : characters) character->Update();
   if (MessageWindow) MessageWindow->Update();
   RuxgPartyInfo->UpdateTimer();
   RuxgScreen->Update();
   RuxgPicture->Update();
+  if (RuxgScripter) RuxgScripter->UpdateMain();
   RuxgPanorama->Update();
   PerformTeleport();
   // The frame in which the closing window disappears is drawn even while lagging.
@@ -143,9 +147,13 @@ void TRuxFieldScene::DrawFlyingAirship(TOrlithBoard& board) {
 void TRuxFieldScene::UpdateMapEventsOnce() {
   TRuxgEvent& events = RuxgMap->Events;
   for (int i = 0; i < events.Count(); ++i) events.Items(i)->Updated = false;
-  // FIXME: one frame of every parallel common event runs here; it joins with
-  // the interpreter.
+  RunParallelCommonEvents();
   for (int i = 0; i < events.Count(); ++i) events.Items(i)->Update();
+}
+
+void TRuxFieldScene::RunParallelCommonEvents() {
+  if (!RuxgCommonEvent) return;
+  for (int i = 0; i < RuxgCommonEvent->Count(); ++i) TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i));
 }
 
 void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {

@@ -48,6 +48,8 @@ private:
   void DrawFlyingAirship(TOrlithBoard& board);
   // The band of the bottom pass that the message window hides.
   TRuxCoveredRows CoveredRows() const;
+  // One frame of every parallel common event, in ID order.
+  void RunParallelCommonEvents();
 
   TRuxMapCells m_cells;
   std::vector<TRuxgCharacter*> m_below, m_middle, m_above;

@@ -166,8 +166,10 @@ TEST(SaveFile, AFreshGameSavesTheseBytes) {
   EXPECT_EQ(FindChunk(chunks, 110)->Payload, (std::vector<uint8_t>{0x01, 0x00, 0x00}));
   // The panorama declares nothing: the terminator alone.
   EXPECT_EQ(FindChunk(chunks, 112)->Payload, std::vector<uint8_t>{0x00});
-  // The database's one common event: count 1, ID 1, a state at its defaults.
-  EXPECT_EQ(FindChunk(chunks, 114)->Payload, (std::vector<uint8_t>{0x01, 0x01, 0x00}));
+  // The database's one common event: count 1, ID 1, a state whose interpreter
+  // (chunk 1, 4 bytes) holds no frames (chunk 1: count 0) and nothing else.
+  EXPECT_EQ(FindChunk(chunks, 114)->Payload,
+            (std::vector<uint8_t>{0x01, 0x01, 0x01, 0x04, 0x01, 0x01, 0x00, 0x00, 0x00}));
 }
 
 TEST(SaveFile, SaveAndLoadBringBackTheGame) {

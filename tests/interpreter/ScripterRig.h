@@ -13,6 +13,8 @@
 #include "data/Messages.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
 #include "world/WorldRig.h"
@@ -91,6 +93,33 @@ struct TScripterRig : worldtest::TWorldRig {
     item.Commands = list;
     return item;
   }
+
+  // A map event on map 1 with one page (or a second page shown while switch
+  // `secondPageSwitch` is on); the run-time events are made anew.
+  TRuxgEventItem& AddEvent(int id, int x, int y, int trigger, const TRuxEventScriptList& list,
+                           int secondPageSwitch = 0, const TRuxEventScriptList& second = {}) {
+    TRuxEventItem& event = *map.Events.GetOrCreate(id);
+    event.X = x;
+    event.Y = y;
+    TRuxEventPageItem& page = event.Pages.Get(1);
+    page.Trigger = uint8_t(trigger);
+    page.Commands = list;
+    if (secondPageSwitch > 0) {
+      TRuxEventPageItem& next = *event.Pages.GetOrCreate(2);
+      next.Condition.Flags = TRuxEventCondition::kSwitchA;
+      next.Condition.SwitchAId = secondPageSwitch;
+      next.Trigger = uint8_t(trigger);
+      next.Commands = second;
+    }
+    map.SaveMapFile(Folder() + "/" + TRuxMap::MapFileName(1));
+    map.LoadMapFile(Folder() + "/" + TRuxMap::MapFileName(1));
+    RuxgParty->MapSaveCount = map.FileSaveCount;
+    RuxgMap->Events.CreateFromMap();
+    return RuxgMap->Events.Get(id);
+  }
+
+  // One frame of the field scene.
+  void Frame() { field->Update(); }
 
   static int32_t Var(int id) { return RuxgSystem->GetVariable(id); }
 

@@ -60,9 +60,11 @@ TEST(LGD_EventRun, PersonIsDrawnAndBlocksAndTheDecisionKeyStartsTheSign) {
   EXPECT_EQ(dump["party"]["facing"], 2);
   const nlohmann::json expected = nlohmann::json::parse(R"([
     {"id": 1, "x": 3, "y": 7, "page": 1, "started": false, "running": false, "active": true},
-    {"id": 2, "x": 4, "y": 9, "page": 1, "started": true, "running": true, "active": true}
+    {"id": 2, "x": 4, "y": 9, "page": 1, "started": false, "running": false, "active": true}
   ])");
   EXPECT_EQ(dump["events"], expected) << dump.dump();
+  // The interpreter took the sign's list and ran it to its end.
+  EXPECT_EQ(dump["variables"], nlohmann::json::parse(R"({"1": 1})"));
 
   // The person's 24 x 32 figure stands with its bottom centre at (56, 128).
   const std::string png = ReadFile(root / "shot.png");

@@ -1,0 +1,43 @@
+// The built player on the script fixture game: an autorun event computes
+// known values into variables, read back from the state dump.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fixtures/ScriptGame.h"
+
+namespace fs = std::filesystem;
+
+TEST(LGD_ScripterRun, AnAutorunEventComputesItsVariablesOnce) {
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  ASSERT_TRUE(fs::exists(player));
+  const fs::path root = fs::temp_directory_path() / ("talmor_script_run_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  script_game::Write(root / "game");
+  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  // A new game from the title's first command at tick 60.
+  std::ofstream(root / "input.txt") << "60 decision\n";
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
+                              "' --headless --seed 5 --frames 300 --input '" + (root / "input.txt").string() +
+                              "' --dump-state '" + (root / "dump.json").string() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream file(root / "dump.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  fs::remove_all(root);
+  const nlohmann::json dump = nlohmann::json::parse(text.str());
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  // Variables 8 and 9 are the loops' counters (10 and 0).
+  const nlohmann::json expected = {{"1", 55}, {"2", 120}, {"3", 1}, {"4", 14}, {"6", 300}, {"7", 3}, {"8", 10}};
+  EXPECT_EQ(dump["variables"], expected) << dump.dump();
+  EXPECT_EQ(dump["switches_on"], nlohmann::json::array({3}));
+  EXPECT_EQ(dump["gold"], 300);
+}
