@@ -1,0 +1,75 @@
+// The built player on the message fixture game: an event asks with a choice, the
+// scripted keys choose, and the chosen case's switch shows in the state dump.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fixtures/MessageGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MessageRun : public testing::Test {
+protected:
+  void SetUp() override {
+    m_root = fs::temp_directory_path() / ("talmor_message_run_" + std::to_string(::getpid()));
+    fs::remove_all(m_root);
+    message_game::Write(m_root / "game");
+    std::ofstream(m_root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  }
+  void TearDown() override { fs::remove_all(m_root); }
+
+  // Runs test play for the given ticks with the scripted keys and returns the dump;
+  // a screenshot of the last tick goes to shot.png.
+  nlohmann::json Run(const std::string& script, int frames) {
+    std::ofstream(m_root / "input.txt") << script;
+    const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+    const std::string command = player.string() + " TestPlay HideTitle Window --game '" +
+                                (m_root / "game").string() + "' --headless --seed 5 --frames " +
+                                std::to_string(frames) + " --input '" + (m_root / "input.txt").string() +
+                                "' --dump-state '" + (m_root / "dump.json").string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::ifstream file(m_root / "dump.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    return nlohmann::json::parse(text.str());
+  }
+
+  fs::path m_root;
+};
+
+}  // namespace
+
+TEST_F(MessageRun, TheChosenCaseSetsItsSwitch) {
+  ASSERT_TRUE(fs::exists(fs::path(TALMOR_BINARY_DIR) / "talmor"));
+  struct Case {
+    const char* name;
+    const char* script;
+    nlohmann::json switches;
+  };
+  // A new game from the title at tick 60; the question is up well before tick 300.
+  const Case cases[] = {
+      {"no answer yet", "60 decision\n", nlohmann::json::array()},
+      {"left", "60 decision\n300 decision\n", nlohmann::json::array({message_game::kLeftSwitch})},
+      {"right", "60 decision\n300 down\n320 decision\n", nlohmann::json::array({message_game::kRightSwitch})},
+      // Cancel does nothing on this question; decision then takes the first choice.
+      {"cancel ignored", "60 decision\n300 cancel\n320 decision\n",
+       nlohmann::json::array({message_game::kLeftSwitch})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json dump = Run(c.script, 400);
+    ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+    EXPECT_EQ(dump["scene"], 0);
+    EXPECT_EQ(dump["switches_on"], c.switches) << dump.dump();
+  }
+}
