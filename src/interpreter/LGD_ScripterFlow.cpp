@@ -2,6 +2,7 @@
 // and jumps, comments, ending and calling lists, waits.
 #include <algorithm>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Map.h"
@@ -105,15 +106,22 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame, const TRuxE
   case 3:
     return p2 == 0 ? RuxgPartyInfo->Gold >= p1 : RuxgPartyInfo->Gold <= p1;
   case 4: {
-    // FIXME: equipped items count too once the actors' equipment exists.
-    const bool possessed = RuxgPartyInfo->QuantityOf(p1) > 0;
+    const bool possessed = RuxgPartyInfo->HasItem(p1);
     return p2 == 0 ? possessed : !possessed;
   }
-  case 5:
-    // FIXME: the actor's name, level, HP, skills, equipment and states once
-    // the actors exist; membership is the party's own.
-    if (p2 == 0) return RuxgPartyInfo->IsMember(p1);
+  case 5: {
+    const TRuxgPlayerItem& actor = RuxgPlayer->Get(p1);
+    switch (p2) {
+    case 0: return RuxgPartyInfo->IsMember(p1);
+    case 1: return actor.GetName() == line.Text;
+    case 2: return actor.Level >= p3;
+    case 3: return actor.Hp >= p3;
+    case 4: return actor.KnowsSkill(p3);
+    case 5: return actor.HasEquipped(p3);
+    case 6: return actor.StateCounter(p3) > 0;
+    }
     return false;
+  }
   case 6:
     return p2 >= 0 && p2 <= 3 && FindCharacter(p1, frame).Facing == p2;
   case 7:

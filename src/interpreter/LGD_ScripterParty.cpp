@@ -4,6 +4,10 @@
 
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Item.h"
+#include "world/LGD_Party.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
 #include "shell/GameMain.h"
@@ -58,6 +62,21 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::PartyCommands() {
       {ecChangeGold, &T::CmdChangeGold},
       {ecChangeItems, &T::CmdChangeItems},
       {ecKeyInput, &T::CmdKeyInput},
+      {ecChangeParty, &T::CmdChangeParty},
+      {ecChangeExperience, &T::CmdActorChange},
+      {ecChangeLevel, &T::CmdActorChange},
+      {ecChangeParameters, &T::CmdActorChange},
+      {ecChangeSkills, &T::CmdActorChange},
+      {ecChangeEquipment, &T::CmdActorChange},
+      {ecChangeHp, &T::CmdActorChange},
+      {ecChangeSp, &T::CmdActorChange},
+      {ecChangeState, &T::CmdActorChange},
+      {ecRecoverAll, &T::CmdActorChange},
+      {ecDealDamage, &T::CmdActorChange},
+      {ecChangeActorName, &T::CmdActorLooks},
+      {ecChangeActorTitle, &T::CmdActorLooks},
+      {ecChangeActorSprite, &T::CmdActorLooks},
+      {ecChangeActorFace, &T::CmdActorLooks},
   };
   return commands;
 }
@@ -111,8 +130,28 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame, const T
     return int32_t(low + RandomInt(int32_t(span)));
   }
   case 4:
-    // FIXME: P[6] = 1, the count equipped, once the actors' equipment exists.
-    return p6 == 0 ? RuxgPartyInfo->QuantityOf(p5) : 0;
+    switch (p6) {
+    case 0: return RuxgPartyInfo->QuantityOf(p5);
+    case 1: return RuxgPartyInfo->EquippedCount(p5);
+    }
+    return 0;
+  case 5: {
+    const TRuxgPlayerItem& actor = RuxgPlayer->Get(p5);
+    switch (p6) {
+    case 0: return actor.Level;
+    case 1: return actor.Exp;
+    case 2: return actor.Hp;
+    case 3: return actor.Sp;
+    case 4: return actor.MaxHp();
+    case 5: return actor.MaxSp();
+    case 6: return actor.Attack();
+    case 7: return actor.Defense();
+    case 8: return actor.Spirit();
+    case 9: return actor.Agility();
+    }
+    if (p6 >= 10 && p6 <= 14) return actor.EquipmentAt(p6 - 10);
+    return 0;
+  }
   case 6: {
     const TRuxgCharacter& character = FindCharacter(p5, frame);
     switch (p6) {
@@ -139,7 +178,7 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame, const T
     }
     return 0;
   }
-  // FIXME: 5 (actor values) and 8 (troop members) once actors and the troop exist.
+  // FIXME: 8 (troop members) once the battle's troop exists.
   return 0;
 }
 
@@ -185,4 +224,131 @@ void TRuxgBaseScripter::CmdKeyInput(TRuxgScriptData&, const TRuxEventScriptLine&
   }
   RuxgSystem->SetVariable(KeyVariable, ReadKeyCode(false));
   RefreshMapEvents();
+}
+
+void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  const int32_t actor = ValuePair(line, 1);
+  switch (line.Param(0)) {
+  case 0: RuxgPartyInfo->AddMember(actor); break;
+  case 1: RuxgPartyInfo->RemoveMember(actor); break;
+  }
+  if (RuxgParty) RuxgParty->RefreshGraphic();
+  RefreshMapEvents();
+  // FIXME: in the field scene the game ends here when nobody can act, once
+  // the field scene has its game-over check.
+}
+
+namespace {
+
+// The actors of an actor command: the party in order (P[0] = 0), actor P[1]
+// (1), or the actor whose ID variable P[1] holds.
+std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxEventScriptLine& line) {
+  std::vector<TRuxgPlayerItem*> actors;
+  switch (line.Param(0)) {
+  case 0:
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) actors.push_back(&RuxgPlayer->Get(RuxgPartyInfo->MemberID(i)));
+    break;
+  case 1: actors.push_back(&RuxgPlayer->Get(line.Param(1))); break;
+  default: actors.push_back(&RuxgPlayer->Get(RuxgSystem->GetVariable(line.Param(1)))); break;
+  }
+  return actors;
+}
+
+// The equipment command: the item goes to its slot, or to the second weapon
+// slot of a two-weapon fighter whose first hand is taken by a one-handed weapon.
+void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
+  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  int slot = item.EquipSlot();
+  if (slot < 0) return;
+  if (slot == 0 && actor.HasTwoWeapons() && actor.EquipmentAt(1) == 0 && actor.EquipmentAt(0) != 0) {
+    const TRuxItemItem* first = DataBase->Item().Find(actor.EquipmentAt(0));
+    if (first && first->EquipSlot() == 0 && !first->IsTwoHanded() && !item.IsTwoHanded()) slot = 1;
+  }
+  actor.Equip(slot, itemId);
+}
+
+}  // namespace
+
+void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  const std::vector<TRuxgPlayerItem*> actors = ActorsOf(line);
+  const int32_t p2 = line.Param(2), p3 = line.Param(3);
+  for (TRuxgPlayerItem* actor : actors) {
+    switch (line.Code) {
+    case ecChangeExperience:
+      if (p2 == 0) actor->GainExp(ValuePair(line, 3), line.Param(5) != 0);
+      else if (p2 == 1) actor->LoseExp(ValuePair(line, 3));
+      break;
+    case ecChangeLevel:
+      if (p2 == 0) actor->GainLevels(ValuePair(line, 3), line.Param(5) != 0);
+      else if (p2 == 1) actor->LoseLevels(ValuePair(line, 3));
+      break;
+    case ecChangeParameters:
+      if (p2 == 0) actor->ChangeParameter(p3, ValuePair(line, 4));
+      else if (p2 == 1) actor->ChangeParameter(p3, -ValuePair(line, 4));
+      break;
+    case ecChangeSkills:
+      if (p2 == 0) actor->LearnSkill(ValuePair(line, 3));
+      else if (p2 == 1) actor->ForgetSkill(ValuePair(line, 3));
+      break;
+    case ecChangeEquipment:
+      if (p2 == 0) {
+        EquipItem(*actor, ValuePair(line, 3));
+      } else if (p2 == 1) {
+        if (p3 == TRuxgPlayerItem::kSlotCount) {
+          for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) actor->Unequip(slot);
+        } else {
+          actor->Unequip(p3);
+        }
+      }
+      break;
+    case ecChangeHp:
+      if (p2 == 0) actor->GainHp(ValuePair(line, 3));
+      else if (p2 == 1) actor->LoseHp(ValuePair(line, 3), line.Param(5) != 0);
+      break;
+    case ecChangeSp:
+      if (p2 == 0) actor->GainSp(ValuePair(line, 3));
+      else if (p2 == 1) actor->LoseSp(ValuePair(line, 3));
+      break;
+    case ecChangeState:
+      if (p2 == 0) actor->AddState(p3);
+      else if (p2 == 1) actor->RemoveState(p3);
+      break;
+    case ecRecoverAll:
+      actor->RecoverAll();
+      break;
+    case ecDealDamage: {
+      // Each term truncated by itself, in 64 bits so that no parameter overflows.
+      int64_t damage = int64_t(p2) - int64_t(p3) * actor->Defense() / 400 -
+                       int64_t(line.Param(4)) * actor->Spirit() / 800;
+      damage = std::max<int64_t>(damage, 0);
+      if (line.Param(5) > 0) {
+        const int64_t spread = std::max<int64_t>(1, damage * line.Param(5) / 10);
+        damage = damage - spread / 2 + RandomInt(int32_t(std::min<int64_t>(spread + 1, INT32_MAX)));
+      }
+      const int32_t dealt = int32_t(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX));
+      if (line.Param(6) != 0) RuxgSystem->SetVariable(line.Param(7), dealt);
+      actor->LoseHp(dealt, true);
+      break;
+    }
+    }
+  }
+  // FIXME: in the field scene the game ends here when nobody can act, once
+  // the field scene has its game-over check.
+}
+
+void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPlayerItem& actor = RuxgPlayer->Get(line.Param(0));
+  switch (line.Code) {
+  case ecChangeActorName: actor.SetName(line.Text); break;
+  case ecChangeActorTitle: actor.SetTitle(line.Text); break;
+  case ecChangeActorSprite:
+    actor.SetSprite(line.Text, line.Param(1), line.Param(2) != 0);
+    if (RuxgParty) RuxgParty->RefreshGraphic();
+    break;
+  case ecChangeActorFace:
+    actor.SetFace(line.Text, line.Param(1));
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
+      if (RuxgPartyInfo->MemberID(i) == actor.ID) RuxgPartyInfo->LoadMemberFace(i);
+    break;
+  }
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "interpreter/ScripterRig.h"
+#include "battle/LGD_Player.h"
 #include "shell/GameRandom.h"
 
 namespace {
@@ -181,6 +182,46 @@ TEST(LGD_ScripterParty, KeyInputWithoutWaitingReadsHeldKeys) {
   rig.Keys({});
   RunList(Script({Cmd(ecKeyInput, 0, {3, 0, 1, 1, 1})}));
   EXPECT_EQ(rig.Var(3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LGD_ScripterParty, PartyAndActorCommands) {
+  TScripterRig rig;
+  rig.dataBase.Player().GetOrCreate(2)->Name = "Mira";
+  RuxgPlayer->ResetActors();
+  TRuxgPlayerItem& ren = RuxgPlayer->Get(1);
+  ren.Hp = ren.MaxHp();
+  const int32_t maxHp = ren.MaxHp();
+  // Attack 200 x defense / 400 cancels out: the damage is half the HP.
+  const int32_t attack = maxHp / 2 + 200 * ren.Defense() / 400;
+  RunList(Script({
+      Cmd(ecDealDamage, 0, {1, 1, attack, 200, 0, 0, 1, 3}),  // Damage into variable 3.
+      Cmd(ecChangeParty, 0, {0, 0, 2}),                  // Actor 2 joins.
+      Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 7, 2}),     // Party size.
+      Cmd(ecChangeActorName, 0, {1}, "Renard"),
+      Cmd(ecChangeLevel, 0, {1, 1, 0, 0, 2, 0}),         // Actor 1 gains 2 levels.
+      Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 5, 1, 0}),  // Its level.
+      Cmd(ecConditionalBranch, 0, {5, 1, 1}, "Renard"),  // Named so now.
+      SetVar(1, 4, 1),
+      EndIf(0),
+      Cmd(ecChangeHp, 0, {0, 0, 0, 0, 5}),               // Everyone gains 5 HP.
+  }));
+  EXPECT_EQ(RuxgPartyInfo->MemberCount, 2);
+  EXPECT_EQ(rig.Var(1), 2);
+  EXPECT_EQ(ren.GetName(), "Renard");
+  EXPECT_EQ(rig.Var(2), ren.Level);
+  EXPECT_GE(ren.Level, 2);
+  EXPECT_EQ(rig.Var(3), maxHp / 2);
+  EXPECT_EQ(rig.Var(4), 1);
+  EXPECT_EQ(ren.Hp, maxHp - maxHp / 2 + 5);
+  // For the whole party of an empty party nothing happens.
+  RunList(Script({Cmd(ecChangeParty, 0, {1, 0, 1}), Cmd(ecChangeParty, 0, {1, 0, 2}),
+                  Cmd(ecDealDamage, 0, {0, 0, 100, 0, 0, 0, 1, 5})}));
+  EXPECT_EQ(RuxgPartyInfo->MemberCount, 0);
+  EXPECT_EQ(rig.Var(5), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "battle/LGD_Player.h"
 #include "interpreter/ScripterRig.h"
 
 namespace {
@@ -327,7 +328,8 @@ TEST(LGD_Scripter, ConditionKinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TScripterRig rig;
-    rig.dataBase.System().StartParty = {1};
+    rig.dataBase.Player().GetOrCreate(2);  // An actor outside the party.
+    RuxgPlayer->ResetActors();
     TRuxEventScriptLine branch = Cmd(ecConditionalBranch, 0, c.params);
     RuxgScripter->StartList(0, Script({branch, SetVar(1, 1, 1), Else(0), SetVar(1, 1, 2), EndIf(0)}));
     RuxgPartyInfo->AddMember(1);
