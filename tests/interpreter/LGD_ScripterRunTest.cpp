@@ -41,3 +41,34 @@ TEST(LGD_ScripterRun, AnAutorunEventComputesItsVariablesOnce) {
   EXPECT_EQ(dump["switches_on"], nlohmann::json::array({3}));
   EXPECT_EQ(dump["gold"], 300);
 }
+
+// The script fixture game, written apart from the interpreter with its own
+// list of expected values.
+TEST(LGD_ScripterRun, TheScriptFixtureLeavesTheValuesItsAuthorExpects) {
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  const fs::path game = fs::path(TALMOR_BINARY_DIR) / "fixtures" / "script";
+  ASSERT_TRUE(fs::exists(player));
+  ASSERT_TRUE(fs::exists(game / "data" / "0001.m"));
+  const fs::path root = fs::temp_directory_path() / ("talmor_script_fixture_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::ofstream(root / "input.txt") << "60 decision\n";
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + game.string() +
+                              "' --headless --seed 5 --frames 300 --input '" + (root / "input.txt").string() +
+                              "' --dump-state '" + (root / "dump.json").string() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream file(root / "dump.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  fs::remove_all(root);
+  const nlohmann::json dump = nlohmann::json::parse(text.str());
+  std::ifstream expectedFile(fs::path(TALMOR_TEST_DIR) / "fixtures" / "script" / "expected.json");
+  const nlohmann::json expected = nlohmann::json::parse(expectedFile);
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  EXPECT_EQ(dump["variables"], expected["variables"]);
+  EXPECT_EQ(dump["switches_on"], expected["switches_on"]);
+  EXPECT_EQ(dump["gold"], expected["gold"]);
+  EXPECT_EQ(dump["members"], expected["party"]);
+  EXPECT_EQ(dump["items"], expected["items"]);
+}
