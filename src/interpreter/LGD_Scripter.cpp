@@ -325,7 +325,8 @@ std::function<uint8_t*()> TRuxgBaseScripter::BranchSlotAccess(int32_t frameId, i
 const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
   static const std::vector<TRuxgCommand> table = [] {
     std::vector<TRuxgCommand> all;
-    for (std::span<const TRuxgCommand> area : {FlowCommands(), PartyCommands(), MessageCommands()})
+    for (std::span<const TRuxgCommand> area :
+         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands()})
       all.insert(all.end(), area.begin(), area.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const TRuxgCommand& a, const TRuxgCommand& b) { return a.Code < b.Code; });

@@ -205,6 +205,52 @@ protected:
   void CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // The operand of a variable command for one target.
   int32_t VariableOperand(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const;
+  // The world, the screen and the game's settings (LGD_ScripterMap.cpp).
+  static std::span<const TRuxgCommand> MapCommands();
+  void CmdChangeVehicleSprite(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeSystemMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeSystemSound(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeSystemGraphic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeTransition(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdTeleport(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdStorePartyPosition(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdBoardOrLeaveVehicle(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSetVehiclePosition(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSetEventPosition(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSwapEvents(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdGetTerrainId(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdGetEventId(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdEraseScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShowScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdTintScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdFlashScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShakeScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdPanScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSetWeather(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShowPicture(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdMovePicture(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdErasePicture(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShowAnimation(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSetPartyVisibility(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdFlashCharacter(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSetMoveRoute(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdCancelAllMoves(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdPlayMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdFadeOutMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdMemorizeMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdPlayMemorizedMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdPlaySound(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeChipSet(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangePanorama(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeEncounterRate(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdReplaceTile(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdEditTeleportList(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdAllowAccess(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdSetEscapeTarget(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdOpenSaveScreen(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdOpenMenu(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdGameOver(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdReturnToTitle(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
 
 private:
   // Save staging of KeyVariable: the low byte in its own chunk, the rest in

@@ -1,0 +1,323 @@
+// The map, screen and system commands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "device/OrlithDraw.h"
+#include "interpreter/ScripterRig.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
+#include "world/LGD_Teleport.h"
+
+namespace {
+
+using namespace scriptertest;
+
+// Frames the foreground interpreter takes until the list has ended.
+int FramesToEnd(const TRuxEventScriptList& list, int32_t eventId = 0) {
+  RuxgScripter->StartList(eventId, list);
+  int frames = 0;
+  while (RuxgScripter->IsRunning() && frames < 10000) {
+    RuxgScripter->UpdateMain();
+    ++frames;
+  }
+  return frames;
+}
+
+void RunList(const TRuxEventScriptList& list) {
+  RuxgScripter->StartList(0, list);
+  RuxgScripter->UpdateMain();
+  ASSERT_FALSE(RuxgScripter->IsRunning());
+}
+
+// Music calls as lines: "play NAME", "fadeout MS", "stop".
+class TMusicLog final : public TRuxgAudioPort {
+public:
+  void PlayMusic(const std::string& path) override { Calls.push_back("play " + path.substr(path.find_last_of('/') + 1)); }
+  void FadeInMusic(int) override {}
+  void SetMusicVolume(int) override {}
+  void SetMusicSpeed(int) override {}
+  void SetMusicPanpot(int) override {}
+  void FadeOutMusic(int ms) override { Calls.push_back("fadeout " + std::to_string(ms)); }
+  void StopMusic() override { Calls.push_back("stop"); }
+  void PlaySoundEx(const std::string& path, int, int, int) override {
+    Calls.push_back("sound " + path.substr(path.find_last_of('/') + 1));
+  }
+  void ReserveSound(const std::string&) override {}
+  void CancelSound(const std::string&) override {}
+
+  std::vector<std::string> Calls;
+};
+
+TEST(LGD_ScripterMap, ForegroundTeleportMovesAtOnceAndDropsTheOldMapsEvent) {
+  TScripterRig rig;
+  rig.WriteMap(2, 30, 20);
+  rig.map.LoadMap(rig.Folder(), 1);
+  RuxgSystem->SetVariable(1, 2);
+  RuxgSystem->SetVariable(2, 12);
+  RuxgSystem->SetVariable(3, 9);
+  struct Case {
+    const char* name;
+    TRuxEventScriptLine line;
+    int32_t map, x, y;
+    int32_t eventIdAfter;
+  };
+  const Case cases[] = {
+      {"same map keeps the event", Cmd(ecTeleport, 0, {1, 3, 4}), 1, 3, 4, 7},
+      {"another map", Cmd(ecTeleport, 0, {2, 6, 7}), 2, 6, 7, 0},
+      {"by variables", Cmd(ecTeleportByVariables, 0, {1, 2, 3}), 2, 12, 9, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A wait after the teleport keeps the list open to look at its frame.
+    RuxgScripter->StartList(7, Script({c.line, Wait(0, 1)}));
+    RuxgScripter->UpdateMain();
+    EXPECT_EQ(RuxgParty->MapID, c.map);
+    EXPECT_EQ(RuxgParty->X, c.x);
+    EXPECT_EQ(RuxgParty->Y, c.y);
+    EXPECT_FALSE(FieldScene->TeleportQueued);
+    ASSERT_TRUE(RuxgScripter->IsRunning());
+    EXPECT_EQ(RuxgScripter->TopFrame().EventId, c.eventIdAfter);
+    RuxgScripter->Reset();
+  }
+}
+
+TEST(LGD_ScripterMap, ParallelTeleportOnlyRequestsAndTheListGoesOn) {
+  TScripterRig rig;
+  TRuxgRegularScripter parallel;
+  parallel.StartList(0, Script({Cmd(ecTeleport, 0, {1, 8, 9}), SetVar(0, 4, 1)}));
+  parallel.UpdateParallel();
+  EXPECT_TRUE(FieldScene->TeleportQueued);
+  EXPECT_EQ(FieldScene->TeleportX, 8);
+  EXPECT_EQ(RuxgParty->X, 5);
+  EXPECT_EQ(rig.Var(4), 1);
+}
+
+TEST(LGD_ScripterMap, StorePartyPositionAndAccessSettings) {
+  TScripterRig rig;
+  RunList(Script({Cmd(ecStorePartyPosition, 0, {3, 4, 5}),
+                  Cmd(ecAllowTeleport, 0, {0}), Cmd(ecAllowEscape, 0, {0}), Cmd(ecAllowSave, 0, {0}),
+                  Cmd(ecAllowMenu, 0, {1}),
+                  Cmd(ecEditTeleportList, 0, {0, 4, 10, 11, 1, 20}),
+                  Cmd(ecEditTeleportList, 0, {0, 6, 1, 2, 0, 0}),
+                  Cmd(ecEditTeleportList, 0, {1, 6}),
+                  Cmd(ecSetEscapeTarget, 0, {3, 7, 8, 1, 15})}));
+  EXPECT_EQ(rig.Var(3), 1);
+  EXPECT_EQ(rig.Var(4), 5);
+  EXPECT_EQ(rig.Var(5), 5);
+  EXPECT_FALSE(RuxgSystem->TeleportAllowed);
+  EXPECT_FALSE(RuxgSystem->EscapeAllowed);
+  EXPECT_FALSE(RuxgSystem->SaveAllowed);
+  EXPECT_TRUE(RuxgSystem->MenuAllowed);
+  ASSERT_EQ(RuxgTeleport->Count(), 2);
+  const TRuxgTeleportItem& entry = *RuxgTeleport->At(1);
+  EXPECT_EQ(entry.ID, 4);
+  EXPECT_EQ(entry.X, 10);
+  EXPECT_EQ(entry.Y, 11);
+  EXPECT_TRUE(entry.SetsSwitch);
+  EXPECT_EQ(entry.SwitchID, 20);
+  const TRuxgTeleportItem& escape = RuxgTeleport->EscapeDestination();
+  EXPECT_EQ(escape.MapID, 3);
+  EXPECT_EQ(escape.X, 7);
+  EXPECT_EQ(escape.Y, 8);
+  EXPECT_TRUE(escape.SetsSwitch);
+  EXPECT_EQ(escape.SwitchID, 15);
+}
+
+TEST(LGD_ScripterMap, WaitsLastTheEffectsFramesAndAtLeastOne) {
+  struct Case {
+    const char* name;
+    TRuxEventScriptLine line;
+    int waited;
+  };
+  const Case cases[] = {
+      {"tint without wait", Cmd(ecTintScreen, 0, {50, 60, 70, 80, 5, 0}), 0},
+      {"tint 0.5 s", Cmd(ecTintScreen, 0, {50, 60, 70, 80, 5, 1}), 30},
+      {"tint at once still waits a frame", Cmd(ecTintScreen, 0, {50, 60, 70, 80, 0, 1}), 1},
+      {"flash", Cmd(ecFlashScreen, 0, {31, 0, 0, 32, 2, 1}), 12},
+      {"shake", Cmd(ecShakeScreen, 0, {3, 4, 10, 1}), 60},
+      {"shake without wait", Cmd(ecShakeScreen, 0, {3, 4, 10, 0}), 0},
+      {"character flash", Cmd(ecFlashCharacter, 0, {10001, 31, 31, 31, 31, 3, 1}), 18},
+      {"move picture", Cmd(ecMovePicture, 0, {1, 0, 10, 20, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 4, 1}), 24},
+      {"pan to where the camera is", Cmd(ecPanScreen, 0, {3, 0, 0, 4, 1}), 0},
+      {"pan two tiles", Cmd(ecPanScreen, 0, {2, 1, 2, 4, 1}),
+       (512 + TRuxgParty::ScrollSpeed(4) - 1) / TRuxgParty::ScrollSpeed(4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScripterRig rig;
+    const int plain = FramesToEnd(Script({}));
+    EXPECT_EQ(FramesToEnd(Script({c.line})) - plain, c.waited);
+  }
+}
+
+TEST(LGD_ScripterMap, ScreenCommandsReachTheScreen) {
+  TScripterRig rig;
+  RunList(Script({Cmd(ecTintScreen, 0, {10, 20, 30, 40, 0, 0}), Cmd(ecShakeScreen, 0, {5, 6, 2, 0}),
+                  Cmd(ecSetWeather, 0, {2, 1}), Cmd(ecPanScreen, 0, {0})}));
+  EXPECT_EQ(RuxgScreen->ToneRed(), 10);
+  EXPECT_EQ(RuxgScreen->ToneSaturation(), 40);
+  EXPECT_EQ(RuxgScreen->ShakePower, 5);
+  EXPECT_EQ(RuxgScreen->ShakeSpeed, 6);
+  EXPECT_EQ(RuxgScreen->ShakeFrames, 12);
+  EXPECT_EQ(RuxgScreen->WeatherKind, TRuxgScreen::kWeatherSnow);
+  EXPECT_EQ(RuxgScreen->WeatherStrength, 1);
+  EXPECT_FALSE(RuxgParty->CameraFollows);
+  RunList(Script({Cmd(ecPanScreen, 0, {1})}));
+  EXPECT_TRUE(RuxgParty->CameraFollows);
+}
+
+TEST(LGD_ScripterMap, ErasingABlackScreenDoesNothing) {
+  TScripterRig rig;  // The rig's screen is black.
+  const uint64_t before = rig.draw.Ticks();
+  RunList(Script({Cmd(ecEraseScreen, 0, {0})}));
+  EXPECT_EQ(rig.draw.Ticks(), before);
+  EXPECT_EQ(rig.draw.ScreenBoard()->Brightness, 0);
+}
+
+TEST(LGD_ScripterMap, PicturesShowMoveAndErase) {
+  TScripterRig rig;
+  rig.WritePicture("Pic", 8, 8, [](int, int) { return 1; });
+  RuxgSystem->SetVariable(1, 100);
+  RuxgSystem->SetVariable(2, 50);
+  RunList(Script({Cmd(ecShowPicture, 0, {3, 1, 1, 2, 1, 150, 20, 1, 100, 90, 80, 70, 1, 5}, "Pic"),
+                  // Outside 1..20: nothing.
+                  Cmd(ecShowPicture, 0, {21, 0, 0, 0}, "Pic"), Cmd(ecErasePicture, 0, {0})}));
+  const TRuxgPictureItem& picture = *RuxgPicture->Find(3);
+  EXPECT_EQ(picture.FileName, "Pic");
+  EXPECT_EQ(picture.X, 100);
+  EXPECT_EQ(picture.Y, 50);
+  EXPECT_TRUE(picture.ScrollsWithMap);
+  EXPECT_EQ(picture.Magnification, 150);
+  EXPECT_EQ(picture.Transparency, 20);
+  EXPECT_EQ(picture.Green, 90);
+  EXPECT_EQ(picture.Effect, TRuxgPictureItem::kEffectRotation);
+  EXPECT_EQ(picture.EffectStrength, 5);
+  EXPECT_EQ(RuxgPicture->Count(), TRuxgPicture::kCount);
+  RunList(Script({Cmd(ecMovePicture, 0, {3, 0, 40, 30, 9, 60, 10, 9, 1, 2, 3, 4, 1, 6, 2, 0})}));
+  EXPECT_EQ(picture.TargetX, 40);
+  EXPECT_EQ(picture.TargetY, 30);
+  EXPECT_EQ(picture.TargetMagnification, 60);
+  EXPECT_EQ(picture.TargetTransparency, 10);
+  EXPECT_EQ(picture.TargetSaturation, 4);
+  EXPECT_EQ(picture.FramesLeft, 12);
+  RunList(Script({Cmd(ecErasePicture, 0, {3})}));
+  EXPECT_FALSE(picture.IsShown());
+}
+
+TEST(LGD_ScripterMap, MoveRoutesGoToTheCharacterOrTheVehicleCarryingTheParty) {
+  // Route bytes: 1 (move right), 3 (move left).
+  const std::vector<int32_t> params = {0, 4, 0, 1, 1, 3};
+  struct Case {
+    const char* name;
+    int32_t target;
+    int32_t aboard;  // The party's vehicle type.
+    TRuxgCharacter* (*expected)();
+  };
+  const Case cases[] = {
+      {"the party", 10001, 0, [] { return static_cast<TRuxgCharacter*>(RuxgParty); }},
+      {"the boat on its own", 10002, 0, [] { return static_cast<TRuxgCharacter*>(RuxgBoat); }},
+      {"the airship the party flies", 10004, 3, [] { return static_cast<TRuxgCharacter*>(RuxgParty); }},
+      {"the ship while the party is in the boat", 10003, 1, [] { return static_cast<TRuxgCharacter*>(RuxgShip); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScripterRig rig;
+    RuxgParty->VehicleType = c.aboard;
+    // On the party's map, where cancelling reaches them.
+    for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship}) vehicle->MapID = 1;
+    std::vector<int32_t> line = params;
+    line[0] = c.target;
+    RunList(Script({Cmd(ecSetMoveRoute, 0, line)}));
+    TRuxgCharacter& character = *c.expected();
+    EXPECT_TRUE(character.RouteForced);
+    EXPECT_EQ(character.MoveFrequency, 4);
+    EXPECT_TRUE(character.MoveRoute.Skippable);
+    EXPECT_FALSE(character.MoveRoute.Repeat);
+    ASSERT_EQ(character.MoveRoute.Commands.size(), 2u);
+    EXPECT_EQ(character.MoveRoute.Commands[0].Code, 1);
+    EXPECT_EQ(character.MoveRoute.Commands[1].Code, 3);
+    RunList(Script({Cmd(ecCancelAllMoves, 0)}));
+    EXPECT_FALSE(character.RouteForced);
+  }
+}
+
+TEST(LGD_ScripterMap, PlayingTheSameMusicDoesNotRestartItUntilFadedOut) {
+  TScripterRig rig;
+  TMusicLog log;
+  RuxgSystem->SetAudioPort(&log);
+  const TRuxEventScriptLine play = Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme");
+  RunList(Script({play, Cmd(ecPlayMusic, 0, {0, 80, 120, 30}, "Theme"), Cmd(ecMemorizeMusic, 0),
+                  Cmd(ecFadeOutMusic, 0, {1500}), play, Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Other"),
+                  Cmd(ecPlayMemorizedMusic, 0)}));
+  EXPECT_EQ(log.Calls,
+            (std::vector<std::string>{"play Theme", "fadeout 1500", "play Theme", "play Other", "play Theme"}));
+  // The memorized copy is the second command's: the volume changed without a restart.
+  EXPECT_EQ(RuxgSystem->MemorizedMusic.Volume, 80);
+  EXPECT_EQ(RuxgSystem->MemorizedMusic.FadeIn, 0);
+  RuxgSystem->SetAudioPort(nullptr);
+}
+
+TEST(LGD_ScripterMap, SystemMusicSoundAndTransitionRoles) {
+  TScripterRig rig;
+  rig.dataBase.System().BattleMusic.Name = "Fight";
+  RunList(Script({Cmd(ecChangeSystemMusic, 0, {0, 0, 90, 100, 50}, "Boss"),
+                  Cmd(ecChangeSystemMusic, 0, {6, 0, 100, 100, 50}, "Lost"),
+                  Cmd(ecChangeSystemMusic, 0, {7, 0, 100, 100, 50}, "Nothing"),
+                  Cmd(ecChangeSystemSound, 0, {11, 70, 100, 50}, "Gulp"),
+                  Cmd(ecChangeSystemSound, 0, {12, 70, 100, 50}, "Nothing"),
+                  Cmd(ecChangeTransition, 0, {2, 7}), Cmd(ecChangeTransition, 0, {6, 7})}));
+  EXPECT_EQ(RuxgSystem->GetSystemMusic(smBattle).Name, "Boss");
+  EXPECT_EQ(RuxgSystem->GetSystemMusic(smBattle).Volume, 90);
+  EXPECT_EQ(RuxgSystem->GetSystemMusic(smGameOver).Name, "Lost");
+  EXPECT_NE(RuxgSystem->GetSystemMusic(smTitle).Name, "Nothing");
+  EXPECT_EQ(RuxgSystem->GetSystemSound(ssItemUse).Name, "Gulp");
+  EXPECT_EQ(RuxgSystem->GetTransition(stBattleStartErase), 7);
+  for (int role = 0; role < kSystemTransitionCount; ++role)
+    if (role != stBattleStartErase) {
+      EXPECT_NE(RuxgSystem->GetTransition(TRuxSystemTransition(role)), 7) << role;
+    }
+  // The database's own battle music again removes the replacement.
+  const TRuxMusic& own = rig.dataBase.System().BattleMusic;
+  RunList(Script({Cmd(ecChangeSystemMusic, 0, {0, own.FadeIn, own.Volume, own.Tempo, own.Balance}, own.Name)}));
+  EXPECT_TRUE(RuxgSystem->MusicReplacements[smBattle].Name.empty());
+}
+
+TEST(LGD_ScripterMap, MapSettings) {
+  TScripterRig rig;
+  RunList(Script({Cmd(ecChangeEncounterRate, 0, {33}), Cmd(ecReplaceTile, 0, {0, 0, 5}),
+                  Cmd(ecChangeChipSet, 0, {1})}));
+  EXPECT_EQ(RuxgMap->GetEncounterSteps(), 33);
+  EXPECT_EQ(RuxgMap->LowerSubstitution[0], 5);
+  EXPECT_EQ(RuxgMap->ChipSetID, 1);
+  EXPECT_THROW(RunList(Script({Cmd(ecChangeChipSet, 0, {9})})), std::runtime_error);
+}
+
+TEST(LGD_ScripterMap, ScenesThatEventsOpen) {
+  struct Case {
+    const char* name;
+    int32_t code;
+    uint8_t scene;
+  };
+  const Case cases[] = {
+      {"menu", ecOpenMenu, TRuxgSystem::kSceneMenu},
+      {"save screen", ecOpenSaveScreen, TRuxgSystem::kSceneSaveFile},
+      {"game over", ecGameOver, TRuxgSystem::kSceneGameOver},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TScripterRig rig;
+    RuxgScripter->StartList(0, Script({Cmd(c.code, 0), SetVar(0, 1, 1)}));
+    RuxgScripter->UpdateMain();
+    EXPECT_EQ(RuxgSystem->Scene, c.scene);
+    // The list stops for the other scene and goes on when the field is back.
+    EXPECT_EQ(rig.Var(1), 0);
+  }
+  TScripterRig rig;
+  RuxgScripter->StartList(0, Script({Cmd(ecReturnToTitle, 0), SetVar(0, 1, 1)}));
+  EXPECT_THROW(RuxgScripter->UpdateMain(), EOrlithDrawReset);
+  EXPECT_EQ(rig.Var(1), 0);
+}
+
+}  // namespace
