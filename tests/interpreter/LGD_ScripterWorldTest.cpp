@@ -197,7 +197,9 @@ TEST(LGD_ScripterWorld, CommandsWaitForTheMessageWindow) {
     if (c.open) rig.window.Open();
     if (c.closing) rig.window.StartClosing();
     rig.window.Continued = c.continued;
-    RuxgScripter->StartList(0, Script({Cmd(c.code, 0)}));
+    // A teleport that runs needs a map to go to: the party's own place.
+    const std::vector<int32_t> params = c.code == ecTeleport ? std::vector<int32_t>{1, 5, 5} : std::vector<int32_t>{};
+    RuxgScripter->StartList(0, Script({Cmd(c.code, 0, params)}));
     EXPECT_EQ(RuxgScripter->Step(), c.runs);
     EXPECT_EQ(RuxgScripter->TopFrame().Index, c.runs ? 1 : 0);
   }
