@@ -1,13 +1,26 @@
-// The map, screen and system commands.
+// The map, screen and system commands, and a teleport in the built player.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 
 #include "device/OrlithDraw.h"
 #include "interpreter/ScripterRig.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Teleport.h"
 
 namespace {
@@ -318,6 +331,97 @@ TEST(LGD_ScripterMap, ScenesThatEventsOpen) {
   RuxgScripter->StartList(0, Script({Cmd(ecReturnToTitle, 0), SetVar(0, 1, 1)}));
   EXPECT_THROW(RuxgScripter->UpdateMain(), EOrlithDrawReset);
   EXPECT_EQ(rig.Var(1), 0);
+}
+
+
+// ---- The built player ----
+
+namespace teleport_game {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteMapFile(const fs::path& folder, TRuxMap& map, int width, int height) {
+  map.ChipSetID = 1;
+  map.Width = width;
+  map.Height = height;
+  map.LowerLayer.Resize(width, height);
+  map.UpperLayer.Resize(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) map.LowerLayer.SetTile(x, y, 5000);
+  map.SaveMapFile((folder / TRuxBaseMapUnit::MapFileName(map.ID)).string());
+}
+
+// Two maps; on map 1 an autorun event stores the party's place, teleports to
+// map 2, stores the place again and tints the screen.
+void Write(const fs::path& folder) {
+  fs::create_directories(folder / "data");
+  TRuxDataBase db;
+  db.Player().Get(1).Name = "Ren";
+  db.System().StartParty = {1};
+  db.System().StartPartyCount = 1;
+  TMemoryStream dbStream;
+  db.SaveSections(dbStream, false);
+  WriteBytes(folder / "data" / "$$$.b", dbStream.Bytes());
+
+  TRuxMapTree tree;
+  tree.GetOrCreate(1)->Name = "Harbour";
+  tree.GetOrCreate(2)->Name = "Island";
+  tree.TreeOrder = {1, 2};
+  tree.StartLocation.PartyMapID = 1;
+  tree.StartLocation.PartyX = 3;
+  tree.StartLocation.PartyY = 4;
+  TMemoryStream treeStream;
+  tree.SaveTreeToStream(treeStream);
+  WriteBytes(folder / "data" / "$$$.f", treeStream.Bytes());
+
+  TRuxMap first(1);
+  TRuxEventItem& event = *first.Events.GetOrCreate(1);
+  event.X = 10;
+  event.Y = 10;
+  TRuxEventPageItem& page = event.Pages.Get(1);
+  page.Trigger = TRuxgEventItem::kTriggerAutorun;
+  page.Commands = Script({Cmd(ecStorePartyPosition, 0, {1, 2, 3}), Cmd(ecTeleport, 0, {2, 17, 12}),
+                          Cmd(ecStorePartyPosition, 0, {4, 5, 6}), Cmd(ecTintScreen, 0, {40, 50, 60, 70, 0, 0}),
+                          Cmd(ecEraseEvent, 0)});
+  WriteMapFile(folder, first, 20, 15);
+  TRuxMap second(2);
+  WriteMapFile(folder, second, 25, 18);
+}
+
+}  // namespace teleport_game
+
+TEST(LGD_ScripterMapRun, AnAutorunTeleportMovesThePartyToTheOtherMap) {
+  namespace fs = std::filesystem;
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  ASSERT_TRUE(fs::exists(player));
+  const fs::path root = fs::temp_directory_path() / ("talmor_teleport_run_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  teleport_game::Write(root / "game");
+  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  std::ofstream(root / "input.txt") << "60 decision\n";  // New game.
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
+                              "' --headless --seed 5 --frames 300 --input '" + (root / "input.txt").string() +
+                              "' --dump-state '" + (root / "dump.json").string() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream file(root / "dump.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  fs::remove_all(root);
+  const nlohmann::json dump = nlohmann::json::parse(text.str());
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  EXPECT_EQ(dump["map_id"], 2);
+  EXPECT_EQ(dump["party"]["x"], 17);
+  EXPECT_EQ(dump["party"]["y"], 12);
+  const nlohmann::json expected = {{"1", 1}, {"2", 3}, {"3", 4}, {"4", 2}, {"5", 17}, {"6", 12}};
+  EXPECT_EQ(dump["variables"], expected) << dump.dump();
+  // The list went on after the teleport on the new map.
+  EXPECT_EQ(dump["screen"]["tint"], nlohmann::json::array({40, 50, 60, 70}));
 }
 
 }  // namespace
