@@ -107,6 +107,44 @@ TEST(LGD_ScripterMap, ParallelTeleportOnlyRequestsAndTheListGoesOn) {
   EXPECT_EQ(rig.Var(4), 1);
 }
 
+TEST(LGD_ScripterMap, EventAndVehiclePositionsAndLookups) {
+  TScripterRig rig;
+  rig.AddEvent(1, 2, 3, TRuxgEventItem::kTriggerDecision, Script({}));
+  TRuxgEventItem& b = rig.AddEvent(2, 8, 9, TRuxgEventItem::kTriggerDecision, Script({}));
+  TRuxgEventItem& first = RuxgMap->Events.Get(1);  // Made anew by the second AddEvent.
+  RuxgSystem->SetVariable(10, 6);
+  RuxgSystem->SetVariable(11, 7);
+  // From event 2's own list: 10005 is event 2.
+  RuxgScripter->StartList(2, Script({Cmd(ecSwapEvents, 0, {1, 10005}), Cmd(ecGetEventId, 0, {0, 2, 3, 20}),
+                                     Cmd(ecGetEventId, 0, {1, 10, 11, 21}), Cmd(ecGetTerrainId, 0, {0, 0, 0, 22}),
+                                     Cmd(ecSetVehiclePosition, 0, {0, 1, 10, 10, 11}),
+                                     Cmd(ecSetVehiclePosition, 0, {2, 0, 1, 12, 13}),
+                                     Cmd(ecSetVehiclePosition, 0, {3, 0, 1, 14, 14}),
+                                     Cmd(ecSetEventPosition, 0, {10005, 1, 10, 11})}));
+  RuxgScripter->UpdateMain();
+  EXPECT_EQ(first.X, 8);
+  EXPECT_EQ(first.Y, 9);
+  EXPECT_EQ(rig.Var(20), 2);  // Event 2 stood at (2, 3) after the swap.
+  EXPECT_EQ(rig.Var(21), 0);  // Nobody at (6, 7) yet.
+  EXPECT_EQ(rig.Var(22), rig.dataBase.ChipSet().Get(1).TileTerrain(5000));
+  EXPECT_EQ(b.X, 6);
+  EXPECT_EQ(b.Y, 7);
+  // The boat by variables: map and x from variable 10, y from variable 11.
+  EXPECT_EQ(RuxgBoat->MapID, 6);
+  EXPECT_EQ(RuxgBoat->X, 6);
+  EXPECT_EQ(RuxgBoat->Y, 7);
+  EXPECT_EQ(RuxgAirship->MapID, 1);
+  EXPECT_EQ(RuxgAirship->X, 12);
+  EXPECT_EQ(RuxgAirship->Y, 13);
+  EXPECT_EQ(RuxgParty->X, 5);  // Vehicle 3 is no vehicle.
+  // Aboard the boat, the boat's position places the party.
+  RuxgParty->VehicleType = TRuxgShip::kBoat;
+  RunList(Script({Cmd(ecSetVehiclePosition, 0, {0, 0, 1, 4, 2})}));
+  EXPECT_EQ(RuxgParty->X, 4);
+  EXPECT_EQ(RuxgParty->Y, 2);
+  EXPECT_EQ(RuxgBoat->MapID, 6);
+}
+
 TEST(LGD_ScripterMap, StorePartyPositionAndAccessSettings) {
   TScripterRig rig;
   RunList(Script({Cmd(ecStorePartyPosition, 0, {3, 4, 5}),
