@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
@@ -201,6 +202,34 @@ TEST(LGD_ScripterMap, WaitsLastTheEffectsFramesAndAtLeastOne) {
     const int plain = FramesToEnd(Script({}));
     EXPECT_EQ(FramesToEnd(Script({c.line})) - plain, c.waited);
   }
+}
+
+TEST(LGD_ScripterMap, AnAnimationWaitsTwoFramesPerAnimationFrame) {
+  TScripterRig rig;
+  TRuxAnimationItem& animation = *rig.dataBase.Animation().GetOrCreate(4);
+  while (animation.Frames.Count() > 10) animation.Frames.Delete(animation.Frames.Count());
+  const int plain = FramesToEnd(Script({}));
+  EXPECT_EQ(FramesToEnd(Script({Cmd(ecShowAnimation, 0, {4, 10001, 1, 0})})) - plain, 20);
+  EXPECT_TRUE(RuxgScreen->AnimationPlaying);
+  EXPECT_EQ(RuxgScreen->AnimationTargetID, 10001);
+  EXPECT_EQ(FramesToEnd(Script({Cmd(ecShowAnimation, 0, {4, 10001, 0, 1})})) - plain, 0);
+  EXPECT_TRUE(RuxgScreen->AnimationTiled);
+}
+
+TEST(LGD_ScripterMap, SoundsPlayUnlessOffAndVehiclesTakeTheirGraphic) {
+  TScripterRig rig;
+  rig.WritePicture("Zeppelin", 288, 256, [](int, int) { return 1; });
+  TMusicLog log;
+  RuxgSystem->SetAudioPort(&log);
+  RunList(Script({Cmd(ecPlaySound, 0, {90, 100, 50}, "Bell"), Cmd(ecPlaySound, 0, {90, 100, 50}, "(OFF)"),
+                  Cmd(ecChangeVehicleSprite, 0, {2, 5}, "Zeppelin"), Cmd(ecChangeVehicleSprite, 0, {3, 6}, "None")}));
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"sound Bell"}));
+  EXPECT_EQ(RuxgAirship->GraphicName, "Zeppelin");
+  EXPECT_EQ(RuxgAirship->GraphicIndex, 5);
+  EXPECT_EQ(RuxgAirship->CharSetName, "Zeppelin");
+  EXPECT_NE(RuxgBoat->GraphicName, "None");
+  EXPECT_NE(RuxgShip->GraphicName, "None");
+  RuxgSystem->SetAudioPort(nullptr);
 }
 
 TEST(LGD_ScripterMap, ScreenCommandsReachTheScreen) {
