@@ -74,9 +74,7 @@ bool TRuxgEventItem::ConditionsHold(const TRuxEventPageItem& page) {
   if ((c.Flags & TRuxEventCondition::kVariable) &&
       !(system && system->GetVariable(c.VariableId) >= c.VariableValue))
     return false;
-  // FIXME: an item worn by a member counts as owned too once the actors'
-  // equipment exists.
-  if ((c.Flags & TRuxEventCondition::kItem) && !(info && info->QuantityOf(c.ItemId) > 0)) return false;
+  if ((c.Flags & TRuxEventCondition::kItem) && !(info && info->HasItem(c.ItemId))) return false;
   if ((c.Flags & TRuxEventCondition::kActor) && !(info && info->IsMember(c.ActorId))) return false;
   if ((c.Flags & TRuxEventCondition::kTimer) && !(info && info->TimerSeconds() <= c.TimerSeconds))
     return false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -21,6 +22,7 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
@@ -132,9 +134,26 @@ bool TRuxgParty::CanMove(int fromX, int fromY, int toX, int toY) {
 }
 
 void TRuxgParty::Move(int d) {
+  const bool standing = StepProgress <= 0;
   TRuxgCharacter::Move(d);
-  // FIXME: terrain damage and healing of the members (with the screen's red
-  // flash) join here with the battlers, for a step started off the airship.
+  if (standing && StepProgress > 0 && VehicleType != 3) ApplyTerrainDamage();
+}
+
+void TRuxgParty::ApplyTerrainDamage() {
+  const TRuxGroundItem* ground = DataBase ? DataBase->Ground().Find(TerrainID()) : nullptr;
+  if (!ground || ground->Damage == 0 || !RuxgPartyInfo) return;
+  bool hurt = false;
+  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) {
+    TRuxgPlayerItem* member = RuxgPartyInfo->Member(i);
+    if (ground->Damage > 0) {
+      if (member->NoTerrainDamage() || member->Hp == 0) continue;
+      member->LoseHp(ground->Damage, false);
+      hurt = true;
+    } else {
+      member->GainHp(-ground->Damage);
+    }
+  }
+  if (hurt && RuxgScreen) RuxgScreen->SetFlash(31, 10, 10, 20, 6);
 }
 
 void TRuxgParty::AdvanceStep(int amount) {
@@ -223,8 +242,11 @@ void TRuxgParty::DecideMove() {
   }
   Through = Phasing;
   if (StepProgress > 0) {
-    if (RuxgPartyInfo) RuxgPartyInfo->CountStep();
-    // FIXME: the members' per-step state effects join here with the battlers.
+    if (RuxgPartyInfo) {
+      RuxgPartyInfo->CountStep();
+      for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
+        RuxgPartyInfo->Member(i)->ApplyStepEffects();
+    }
     CheckEncounter();
     return;
   }
@@ -427,11 +449,17 @@ void TRuxgParty::RefreshGraphic() {
     Translucency = 0;
     return;
   }
-  // FIXME: a graphic that an event command gave the actor is the battlers'
-  // and takes precedence here once they exist.
-  CharSetName = actor->CharSetName;
-  CharSetIndex = actor->CharSetIndex;
-  Translucency = actor->Transparent ? 3 : 0;
+  // The actor's run-time graphic: an event command may have replaced the
+  // database's.
+  if (const TRuxgPlayerItem* member = RuxgPlayer ? RuxgPlayer->Find(leader) : nullptr) {
+    CharSetName = member->SpriteName();
+    CharSetIndex = member->SpriteIndex();
+    Translucency = member->SpriteTranslucency();
+  } else {
+    CharSetName = actor->CharSetName;
+    CharSetIndex = actor->CharSetIndex;
+    Translucency = actor->Transparent ? 3 : 0;
+  }
   if (!CharSetName.empty() && RuxgMap) RuxgMap->CharSetGraphic().Use(CharSetName);
 }
 

@@ -70,6 +70,8 @@ public:
   bool TriggerInFront(int trigger, bool byDecision);
   // After each step on foot: counts the terrain's rate and rolls.
   void CheckEncounter();
+  // Hurts or heals the members by the terrain of the tile just entered.
+  void ApplyTerrainDamage();
   void StartEncounter();
   // The troops that may appear where the party stands, a troop listed twice
   // counting twice.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "battle/LGD_Player.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
@@ -195,8 +196,8 @@ void TRuxFieldScene::StayAtInn() {
   RuxgParty->ResetPattern();
   FadeOut(kInnFadeStep);
   RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smInn));
-  // FIXME: the full recovery of every party member joins here once the actors'
-  // run-time state exists.
+  if (RuxgPartyInfo)
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) RuxgPartyInfo->Member(i)->RecoverAll();
   for (int frame = 1;; ++frame) {
     OrlithDraw->Present();
     OrlithDraw->WaitFrame();
