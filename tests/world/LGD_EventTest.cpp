@@ -638,3 +638,24 @@ TEST(LGD_Event, SavedEventsComeBackOnlyForTheSameMapVersion) {
     EXPECT_EQ(loaded.MapEvent, rig.Map().Events.Find(1));
   }
 }
+
+TEST(LGD_Event, AnEventWithAPageKeepsTheAirshipFromLandingAndTheBoatFromMooring) {
+  TMovementRig rig;
+  rig.Place(*RuxgParty, 5, 5);
+  AddEvent(rig, 1, 5, 5).Pages.Items(0)->Layer = TRuxgCharacter::kBelow;
+  TRuxEventPageItem& post = *AddEvent(rig, 2, 6, 5).Pages.Items(0);
+  post.Layer = TRuxgCharacter::kSame;
+  RuxgMap->Events.CreateFromMap();
+  EXPECT_FALSE(RuxgParty->CanLandAirship());
+  Runtime(1).Active = false;
+  EXPECT_TRUE(RuxgParty->CanLandAirship());
+
+  // Aboard a boat facing the post, the decision key does not leave the boat.
+  RuxgParty->Aboard = true;
+  RuxgParty->VehicleType = 1;
+  RuxgParty->Direction = RuxgParty->Facing = TRuxgCharacter::kRight;
+  EXPECT_FALSE(RuxgParty->BoardOrLeave());
+  post.Condition.Flags = TRuxEventCondition::kSwitchA;  // Without a page it is no obstacle.
+  RuxgMap->Events.RefreshAll();
+  EXPECT_TRUE(RuxgParty->BoardOrLeave());
+}

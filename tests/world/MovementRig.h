@@ -23,6 +23,7 @@
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "battle/LGD_Player.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
@@ -53,6 +54,7 @@ public:
     m_savedPanorama = RuxgPanorama;
     m_savedScreen = RuxgScreen;
     m_savedPicture = RuxgPicture;
+    m_savedPlayer = RuxgPlayer;
     m_savedInput = MultiInput;
     m_savedTestPlay = IsTestPlay;
 
@@ -92,6 +94,8 @@ public:
     RuxgScreen = m_screen.get();
     m_picture = std::make_unique<TRuxgPicture>();
     RuxgPicture = m_picture.get();
+    m_player = std::make_unique<TRuxgPlayer>();
+    RuxgPlayer = m_player.get();
     m_gameMap = std::make_unique<TRuxgMap>();
     RuxgMap = m_gameMap.get();
     RuxgMap->ChipSet = &m_db.ChipSet().Get(1);
@@ -116,6 +120,7 @@ public:
     RuxgPanorama = m_savedPanorama;
     RuxgScreen = m_savedScreen;
     RuxgPicture = m_savedPicture;
+    RuxgPlayer = m_savedPlayer;
     MultiInput = m_savedInput;
     IsTestPlay = m_savedTestPlay;
   }
@@ -179,6 +184,7 @@ private:
   std::unique_ptr<TRuxgPanorama> m_panorama;
   std::unique_ptr<TRuxgScreen> m_screen;
   std::unique_ptr<TRuxgPicture> m_picture;
+  std::unique_ptr<TRuxgPlayer> m_player;
   std::unique_ptr<TRuxgMap> m_gameMap;
   std::unique_ptr<TRuxgPartyInfo> m_info;
   std::unique_ptr<TRuxgParty> m_party;
@@ -192,6 +198,7 @@ private:
   TRuxgPanorama* m_savedPanorama;
   TRuxgScreen* m_savedScreen;
   TRuxgPicture* m_savedPicture;
+  TRuxgPlayer* m_savedPlayer;
   TMultiInput* m_savedInput;
   bool m_savedTestPlay;
 };
