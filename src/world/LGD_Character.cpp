@@ -10,9 +10,11 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "interpreter/LGD_Scripter.h"
 #include "shell/GameRandom.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
@@ -352,9 +354,11 @@ void TRuxgCharacter::Update() {
   if (StepProgress > 0) {
     AdvanceStep(Jumping ? JumpAmount(MoveSpeed) : WalkAmount(MoveSpeed));
   } else {
-    // FIXME: a running foreground interpreter holds the count at 1 unless
-    // events keep moving during messages; it joins here with the interpreter.
-    const bool counts = RouteForced || !Running;
+    // While the foreground interpreter runs, standing characters count only
+    // from 0 to 1, unless the game lets events keep moving during messages.
+    const bool foregroundHolds = RuxgScripter && RuxgScripter->IsRunning() &&
+                                 !(RuxgSystem && RuxgSystem->MessageEventsContinue);
+    const bool counts = RouteForced || (!Running && !foregroundHolds);
     if (counts) {
       if (WaitCounter < std::numeric_limits<int32_t>::max()) ++WaitCounter;
     } else if (WaitCounter == 0) {
@@ -375,9 +379,9 @@ void TRuxgCharacter::Draw(TOrlithBoard& board) {
     if (map.LoopsVertically() && map.Height() <= 16) offsets.push_back({w, h});
   }
   if (map.LoopsVertically() && map.Height() <= 16) offsets.push_back({0, h});
-  // FIXME: the screen's shake offsets, tone and flash join here with the
-  // screen effects.
-  const int x = ScreenX(), y = ScreenY() - JumpHeight();
+  const int shakeX = RuxgScreen ? RuxgScreen->ShakeX : 0;
+  const int shakeY = RuxgScreen ? RuxgScreen->ShakeY : 0;
+  const int x = ScreenX() + shakeX, y = ScreenY() + shakeY - JumpHeight();
   if (CharSetName.empty()) {
     TRuxChipSetGraphic& tiles = map.ChipSetGraphic();
     tiles.SetTranslucency(Translucency);
@@ -390,7 +394,10 @@ void TRuxgCharacter::Draw(TOrlithBoard& board) {
   TRuxCharSetGraphic& sheets = map.CharSetGraphic();
   const int sheet = sheets.Use(CharSetName);
   if (TOrlithSheet* picture = sheets.SheetAt(sheet))
+  {
     picture->OwnTone.SetFlash(FlashRed, FlashGreen, FlashBlue, int(std::nearbyint(FlashStrength)), true);
+    if (RuxgScreen) RuxgScreen->ApplyScreenTone(*picture);
+  }
   sheets.Translucency = Translucency;
   for (const auto& [ox, oy] : offsets)
     sheets.DrawCharacter(board, x + ox, y + oy, BushDepth(), Pattern, Facing, CharSetIndex, sheet);

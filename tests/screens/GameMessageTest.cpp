@@ -609,13 +609,18 @@ TEST(MessageOnField, PartyStandsAndNoMenuOpensWhileAMessageIsShown) {
 }
 
 // The inn rest that follows a stay: the music fades, the screen goes dark for the inn
-// music, then the map's music and picture come back; the message window is gone.
+// music and the party recovers, then the map's music and picture come back; the message
+// window is gone.
 TEST(MessageOnField, InnRestFadesToTheInnMusicAndBack) {
   worldtest::TWorldRig rig;
   rig.WriteMap(1, 20, 15);
   rig.mapTree.GetOrCreate(1);
   rig.mapTree.StartLocation.PartyMapID = 1;
+  rig.dataBase.Player().GetOrCreate(1);
   rig.saveData->NewGame();
+  RuxgPartyInfo->AddMember(1);
+  RuxgPlayer->Get(1).MaxHpBonus = 50;
+  RuxgPlayer->Get(1).Hp = 1;
   TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
   MessageWindow = &window;
   TRuxMusic field, inn;
@@ -627,6 +632,8 @@ TEST(MessageOnField, InnRestFadesToTheInnMusicAndBack) {
   window.AddLine("Good night.");
   const uint64_t before = OrlithDraw->Ticks();
   rig.field->StayAtInn();
+  EXPECT_GT(RuxgPlayer->Get(1).MaxHp(), 1);
+  EXPECT_EQ(RuxgPlayer->Get(1).Hp, RuxgPlayer->Get(1).MaxHp());  // Fully recovered.
   EXPECT_FALSE(window.IsVisible());
   EXPECT_EQ(RuxgSystem->CurrentMusic.Name, "Field");
   EXPECT_EQ(OrlithDraw->ScreenBoard()->Brightness, 100);

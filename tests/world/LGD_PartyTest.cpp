@@ -289,3 +289,34 @@ TEST(LGD_Party, PictureIsTheLeadersAndFollowsALoadedParty) {
   EXPECT_EQ(RuxgParty->CharSetIndex, 0);
   EXPECT_EQ(RuxgParty->CharSetName, "");
 }
+
+// A step onto a damaging terrain hurts living members down to 1 HP at least
+// and flashes the screen; a healing terrain heals; the fallen are untouched.
+TEST(LGD_Party, TerrainDamageHurtsOrHealsLivingMembersOnEachStep) {
+  struct Case {
+    int damage, hpBefore, hpAfter;
+    bool flash;
+  };
+  for (const Case& c : {Case{7, 5, 1, true}, Case{2, 5, 3, true}, Case{-3, 5, 8, false}, Case{0, 5, 5, false}}) {
+    SCOPED_TRACE(c.damage);
+    TMovementRig rig;
+    rig.Db().Player().GetOrCreate(2);
+    RuxgPlayer->ResetActors();
+    RuxgPartyInfo->AddMember(1);
+    RuxgPartyInfo->AddMember(2);
+    TRuxgPlayerItem& living = RuxgPlayer->Get(1);
+    TRuxgPlayerItem& fallen = RuxgPlayer->Get(2);
+    living.MaxHpBonus = fallen.MaxHpBonus = 50;
+    living.Hp = c.hpBefore;
+    fallen.Hp = 0;
+    rig.Db().Ground().Get(4).EncounterRate = 0;
+    rig.Db().Ground().Get(4).Damage = c.damage;
+    rig.Place(*RuxgParty, 5, 5);
+    rig.SetTile(6, 5, kGrass);
+    rig.Frame({VK::Right});  // The damage comes as the step starts.
+    ASSERT_EQ(RuxgParty->X, 6);
+    EXPECT_EQ(living.Hp, c.hpAfter);
+    EXPECT_EQ(fallen.Hp, 0);
+    EXPECT_EQ(RuxgScreen->FlashLevel() > 0, c.flash);
+  }
+}
