@@ -7,6 +7,7 @@
 #include "device/OrlithDraw.h"
 #include "screens/LS_Debug.h"
 #include "screens/LS_GameOver.h"
+#include "screens/LS_Menu.h"
 #include "screens/LS_SaveFile.h"
 #include "screens/LS_Title.h"
 #include "shell/GameMain.h"
@@ -30,6 +31,7 @@ void CreateScenes() {
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
   scenes[0] = std::move(field);
+  scenes[TRuxMenuScene::kSceneNumber] = std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxSaveFileScene::kSceneNumber] = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxGameOverScene::kSceneNumber] = std::make_unique<TRuxGameOverScene>();

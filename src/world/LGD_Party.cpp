@@ -223,9 +223,10 @@ void TRuxgParty::DecideMove() {
     if (RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneBattle) return;
   }
   if (MenuRequested) {
-    // FIXME: the main menu opens here (scene 1, standing picture, decision
-    // sound) once the menu scene exists; until then the request is dropped.
     MenuRequested = false;
+    if (RuxgSystem) RuxgSystem->Scene = TRuxgSystem::kSceneMenu;
+    ResetPattern();
+    if (RuxgSystem) RuxgSystem->PlaySystemSound(ssDecision);
     return;
   }
   TriggerHere(TRuxgEventItem::kTriggerCollision, false);

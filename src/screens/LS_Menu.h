@@ -1,0 +1,94 @@
+// The main menu: commands, gold and party panel, and the item screens that act on the party.
+#pragma once
+
+#include <cstdint>
+
+#include "screens/GameWindows.h"
+#include "shell/LS_Base.h"
+
+class TRuxItemItem;
+class TRuxgPlayerItem;
+
+// Every party member in a 58-pixel row with face, level, condition, experience, HP and SP.
+class TRuxMenuStatusWindow1 : public TRuxWindow {
+public:
+  using TRuxWindow::TRuxWindow;
+
+  // Opens at (88, 0), 232 x 240, and writes every member.
+  void OpenPanel();
+  void Draw() override;
+};
+
+// The party as targets of an item, beside a name header and a value header.
+class TRuxMenuStatusWindow2 : public TRuxWindow {
+public:
+  explicit TRuxMenuStatusWindow2(TRuxSystemGraphic& graphic)
+      : TRuxWindow(graphic), NameHeader(graphic), ValueHeader(graphic) {}
+
+  TRuxWindow NameHeader;
+  TRuxWindow ValueHeader;
+
+  void OpenPanel();
+  // The members' rows written afresh.
+  void WriteMembers();
+  // One cursor over every row.
+  void SetWholePartyCursor();
+  void Close() override;
+  void Update() override;
+  void Draw() override;
+};
+
+class TRuxMenuScene : public TRuxScene {
+public:
+  static constexpr int kSceneNumber = 1;
+  enum : uint8_t {
+    kCommands = 0, kItemList = 1, kItemTarget = 2, kSkillList = 3, kSkillTarget = 4,
+    kTeleportList = 5, kEquipment = 6, kEndGame = 7
+  };
+  // Positions of the command window.
+  enum : int { kItemCommand = 0, kSkillCommand = 1, kEquipCommand = 2, kSaveCommand = 3, kEndCommand = 4 };
+
+  // The system graphic must outlive the scene.
+  explicit TRuxMenuScene(TRuxSystemGraphic& graphic);
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  // A medicine on one member: whether it did anything. Nothing for an actor that may not
+  // use it, nor for a member with HP left when it works only on incapacitated targets; a
+  // revived member gets the item's recovery on top of the 1 HP of revival.
+  static bool ApplyMedicine(const TRuxItemItem& item, TRuxgPlayerItem& member);
+  // A skill book or a seed on one member (who must be allowed the item and have HP).
+  static bool ApplyToMember(const TRuxItemItem& item, TRuxgPlayerItem& member);
+
+  TRuxWindow CommandWindow;
+  TRuxGoldWindow GoldWindow;
+  TRuxMenuStatusWindow1 PartyPanel;
+  TRuxMenuStatusWindow2 TargetPanel;
+  TRuxItemWindow ItemWindow;
+  TRuxWindow EndWindow;
+  TRuxWindow EndPrompt;
+  bool Entered = false;
+  uint8_t SubScreen = kCommands;
+  int32_t ItemTopRow = 0, ItemIndex = 0;
+  int32_t UsedItem = 0;
+
+private:
+  void Enter();
+  // Fade out, the menu's windows dropped, and the field scene current.
+  void LeaveToMap(double step);
+  void FadeToCommands();
+  void FadeToItemList(bool keepPosition);
+  void FadeToItemTarget();
+  void FadeToEndGame();
+  void UpdateCommands();
+  void UpdateItemList();
+  void UpdateItemTarget();
+  void UpdateEndGame();
+  void WriteItemHeaders();
+  bool UseItem();
+
+  TRuxSystemGraphic& m_graphic;
+  int32_t m_gold = 0;
+};

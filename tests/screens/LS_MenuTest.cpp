@@ -1,0 +1,248 @@
+#include "screens/LS_Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "battle/BattleRig.h"
+#include "graphics/SystemGraphicRig.h"
+#include "screens/LS_SaveFile.h"
+#include "shell/ShellRig.h"
+
+namespace {
+
+using VirtualKey::Down, VirtualKey::Enter, VirtualKey::Escape, VirtualKey::Up;
+
+// The menu over the battlers' rig: actors 1 and 2 in the party, items 1..12.
+class MainMenu : public ::testing::Test {
+protected:
+  void SetUp() override {
+    rig::Paint(battle.system->SystemGraphic);
+    battle.SetScene(TRuxgSystem::kSceneMenu);
+    battle.system->SaveAllowed = true;
+  }
+
+  // One frame with these keys newly pressed, all others released.
+  void Frame(std::initializer_list<int> keys = {}) {
+    for (int key : {Down, Up, Enter, Escape, int(VirtualKey::Right)}) shell.host.SetKeyDown(key, false);
+    shell.input.Sample();
+    for (int key : keys) shell.host.SetKeyDown(key, true);
+    shell.input.Sample();
+    shell.input.Poll();
+    scene->Update();
+  }
+  void Press(int key, int times = 1) {
+    for (int i = 0; i < times; ++i) Frame({key});
+  }
+  // The command at index chosen from a freshly entered menu.
+  void Choose(int index) {
+    Frame();
+    Press(Down, index);
+    Press(Enter);
+  }
+  TRuxItemItem& Medicine(int id) {
+    TRuxItemItem& item = battle.db.Item().Get(id);
+    item.Type = TRuxItemItem::kMedicine;
+    return item;
+  }
+
+  TShellRig shell;
+  battletest::TBattleRig battle;
+  std::unique_ptr<TRuxMenuScene> scene = std::make_unique<TRuxMenuScene>(battle.system->SystemGraphic);
+};
+
+TEST_F(MainMenu, CommandsLeadToTheirScreensOrAreRefused) {
+  struct Case {
+    const char* name;
+    bool emptyParty, saveAllowed;
+    int command;
+    uint8_t scene, subScreen;
+  };
+  const Case cases[] = {
+      {"item", false, true, TRuxMenuScene::kItemCommand, TRuxgSystem::kSceneMenu, TRuxMenuScene::kItemList},
+      {"item without a party", true, true, TRuxMenuScene::kItemCommand, TRuxgSystem::kSceneMenu,
+       TRuxMenuScene::kCommands},
+      {"save", false, true, TRuxMenuScene::kSaveCommand, TRuxgSystem::kSceneSaveFile, TRuxMenuScene::kCommands},
+      {"save without a party", true, true, TRuxMenuScene::kSaveCommand, TRuxgSystem::kSceneSaveFile,
+       TRuxMenuScene::kCommands},
+      {"save forbidden", false, false, TRuxMenuScene::kSaveCommand, TRuxgSystem::kSceneMenu,
+       TRuxMenuScene::kCommands},
+      {"end game without a party", true, true, TRuxMenuScene::kEndCommand, TRuxgSystem::kSceneMenu,
+       TRuxMenuScene::kEndGame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    battle.Reset();
+    if (c.emptyParty) {
+      battle.partyInfo->RemoveMember(1);
+      battle.partyInfo->RemoveMember(2);
+    }
+    battle.system->SaveAllowed = c.saveAllowed;
+    battle.SetScene(TRuxgSystem::kSceneMenu);
+    scene->Reset();
+    Choose(c.command);
+    EXPECT_EQ(battle.system->Scene, c.scene);
+    // Leaving drops the menu so that the next opening rebuilds it.
+    EXPECT_EQ(scene->Entered, c.scene == TRuxgSystem::kSceneMenu);
+    if (scene->Entered) {
+      EXPECT_EQ(scene->SubScreen, c.subScreen);
+    }
+  }
+}
+
+TEST_F(MainMenu, CancelLeavesToTheMapAndTheNextOpeningStartsAfresh) {
+  Frame();
+  Press(Down, 2);
+  Press(Escape);
+  EXPECT_EQ(battle.system->Scene, TRuxgSystem::kSceneField);
+  EXPECT_FALSE(scene->Entered);
+  EXPECT_FALSE(scene->CommandWindow.IsOpen());
+  battle.SetScene(TRuxgSystem::kSceneMenu);
+  Frame();
+  EXPECT_EQ(scene->CommandWindow.Index, 0);
+  EXPECT_EQ(scene->PartyPanel.ItemCount, 2);
+}
+
+TEST_F(MainMenu, ComingBackFromTheSaveScreenPutsTheCursorOnSave) {
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber,
+                 std::make_unique<TRuxSaveFileScene>(battle.system->SystemGraphic));
+  Choose(TRuxMenuScene::kSaveCommand);
+  auto* save = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber));
+  ASSERT_EQ(battle.system->Scene, TRuxgSystem::kSceneSaveFile);
+  EXPECT_TRUE(save->SaveMode);
+  EXPECT_TRUE(save->ReturnToMenu);
+  battle.SetScene(TRuxgSystem::kSceneMenu);
+  Frame();
+  EXPECT_EQ(scene->CommandWindow.Index, TRuxMenuScene::kSaveCommand);
+  EXPECT_FALSE(save->ReturnToMenu);
+}
+
+TEST_F(MainMenu, EndGameAsksAndEitherReturnsOrResets) {
+  Choose(TRuxMenuScene::kEndCommand);
+  ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kEndGame);
+  Press(Down);
+  Press(Enter);  // No.
+  EXPECT_EQ(scene->SubScreen, TRuxMenuScene::kCommands);
+  EXPECT_FALSE(scene->EndWindow.IsOpen());
+  EXPECT_EQ(scene->CommandWindow.Index, TRuxMenuScene::kEndCommand);
+  Press(Enter);
+  ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kEndGame);
+  Press(Escape);
+  EXPECT_EQ(scene->SubScreen, TRuxMenuScene::kCommands);
+  Press(Enter);
+  EXPECT_THROW(Press(Enter), EOrlithDrawReset);
+  EXPECT_EQ(battle.system->Scene, TRuxgSystem::kSceneField);
+}
+
+TEST_F(MainMenu, MedicineOnOneMember) {
+  struct Case {
+    const char* name;
+    bool knockedOut;
+    int32_t hpLoss, spLoss;
+    std::function<void(TRuxItemItem&)> make;
+    bool did;
+    std::function<int32_t(int32_t)> hp;  // From MaxHp.
+  };
+  const Case cases[] = {
+      {"heals a wounded member", false, 30, 0, [](TRuxItemItem& i) { i.HpAmount = 20; }, true,
+       [](int32_t max) { return max - 10; }},
+      {"percentage and amount add up", false, 1000, 0,
+       [](TRuxItemItem& i) { i.HpPercent = 10, i.HpAmount = 3; }, true,
+       [](int32_t max) { return std::max(1, max - 1000) + max * 10 / 100 + 3; }},
+      {"does nothing at full health", false, 0, 0, [](TRuxItemItem& i) { i.HpAmount = 20; }, false,
+       [](int32_t max) { return max; }},
+      {"restores SP alone", false, 0, 5, [](TRuxItemItem& i) { i.SpAmount = 5; }, true,
+       [](int32_t max) { return max; }},
+      {"incapacitated only, member standing", false, 30, 0,
+       [](TRuxItemItem& i) { i.HpAmount = 20, i.IncapacitatedOnly = true; }, false,
+       [](int32_t max) { return max - 30; }},
+      {"actor not allowed", false, 30, 0, [](TRuxItemItem& i) { i.HpAmount = 20, i.Actors.Set(1, 0); }, false,
+       [](int32_t max) { return max - 30; }},
+      {"no healing at 0 HP without a cure", true, 0, 0, [](TRuxItemItem& i) { i.HpAmount = 20; }, false,
+       [](int32_t) { return 0; }},
+      {"revival with half of the maximum", true, 0, 0,
+       [](TRuxItemItem& i) { i.HpPercent = 50, i.IncapacitatedOnly = true, i.States.Set(1, 1); }, true,
+       [](int32_t max) { return 1 + (max * 50 / 100 - 1); }},
+      {"revival without recovery", true, 0, 0, [](TRuxItemItem& i) { i.States.Set(1, 1); }, true,
+       [](int32_t) { return 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    battle.Reset();
+    battle.db.Item().Get(1).Clear();
+    TRuxItemItem& item = Medicine(1);
+    c.make(item);
+    TRuxgPlayerItem& hero = battle.Actor(1);
+    hero.RecoverAll();
+    if (c.knockedOut) hero.LoseHp(hero.Hp, true);
+    else if (c.hpLoss) hero.LoseHp(c.hpLoss, false);
+    if (c.spLoss) hero.LoseSp(c.spLoss);
+    const int32_t sp = hero.Sp;
+    EXPECT_EQ(TRuxMenuScene::ApplyMedicine(item, hero), c.did);
+    EXPECT_EQ(hero.Hp, c.hp(hero.MaxHp()));
+    if (c.spLoss) {
+      EXPECT_EQ(hero.Sp, sp + std::min(c.spLoss, item.SpAmount));
+    }
+    EXPECT_EQ(hero.HasState(1), hero.Hp == 0);
+  }
+}
+
+TEST_F(MainMenu, SkillBooksAndSeedsNeedAnAllowedLivingMember) {
+  TRuxItemItem& book = battle.db.Item().Get(2);
+  book.Type = TRuxItemItem::kSkillBook;
+  book.SkillID = 5;
+  TRuxItemItem& seed = battle.db.Item().Get(3);
+  seed.Type = TRuxItemItem::kSeed;
+  seed.AttackGain = 4;
+  seed.MaxHpGain = 10;
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  TRuxgPlayerItem& other = battle.Actor(2);
+  hero.RecoverAll();
+  const int32_t attack = hero.Attack(), maxHp = hero.MaxHp();
+  EXPECT_TRUE(TRuxMenuScene::ApplyToMember(seed, hero));
+  EXPECT_EQ(hero.Attack(), attack + 4);
+  EXPECT_EQ(hero.MaxHp(), maxHp + 10);
+  EXPECT_TRUE(TRuxMenuScene::ApplyToMember(book, hero));
+  EXPECT_TRUE(hero.KnowsSkill(5));
+  EXPECT_FALSE(TRuxMenuScene::ApplyToMember(book, hero));  // Already known.
+  book.Actors.Set(2, 0);
+  EXPECT_FALSE(TRuxMenuScene::ApplyToMember(book, other));
+  EXPECT_FALSE(other.KnowsSkill(5));
+  other.LoseHp(other.Hp, true);
+  EXPECT_FALSE(TRuxMenuScene::ApplyToMember(seed, other));
+}
+
+TEST_F(MainMenu, UsingAMedicineFromTheListSpendsOneAndKeepsTheListPlace) {
+  TRuxItemItem& potion = Medicine(4);
+  potion.HpAmount = 5;
+  potion.UsableOnMap = true;
+  battle.partyInfo->AddItem(2, 1);
+  battle.partyInfo->AddItem(4, 2);
+  TRuxgPlayerItem& second = battle.Actor(2);
+  second.RecoverAll();
+  second.LoseHp(second.MaxHp() / 2, false);
+  const int32_t hp = second.Hp;
+  Choose(TRuxMenuScene::kItemCommand);
+  ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kItemList);
+  Press(VirtualKey::Right);  // The potion stands second, in the right-hand column.
+  Press(Enter);
+  ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kItemTarget);
+  EXPECT_EQ(scene->UsedItem, 4);
+  Press(Down);
+  Press(Enter);
+  EXPECT_EQ(second.Hp, hp + 5);
+  EXPECT_EQ(battle.partyInfo->QuantityOf(4), 1);
+  Press(Up);
+  Press(Enter);  // The leader is at full health: refused, nothing spent.
+  EXPECT_EQ(battle.partyInfo->QuantityOf(4), 1);
+  Press(Escape);
+  EXPECT_EQ(scene->SubScreen, TRuxMenuScene::kItemList);
+  EXPECT_EQ(scene->ItemWindow.Index, 1);
+  Press(Escape);
+  EXPECT_EQ(scene->SubScreen, TRuxMenuScene::kCommands);
+  EXPECT_TRUE(scene->PartyPanel.IsOpen());
+}
+
+}  // namespace
