@@ -143,9 +143,9 @@ TEST(LGD_Party, CancelAsksForTheMenuOnlyWhenAllowed) {
   RuxgSystem->MenuAllowed = true;
   rig.Frame({VK::Escape});
   EXPECT_TRUE(RuxgParty->MenuRequested);
-  rig.Frame();  // Taken; without a menu scene it opens nothing.
+  rig.Frame();  // Taken: the menu scene becomes current.
   EXPECT_FALSE(RuxgParty->MenuRequested);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneMenu);
 }
 
 TEST(LGD_Party, BoardsTheBoatSailsWaterAndLandsAgain) {
