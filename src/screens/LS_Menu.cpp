@@ -7,6 +7,8 @@
 
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Skill.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
@@ -26,7 +28,7 @@ constexpr int kIncapacitated = 1;
 
 // Terms the menu shows.
 constexpr int kItemTerm = 106, kSkillTerm = 107, kEquipTerm = 108, kSaveTerm = 110, kEndTerm = 112;
-constexpr int kQuantityTerm = 92;
+constexpr int kQuantityTerm = 92, kSpCostTerm = 131;
 constexpr int kExpTerm = 127, kLevelTerm = 128, kHpTerm = 129, kSpTerm = 130;
 constexpr int kEndQuestionTerm = 151, kYesTerm = 152, kNoTerm = 153;
 
@@ -159,14 +161,14 @@ void TRuxMenuStatusWindow2::Draw() {
 
 TRuxMenuScene::TRuxMenuScene(TRuxSystemGraphic& graphic)
     : CommandWindow(graphic), GoldWindow(graphic, m_gold), PartyPanel(graphic), TargetPanel(graphic),
-      ItemWindow(graphic), EndWindow(graphic), EndPrompt(graphic), m_graphic(graphic) {}
+      ItemWindow(graphic), SkillWindow(graphic), EndWindow(graphic), EndPrompt(graphic), m_graphic(graphic) {}
 
 void TRuxMenuScene::Reset() {
   TRuxScene::Reset();
   Entered = false;
   for (TRuxWindow* window : {static_cast<TRuxWindow*>(&CommandWindow), static_cast<TRuxWindow*>(&GoldWindow),
                              static_cast<TRuxWindow*>(&PartyPanel), static_cast<TRuxWindow*>(&TargetPanel),
-                             static_cast<TRuxWindow*>(&ItemWindow), &EndWindow, &EndPrompt})
+                             static_cast<TRuxWindow*>(&ItemWindow), static_cast<TRuxWindow*>(&SkillWindow), &EndWindow, &EndPrompt})
     window->Close();
 }
 
@@ -271,6 +273,8 @@ void TRuxMenuScene::Update() {
   case kCommands: UpdateCommands(); break;
   case kItemList: UpdateItemList(); break;
   case kItemTarget: UpdateItemTarget(); break;
+  case kSkillList: UpdateSkillList(); break;
+  case kSkillTarget: UpdateSkillTarget(); break;
   case kEndGame: UpdateEndGame(); break;
   default: break;
   }
@@ -281,6 +285,21 @@ void TRuxMenuScene::UpdateCommands() {
   GoldWindow.Update();
   PartyPanel.Update();
   if (!CommandWindow.IsActive()) return;
+  if (!CommandWindow.CursorActive) {
+    // The party panel chooses whose skills to show.
+    const bool decision = Pressed(InputButton::Decision);
+    if (!decision && !Pressed(InputButton::Cancel)) return;
+    if (decision && !RuxgPartyInfo->Member(PartyPanel.Index)->CanAct()) {
+      Sound(ssBuzzer);
+      return;
+    }
+    Sound(decision ? ssDecision : ssCancel);
+    CommandWindow.SetCursorActive(true);
+    PartyPanel.SetCursorActive(false);
+    PartyPanel.SetCursorVisible(false);
+    if (decision) FadeToSkillList(false);
+    return;
+  }
   if (Pressed(InputButton::Cancel)) {
     Sound(ssCancel);
     LeaveToMap(kFadeStep);
@@ -297,6 +316,13 @@ void TRuxMenuScene::UpdateCommands() {
     ItemWindow.OpenFor(0);
     FadeIn(kFadeStep);
     return;
+  case kSkillCommand:
+    if (!party) break;
+    Sound(ssDecision);
+    CommandWindow.SetCursorActive(false);
+    PartyPanel.SetCursorActive(true);
+    PartyPanel.SetIndex(0);
+    return;
   case kSaveCommand:
     if (!RuxgSystem->SaveAllowed) break;
     Sound(ssDecision);
@@ -308,7 +334,7 @@ void TRuxMenuScene::UpdateCommands() {
     FadeToEndGame();
     return;
   default:
-    // The skill list and the equipment screen are not part of the menu yet.
+    // The equipment screen is not part of the menu yet.
     break;
   }
   Sound(ssBuzzer);
@@ -363,15 +389,19 @@ void TRuxMenuScene::UpdateItemTarget() {
     Sound(ssItemUse);
     RuxgPartyInfo->CountItemUse(UsedItem);
     WriteItemHeaders();
-    const int index = TargetPanel.Index;
-    const int count = TargetPanel.ItemCount, height = TargetPanel.CursorHeight;
-    TargetPanel.WriteMembers();
-    TargetPanel.ItemCount = count;
-    TargetPanel.CursorHeight = height;
-    TargetPanel.SetIndex(index);
+    RewriteTargets();
   } else {
     Sound(ssBuzzer);
   }
+}
+
+void TRuxMenuScene::RewriteTargets() {
+  const int index = TargetPanel.Index;
+  const int count = TargetPanel.ItemCount, height = TargetPanel.CursorHeight;
+  TargetPanel.WriteMembers();
+  TargetPanel.ItemCount = count;
+  TargetPanel.CursorHeight = height;
+  TargetPanel.SetIndex(index);
 }
 
 bool TRuxMenuScene::UseItem() {
@@ -446,7 +476,9 @@ void TRuxMenuScene::Draw() {
   board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
   switch (SubScreen) {
   case kItemList: ItemWindow.Draw(); break;
-  case kItemTarget: TargetPanel.Draw(); break;
+  case kItemTarget:
+  case kSkillTarget: TargetPanel.Draw(); break;
+  case kSkillList: SkillWindow.Draw(); break;
   case kEndGame:
     EndPrompt.Draw();
     EndWindow.Draw();
@@ -457,4 +489,132 @@ void TRuxMenuScene::Draw() {
     PartyPanel.Draw();
     break;
   }
+}
+
+// ---- Skills ----
+
+void TRuxMenuScene::FadeToSkillList(bool keepPosition) {
+  FadeOut(kFadeStep);
+  SubScreen = kSkillList;
+  TargetPanel.Close();
+  SkillWindow.OpenFor(RuxgPartyInfo->MemberID(PartyPanel.Index));
+  if (keepPosition && SkillWindow.ItemCount > 0) {
+    SkillWindow.SetTopRow(SkillTopRow);
+    SkillWindow.SetIndex(SkillIndex);
+    SkillWindow.Update();
+  }
+  FadeIn(kFadeStep);
+}
+
+void TRuxMenuScene::FadeToSkillTarget() {
+  FadeOut(kFadeStep);
+  SubScreen = kSkillTarget;
+  SkillTopRow = SkillWindow.TopRow;
+  SkillIndex = SkillWindow.Index;
+  SkillWindow.Close();
+  TargetPanel.OpenPanel();
+  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  if (skill.Scope == 4) TargetPanel.SetWholePartyCursor();
+  if (skill.Scope == 2) {
+    TargetPanel.TopMargin = kRow * PartyPanel.Index + 8;
+    TargetPanel.ItemCount = 1;
+  }
+  WriteSkillHeaders();
+  TargetPanel.SetCursorActive(true);
+  FadeIn(kFadeStep);
+}
+
+void TRuxMenuScene::WriteSkillHeaders() {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  TargetPanel.NameHeader.Refresh();
+  TargetPanel.ValueHeader.Refresh();
+  TargetPanel.NameHeader.DrawText(8, 8, true, kNormalColor, skill.Name);
+  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(kSpCostTerm));
+  TargetPanel.ValueHeader.DrawText(110, 8, true, kNormalColor, Format("%3d", skill.SpCost));
+}
+
+void TRuxMenuScene::UpdateSkillList() {
+  SkillWindow.Update();
+  if (!SkillWindow.IsActive()) return;
+  if (Pressed(InputButton::Cancel)) {
+    Sound(ssCancel);
+    SkillWindow.Close();
+    FadeToCommands();
+    return;
+  }
+  if (!Pressed(InputButton::Decision) || SkillWindow.Index >= SkillWindow.ItemCount) return;
+  const TRuxgPlayerItem& actor = RuxgPlayer->Get(SkillWindow.ActorId);
+  const int id = actor.SkillAt(SkillWindow.Index);
+  // Teleport, escape and switch skills are not offered by the menu yet.
+  if (!actor.CanUseSkill(id) || DataBase->Skill().Get(id).Type != TRuxSkillItem::kNormal) {
+    Sound(ssBuzzer);
+    return;
+  }
+  UsedItem = 0;
+  UsedSkill = id;
+  Sound(ssDecision);
+  FadeToSkillTarget();
+}
+
+void TRuxMenuScene::UpdateSkillTarget() {
+  TargetPanel.Update();
+  if (!TargetPanel.IsActive()) return;
+  if (Pressed(InputButton::Cancel)) {
+    Sound(ssCancel);
+    FadeToSkillList(true);
+    return;
+  }
+  if (Pressed(InputButton::Decision) && UseSkill()) RewriteTargets();
+}
+
+bool TRuxMenuScene::UseSkill() {
+  TRuxgPlayerItem* user = RuxgPartyInfo->Member(PartyPanel.Index);
+  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  bool did = false;
+  if (user && user->CanUseSkill(UsedSkill)) {
+    switch (skill.Scope) {
+    case 2: did = ApplySkill(*user, UsedSkill, *user); break;
+    case 3:
+      if (TRuxgPlayerItem* target = RuxgPartyInfo->Member(TargetPanel.Index))
+        did = ApplySkill(*user, UsedSkill, *target);
+      break;
+    case 4:
+      for (int a = 0; a < PartySize(); ++a) did = ApplySkill(*user, UsedSkill, *RuxgPartyInfo->Member(a)) || did;
+      break;
+    default: break;
+    }
+  }
+  if (!did) {
+    Sound(ssBuzzer);
+    return false;
+  }
+  if (const TRuxAnimationItem* animation = DataBase->Animation().Find(skill.Animation)) {
+    for (int n = 0; n < animation->Timings.Count(); ++n) {
+      const TRuxAnimationTimingItem& timing = *animation->Timings.Items(n);
+      if (timing.Sound.Name != "(OFF)") {
+        RuxgSystem->PlaySound(timing.Sound);
+        break;
+      }
+    }
+  }
+  user->LoseSp(user->HalfSpCost() ? (skill.SpCost + 1) / 2 : skill.SpCost);
+  WriteSkillHeaders();
+  return true;
+}
+
+bool TRuxMenuScene::ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target) {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
+  const int32_t v = user.SkillEffect(skillId, target);
+  const bool down = target.Hp == 0;
+  bool did = false;
+  if (skill.AffectHp && target.GainHp(v) > 0) did = true;
+  if (skill.AffectSp && target.GainSp(v) > 0) did = true;
+  for (int state = 1; state <= skill.States.Count(); ++state) {
+    if (skill.HasState(state) && target.HasState(state)) {
+      target.RemoveState(state);
+      did = true;
+    }
+  }
+  if (down && target.Hp > 0) target.GainHp(skill.AffectHp ? v - 1 : v * target.MaxHp() / 100 - 1);
+  return did;
 }

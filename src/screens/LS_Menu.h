@@ -61,18 +61,24 @@ public:
   static bool ApplyMedicine(const TRuxItemItem& item, TRuxgPlayerItem& member);
   // A skill book or a seed on one member (who must be allowed the item and have HP).
   static bool ApplyToMember(const TRuxItemItem& item, TRuxgPlayerItem& member);
+  // A skill from a user on one target: whether it did anything. A revived target gets the
+  // skill's recovery on top of the 1 HP of revival.
+  static bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
 
   TRuxWindow CommandWindow;
   TRuxGoldWindow GoldWindow;
   TRuxMenuStatusWindow1 PartyPanel;
   TRuxMenuStatusWindow2 TargetPanel;
   TRuxItemWindow ItemWindow;
+  TRuxSkillWindow SkillWindow;
   TRuxWindow EndWindow;
   TRuxWindow EndPrompt;
   bool Entered = false;
   uint8_t SubScreen = kCommands;
   int32_t ItemTopRow = 0, ItemIndex = 0;
+  int32_t SkillTopRow = 0, SkillIndex = 0;
   int32_t UsedItem = 0;
+  int32_t UsedSkill = 0;
 
 private:
   void Enter();
@@ -82,6 +88,14 @@ private:
   void FadeToItemList(bool keepPosition);
   void FadeToItemTarget();
   void FadeToEndGame();
+  void FadeToSkillList(bool keepPosition);
+  void FadeToSkillTarget();
+  void UpdateSkillList();
+  void UpdateSkillTarget();
+  void WriteSkillHeaders();
+  bool UseSkill();
+  // After a change to the members, the target panel's rows rewritten under the same cursor.
+  void RewriteTargets();
   void UpdateCommands();
   void UpdateItemList();
   void UpdateItemTarget();

@@ -245,4 +245,81 @@ TEST_F(MainMenu, UsingAMedicineFromTheListSpendsOneAndKeepsTheListPlace) {
   EXPECT_TRUE(scene->PartyPanel.IsOpen());
 }
 
+// Skill 1, known by the leader from level 1: a healing of exactly 30 HP for 5 SP.
+class MenuSkill : public MainMenu {
+protected:
+  void SetUp() override {
+    MainMenu::SetUp();
+    TRuxSkillItem& heal = battle.db.Skill().Get(1);
+    heal.Type = TRuxSkillItem::kNormal;
+    heal.SpCost = 5;
+    heal.Scope = 3;
+    heal.AffectHp = true;
+    heal.BaseEffect = 30;
+    heal.AttackInfluence = heal.SpiritInfluence = heal.Variance = 0;
+    heal.UsableOnMap = true;
+    for (int id = 1; id <= 2; ++id) {
+      battle.Actor(id).ChangeParameter(1, 20);
+      battle.Actor(id).RecoverAll();
+      battle.Actor(id).LoseHp(battle.Actor(id).MaxHp() - 1, false);
+    }
+  }
+  // From the commands to the leader's skill list and the target panel for skill 1.
+  void ChooseHealing() {
+    Choose(TRuxMenuScene::kSkillCommand);
+    ASSERT_TRUE(scene->PartyPanel.CursorActive);
+    Press(Enter);  // The leader.
+    ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kSkillList);
+    Press(Enter);
+    ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kSkillTarget);
+  }
+};
+
+TEST_F(MenuSkill, HealsTheChosenMemberAndCostsTheUserSp) {
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  TRuxgPlayerItem& second = battle.Actor(2);
+  const int32_t sp = hero.Sp;
+  ChooseHealing();
+  Press(Down);
+  Press(Enter);
+  EXPECT_EQ(second.Hp, 31);
+  EXPECT_EQ(hero.Hp, 1);
+  EXPECT_EQ(hero.Sp, sp - 5);
+  Press(Escape);  // Back to the list at the same place, then to the commands.
+  EXPECT_EQ(scene->SubScreen, TRuxMenuScene::kSkillList);
+  Press(Escape);
+  EXPECT_EQ(scene->SubScreen, TRuxMenuScene::kCommands);
+  EXPECT_TRUE(scene->CommandWindow.CursorActive);
+}
+
+TEST_F(MenuSkill, AllAlliesSucceedsWhenAnyGainsAndPaysOnce) {
+  battle.db.Skill().Get(1).Scope = 4;
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  TRuxgPlayerItem& second = battle.Actor(2);
+  hero.RecoverAll();
+  const int32_t sp = hero.Sp;
+  ChooseHealing();
+  EXPECT_EQ(scene->TargetPanel.ItemCount, 1);  // One cursor over every row.
+  Press(Enter);
+  EXPECT_EQ(second.Hp, 31);
+  EXPECT_EQ(hero.Sp, sp - 5);
+  second.RecoverAll();
+  Press(Enter);  // Nobody gains: refused, nothing paid.
+  EXPECT_EQ(hero.Sp, sp - 5);
+}
+
+TEST_F(MenuSkill, ARevivalGivesTheRecoveryOnTopOfOneHp) {
+  TRuxSkillItem& heal = battle.db.Skill().Get(1);
+  heal.States.Set(1, 1);
+  TRuxgPlayerItem& second = battle.Actor(2);
+  second.LoseHp(second.Hp, true);
+  EXPECT_TRUE(TRuxMenuScene::ApplySkill(battle.Actor(1), 1, second));
+  EXPECT_EQ(second.Hp, 1 + 29);
+  EXPECT_FALSE(second.HasState(1));
+  heal.States.Set(1, 0);
+  second.LoseHp(second.Hp, true);
+  EXPECT_FALSE(TRuxMenuScene::ApplySkill(battle.Actor(1), 1, second));
+  EXPECT_EQ(second.Hp, 0);
+}
+
 }  // namespace
