@@ -1,0 +1,50 @@
+// The built player opens the main menu with the cancel key on the map and leaves it again.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "fixtures/MovementGame.h"
+#include "world/WorldRig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+nlohmann::json RunPlayer(const fs::path& game, const std::string& script, int frames) {
+  const fs::path input = game / "input.txt", dump = game / "dump.json";
+  std::ofstream(input) << script;
+  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + game.string() +
+                              "' --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
+                              input.string() + "' --dump-state '" + dump.string() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream file(dump);
+  std::stringstream text;
+  text << file.rdbuf();
+  return nlohmann::json::parse(text.str());
+}
+
+}  // namespace
+
+TEST(MainMenuRun, CancelOpensTheMenuOnTheMapAndCancelLeavesIt) {
+  ASSERT_TRUE(fs::exists(fs::path(TALMOR_BINARY_DIR) / "talmor"));
+  worldtest::TWorldRig rig;
+  const fs::path game = rig.Folder();
+  movement_game::Write(game);
+  std::ofstream(game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  // New game, then the cancel key on the map.
+  const std::string open = "60 decision\n260 cancel\n";
+  nlohmann::json dump = RunPlayer(game, open, 360);
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  EXPECT_EQ(dump["scene"], 1) << dump.dump();
+  dump = RunPlayer(game, open + "420 cancel\n", 520);
+  ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
+  EXPECT_EQ(dump["scene"], 0) << dump.dump();
+}
