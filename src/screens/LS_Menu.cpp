@@ -18,6 +18,8 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
+#include "world/LS_Field.h"
 
 namespace {
 
@@ -545,15 +547,46 @@ void TRuxMenuScene::UpdateSkillList() {
   if (!Pressed(InputButton::Decision) || SkillWindow.Index >= SkillWindow.ItemCount) return;
   const TRuxgPlayerItem& actor = RuxgPlayer->Get(SkillWindow.ActorId);
   const int id = actor.SkillAt(SkillWindow.Index);
-  // Teleport, escape and switch skills are not offered by the menu yet.
-  if (!actor.CanUseSkill(id) || DataBase->Skill().Get(id).Type != TRuxSkillItem::kNormal) {
+  // Teleport skills are not offered by the menu yet.
+  const uint8_t type = DataBase->Skill().Get(id).Type;
+  if (!actor.CanUseSkill(id) || type == TRuxSkillItem::kTeleport) {
     Sound(ssBuzzer);
     return;
   }
   UsedItem = 0;
   UsedSkill = id;
   Sound(ssDecision);
-  FadeToSkillTarget();
+  switch (type) {
+  case TRuxSkillItem::kEscape: UseEscapeSkill(); break;
+  case TRuxSkillItem::kSwitch: UseSwitchSkill(); break;
+  default: FadeToSkillTarget(); break;
+  }
+}
+
+void TRuxMenuScene::PaySkillCost() {
+  TRuxgPlayerItem& user = *RuxgPartyInfo->Member(PartyPanel.Index);
+  const int32_t cost = DataBase->Skill().Get(UsedSkill).SpCost;
+  user.LoseSp(user.HalfSpCost() ? (cost + 1) / 2 : cost);
+}
+
+void TRuxMenuScene::UseEscapeSkill() {
+  RuxgSystem->PlaySound(DataBase->Skill().Get(UsedSkill).Sound);
+  PaySkillCost();
+  LeaveToMap(kLongFadeStep);
+  RuxgTeleport->EscapeDestination().UseDestination();
+  if (FieldScene) {
+    FieldScene->UpdateMapEventsOnce();
+    FieldScene->FadeIn(2);
+  }
+}
+
+void TRuxMenuScene::UseSwitchSkill() {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  RuxgSystem->PlaySound(skill.Sound);
+  PaySkillCost();
+  RuxgSystem->SetSwitch(skill.SwitchID, 1);
+  if (RuxgMap) RuxgMap->Events.RefreshAll();
+  LeaveToMap(kFadeStep);
 }
 
 void TRuxMenuScene::UpdateSkillTarget() {
@@ -597,7 +630,7 @@ bool TRuxMenuScene::UseSkill() {
       }
     }
   }
-  user->LoseSp(user->HalfSpCost() ? (skill.SpCost + 1) / 2 : skill.SpCost);
+  PaySkillCost();
   WriteSkillHeaders();
   return true;
 }

@@ -94,6 +94,11 @@ private:
   void UpdateSkillTarget();
   void WriteSkillHeaders();
   bool UseSkill();
+  // The SP cost paid by the member chosen in the party panel.
+  void PaySkillCost();
+  // Escape and switch skills act at once and return to the map.
+  void UseEscapeSkill();
+  void UseSwitchSkill();
   // After a change to the members, the target panel's rows rewritten under the same cursor.
   void RewriteTargets();
   void UpdateCommands();

@@ -308,6 +308,37 @@ TEST_F(MenuSkill, AllAlliesSucceedsWhenAnyGainsAndPaysOnce) {
   EXPECT_EQ(hero.Sp, sp - 5);
 }
 
+TEST_F(MenuSkill, SwitchSkillSetsItsSwitchAndReturnsToTheMap) {
+  struct Case {
+    const char* name;
+    bool halfCost;
+    int32_t paid;
+  };
+  const Case cases[] = {{"full cost", false, 5}, {"half cost rounds up", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRuxSkillItem& skill = battle.db.Skill().Get(1);
+    skill.Type = TRuxSkillItem::kSwitch;
+    skill.SwitchID = 7;
+    battle.system->SetSwitch(7, 0);
+    battle.SetScene(TRuxgSystem::kSceneMenu);
+    TRuxItemItem& ring = battle.db.Item().Get(6);
+    ring.Type = TRuxItemItem::kAccessory;
+    ring.HalfSpCost = true;
+    TRuxgPlayerItem& hero = battle.Actor(1);
+    hero.SetEquipmentRaw(4, c.halfCost ? 6 : 0);
+    ASSERT_EQ(hero.HalfSpCost(), c.halfCost);
+    hero.RecoverAll();
+    const int32_t sp = hero.Sp;
+    Choose(TRuxMenuScene::kSkillCommand);
+    Press(Enter);
+    Press(Enter);
+    EXPECT_EQ(battle.system->GetSwitch(7), 1);
+    EXPECT_EQ(battle.system->Scene, TRuxgSystem::kSceneField);
+    EXPECT_EQ(hero.Sp, sp - c.paid);
+  }
+}
+
 TEST_F(MenuSkill, ARevivalGivesTheRecoveryOnTopOfOneHp) {
   TRuxSkillItem& heal = battle.db.Skill().Get(1);
   heal.States.Set(1, 1);
