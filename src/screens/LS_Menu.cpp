@@ -241,6 +241,14 @@ void TRuxMenuScene::FadeToItemTarget() {
   TargetPanel.OpenPanel();
   const TRuxItemItem& item = DataBase->Item().Get(UsedItem);
   if (item.Type == TRuxItemItem::kMedicine && item.Scope == 1) TargetPanel.SetWholePartyCursor();
+  if (item.Type == TRuxItemItem::kSpecial) {
+    const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
+    if (skill.Scope == 4) TargetPanel.SetWholePartyCursor();
+    if (skill.Scope == 2) {
+      TargetPanel.TopMargin = kRow * PartyPanel.Index + 8;
+      TargetPanel.ItemCount = 1;
+    }
+  }
   WriteItemHeaders();
   TargetPanel.SetCursorActive(true);
   FadeIn(kFadeStep);
@@ -353,9 +361,8 @@ void TRuxMenuScene::UpdateItemList() {
   }
   if (!Pressed(InputButton::Decision) || ItemWindow.Index >= ItemWindow.ItemCount) return;
   const int id = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
-  // Special items lead to their skill, which the menu does not offer yet.
   const TRuxItemItem& item = DataBase->Item().Get(id);
-  if (!RuxgPartyInfo->ItemUsableNow(id) || item.Type == TRuxItemItem::kSpecial) {
+  if (!RuxgPartyInfo->ItemUsableNow(id)) {
     Sound(ssBuzzer);
     return;
   }
@@ -366,6 +373,10 @@ void TRuxMenuScene::UpdateItemList() {
   case TRuxItemItem::kSkillBook:
   case TRuxItemItem::kSeed:
     FadeToItemTarget();
+    break;
+  case TRuxItemItem::kSpecial:
+    UsedSkill = item.SkillID;
+    StartSkill();
     break;
   case TRuxItemItem::kSwitch:
     RuxgPartyInfo->CountItemUse(id);
@@ -387,6 +398,11 @@ void TRuxMenuScene::UpdateItemTarget() {
     return;
   }
   if (!Pressed(InputButton::Decision)) return;
+  if (DataBase->Item().Get(UsedItem).Type == TRuxItemItem::kSpecial) {
+    if (RuxgPartyInfo->QuantityOf(UsedItem) <= 0) Sound(ssBuzzer);
+    else if (UseSkill()) RewriteTargets();
+    return;
+  }
   if (UseItem()) {
     Sound(ssItemUse);
     RuxgPartyInfo->CountItemUse(UsedItem);
@@ -556,14 +572,32 @@ void TRuxMenuScene::UpdateSkillList() {
   UsedItem = 0;
   UsedSkill = id;
   Sound(ssDecision);
-  switch (type) {
+  StartSkill();
+}
+
+void TRuxMenuScene::StartSkill() {
+  switch (DataBase->Skill().Get(UsedSkill).Type) {
+  case TRuxSkillItem::kNormal: UsedItem ? FadeToItemTarget() : FadeToSkillTarget(); break;
   case TRuxSkillItem::kEscape: UseEscapeSkill(); break;
   case TRuxSkillItem::kSwitch: UseSwitchSkill(); break;
-  default: FadeToSkillTarget(); break;
+  default: Sound(ssBuzzer); break;  // Teleport skills are not offered by the menu yet.
   }
 }
 
+TRuxgPlayerItem* TRuxMenuScene::ItemUser(const TRuxItemItem& item) {
+  TRuxgPlayerItem* best = nullptr;
+  for (int a = 0; a < PartySize(); ++a) {
+    TRuxgPlayerItem* member = RuxgPartyInfo->Member(a);
+    if (item.UsableBy(member->ID) && member->CanAct() && (!best || member->Level > best->Level)) best = member;
+  }
+  return best;
+}
+
 void TRuxMenuScene::PaySkillCost() {
+  if (UsedItem) {
+    RuxgPartyInfo->CountItemUse(UsedItem);
+    return;
+  }
   TRuxgPlayerItem& user = *RuxgPartyInfo->Member(PartyPanel.Index);
   const int32_t cost = DataBase->Skill().Get(UsedSkill).SpCost;
   user.LoseSp(user.HalfSpCost() ? (cost + 1) / 2 : cost);
@@ -601,10 +635,10 @@ void TRuxMenuScene::UpdateSkillTarget() {
 }
 
 bool TRuxMenuScene::UseSkill() {
-  TRuxgPlayerItem* user = RuxgPartyInfo->Member(PartyPanel.Index);
+  TRuxgPlayerItem* user = UsedItem ? ItemUser(DataBase->Item().Get(UsedItem)) : RuxgPartyInfo->Member(PartyPanel.Index);
   const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
   bool did = false;
-  if (user && user->CanUseSkill(UsedSkill)) {
+  if (user && (UsedItem || user->CanUseSkill(UsedSkill))) {
     switch (skill.Scope) {
     case 2: did = ApplySkill(*user, UsedSkill, *user); break;
     case 3:
@@ -631,7 +665,7 @@ bool TRuxMenuScene::UseSkill() {
     }
   }
   PaySkillCost();
-  WriteSkillHeaders();
+  UsedItem ? WriteItemHeaders() : WriteSkillHeaders();
   return true;
 }
 

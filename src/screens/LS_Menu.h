@@ -64,6 +64,9 @@ public:
   // A skill from a user on one target: whether it did anything. A revived target gets the
   // skill's recovery on top of the 1 HP of revival.
   static bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
+  // Who uses a special item's skill: the member of highest level (the first on a tie)
+  // who may use the item and can act; null when nobody can.
+  static TRuxgPlayerItem* ItemUser(const TRuxItemItem& item);
 
   TRuxWindow CommandWindow;
   TRuxGoldWindow GoldWindow;
@@ -94,8 +97,10 @@ private:
   void UpdateSkillTarget();
   void WriteSkillHeaders();
   bool UseSkill();
-  // The SP cost paid by the member chosen in the party panel.
+  // One use of the item, or else the SP cost paid by the member chosen in the party panel.
   void PaySkillCost();
+  // The action of UsedSkill's type, after it was chosen from the skill or the item list.
+  void StartSkill();
   // Escape and switch skills act at once and return to the map.
   void UseEscapeSkill();
   void UseSwitchSkill();

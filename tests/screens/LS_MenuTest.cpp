@@ -339,6 +339,39 @@ TEST_F(MenuSkill, SwitchSkillSetsItsSwitchAndReturnsToTheMap) {
   }
 }
 
+TEST_F(MenuSkill, ASpecialItemCastsItsSkillAndIsSpentInsteadOfSp) {
+  TRuxItemItem& scroll = battle.db.Item().Get(8);
+  scroll.Type = TRuxItemItem::kSpecial;
+  scroll.SkillID = 1;
+  scroll.UsableOnMap = true;
+  battle.partyInfo->AddItem(8, 2);
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  TRuxgPlayerItem& second = battle.Actor(2);
+  const int32_t sp = hero.Sp;
+  Choose(TRuxMenuScene::kItemCommand);
+  Press(Enter);
+  ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kItemTarget);
+  EXPECT_EQ(scene->UsedSkill, 1);
+  Press(Down);
+  Press(Enter);
+  EXPECT_EQ(second.Hp, 31);
+  EXPECT_EQ(hero.Sp, sp);
+  EXPECT_EQ(battle.partyInfo->QuantityOf(8), 1);
+}
+
+TEST_F(MenuSkill, TheItemUserIsTheHighestLevelMemberWhoMayAndCanAct) {
+  TRuxItemItem& scroll = battle.db.Item().Get(8);
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  TRuxgPlayerItem& second = battle.Actor(2);
+  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &hero);  // A tie goes to the first.
+  second.GainLevels(2, false);
+  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &second);
+  scroll.Actors.Set(2, 0);
+  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &hero);
+  hero.LoseHp(hero.Hp, true);
+  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), nullptr);
+}
+
 TEST_F(MenuSkill, ARevivalGivesTheRecoveryOnTopOfOneHp) {
   TRuxSkillItem& heal = battle.db.Skill().Get(1);
   heal.States.Set(1, 1);
