@@ -18,6 +18,7 @@
 #include "data/LD_MapTree.h"
 
 #include "device/OrlithDraw.h"
+#include "fixtures/PlayerRun.h"
 #include "interpreter/ScripterRig.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
@@ -469,18 +470,9 @@ TEST(LGD_ScripterMapRun, AnAutorunTeleportMovesThePartyToTheOtherMap) {
   const fs::path root = fs::temp_directory_path() / ("talmor_teleport_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   teleport_game::Write(root / "game");
-  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
-  std::ofstream(root / "input.txt") << "60 decision\n";  // New game.
-  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
-                              "' --headless --seed 5 --frames 300 --input '" + (root / "input.txt").string() +
-                              "' --dump-state '" + (root / "dump.json").string() + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream file(root / "dump.json");
-  std::stringstream text;
-  text << file.rdbuf();
+  player_run::MarkComplete(root / "game");
+  const nlohmann::json dump = player_run::RunTestPlay(root / "game", root, "60 decision\n", 300);  // New game.
   fs::remove_all(root);
-  const nlohmann::json dump = nlohmann::json::parse(text.str());
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   EXPECT_EQ(dump["map_id"], 2);
   EXPECT_EQ(dump["party"]["x"], 17);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fixtures/PlayerRun.h"
 #include "fixtures/ScriptGame.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +22,10 @@ TEST(LGD_ScripterRun, AnAutorunEventComputesItsVariablesOnce) {
   const fs::path root = fs::temp_directory_path() / ("talmor_script_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   script_game::Write(root / "game");
-  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  player_run::MarkComplete(root / "game");
   // A new game from the title's first command at tick 60.
-  std::ofstream(root / "input.txt") << "60 decision\n";
-  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
-                              "' --headless --seed 5 --frames 300 --input '" + (root / "input.txt").string() +
-                              "' --dump-state '" + (root / "dump.json").string() + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream file(root / "dump.json");
-  std::stringstream text;
-  text << file.rdbuf();
+  const nlohmann::json dump = player_run::RunTestPlay(root / "game", root, "60 decision\n", 300);
   fs::remove_all(root);
-  const nlohmann::json dump = nlohmann::json::parse(text.str());
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   // Variables 8 and 9 are the loops' counters (10 and 0).
   const nlohmann::json expected = {{"1", 55}, {"2", 120}, {"3", 1}, {"4", 14}, {"6", 300}, {"7", 3}, {"8", 10}};
@@ -52,17 +44,8 @@ TEST(LGD_ScripterRun, TheScriptFixtureLeavesTheValuesItsAuthorExpects) {
   const fs::path root = fs::temp_directory_path() / ("talmor_script_fixture_" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root);
-  std::ofstream(root / "input.txt") << "60 decision\n";
-  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + game.string() +
-                              "' --headless --seed 5 --frames 300 --input '" + (root / "input.txt").string() +
-                              "' --dump-state '" + (root / "dump.json").string() + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream file(root / "dump.json");
-  std::stringstream text;
-  text << file.rdbuf();
+  const nlohmann::json dump = player_run::RunTestPlay(game, root, "60 decision\n", 300);
   fs::remove_all(root);
-  const nlohmann::json dump = nlohmann::json::parse(text.str());
   std::ifstream expectedFile(fs::path(TALMOR_TEST_DIR) / "fixtures" / "script" / "expected.json");
   const nlohmann::json expected = nlohmann::json::parse(expectedFile);
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();

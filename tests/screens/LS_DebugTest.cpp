@@ -15,6 +15,7 @@
 
 #include "data/DataBaseObj.h"
 #include "fixtures/MovementGame.h"
+#include "fixtures/PlayerRun.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
 
@@ -219,7 +220,7 @@ TEST(DebugRun, F9FromTheFieldOpensTheDebugScreen) {
   const fs::path root = fs::temp_directory_path() / ("talmor_debug_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   movement_game::Write(root / "game");
-  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  player_run::MarkComplete(root / "game");
   {
     // Two named switches for the screen to list.
     TRuxDataBase db;
@@ -231,17 +232,7 @@ TEST(DebugRun, F9FromTheFieldOpensTheDebugScreen) {
     movement_game::WriteBytes(root / "game" / "data" / "$$$.b", stream.Bytes());
   }
   const auto run = [&](const std::string& script, int frames) {
-    std::ofstream(root / "input.txt") << script;
-    const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
-                                "' --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
-                                (root / "input.txt").string() + "' --dump-state '" + (root / "dump.json").string() +
-                                "'";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::ifstream file(root / "dump.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return nlohmann::json::parse(text.str());
+    return player_run::RunTestPlay(root / "game", root, script, frames);
   };
   struct Case {
     const char* name;

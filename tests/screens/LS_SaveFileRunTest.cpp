@@ -12,6 +12,7 @@
 
 #include "data/SaveData.h"
 #include "fixtures/MovementGame.h"
+#include "fixtures/PlayerRun.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/WorldRig.h"
@@ -21,18 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 nlohmann::json RunPlayer(const fs::path& game, const std::string& script, int frames) {
-  const fs::path input = game / "input.txt", dump = game / "dump.json";
-  std::ofstream(input) << script;
-  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
-  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + game.string() +
-                              "' --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
-                              input.string() + "' --dump-state '" + dump.string() + "'";
-  const int status = std::system(command.c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::ifstream file(dump);
-  std::stringstream text;
-  text << file.rdbuf();
-  return nlohmann::json::parse(text.str());
+  return player_run::RunTestPlay(game, game, script, frames);
 }
 
 }  // namespace
@@ -43,7 +33,7 @@ TEST(SaveFileRun, ContinueLoadsTheSavedPlace) {
   worldtest::TWorldRig rig;
   const fs::path game = rig.Folder();
   Write(game);
-  std::ofstream(game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  player_run::MarkComplete(game);
   rig.dataBase.LoadFromFile(rig.Folder());
   rig.mapTree.LoadTree(rig.Folder());
   rig.saveData->NewGame();

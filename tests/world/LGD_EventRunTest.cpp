@@ -14,6 +14,7 @@
 
 #include "device/OrlithBitmap.h"
 #include "device/OrlithPng.h"
+#include "fixtures/PlayerRun.h"
 #include "fixtures/MovementGame.h"
 
 namespace fs = std::filesystem;
@@ -39,21 +40,14 @@ TEST(LGD_EventRun, PersonIsDrawnAndBlocksAndTheDecisionKeyStartsTheSign) {
   const fs::path root = fs::temp_directory_path() / ("talmor_event_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   movement_game::Write(root / "game");
-  std::ofstream(root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+  player_run::MarkComplete(root / "game");
   // New game at 60; left from (5, 7) until the person at (3, 7) stops the
   // party; the decision key at the person (no commands) starts nothing; down
   // until the sign at (4, 9) stops it; the decision key starts the sign.
-  std::ofstream(root / "input.txt") << "60 decision\n250-300 left\n320 decision\n340-400 down\n420 decision\n";
-  const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
-  ASSERT_TRUE(fs::exists(player));
-  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + (root / "game").string() +
-                              "' --headless --seed 5 --frames 460 --input '" + (root / "input.txt").string() +
-                              "' --screenshot 240:'" + (root / "shot.png").string() + "' --dump-state '" +
-                              (root / "dump.json").string() + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-
-  const nlohmann::json dump = nlohmann::json::parse(ReadFile(root / "dump.json"));
+  ASSERT_TRUE(fs::exists(player_run::PlayerPath()));
+  const nlohmann::json dump = player_run::RunTestPlay(
+      root / "game", root, "60 decision\n250-300 left\n320 decision\n340-400 down\n420 decision\n", 460,
+      "--screenshot 240:'" + (root / "shot.png").string() + "'");
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   EXPECT_EQ(dump["party"]["x"], movement_game::kPersonX + 1) << dump.dump();
   EXPECT_EQ(dump["party"]["y"], movement_game::kSignY - 1);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "fixtures/PlayerRun.h"
 #include "fixtures/MovementGame.h"
 
 namespace fs = std::filesystem;
@@ -23,24 +24,13 @@ protected:
     m_root = fs::temp_directory_path() / ("talmor_party_run_" + std::to_string(::getpid()));
     fs::remove_all(m_root);
     movement_game::Write(m_root / "game");
-    std::ofstream(m_root / "game" / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=1\n";
+    player_run::MarkComplete(m_root / "game");
   }
   void TearDown() override { fs::remove_all(m_root); }
 
   // Runs test play without the title for the given ticks and returns the dump.
   nlohmann::json Run(const std::string& script, int frames) {
-    std::ofstream(m_root / "input.txt") << script;
-    const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
-    const std::string command = player.string() + " TestPlay HideTitle Window --game '" +
-                                (m_root / "game").string() + "' --headless --seed 5 --frames " +
-                                std::to_string(frames) + " --input '" + (m_root / "input.txt").string() +
-                                "' --dump-state '" + (m_root / "dump.json").string() + "'";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::ifstream file(m_root / "dump.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return nlohmann::json::parse(text.str());
+    return player_run::RunTestPlay(m_root / "game", m_root, script, frames);
   }
 
   fs::path m_root;
