@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <set>
 
 #include "battle/BattleRig.h"
 #include "graphics/SystemGraphicRig.h"
@@ -90,6 +91,36 @@ TEST_F(MainMenu, CommandsLeadToTheirScreensOrAreRefused) {
       EXPECT_EQ(scene->SubScreen, c.subScreen);
     }
   }
+}
+
+// The text colours seen in a rectangle of a window's picture.
+std::set<int> ColoursIn(const TOrlithSheet& sheet, int left, int top, int width, int height) {
+  std::set<int> colours;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x)
+      if (int c = rig::SwatchColour(sheet.ScanLine(y)[x]); c >= 0) colours.insert(c);
+  return colours;
+}
+
+TEST_F(MainMenu, PartyPanelShowsEachMemberInItsRow) {
+  TRuxgPlayerItem& hero = battle.Actor(1);
+  hero.RecoverAll();
+  hero.LoseHp(hero.MaxHp() - 1, false);  // A warning colour for the HP.
+  Frame();
+  const TOrlithSheet& panel = scene->PartyPanel.WindowSheet;
+  ASSERT_TRUE(scene->PartyPanel.IsOpen());
+  EXPECT_EQ(scene->PartyPanel.X, 88);
+  const std::set<int> name = {0};
+  for (int a = 0; a < 2; ++a) {
+    SCOPED_TRACE(a);
+    const int y = 58 * a;
+    EXPECT_EQ(ColoursIn(panel, 64, y + 10, 36, 13), name);  // The name.
+    EXPECT_EQ(ColoursIn(panel, 182, y + 26, 18, 13),
+              std::set<int>{battle.Actor(a + 1).HpColor()});  // The HP figure.
+    EXPECT_EQ(ColoursIn(panel, 200, y + 26, 24, 13), name);   // "/max".
+  }
+  EXPECT_NE(hero.HpColor(), 0);
+  EXPECT_TRUE(ColoursIn(panel, 64, 58 * 2 + 10, 160, 13).empty());  // No third member.
 }
 
 TEST_F(MainMenu, CancelLeavesToTheMapAndTheNextOpeningStartsAfresh) {
