@@ -205,6 +205,9 @@ protected:
   void CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // The operand of a variable command for one target.
   int32_t VariableOperand(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const;
+  // Name entry (LGD_ScripterName.cpp).
+  static std::span<const TRuxgCommand> NameCommands();
+  void CmdInputName(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // The world, the screen and the game's settings (LGD_ScripterMap.cpp).
   static std::span<const TRuxgCommand> MapCommands();
   void CmdChangeVehicleSprite(TRuxgScriptData& frame, const TRuxEventScriptLine& line);

@@ -1,0 +1,26 @@
+// The name-entry command: hands the actor to the name-entry scene.
+#include "interpreter/EventCode.h"
+#include "interpreter/LGD_Scripter.h"
+#include "screens/GameMessage.h"
+#include "screens/LS_Name.h"
+#include "shell/GameScenes.h"
+#include "world/LGD_System.h"
+
+std::span<const TRuxgCommand> TRuxgBaseScripter::NameCommands() {
+  static const TRuxgCommand commands[] = {
+      {ecInputName, &TRuxgBaseScripter::CmdInputName},
+  };
+  return commands;
+}
+
+void TRuxgBaseScripter::CmdInputName(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  // Without the scene object the program would sit in a scene that never updates: the
+  // command then only closes the message window.
+  if (MessageWindow) MessageWindow->Close();
+  auto* scene = dynamic_cast<TRuxNameScene*>(SceneObject(TRuxNameScene::kSceneNumber));
+  if (!scene) return;
+  scene->ActorId = line.Param(0);
+  scene->Page = line.Param(1);
+  scene->ShowCurrentName = line.Param(2) != 0;
+  RuxgSystem->Scene = TRuxgSystem::kSceneName;
+}

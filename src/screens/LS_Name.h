@@ -1,0 +1,78 @@
+// The name-entry scene: an actor's new name of up to six letters, picked from a grid.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "device/OrlithSheet.h"
+#include "screens/GameWindows.h"
+#include "shell/LS_Base.h"
+
+// The name being typed: six two-byte slots, "__" for each free one, and a steady
+// cursor on the first free slot.
+class TRuxNameViewWindow : public TRuxWindow {
+public:
+  static constexpr int kSlots = 6;
+  static constexpr size_t kMaxBytes = 2 * kSlots;
+
+  using TRuxWindow::TRuxWindow;
+
+  // Keeps the whole characters that fit in twelve bytes, padded with a blank to a
+  // whole number of slots.
+  void SetText(std::string_view text);
+  void Refresh() override;
+
+  std::string Text;
+};
+
+// The letter grid: two pages of 9 rows x 10 columns. The cursor is placed by moving
+// the margins; Index stays 0.
+class TRuxNameInputWindow : public TRuxWindow {
+public:
+  static constexpr int kColumns = 10, kRows = 9;
+  static constexpr int kPageSwitchColumn = 6, kDoneColumn = 8, kCommandRow = 8;
+
+  using TRuxWindow::TRuxWindow;
+
+  // The cell's text in the game's bytes; empty for cells that cannot hold the cursor.
+  static std::string_view CellText(int page, int row, int column);
+  static int CellX(int column) { return 24 * column + (column <= 4 ? 8 : 14); }
+
+  void SetCursorCell(int column, int row);
+  void SetPage(int page);
+  void Refresh() override;
+  void Update() override;
+
+  int32_t Column = 0;
+  int32_t Row = 0;
+  int32_t Page = 0;
+};
+
+class TRuxNameScene : public TRuxScene {
+public:
+  static constexpr int kSceneNumber = 4;
+  static constexpr int kFaceSize = 48;
+
+  // The system graphic must outlive the scene.
+  explicit TRuxNameScene(TRuxSystemGraphic& graphic);
+
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  bool Entered = false;
+  TRuxWindow FaceWindow;
+  TRuxNameViewWindow NameWindow;
+  TRuxNameInputWindow LetterWindow;
+  TOrlithSheet Face;
+  int32_t ActorId = 0;
+  int32_t Page = 0;
+  bool ShowCurrentName = false;
+
+private:
+  void Enter();
+  void Leave();
+  void Decide();
+
+  TRuxSystemGraphic& m_graphic;
+};
