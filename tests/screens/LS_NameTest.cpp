@@ -217,6 +217,30 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneName);
 }
 
+TEST_F(NameScene, TheGridShowsTextOnlyInCellsThatHoldIt) {
+  // Whether the cell's place in the letter window's picture shows any text.
+  auto cellHasText = [&](int column, int row) {
+    const TOrlithSheet& sheet = scene.LetterWindow.WindowSheet;
+    const int left = TRuxNameInputWindow::CellX(column);
+    for (int y = 16 * row + 8 + 2; y < 16 * row + 8 + 14; ++y)
+      for (int x = left; x < left + 12; ++x)
+        if (rig::SwatchColour(sheet.ScanLine(y)[x]) >= 0) return true;
+    return false;
+  };
+  Frame();
+  struct Case {
+    int column, row;
+    bool text;
+  };
+  // Blank cells draw nothing; the empty cells of row 8 lie under the wide command texts.
+  const Case cases[] = {{0, 0, true}, {9, 7, true}, {5, 8, true}, {8, 8, true},
+                        {6, 2, false}, {9, 5, false}, {4, 7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "(" << c.column << ", " << c.row << ")");
+    EXPECT_EQ(cellHasText(c.column, c.row), c.text);
+  }
+}
+
 TEST_F(NameScene, TheNameKeepsWholeCharactersInSixSlots) {
   struct Case {
     const char* codePage;
