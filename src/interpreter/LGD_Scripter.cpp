@@ -326,7 +326,7 @@ const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
   static const std::vector<TRuxgCommand> table = [] {
     std::vector<TRuxgCommand> all;
     for (std::span<const TRuxgCommand> area :
-         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands(), NameCommands()})
+         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands(), NameCommands(), ShopCommands()})
       all.insert(all.end(), area.begin(), area.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const TRuxgCommand& a, const TRuxgCommand& b) { return a.Code < b.Code; });

@@ -254,6 +254,9 @@ protected:
   void CmdOpenMenu(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdGameOver(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdReturnToTitle(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // The shop (LGD_ScripterShop.cpp).
+  static std::span<const TRuxgCommand> ShopCommands();
+  void CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
 
 private:
   // Save staging of KeyVariable: the low byte in its own chunk, the rest in

@@ -10,6 +10,7 @@
 #include "screens/LS_Menu.h"
 #include "screens/LS_Name.h"
 #include "screens/LS_SaveFile.h"
+#include "screens/LS_Shop.h"
 #include "screens/LS_Title.h"
 #include "shell/GameMain.h"
 #include "world/LGD_System.h"
@@ -33,6 +34,7 @@ void CreateScenes() {
   FieldScene = field.get();
   scenes[0] = std::move(field);
   scenes[TRuxMenuScene::kSceneNumber] = std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic);
+  scenes[TRuxShopScene::kSceneNumber] = std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxNameScene::kSceneNumber] = std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxSaveFileScene::kSceneNumber] = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);

@@ -1,0 +1,26 @@
+// The shop command: hands the goods and the outcome slot to the shop scene.
+#include "interpreter/EventCode.h"
+#include "interpreter/LGD_Scripter.h"
+#include "screens/GameMessage.h"
+#include "screens/LS_Shop.h"
+#include "shell/GameScenes.h"
+#include "world/LGD_System.h"
+
+std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
+  static const TRuxgCommand commands[] = {{ecOpenShop, &TRuxgBaseScripter::CmdOpenShop}};
+  return commands;
+}
+
+void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  RuxgSystem->MessageFromEvent = true;
+  if (auto* shop = dynamic_cast<TRuxShopScene*>(SceneObject(TRuxShopScene::kSceneNumber))) {
+    shop->ShopKind = line.Param(0);
+    shop->TermSet = line.Param(1);
+    frame.BranchSlot(line.Indent);  // The slot exists before the shop writes it.
+    shop->OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+    shop->Goods.clear();
+    for (int i = 4; i < line.ParamCount(); ++i) shop->Goods.push_back(line.Param(i));
+  }
+  if (MessageWindow) MessageWindow->Close();
+  RuxgSystem->Scene = TRuxgSystem::kSceneShop;
+}

@@ -1,0 +1,455 @@
+// The shop: the party buys goods for their price and sells its own items for half.
+#include "screens/LS_Shop.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "device/MultiInput.h"
+#include "device/OrlithDraw.h"
+#include "graphics/GR_System.h"
+#include "shell/GameMain.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+constexpr int kHeldTerm = 92, kEquippedTerm = 93, kCurrencyTerm = 95;
+constexpr int kGreyColor = 3;
+
+std::string Format(const char* format, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+bool Pressed(uint16_t set, int button) { return (set >> button) & 1u; }
+
+}  // namespace
+
+int ShopBuyLimit(int32_t gold, int32_t price, int held) {
+  const int affordable = price < 1 ? kShopMaxHeld : gold / price;
+  return std::min(affordable, kShopMaxHeld - held);
+}
+
+int32_t ShopSellPrice(int32_t price) { return price / 2; }
+
+bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemItem& item) {
+  if (item.Type == TRuxItemItem::kShield && actor.HasTwoWeapons()) return false;
+  return item.Actors.Count() < actor.ID || item.UsableBy(actor.ID);
+}
+
+int ShopEquipMark(TRuxgPlayerItem& actor, int itemId) {
+  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  int mark = actor.HasEquipped(itemId) ? 3 : 1;
+  std::array<int, 5> saved{};
+  for (int slot = 0; slot < 5; ++slot) saved[size_t(slot)] = actor.EquipmentAt(slot);
+  const int sum = actor.ParameterSum();
+  const auto restore = [&] {
+    for (int slot = 0; slot < 5; ++slot) actor.SetEquipmentRaw(slot, saved[size_t(slot)]);
+  };
+  actor.SetEquipmentRaw(item.EquipSlot(), itemId);
+  if (actor.ParameterSum() > sum) mark = 0;
+  if (actor.ParameterSum() < sum) mark = 2;
+  restore();
+  // A second weapon may make the fighter stronger where the first hand did not.
+  if (item.IsWeapon() && actor.HasTwoWeapons()) {
+    actor.SetEquipmentRaw(1, itemId);
+    if (actor.ParameterSum() > sum) mark = 0;
+    restore();
+  }
+  return mark;
+}
+
+// ---- TRuxShopBuyItemWindow ----
+
+int TRuxShopBuyItemWindow::SelectedItem() const {
+  return Index >= 0 && Index < int(Goods.size()) ? Goods[size_t(Index)] : 0;
+}
+
+void TRuxShopBuyItemWindow::Refresh() {
+  SetCursorActive(true);
+  ItemCount = std::max(1, int(Goods.size()));
+  TRuxWindow::Refresh();
+}
+
+void TRuxShopBuyItemWindow::DrawItem(int x, int y, int index) {
+  if (index < 0 || index >= int(Goods.size())) return;
+  const int itemId = Goods[size_t(index)];
+  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const bool refused = RuxgPartyInfo->Gold < item.Price || RuxgPartyInfo->QuantityOf(itemId) >= kShopMaxHeld;
+  const int color = refused ? kGreyColor : 0;
+  DrawText(x, y, false, color, item.Name);
+  DrawText(x + 132, y, false, color, Format("%6d", item.Price));
+}
+
+// ---- TRuxShopSellItemWindow ----
+
+int TRuxShopSellItemWindow::SelectedItem() const {
+  return RuxgPartyInfo->ItemKindCount == 0 ? 0 : RuxgPartyInfo->ItemIDAt(Index);
+}
+
+void TRuxShopSellItemWindow::Refresh() {
+  SetCursorActive(true);
+  ItemCount = RuxgPartyInfo->ItemKindCount;
+  if (Index >= ItemCount && Index > 0) Index = ItemCount - 1;
+  TRuxWindow::Refresh();
+}
+
+void TRuxShopSellItemWindow::DrawItem(int x, int y, int index) {
+  if (index < 0 || index >= RuxgPartyInfo->ItemKindCount) return;
+  const TRuxItemItem& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(index));
+  const int color = item.Price <= 0 ? kGreyColor : 0;
+  DrawText(x, y, false, color, item.Name);
+  DrawText(x + 120, y, false, color, Format(": %2d", RuxgPartyInfo->ItemCountAt(index)));
+}
+
+// ---- TRuxShopItemNumberWindow ----
+
+void TRuxShopItemNumberWindow::Refresh() {
+  TRuxWindow::Refresh();
+  if (ItemId <= 0) return;
+  ComposeItem(0, true);
+  const TRuxItemItem& item = DataBase->Item().Get(ItemId);
+  const int32_t unit = Selling ? ShopSellPrice(item.Price) : item.Price;
+  const std::string& currency = DataBase->Vocabulary().Term(kCurrencyTerm);
+  const int shift = 6 * int(currency.size());
+  DrawText(8, 40, true, 0, item.Name);
+  DrawText(140, 40, true, 0, "x ");
+  DrawText(158, 40, true, 0, Format("%2d", Quantity));
+  DrawText(140 - shift, 72, true, 0, Format("%6d", Quantity * unit));
+  DrawText(176 - shift, 72, true, 1, currency);
+}
+
+void TRuxShopItemNumberWindow::Update() {
+  TRuxWindow::Update();
+  const uint16_t repeat = MultiInput->Repeat();
+  int q = Quantity;
+  if (Pressed(repeat, InputButton::Right)) q += 1;
+  if (Pressed(repeat, InputButton::Left)) q -= 1;
+  if (Pressed(repeat, InputButton::Up)) q += 10;
+  if (Pressed(repeat, InputButton::Down)) q -= 10;
+  q = std::max(1, std::min(q, int(MaxQuantity)));
+  if (q != Quantity) {
+    RuxgSystem->PlaySystemSound(ssCursor);
+    Quantity = q;
+    Refresh();
+  }
+}
+
+// ---- TRuxShopScene ----
+
+TRuxShopScene::TRuxShopScene(TRuxSystemGraphic& graphic)
+    : BackdropWindow(graphic), TalkWindow(graphic), HelpWindow(graphic), BuyWindow(graphic, Goods),
+      SellWindow(graphic), NumberWindow(graphic), PartyWindow(graphic), PossessionWindow(graphic),
+      GoldWindow(graphic, m_shownGold), m_graphic(graphic) {}
+
+void TRuxShopScene::Reset() {
+  TRuxScene::Reset();
+  Entered = false;
+  for (TRuxWindow* window : {&BackdropWindow, &TalkWindow, static_cast<TRuxWindow*>(&HelpWindow),
+                             static_cast<TRuxWindow*>(&BuyWindow), static_cast<TRuxWindow*>(&SellWindow),
+                             static_cast<TRuxWindow*>(&NumberWindow), &PartyWindow, &PossessionWindow,
+                             static_cast<TRuxWindow*>(&GoldWindow)})
+    window->Close();
+}
+
+std::string_view TRuxShopScene::ShopText(int text) const {
+  const TRuxVocabularyShop* terms = DataBase->Vocabulary().ShopTerms(TermSet);
+  return terms ? std::string_view(terms->Text(text)) : std::string_view();
+}
+
+void TRuxShopScene::TalkLine(std::string_view text) {
+  TalkWindow.Refresh();
+  TalkWindow.DrawText(TextX, 8, true, 0, text.substr(0, size_t(TextLength)));
+}
+
+void TRuxShopScene::Enter() {
+  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->FillColor(board->GetRect(), 0, 0, 0);
+  m_shownGold = RuxgPartyInfo->Gold;
+  HelpWindow.Open(0, 0, 320, 32, false);
+  BackdropWindow.Open(0, 32, 320, 128, false);
+  TalkWindow.Open(0, 160, 320, 80, false);
+  BuyWindow.Open(0, 32, 184, 128, false);
+  SellWindow.Columns = 2;
+  SellWindow.Open(0, 32, 320, 128, false);
+  NumberWindow.Open(0, 32, 184, 128, false);
+  NumberWindow.SetCursorActive(true);
+  NumberWindow.LeftMargin = 158;
+  NumberWindow.TopMargin = 40;
+  NumberWindow.ItemWidth = 12;
+  NumberWindow.ItemCount = 1;
+  PartyWindow.Open(184, 32, 136, 48, false);
+  PossessionWindow.Open(184, 80, 136, 48, false);
+  GoldWindow.OpenAndRefresh(184, 128, 136, 32, false);
+  const bool face = RuxgSystem->FaceVisible();
+  TextX = face && RuxgSystem->FaceRight == 0 ? 80 : 8;
+  TextLength = face ? 38 : 50;
+  Entered = true;
+  if (ShopKind == 0)
+    ShowMenu(true);
+  else if (ShopKind == 1)
+    StartBuying();
+  else if (ShopKind == 2)
+    StartSelling();
+  if (OutcomeSlot.IsSet()) OutcomeSlot.Write(1);
+  if (RuxgMap)
+    for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k)
+      RuxgMap->CharSetGraphic().Use(RuxgPartyInfo->Member(k)->SpriteName());
+  FadeIn(20);
+}
+
+void TRuxShopScene::Leave() {
+  FadeOut(20);
+  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) {
+    board->FillColor(board->GetRect(), 0, 0, 0);
+    OrlithDraw->Present();
+  }
+  Reset();
+  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+}
+
+void TRuxShopScene::ShowMenu(bool first) {
+  SubScreen = kMenu;
+  HelpWindow.SetText("");
+  TalkWindow.Refresh();
+  const auto line = [this](int y, std::string_view text) {
+    TalkWindow.DrawText(TextX, y, true, 0, text.substr(0, size_t(TextLength)));
+  };
+  line(8, ShopText(first ? 1 : 2));
+  for (int n = 0; n < 3; ++n) line(24 + 16 * n, "  " + std::string(ShopText(3 + n)));
+  const bool face = RuxgSystem->FaceVisible();
+  TalkWindow.LeftMargin = TextX + 6;
+  TalkWindow.ItemWidth = face ? 220 : 292;
+  TalkWindow.TopMargin = TalkWindow.CursorHeight + 8;
+  TalkWindow.ItemCount = 3;
+  TalkWindow.SetCursorActive(true);
+}
+
+void TRuxShopScene::ShowPossession(int itemId) {
+  HelpWindow.SetText(itemId != 0 ? std::string_view(DataBase->Item().Get(itemId).Description) : "");
+  PossessionWindow.Refresh();
+  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  PossessionWindow.DrawText(8, 8, true, 1, terms.Term(kHeldTerm));
+  PossessionWindow.DrawText(8, 24, true, 1, terms.Term(kEquippedTerm));
+  const int held = itemId != 0 ? RuxgPartyInfo->QuantityOf(itemId) : 0;
+  const int worn = itemId != 0 ? RuxgPartyInfo->EquippedCount(itemId) : 0;
+  PossessionWindow.DrawText(116, 8, true, 0, Format("%2d", held));
+  PossessionWindow.DrawText(116, 24, true, 0, Format("%2d", worn));
+}
+
+void TRuxShopScene::StartBuying() {
+  SubScreen = kBuyList;
+  TalkLine(ShopText(6));
+  BuyWindow.Refresh();
+  ShowPossession(BuyWindow.SelectedItem());
+}
+
+void TRuxShopScene::StartBuyQuantity() {
+  SubScreen = kBuyQuantity;
+  TalkLine(ShopText(7));
+  const int itemId = BuyWindow.SelectedItem();
+  NumberWindow.Selling = false;
+  NumberWindow.ItemId = itemId;
+  NumberWindow.Quantity = 1;
+  NumberWindow.MaxQuantity =
+      ShopBuyLimit(RuxgPartyInfo->Gold, DataBase->Item().Get(itemId).Price, RuxgPartyInfo->QuantityOf(itemId));
+  NumberWindow.Refresh();
+}
+
+void TRuxShopScene::Buy() {
+  const int n = NumberWindow.Quantity;
+  const int itemId = NumberWindow.ItemId;
+  RuxgPartyInfo->RemoveGold(n * DataBase->Item().Get(itemId).Price);
+  RuxgPartyInfo->AddItem(itemId, n);
+  SubScreen = kBoughtPause;
+  TalkLine(ShopText(8));
+  m_shownGold = RuxgPartyInfo->Gold;
+  GoldWindow.Refresh();
+  ShowPossession(itemId);
+  BuyWindow.Refresh();
+  if (OutcomeSlot.IsSet()) OutcomeSlot.Write(0);
+  NumberWindow.ItemId = 0;
+  NumberWindow.Refresh();
+  PauseCounter = kPauseFrames;
+}
+
+void TRuxShopScene::StartSelling() {
+  SubScreen = kSellList;
+  TalkLine(ShopText(9));
+  SellWindow.Refresh();
+  ShowPossession(SellWindow.SelectedItem());
+}
+
+void TRuxShopScene::StartSellQuantity() {
+  SubScreen = kSellQuantity;
+  TalkLine(ShopText(10));
+  const int itemId = SellWindow.SelectedItem();
+  NumberWindow.Selling = true;
+  NumberWindow.ItemId = itemId;
+  NumberWindow.Quantity = 1;
+  NumberWindow.MaxQuantity = RuxgPartyInfo->QuantityOf(itemId);
+  NumberWindow.Refresh();
+  SellingItem = itemId;
+}
+
+void TRuxShopScene::Sell() {
+  const int n = NumberWindow.Quantity;
+  const int itemId = NumberWindow.ItemId;
+  RuxgPartyInfo->AddGold(n * ShopSellPrice(DataBase->Item().Get(itemId).Price));
+  RuxgPartyInfo->RemoveItem(itemId, n);
+  SubScreen = kSoldPause;
+  TalkLine(ShopText(11));
+  m_shownGold = RuxgPartyInfo->Gold;
+  GoldWindow.Refresh();
+  if (OutcomeSlot.IsSet()) OutcomeSlot.Write(0);
+  ShowPossession(itemId);
+  SellWindow.Refresh();
+  NumberWindow.ItemId = 0;
+  NumberWindow.Refresh();
+  PauseCounter = kPauseFrames;
+}
+
+void TRuxShopScene::UpdateList(TRuxWindow& list, int selected, bool buying) {
+  list.Update();
+  const int now = buying ? BuyWindow.SelectedItem() : SellWindow.SelectedItem();
+  if (now != selected) ShowPossession(now);
+  const uint16_t trigger = MultiInput->Trigger();
+  if (Pressed(trigger, InputButton::Decision)) {
+    bool allowed = false;
+    if (now != 0) {
+      const TRuxItemItem& item = DataBase->Item().Get(now);
+      allowed = buying ? RuxgPartyInfo->Gold >= item.Price && RuxgPartyInfo->QuantityOf(now) != kShopMaxHeld
+                       : item.Price != 0;
+    }
+    if (!allowed) {
+      RuxgSystem->PlaySystemSound(ssBuzzer);
+      return;
+    }
+    RuxgSystem->PlaySystemSound(ssDecision);
+    if (buying)
+      StartBuyQuantity();
+    else
+      StartSellQuantity();
+  } else if (Pressed(trigger, InputButton::Cancel)) {
+    RuxgSystem->PlaySystemSound(ssCancel);
+    if (ShopKind != 0)
+      Leave();
+    else
+      ShowMenu(false);
+  }
+}
+
+void TRuxShopScene::Update() {
+  if (!Entered) Enter();
+  const uint16_t trigger = MultiInput->Trigger();
+  const bool decision = Pressed(trigger, InputButton::Decision);
+  const bool cancel = Pressed(trigger, InputButton::Cancel);
+  switch (SubScreen) {
+  case kMenu:
+    TalkWindow.Update();
+    if (decision) {
+      RuxgSystem->PlaySystemSound(ssDecision);
+      if (TalkWindow.Index == 0)
+        StartBuying();
+      else if (TalkWindow.Index == 1)
+        StartSelling();
+      else
+        Leave();
+    } else if (cancel) {
+      RuxgSystem->PlaySystemSound(ssCancel);
+      Leave();
+    }
+    break;
+  case kBuyList:
+    UpdateList(BuyWindow, BuyWindow.SelectedItem(), true);
+    break;
+  case kSellList:
+    UpdateList(SellWindow, SellWindow.SelectedItem(), false);
+    break;
+  case kBuyQuantity:
+  case kSellQuantity:
+    NumberWindow.Update();
+    if (decision) {
+      RuxgSystem->PlaySystemSound(ssDecision);
+      if (SubScreen == kBuyQuantity)
+        Buy();
+      else
+        Sell();
+    } else if (cancel) {
+      RuxgSystem->PlaySystemSound(ssCancel);
+      if (SubScreen == kBuyQuantity)
+        StartBuying();
+      else
+        StartSelling();
+    }
+    break;
+  case kBoughtPause:
+  case kSoldPause:
+    if (PauseCounter > 0) --PauseCounter;
+    if (PauseCounter == 0) {
+      if (SubScreen == kBoughtPause)
+        StartBuying();
+      else
+        StartSelling();
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TRuxShopScene::DrawParty(int itemId) {
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  if (!board || !RuxgMap) return;
+  TRuxCharSetGraphic& cache = RuxgMap->CharSetGraphic();
+  const int frames = RuxgSystem->FrameCount;
+  const TRuxItemItem* item = itemId != 0 ? &DataBase->Item().Get(itemId) : nullptr;
+  for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k) {
+    TRuxgPlayerItem& actor = *RuxgPartyInfo->Member(k);
+    const bool usable = !item || ShopCanUse(actor, *item);
+    cache.Greyed = !usable;
+    const int pattern = usable ? (frames / 12) % 4 : 1;
+    const int sheet = cache.IndexOf(actor.SpriteName());
+    cache.Translucency = actor.SpriteTranslucency();
+    // A tint of the map's screen must not colour the figures.
+    if (TOrlithSheet* picture = cache.SheetAt(sheet)) picture->ScreenTone.ResetColors(true);
+    cache.DrawCharacter(*board, 200 + 32 * k, 68, 0, pattern, 2, actor.SpriteIndex(), sheet);
+    if (item && usable && item->EquipSlot() >= 0)
+      m_graphic.DrawSymbol(*board, 208 + 32 * k, 60, (frames / 8) % 4, ShopEquipMark(actor, itemId));
+  }
+  if (item) cache.Greyed = false;
+}
+
+void TRuxShopScene::Draw() {
+  if (!Entered) return;
+  HelpWindow.Draw();
+  if (SubScreen == kMenu) {
+    BackdropWindow.Draw();
+    TalkWindow.Draw();
+  } else {
+    TalkWindow.Draw();
+    if (SubScreen == kBuyList)
+      BuyWindow.Draw();
+    else if (SubScreen == kSellList)
+      SellWindow.Draw();
+    else
+      NumberWindow.Draw();
+    if (SubScreen != kSellList) {
+      PartyWindow.Draw();
+      PossessionWindow.Draw();
+      GoldWindow.Draw();
+      const bool selling = SubScreen == kSellQuantity || SubScreen == kSoldPause;
+      DrawParty(selling ? SellingItem : BuyWindow.SelectedItem());
+    }
+  }
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  if (board && RuxgSystem->FaceVisible() && RuxgSystem->FaceSheet.Pixels()) {
+    TOrlithSheet& face = RuxgSystem->FaceSheet;
+    board->Draw(RuxgSystem->FaceRight ? 256 : 16, 176, face.GetRect(), face);
+  }
+}
