@@ -19,8 +19,7 @@ TRuxDebugState DebugState;
 
 namespace {
 
-constexpr int kRows = 10;
-constexpr int kSwitchMode = 0, kVariableMode = 1;
+constexpr int kSwitchMode = 0;  // The other mode, 1, lists variables.
 constexpr char kThin = TRuxSystemGraphic::kThinSpace;
 
 bool Held(uint16_t buttons, int button) { return (buttons >> button) & 1u; }

@@ -26,7 +26,6 @@ namespace {
 constexpr double kFadeStep = 20, kLongFadeStep = 4;
 constexpr int kRow = 58;
 constexpr int kNormalColor = 0, kLabelColor = 1, kGreyColor = 3;
-constexpr int kIncapacitated = 1;
 
 // Terms the menu shows.
 constexpr int kItemTerm = 106, kSkillTerm = 107, kEquipTerm = 108, kSaveTerm = 110, kEndTerm = 112;
