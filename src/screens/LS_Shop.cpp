@@ -158,9 +158,11 @@ void TRuxShopScene::Reset() {
     window->Close();
 }
 
+// The term set's texts are numbered 1..11 in their order.
 std::string_view TRuxShopScene::ShopText(int text) const {
   const TRuxVocabularyShop* terms = DataBase->Vocabulary().ShopTerms(TermSet);
-  return terms ? std::string_view(terms->Text(text)) : std::string_view();
+  if (!terms || text < 1 || text > TRuxVocabularyShop::kCount) return {};
+  return terms->Text(text - 1);
 }
 
 void TRuxShopScene::TalkLine(std::string_view text) {
