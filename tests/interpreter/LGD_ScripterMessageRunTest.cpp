@@ -18,24 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MessageRun : public testing::Test {
-protected:
-  void SetUp() override {
-    m_root = fs::temp_directory_path() / ("talmor_message_run_" + std::to_string(::getpid()));
-    fs::remove_all(m_root);
-    message_game::Write(m_root / "game");
-    player_run::MarkComplete(m_root / "game");
-  }
-  void TearDown() override { fs::remove_all(m_root); }
-
-  // Runs test play for the given ticks with the scripted keys and returns the dump;
-  // a screenshot of the last tick goes to shot.png.
-  nlohmann::json Run(const std::string& script, int frames) {
-    return player_run::RunTestPlay(m_root / "game", m_root, script, frames);
-  }
-
-  fs::path m_root;
-};
+class MessageRun : public player_run::TGameRun<message_game::Write> {};
 
 }  // namespace
 

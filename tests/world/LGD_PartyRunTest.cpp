@@ -18,23 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PartyRun : public testing::Test {
-protected:
-  void SetUp() override {
-    m_root = fs::temp_directory_path() / ("talmor_party_run_" + std::to_string(::getpid()));
-    fs::remove_all(m_root);
-    movement_game::Write(m_root / "game");
-    player_run::MarkComplete(m_root / "game");
-  }
-  void TearDown() override { fs::remove_all(m_root); }
-
-  // Runs test play without the title for the given ticks and returns the dump.
-  nlohmann::json Run(const std::string& script, int frames) {
-    return player_run::RunTestPlay(m_root / "game", m_root, script, frames);
-  }
-
-  fs::path m_root;
-};
+class PartyRun : public player_run::TGameRun<movement_game::Write> {};
 
 }  // namespace
 
