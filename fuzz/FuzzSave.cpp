@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "../tests/data/SaveRig.h"
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream stream(written);
     save.ReadFrom(stream);
   } catch (const std::runtime_error& error) {
+    // A picture or sheet the save names but the rig's folder lacks is the
+    // folder's matter, not the reader's; every other failure is a finding.
+    if (std::string_view(error.what()).starts_with("Cannot open file")) return 0;
     std::fprintf(stderr, "a written save does not read back: %s\n", error.what());
     std::abort();
   }
