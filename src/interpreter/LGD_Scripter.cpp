@@ -255,16 +255,19 @@ void TRuxgBaseScripter::UpdateMain() {
   }
 }
 
+bool TRuxgBaseScripter::PassWaits() {
+  if (WaitFrames > 0) {
+    --WaitFrames;
+    return false;
+  }
+  if (WaitingForMessage && MessageVisible()) return false;
+  WaitingForMessage = false;
+  return true;
+}
+
 void TRuxgRegularScripter::UpdateParallel() {
   for (int budget = kBudget; budget > 0; --budget) {
-    if (!IsRunning()) return;
-    if (WaitFrames > 0) {
-      --WaitFrames;
-      return;
-    }
-    if (WaitingForMessage && MessageVisible()) return;
-    WaitingForMessage = false;
-    if (!Step()) return;
+    if (!IsRunning() || !PassWaits() || !Step()) return;
     if (!IsRunning()) return;
     const TRuxgScriptData& top = TopFrame();
     if (top.EventId != 0 && IsEventErased(top.EventId)) return;
@@ -275,14 +278,7 @@ void TRuxgRegularScripter::UpdateParallel() {
 
 void TRuxgBaseScripter::UpdateBattle() {
   for (int budget = kBudget; budget > 0; --budget) {
-    if (!IsRunning()) return;
-    if (WaitFrames > 0) {
-      --WaitFrames;
-      return;
-    }
-    if (WaitingForMessage && MessageVisible()) return;
-    WaitingForMessage = false;
-    if (!Step()) return;
+    if (!IsRunning() || !PassWaits() || !Step()) return;
   }
 }
 

@@ -137,6 +137,10 @@ public:
   int32_t WaitFrames;
 
 protected:
+  // The gate of the parallel and battle loops: false while a wait counts
+  // down (one frame of it spent) or the message window the list opened is
+  // still shown.
+  bool PassWaits();
   // Every command of every area, sorted by code; built once.
   static const std::vector<TRuxgCommand>& CommandTable();
   void Dispatch(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
