@@ -1,0 +1,178 @@
+// The battle scene: a turn-based fight of the party against one troop, from the
+// monsters' arrival through the party's commands and the turn's actions to victory,
+// defeat, escape or abort, and the windows it shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/OrlithSheet.h"
+#include "screens/GameMessage.h"
+#include "screens/GameWindows.h"
+#include "shell/LS_Base.h"
+
+class TRuxSystemGraphic;
+class TRuxgUnitItem;
+class TRuxgPlayerItem;
+
+// Raised by FinishBattle to leave the frames a battle runs in place, however deep;
+// only the battle scene's Update catches it. Control flow, not an error: it does not
+// derive from std::runtime_error, so no error handler swallows it.
+class ERuxBattleEnd {};
+
+// One row per party member: name, condition, HP and SP. Also the ally target list.
+class TRuxBattleStatusWindow : public TRuxWindow {
+public:
+  static constexpr int kWidth = 244, kHeight = 80;
+
+  using TRuxWindow::TRuxWindow;
+
+  // Opens at (x, 160) with the party's rows written, the cursor hidden.
+  void Rebuild(int x);
+  void DrawItem(int x, int y, int index) override;
+};
+
+// The monsters that can be targeted (present, HP not 0), in troop order.
+class TRuxBattleMonsterWindow : public TRuxWindow {
+public:
+  using TRuxWindow::TRuxWindow;
+
+  // Opens at its place with the current targets, cursor on the first.
+  void OpenTargets();
+  void DrawItem(int x, int y, int index) override;
+  // The troop position of the cursor row; -1 when the list is empty.
+  int Selected() const;
+
+  std::vector<int> Positions;  // Troop position of each row.
+};
+
+// The four text lines of the battle, written at (8, 8 + 16 k).
+class TRuxBattleMessageWindow : public TRuxWindow {
+public:
+  static constexpr int kLines = 4;
+
+  using TRuxWindow::TRuxWindow;
+
+  // Opens at its place with four empty lines.
+  void ClearLines();
+  // Replaces line 0..3 and redraws; other line numbers are ignored.
+  void SetLine(int line, const std::string& text);
+  void DrawItem(int x, int y, int index) override;
+
+  std::array<std::string, kLines> Lines;
+};
+
+// Scene 2. Whoever starts a battle fills in the parameters and sets Scene to 2; the
+// scene reads the party, the actors, the troop, the battle interpreter and the game
+// system state, and draws with the program's message window. Waiting (messages,
+// slides, target choice) runs whole frames in place; FinishBattle leaves them all by
+// raising ERuxBattleEnd.
+class TRuxBattleScene : public TRuxScene {
+public:
+  static constexpr int kSceneNumber = 2;
+  static constexpr int kBackgroundWidth = 320, kBackgroundHeight = 160;
+  // Outcomes, as the outcome slot receives them.
+  enum : uint8_t { kVictory = 0, kEscape = 1, kDefeat = 2, kAborted = 3 };
+  // Values of Phase.
+  enum : uint8_t { kPartyCommand = 0, kActorCommand = 1, kExecution = 2 };
+
+  // The system graphic must outlive the scene.
+  explicit TRuxBattleScene(TRuxSystemGraphic& graphic);
+
+  // Not started, no windows, no background, no troop, the battle interpreter reset.
+  // The parameters stay.
+  void Reset() override;
+  // One frame; ERuxBattleEnd ends here, every other error passes on.
+  void Update() override;
+  void Draw() override;
+
+  // Up to `frames` frames; after `count` of them decision or shift ends the wait; then
+  // it goes on while cancel is held. The input is flushed at the end.
+  void Pause(int count, int frames);
+  // What happens in every frame of the battle, waits included: screen effects, troop,
+  // windows, the battle interpreter, the party timer, and F9 in test play.
+  void BattleFrame();
+  // Stores the outcome, ends the battle for every actor, leaves for the map or the
+  // game-over scene, and raises ERuxBattleEnd.
+  [[noreturn]] void FinishBattle(int outcome);
+  // Defeat when no member can ever act again, else victory when no monster is alive.
+  void CheckBattleEnd();
+  // The battle message window opened at its place with four empty lines.
+  void ClearLines();
+  void SetLine(int line, const std::string& text);
+  // BackgroundName into Background (320 x 160); the picture loader's error passes on.
+  void LoadBackground();
+
+  // Parameters, set by whoever starts the battle.
+  int32_t TroopId = 0;
+  std::string BackgroundName;
+  uint8_t CanEscape = 0;
+  uint8_t DefeatContinues = 0;
+  uint8_t FirstStrike = 0;
+  TRuxResultSlot OutcomeSlot;  // Unset: nobody waits for the outcome.
+  uint8_t ScreenWasBlack = 0;
+
+  // State, cleared by Reset.
+  bool Started = false;
+  uint8_t Phase = kPartyCommand;
+  int32_t ActorIndex = -1;
+  TRuxgPlayerItem* Actor = nullptr;  // Party member ActorIndex while it chooses.
+  int32_t ItemTopRow = 0, ItemIndex = 0;
+  int32_t EscapeChance = 0;
+  int32_t MessageLine = 0;  // Line of MessageLines that the next result message uses.
+  std::vector<TRuxgUnitItem*> TurnOrder;  // Not owned: still to act this turn.
+  TOrlithSheet Background;
+
+  TRuxBattleStatusWindow StatusWindow;
+  TRuxWindow PartyCommandWindow;
+  TRuxWindow ActorCommandWindow;
+  TRuxSkillWindow SkillWindow;
+  TRuxItemWindow ItemWindow;
+  TRuxBattleStatusWindow AllyTargetWindow;
+  TRuxBattleMonsterWindow MonsterTargetWindow;
+  TRuxBattleMessageWindow MessageLines;
+
+  // Battle actions (LS_BattleAction.cpp)
+  // End of battle actions
+
+private:
+  void BeginBattle();
+  void OpenPartyCommands();
+  void OpenActorCommands();
+  void NextActor();
+  void PreviousActor();
+  void SlideIn();
+  void SlideOut();
+  void UpdatePartyCommand();
+  void UpdateActorCommand();
+  void UpdateExecution();
+  bool ChooseMonsterTarget();
+  bool ChooseAllyTarget();
+  bool ChooseSkill();
+  bool ChooseSkillTarget(int skillId);
+  bool ChooseItem();
+  bool ChooseItemTarget(int itemId);
+  void StartExecution();
+  void RunBattleEvents();
+  void Victory();
+  void Defeat();
+  void AutoBattle();
+  void TryEscape();
+  void ShowPooledMessages();
+  // Poll, BattleFrame and an idle frame.
+  void WaitFrame();
+  // Runs frames until decision or cancel is newly pressed (with its sound); the
+  // input is flushed after. True for decision.
+  bool WaitDecision();
+  // The windows in table order, then the message window.
+  void UpdateWindows();
+  // The debug screen's own loop while F9 is held in test play.
+  void RunDebugScene();
+
+  TRuxSystemGraphic& m_graphic;
+};
+
+// The battle scene, set while it exists.
+extern TRuxBattleScene* BattleScene;

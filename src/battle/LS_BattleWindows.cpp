@@ -1,0 +1,69 @@
+// The battle scene's own windows: the party's status rows, the monster target list
+// and the four message lines.
+#include <cstdio>
+
+#include "battle/LGD_Player.h"
+#include "battle/LS_Battle.h"
+#include "data/DataBaseObj.h"
+#include "world/LGD_PartyInfo.h"
+
+namespace {
+
+constexpr int kWindowTop = 160, kWindowHeight = 80;
+constexpr int kMonsterWindowWidth = 136, kMessageWindowWidth = 320;
+constexpr int kHpTerm = 129, kSpTerm = 130;
+constexpr int kLabelColor = 1;
+
+std::string Format(const char* format, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+// ---- TRuxBattleStatusWindow ----
+
+void TRuxBattleStatusWindow::Rebuild(int x) {
+  Open(x, kWindowTop, kWidth, kHeight, false);
+  ItemCount = PageRows = RuxgPartyInfo->MemberCount;
+  Refresh();
+}
+
+void TRuxBattleStatusWindow::DrawItem(int x, int y, int index) {
+  const TRuxgPlayerItem* member = RuxgPartyInfo->Member(index);
+  if (!member) return;
+  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  // Window columns 8, 90, 146, 158, 176, 206 and 218; x is column 8.
+  DrawText(x, y, false, 0, member->GetName());
+  DrawText(x + 82, y, false, member->ConditionColor(), member->ConditionName());
+  DrawText(x + 138, y, false, kLabelColor, terms.Term(kHpTerm));
+  DrawText(x + 150, y, false, member->HpColor(), Format("%3d", member->Hp));
+  DrawText(x + 168, y, false, 0, Format("/%3d", member->MaxHp()));
+  DrawText(x + 198, y, false, kLabelColor, terms.Term(kSpTerm));
+  DrawText(x + 210, y, false, member->SpColor(), Format("%3d", member->Sp));
+}
+
+// ---- TRuxBattleMonsterWindow ----
+
+// FIXME: the monster names join with the troop.
+void TRuxBattleMonsterWindow::DrawItem(int, int, int) {}
+
+// ---- TRuxBattleMessageWindow ----
+
+void TRuxBattleMessageWindow::ClearLines() {
+  Open(0, kWindowTop, kMessageWindowWidth, kWindowHeight, false);
+  for (std::string& line : Lines) line.clear();
+  ItemCount = kLines;
+  Refresh();
+}
+
+void TRuxBattleMessageWindow::SetLine(int line, const std::string& text) {
+  if (line < 0 || line >= kLines) return;
+  Lines[size_t(line)] = text;
+  if (IsOpen()) Refresh();
+}
+
+void TRuxBattleMessageWindow::DrawItem(int x, int y, int index) {
+  if (index >= 0 && index < kLines) DrawText(x, y, false, 0, Lines[size_t(index)]);
+}
