@@ -162,14 +162,16 @@ void TRuxMenuStatusWindow2::Draw() {
 
 TRuxMenuScene::TRuxMenuScene(TRuxSystemGraphic& graphic)
     : CommandWindow(graphic), GoldWindow(graphic, m_gold), PartyPanel(graphic), TargetPanel(graphic),
-      ItemWindow(graphic), SkillWindow(graphic), EndWindow(graphic), EndPrompt(graphic), m_graphic(graphic) {}
+      ItemWindow(graphic), SkillWindow(graphic), TeleportWindow(graphic),
+      EquipWindow(graphic, *this), EndWindow(graphic), EndPrompt(graphic), m_graphic(graphic) {}
 
 void TRuxMenuScene::Reset() {
   TRuxScene::Reset();
   Entered = false;
   for (TRuxWindow* window : {static_cast<TRuxWindow*>(&CommandWindow), static_cast<TRuxWindow*>(&GoldWindow),
                              static_cast<TRuxWindow*>(&PartyPanel), static_cast<TRuxWindow*>(&TargetPanel),
-                             static_cast<TRuxWindow*>(&ItemWindow), static_cast<TRuxWindow*>(&SkillWindow), &EndWindow, &EndPrompt})
+                             static_cast<TRuxWindow*>(&ItemWindow), static_cast<TRuxWindow*>(&SkillWindow), static_cast<TRuxWindow*>(&TeleportWindow),
+                             static_cast<TRuxWindow*>(&EquipWindow), &EndWindow, &EndPrompt})
     window->Close();
 }
 
@@ -284,6 +286,8 @@ void TRuxMenuScene::Update() {
   case kItemTarget: UpdateItemTarget(); break;
   case kSkillList: UpdateSkillList(); break;
   case kSkillTarget: UpdateSkillTarget(); break;
+  case kTeleportList: UpdateTeleportList(); break;
+  case kEquipment: UpdateEquipment(); break;
   case kEndGame: UpdateEndGame(); break;
   default: break;
   }
@@ -295,10 +299,11 @@ void TRuxMenuScene::UpdateCommands() {
   PartyPanel.Update();
   if (!CommandWindow.IsActive()) return;
   if (!CommandWindow.CursorActive) {
-    // The party panel chooses whose skills to show.
+    // The party panel chooses whose skills or equipment to show.
     const bool decision = Pressed(InputButton::Decision);
     if (!decision && !Pressed(InputButton::Cancel)) return;
-    if (decision && !RuxgPartyInfo->Member(PartyPanel.Index)->CanAct()) {
+    const bool skills = CommandWindow.Index == kSkillCommand;
+    if (decision && skills && !RuxgPartyInfo->Member(PartyPanel.Index)->CanAct()) {
       Sound(ssBuzzer);
       return;
     }
@@ -306,7 +311,7 @@ void TRuxMenuScene::UpdateCommands() {
     CommandWindow.SetCursorActive(true);
     PartyPanel.SetCursorActive(false);
     PartyPanel.SetCursorVisible(false);
-    if (decision) FadeToSkillList(false);
+    if (decision) skills ? FadeToSkillList(false) : FadeToEquipment();
     return;
   }
   if (Pressed(InputButton::Cancel)) {
@@ -326,6 +331,7 @@ void TRuxMenuScene::UpdateCommands() {
     FadeIn(kFadeStep);
     return;
   case kSkillCommand:
+  case kEquipCommand:
     if (!party) break;
     Sound(ssDecision);
     CommandWindow.SetCursorActive(false);
@@ -343,7 +349,6 @@ void TRuxMenuScene::UpdateCommands() {
     FadeToEndGame();
     return;
   default:
-    // The equipment screen is not part of the menu yet.
     break;
   }
   Sound(ssBuzzer);
@@ -496,6 +501,8 @@ void TRuxMenuScene::Draw() {
   case kItemTarget:
   case kSkillTarget: TargetPanel.Draw(); break;
   case kSkillList: SkillWindow.Draw(); break;
+  case kTeleportList: TeleportWindow.Draw(); break;
+  case kEquipment: EquipWindow.Draw(); break;
   case kEndGame:
     EndPrompt.Draw();
     EndWindow.Draw();
@@ -562,9 +569,7 @@ void TRuxMenuScene::UpdateSkillList() {
   if (!Pressed(InputButton::Decision) || SkillWindow.Index >= SkillWindow.ItemCount) return;
   const TRuxgPlayerItem& actor = RuxgPlayer->Get(SkillWindow.ActorId);
   const int id = actor.SkillAt(SkillWindow.Index);
-  // Teleport skills are not offered by the menu yet.
-  const uint8_t type = DataBase->Skill().Get(id).Type;
-  if (!actor.CanUseSkill(id) || type == TRuxSkillItem::kTeleport) {
+  if (!actor.CanUseSkill(id)) {
     Sound(ssBuzzer);
     return;
   }
@@ -579,7 +584,8 @@ void TRuxMenuScene::StartSkill() {
   case TRuxSkillItem::kNormal: UsedItem ? FadeToItemTarget() : FadeToSkillTarget(); break;
   case TRuxSkillItem::kEscape: UseEscapeSkill(); break;
   case TRuxSkillItem::kSwitch: UseSwitchSkill(); break;
-  default: Sound(ssBuzzer); break;  // Teleport skills are not offered by the menu yet.
+  case TRuxSkillItem::kTeleport: FadeToTeleportList(); break;
+  default: break;
   }
 }
 

@@ -38,6 +38,90 @@ public:
   void Draw() override;
 };
 
+// The teleport destinations in two columns: every entry of the teleport list but the
+// escape destination at position 0, by the name of its map.
+class TRuxTeleportWindow : public TRuxWindow {
+public:
+  using TRuxWindow::TRuxWindow;
+
+  // Opens at (0, 160), 320 x 80, with the cursor active on the first destination.
+  void OpenList();
+  void DrawItem(int x, int y, int index) override;
+};
+
+class TRuxEquipWindow;
+
+// The actor's attack, defense, spirit and agility as they are, and beside them, while
+// the candidate list chooses, as they would be with the candidate under its cursor.
+class TRuxEquipSubWindow1 : public TRuxWindow {
+public:
+  // The owner outlives the panel; the panel reads its actor and its list cursor.
+  TRuxEquipSubWindow1(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
+      : TRuxWindow(graphic), m_owner(owner) {}
+
+  // Takes the actor's present values as the old ones and writes the whole panel.
+  void Refresh() override;
+  // The right-hand column afresh from the actor's present values, coloured against
+  // the old ones; empty while the candidate list is not choosing.
+  void WriteNewValues();
+
+  int32_t OldValues[4] = {};
+
+private:
+  const TRuxEquipWindow& m_owner;
+};
+
+// The five slots with the names of the items in them; its cursor picks the slot.
+class TRuxEquipSubWindow2 : public TRuxWindow {
+public:
+  TRuxEquipSubWindow2(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
+      : TRuxWindow(graphic), m_owner(owner) {}
+
+  void DrawItem(int x, int y, int index) override;
+
+private:
+  const TRuxEquipWindow& m_owner;
+};
+
+// The equipment screen: the candidates for one slot of one actor, with a help line,
+// the parameter panel and the slot panel. Choosing in the list previews each
+// candidate on the actor and then puts the saved equipment back; only a decision
+// equips for good, through the inventory. Closes itself on cancel from the slots.
+class TRuxEquipWindow : public TRuxWindow {
+public:
+  // The scene runs the fades of a change of actor; both must outlive the window.
+  TRuxEquipWindow(TRuxSystemGraphic& graphic, TRuxScene& scene)
+      : TRuxWindow(graphic), HelpWindow(graphic), ParameterWindow(graphic, *this), SlotWindow(graphic, *this),
+        m_scene(scene) {}
+
+  int32_t ActorId = 0;
+  int32_t Slot = 0;
+  int32_t SavedEquipment[5] = {};
+  int32_t PreviewIndex = -1;
+  TRuxHelpWindow HelpWindow;
+  TRuxEquipSubWindow1 ParameterWindow;
+  TRuxEquipSubWindow2 SlotWindow;
+
+  void OpenFor(int actorId);
+  // The candidates of Slot from the top, or none for an actor whose equipment is fixed.
+  void RefreshList();
+  void DrawItem(int x, int y, int index) override;
+  void Update() override;
+  void Draw() override;
+  void Close() override;
+  TRuxgPlayerItem& Actor() const;
+
+private:
+  void UpdateHelp();
+  void UpdateSlots();
+  void UpdateCandidates();
+  // The actor's five slots put back as they were when the list began choosing.
+  void RestoreEquipment();
+  void ChangeActor(int step);
+
+  TRuxScene& m_scene;
+};
+
 class TRuxMenuScene : public TRuxScene {
 public:
   static constexpr int kSceneNumber = 1;
@@ -74,6 +158,8 @@ public:
   TRuxMenuStatusWindow2 TargetPanel;
   TRuxItemWindow ItemWindow;
   TRuxSkillWindow SkillWindow;
+  TRuxTeleportWindow TeleportWindow;
+  TRuxEquipWindow EquipWindow;
   TRuxWindow EndWindow;
   TRuxWindow EndPrompt;
   bool Entered = false;
@@ -110,6 +196,11 @@ private:
   void UpdateItemList();
   void UpdateItemTarget();
   void UpdateEndGame();
+  // The equipment screen and the teleport list.
+  void FadeToEquipment();
+  void UpdateEquipment();
+  void FadeToTeleportList();
+  void UpdateTeleportList();
   void WriteItemHeaders();
   bool UseItem();
 
