@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Skill.h"
 #include "data/Messages.h"
 #include "screens/GameMessage.h"
+#include "shell/GameRandom.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Screen.h"
 
@@ -408,11 +411,167 @@ bool TRuxgPlayerItem::CanUseItem(int itemId) const {
   return RuxgPartyInfo && RuxgPartyInfo->ItemUsableNow(itemId);
 }
 
+// ---- The automatic choice ----
+
+namespace {
+
+int TroopSize() { return RuxgMonster ? RuxgMonster->Count() : 0; }
+int PartySize() { return RuxgPartyInfo ? RuxgPartyInfo->MemberCount : 0; }
+
+// The monster the automatic choice prefers to finish first; null when none lives.
+const TRuxgMonsterItem* FirstLivingMonster() {
+  for (int i = 0; i < TroopSize(); ++i)
+    if (RuxgMonster->Items(i)->IsAlive()) return RuxgMonster->Items(i);
+  return nullptr;
+}
+
+// A random bonus below 1 in hundredths, so that near scores trade places.
+long double RandomHundredths() { return static_cast<long double>(RandomInt(100)) / 100.0L; }
+
+// The position whose score is strictly the best, starting from 0: ties keep
+// the lower position and all-zero scores give position 0.
+template <class TScore>
+int BestPosition(int count, TScore score) {
+  int best = 0;
+  double bestScore = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double s = score(i);
+    if (s > bestScore) {
+      bestScore = s;
+      best = i;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& target) const {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
+  const long double maxSp = MaxSp();
+  const long double cost = skill.SpCost;
+  long double r = 0.0L;
+  if (skill.Scope >= 2 && skill.Scope <= 4) {
+    if (target.Hp > 0) {
+      if (!skill.AffectHp || target.MaxHp() <= 0) return 0.0;
+      const int64_t gain = std::min<int64_t>(SkillEffect(skillId, target), int64_t{target.MaxHp()} - target.Hp);
+      r = static_cast<long double>(gain) / target.MaxHp();
+      if (maxSp > 0) r = std::max(r - cost / maxSp / 8.0L, 0.0L);
+    } else {
+      // Reviving beats any healing.
+      if (!skill.HasState(1)) return 0.0;
+      r = static_cast<long double>(skill.BaseEffect) / 1000.0L + 1.0L;
+    }
+  } else if (skill.Scope <= 1) {
+    if (!target.IsAlive() || !skill.AffectHp) return 0.0;
+    const int32_t damage = std::min(SkillEffect(skillId, target), target.Hp);
+    r = static_cast<long double>(damage) / target.Hp;
+    if (r == 1.0L) r = 1.5L;  // It would finish the target.
+    if (maxSp > 0) r = std::max(r - cost / maxSp / 4.0L, 0.0L);
+    if (&target == FirstLivingMonster()) r = r * 1.5L + 0.5L;
+  }
+  return static_cast<double>(r);
+}
+
+double TRuxgPlayerItem::SkillScore(int skillId) const {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
+  if (!CanUseSkill(skillId) || skill.Type != TRuxSkillItem::kNormal) return 0.0;
+  long double score = 0.0L;
+  const auto overTroop = [&](bool sum) {
+    for (int i = 0; i < TroopSize(); ++i) {
+      const long double s = SkillTargetScore(skillId, *RuxgMonster->Items(i));
+      score = sum ? score + s : std::max(score, s);
+    }
+  };
+  const auto overParty = [&](bool sum) {
+    for (int i = 0; i < PartySize(); ++i) {
+      const long double s = SkillTargetScore(skillId, *RuxgPartyInfo->Member(i));
+      score = sum ? score + s : std::max(score, s);
+    }
+  };
+  switch (skill.Scope) {
+  case 0: overTroop(false); break;
+  case 1: overTroop(true); break;
+  case 2: score = SkillTargetScore(skillId, *this); break;
+  case 3: overParty(false); break;
+  case 4: overParty(true); break;
+  }
+  if (score > 0.0L) score += RandomHundredths();
+  return static_cast<double>(score);
+}
+
+double TRuxgPlayerItem::AttackScore(const TRuxgUnitItem& target) const {
+  if (!target.IsAlive()) return 0.0;
+  long double b = static_cast<long double>(std::min(AttackDamage(target), target.Hp)) / target.Hp;
+  if (b == 1.0L) b = 1.5L;  // It would finish the target.
+  if (&target == FirstLivingMonster()) b = b * 1.5L + 0.5L;
+  if (b <= 0.0L) return 0.0;
+  return static_cast<double>(RandomHundredths() + b * 1.5L);
+}
+
+double TRuxgPlayerItem::BestAttackScore() const {
+  double best = 0.0;
+  for (int i = 0; i < TroopSize(); ++i) best = std::max(best, AttackScore(*RuxgMonster->Items(i)));
+  return best;
+}
+
 void TRuxgPlayerItem::ChooseAction() {
   Action.Clear();
-  // FIXME: the automatic choice (berserk and confused targets, the scored
-  // attack or skill) joins here with the monster troop it aims at; until
-  // then an actor choosing on its own does nothing.
+  if (!CanAct()) return;
+  if (IsBerserk() || IsConfused()) {
+    Action.Kind = TRuxgUnitActItem::kBasic;
+    Action.BasicType = TRuxgUnitActItem::kAttack;
+    // A berserk actor strikes any monster, a confused one any party member.
+    const bool berserk = IsBerserk();
+    Action.TargetKind = berserk ? TRuxgUnitActItem::kOneMonster : TRuxgUnitActItem::kOneActor;
+    Action.TargetIndex = RandomInt(berserk ? TroopSize() : PartySize());
+    return;
+  }
+
+  std::vector<double> scores;
+  double best = 0.0;
+  for (uint16_t skill : Skills) {
+    scores.push_back(SkillScore(skill));
+    best = std::max(best, scores.back());
+  }
+  if (BestAttackScore() >= best) {
+    Action.Kind = TRuxgUnitActItem::kBasic;
+    Action.BasicType = TRuxgUnitActItem::kAttack;
+    if (AttackAll()) {
+      Action.TargetKind = TRuxgUnitActItem::kAllMonsters;
+    } else {
+      Action.TargetKind = TRuxgUnitActItem::kOneMonster;
+      Action.TargetIndex = BestPosition(TroopSize(), [&](int t) { return AttackScore(*RuxgMonster->Items(t)); });
+    }
+    return;
+  }
+
+  const size_t chosen = size_t(std::find(scores.begin(), scores.end(), best) - scores.begin());
+  const int skillId = Skills[chosen];
+  Action.Kind = TRuxgUnitActItem::kSkill;
+  Action.SkillId = skillId;
+  switch (DataBase->Skill().Get(skillId).Scope) {
+  case 0:
+    Action.TargetKind = TRuxgUnitActItem::kOneMonster;
+    Action.TargetIndex = BestPosition(TroopSize(), [&](int t) {
+      return SkillTargetScore(skillId, *RuxgMonster->Items(t));
+    });
+    break;
+  case 1: Action.TargetKind = TRuxgUnitActItem::kAllMonsters; break;
+  case 2:
+    Action.TargetKind = TRuxgUnitActItem::kOneActor;
+    Action.TargetIndex = 0;
+    for (int i = 0; i < PartySize(); ++i)
+      if (RuxgPartyInfo->MemberID(i) == ID) Action.TargetIndex = i;
+    break;
+  case 3:
+    Action.TargetKind = TRuxgUnitActItem::kOneActor;
+    Action.TargetIndex = BestPosition(PartySize(), [&](int t) {
+      return SkillTargetScore(skillId, *RuxgPartyInfo->Member(t));
+    });
+    break;
+  case 4: Action.TargetKind = TRuxgUnitActItem::kAllActors; break;
+  }
 }
 
 // ---- Skills ----

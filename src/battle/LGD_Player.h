@@ -65,7 +65,21 @@ public:
   // Medicine serves anyone; other items only the actors their list allows;
   // then whatever the current scene allows the party.
   bool CanUseItem(int itemId) const override;
+  // The automatic choice against the troop: berserk and confused actors
+  // strike at random; otherwise the attack or the learned skill that scores
+  // best, on the target that scores best.
   void ChooseAction() override;
+
+  // Scores of the automatic choice. Each call draws fresh random numbers
+  // (the skill's variance, the small random bonus), so two calls may differ.
+  // 0 for a skill the actor cannot use now or that is not a normal skill.
+  double SkillScore(int skillId) const;
+  // What the skill does for (or against) one target, against its SP cost.
+  double SkillTargetScore(int skillId, const TRuxgUnitItem& target) const;
+  // A finishing blow and the first living monster score higher.
+  double AttackScore(const TRuxgUnitItem& target) const;
+  // The best AttackScore over the troop, at least 0.
+  double BestAttackScore() const;
 
   std::string GetTitle() const;
   // A text equal to the database's is stored as the mark that follows it.

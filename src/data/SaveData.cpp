@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -92,6 +93,8 @@ TRuxgSaveData::TRuxgSaveData() {
   RuxgScripter = m_scripter.get();
   m_commonEvent = std::make_unique<TRuxgCommonEvent>();
   RuxgCommonEvent = m_commonEvent.get();
+  m_monster = std::make_unique<TRuxgMonster>();
+  RuxgMonster = m_monster.get();
   m_battleScripter = std::make_unique<TRuxgBattleScripter>();
   RuxgBattleScripter = m_battleScripter.get();
 }
@@ -124,6 +127,8 @@ TRuxgSaveData::~TRuxgSaveData() {
   m_scripter.reset();
   RuxgCommonEvent = nullptr;
   m_commonEvent.reset();
+  RuxgMonster = nullptr;
+  m_monster.reset();
   RuxgBattleScripter = nullptr;
   m_battleScripter.reset();
 }
@@ -144,6 +149,7 @@ void TRuxgSaveData::ClearAll() {
   m_panorama->Clear();
   m_scripter->Clear();
   m_commonEvent->Reset();
+  m_monster->Clear();
   m_battleScripter->Clear();
 }
 

@@ -21,6 +21,7 @@ class TRuxgMap;
 class TRuxgPanorama;
 class TRuxgScripter;
 class TRuxgCommonEvent;
+class TRuxgMonster;
 class TRuxgBattleScripter;
 
 // The small record at the front of every save that the load screen shows.
@@ -118,6 +119,7 @@ private:
   std::unique_ptr<TRuxgPanorama> m_panorama;
   std::unique_ptr<TRuxgScripter> m_scripter;
   std::unique_ptr<TRuxgCommonEvent> m_commonEvent;
+  std::unique_ptr<TRuxgMonster> m_monster;  // Never saved.
   std::unique_ptr<TRuxgBattleScripter> m_battleScripter;  // Never saved.
 };
 

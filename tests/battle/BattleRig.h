@@ -1,9 +1,11 @@
 // A database and the game-state records battlers read (system state, actors,
-// party information, teleport list), installed as the program-wide references.
+// party information, teleport list, the troop), installed as the program-wide
+// references.
 #pragma once
 
 #include <memory>
 
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "shell/GameRandom.h"
@@ -18,7 +20,9 @@ namespace battletest {
 //   skill 1 at level 1, skill 2 at level 3 and skill 3 at level 4;
 // - skills 1..6, items 1..12, states 1..4, attributes 1 (physical, "Sword")
 //   and 2 (magical, "Fire");
-// - the starting party: actors 1 and 2.
+// - the starting party: actors 1 and 2;
+// - no monsters or troops until a test adds them (AddMonster, AddTroop); the
+//   troop itself starts empty.
 // The scene starts as the field.
 class TBattleRig {
 public:
@@ -49,6 +53,7 @@ public:
     Reset();
   }
   ~TBattleRig() {
+    RuxgMonster = nullptr;
     RuxgPartyInfo = nullptr;
     RuxgTeleport = nullptr;
     RuxgPlayer = nullptr;
@@ -60,8 +65,11 @@ public:
 
   // The game state built afresh from the database as it is now.
   void Reset() {
+    RuxgMonster = nullptr;
     RuxgPartyInfo = nullptr;
     RuxgPlayer = nullptr;
+    troop = std::make_unique<TRuxgMonster>();
+    RuxgMonster = troop.get();
     player = std::make_unique<TRuxgPlayer>();
     RuxgPlayer = player.get();
     partyInfo = std::make_unique<TRuxgPartyInfo>();
@@ -76,10 +84,33 @@ public:
     entry.SkillID = skill;
   }
   TRuxgPlayerItem& Actor(int id) { return RuxgPlayer->Get(id); }
+  // A database monster with these parameters (attack, defense, spirit and
+  // agility alike) and its one default action.
+  TRuxMonsterItem& AddMonster(int id, int32_t maxHp, int32_t maxSp, int32_t parameters = 10) {
+    TRuxMonsterItem& monster = *db.Monster().GetOrCreate(id);
+    monster.Name = "Monster" + std::to_string(id);
+    monster.MaxHp = maxHp;
+    monster.MaxSp = maxSp;
+    monster.Attack = monster.Defense = monster.Spirit = monster.Agility = parameters;
+    return monster;
+  }
+  // A database troop of these monsters, standing 40 pixels apart on y = 100.
+  TRuxMonGroupItem& AddTroop(int id, std::initializer_list<int> monsterIds) {
+    TRuxMonGroupItem& group = *db.MonGroup().GetOrCreate(id);
+    group.Members.Clear();
+    for (int monsterId : monsterIds) {
+      TRuxMonGroupMonsterItem& member = *group.Members.AddNew();
+      member.MonsterId = monsterId;
+      member.X = 40 * member.ID;
+      member.Y = 100;
+    }
+    return group;
+  }
   void SetScene(uint8_t scene) { system->Scene = scene; }
 
   TRuxDataBase db;
   std::unique_ptr<TRuxgSystem> system;
+  std::unique_ptr<TRuxgMonster> troop;
   std::unique_ptr<TRuxgPlayer> player;
   std::unique_ptr<TRuxgPartyInfo> partyInfo;
   std::unique_ptr<TRuxgTeleport> teleport;

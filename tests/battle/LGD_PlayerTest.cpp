@@ -448,3 +448,199 @@ TEST_F(Player, SavedCountsNeverReachPastTheirLists) {
   EXPECT_EQ(loaded.SkillAt(9), 0);
   EXPECT_TRUE(loaded.HasState(2));
 }
+
+namespace {
+
+// An actor choosing on its own against a troop of the rig's monsters.
+class AutomaticActor : public testing::Test {
+protected:
+  AutomaticActor() {
+    rig.SetScene(TRuxgSystem::kSceneBattle);
+    rig.AddMonster(1, 1, 0, 0);       // Any blow finishes it.
+    rig.AddMonster(2, 999, 0, 0);     // A blow barely scratches it.
+    rig.AddMonster(3, 999, 0, 999);   // No blow gets through.
+  }
+  void SetUpTroop(std::initializer_list<int> monsters) {
+    rig.AddTroop(1, monsters);
+    rig.troop->SetUp(1);
+  }
+  TRuxgMonsterItem& Monster(int position) { return rig.troop->At(position); }
+  // A normal skill of no cost or variance that heals or harms by 50.
+  TRuxSkillItem& HpSkill(int id, uint8_t scope) {
+    TRuxSkillItem& skill = rig.db.Skill().Get(id);
+    skill.Scope = scope;
+    skill.SpCost = 0;
+    skill.Variance = 0;
+    skill.SpiritInfluence = 0;
+    skill.BaseEffect = 50;
+    skill.AffectHp = true;
+    return skill;
+  }
+  TRuxgPlayerItem& Hero() { return rig.Actor(1); }
+
+  TBattleRig rig;
+};
+
+}  // namespace
+
+TEST_F(AutomaticActor, AttackScoresFavourFinishingBlowsOnTheFirstLivingMonster) {
+  SetUpTroop({1, 1, 2});
+  TRuxgPlayerItem& hero = Hero();
+  ASSERT_GE(hero.AttackDamage(Monster(0)), 1);
+  for (int n = 0; n < 50; ++n) {
+    // (1.5 x 1.5 + 0.5) x 1.5 and a random bonus below 1.
+    const double first = hero.AttackScore(Monster(0));
+    ASSERT_GE(first, 4.125);
+    ASSERT_LT(first, 5.125);
+    const double second = hero.AttackScore(Monster(1));  // Finished, but not the first: 1.5 x 1.5.
+    ASSERT_GE(second, 2.25);
+    ASSERT_LT(second, 3.25);
+    const double scratch = hero.AttackScore(Monster(2));
+    ASSERT_GT(scratch, 0.0);
+    ASSERT_LT(scratch, 1.0 + 1.5);
+  }
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kBasic);
+  EXPECT_EQ(hero.Action.BasicType, TRuxgUnitActItem::kAttack);
+  EXPECT_EQ(hero.Action.TargetKind, TRuxgUnitActItem::kOneMonster);
+  EXPECT_EQ(hero.Action.TargetIndex, 0);
+
+  // The fallen score nothing; the next living member becomes the first.
+  Monster(0).AddState(1);
+  EXPECT_EQ(hero.AttackScore(Monster(0)), 0.0);
+  EXPECT_GE(hero.AttackScore(Monster(1)), 4.125);
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.TargetIndex, 1);
+}
+
+TEST_F(AutomaticActor, NoBlowGetsThroughStillFavoursTheFirstMonster) {
+  SetUpTroop({3, 3});
+  TRuxgPlayerItem& hero = Hero();
+  ASSERT_EQ(hero.AttackDamage(Monster(0)), 0);
+  const double first = hero.AttackScore(Monster(0));  // 0 x 1.5 + 0.5, then x 1.5.
+  EXPECT_GE(first, 0.75);
+  EXPECT_LT(first, 1.75);
+  EXPECT_EQ(hero.AttackScore(Monster(1)), 0.0);
+  // Nobody alive: every score 0, and the attack goes to position 0.
+  Monster(0).Shown = false;
+  Monster(1).Shown = false;
+  EXPECT_EQ(hero.BestAttackScore(), 0.0);
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kBasic);
+  EXPECT_EQ(hero.Action.TargetIndex, 0);
+}
+
+TEST_F(AutomaticActor, HealsOnlyWhenSomeoneIsHurt) {
+  SetUpTroop({3});
+  Monster(0).Shown = false;  // Attacks score 0: only the skill can win.
+  HpSkill(1, 3);             // One ally; the hero knows it from level 1.
+  TRuxgPlayerItem& hero = Hero();
+  TRuxgPlayerItem& friendly = rig.Actor(2);
+  ASSERT_TRUE(hero.KnowsSkill(1));
+
+  EXPECT_EQ(hero.SkillScore(1), 0.0);  // Nobody hurt.
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kBasic);
+
+  friendly.Hp = friendly.MaxHp() - 10;
+  EXPECT_DOUBLE_EQ(hero.SkillTargetScore(1, friendly), 10.0 / friendly.MaxHp());
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kSkill);
+  EXPECT_EQ(hero.Action.SkillId, 1);
+  EXPECT_EQ(hero.Action.TargetKind, TRuxgUnitActItem::kOneActor);
+  EXPECT_EQ(hero.Action.TargetIndex, 1);
+
+  // A fallen ally is worth reviving above any healing, when the skill can.
+  friendly.AddState(1);
+  EXPECT_EQ(hero.SkillTargetScore(1, friendly), 0.0);
+  rig.db.Skill().Get(1).States.Set(1, 1);
+  EXPECT_DOUBLE_EQ(hero.SkillTargetScore(1, friendly), 50 / 1000.0 + 1);
+}
+
+TEST_F(AutomaticActor, SkillTargetScoresWeighTheCost) {
+  SetUpTroop({1, 2});
+  TRuxgPlayerItem& hero = Hero();
+  const double maxSp = hero.MaxSp();
+  ASSERT_GT(maxSp, 0);
+  TRuxSkillItem& bolt = HpSkill(2, 0);
+  bolt.SpCost = 4;
+  // Finishing the first living monster: 1.5 less the cost, then x 1.5 + 0.5.
+  EXPECT_DOUBLE_EQ(hero.SkillTargetScore(2, Monster(0)), (1.5 - 4 / maxSp / 4) * 1.5 + 0.5);
+  EXPECT_DOUBLE_EQ(hero.SkillTargetScore(2, Monster(1)), std::max(50 / 999.0 - 4 / maxSp / 4, 0.0));
+  TRuxSkillItem& heal = HpSkill(3, 2);
+  heal.SpCost = 8;
+  hero.Hp = hero.MaxHp() - 20;
+  EXPECT_DOUBLE_EQ(hero.SkillTargetScore(3, hero), 20.0 / hero.MaxHp() - 8 / maxSp / 8);
+  // A skill that leaves HP alone is worth nothing here.
+  heal.AffectHp = false;
+  heal.AffectSp = true;
+  EXPECT_EQ(hero.SkillTargetScore(3, hero), 0.0);
+  // Nor is one the actor cannot pay for.
+  bolt.SpCost = hero.Sp + 1;
+  EXPECT_EQ(hero.SkillScore(2), 0.0);
+}
+
+TEST_F(AutomaticActor, BestSkillAndItsTarget) {
+  rig.AddMonster(4, 50, 0, 999);  // The skill's 50 finish it; no blow gets through.
+  SetUpTroop({4, 4});
+  TRuxgPlayerItem& hero = Hero();
+  ASSERT_EQ(hero.AttackDamage(Monster(0)), 0);
+  HpSkill(1, 0);
+  Monster(0).Shown = false;
+  // The skill finishes the first living monster, (1.5 x 1.5 + 0.5) at least;
+  // the attack on it scores below 1.75.
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kSkill);
+  EXPECT_EQ(hero.Action.SkillId, 1);
+  EXPECT_EQ(hero.Action.TargetKind, TRuxgUnitActItem::kOneMonster);
+  EXPECT_EQ(hero.Action.TargetIndex, 1);
+
+  // Against all: the sum over the troop, 2.75 for the first and 1.5 for the other.
+  Monster(0).Shown = true;
+  HpSkill(1, 1);
+  const double score = hero.SkillScore(1);
+  EXPECT_GE(score, 4.25);
+  EXPECT_LT(score, 5.25);
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kSkill);
+  EXPECT_EQ(hero.Action.TargetKind, TRuxgUnitActItem::kAllMonsters);
+}
+
+TEST_F(AutomaticActor, RestrictedActorsStrikeAtRandom) {
+  SetUpTroop({1, 1, 1});
+  TRuxgPlayerItem& hero = Hero();
+  rig.db.Status().Get(2).Restriction = 1;
+  rig.db.Status().Get(3).Restriction = 2;
+  rig.db.Status().Get(4).Restriction = 3;
+
+  hero.AddState(2);
+  hero.ChooseAction();
+  EXPECT_EQ(hero.Action.Kind, TRuxgUnitActItem::kNone);
+  hero.RemoveState(2);
+
+  struct Case {
+    int state;
+    int targetKind;
+    int range;
+  };
+  const Case cases[] = {
+      {3, TRuxgUnitActItem::kOneMonster, 3},  // Berserk: any monster.
+      {4, TRuxgUnitActItem::kOneActor, 2},    // Confused: any party member.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    hero.AddState(c.state);
+    std::vector<bool> seen(size_t(c.range), false);
+    for (int n = 0; n < 100; ++n) {
+      hero.ChooseAction();
+      ASSERT_EQ(hero.Action.Kind, TRuxgUnitActItem::kBasic);
+      ASSERT_EQ(hero.Action.BasicType, TRuxgUnitActItem::kAttack);
+      ASSERT_EQ(hero.Action.TargetKind, c.targetKind);
+      ASSERT_GE(hero.Action.TargetIndex, 0);
+      ASSERT_LT(hero.Action.TargetIndex, c.range);
+      seen[size_t(hero.Action.TargetIndex)] = true;
+    }
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
+    hero.RemoveState(c.state);
+  }
+}
