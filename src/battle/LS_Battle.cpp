@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "device/MultiInput.h"
@@ -26,9 +27,31 @@ TRuxBattleScene* BattleScene = nullptr;
 
 namespace {
 
+constexpr int kWindowTop = 160, kWindowHeight = 80;
+constexpr int kCommandWindowWidth = 76;
+constexpr int kStatusX = 76, kActorCommandX = 244;
+constexpr int kCommandRows[] = {8, 24, 40, 56};
+constexpr int kEnabledColor = 0, kDisabledColor = 3;
 constexpr int kTimerX = 4, kTimerY = 140;
+constexpr int kSlideSteps = 9, kSlideStep = 8;
+
+// Vocabulary terms.
+constexpr int kArrivalTerm = 1, kFirstStrikeTerm = 2, kEscapeTerm = 3, kEscapeFailTerm = 4,
+              kVictoryTerm = 5, kDefeatTerm = 6, kExpTerm = 7, kGoldTerm = 8, kGoldTailTerm = 9,
+              kItemFoundTerm = 10, kCurrencyTerm = 95;
+constexpr int kFightTerm = 101, kAutoTerm = 102, kEscapeCommandTerm = 103;
+constexpr int kAttackTerm = 104, kDefendTerm = 105, kItemTerm = 106;
+
+const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
 
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
+
+// Writes one command per row of a plain command window.
+void WriteCommands(TRuxWindow& window, std::initializer_list<std::pair<std::string, int>> commands) {
+  int row = 0;
+  for (const auto& [text, color] : commands) window.DrawText(8, kCommandRows[row++], true, color, text);
+  window.ItemCount = row;
+}
 
 // The flash and the shake stop; the tint carries over into and out of the battle.
 void ResetScreenEffects() {
@@ -64,6 +87,7 @@ void TRuxBattleScene::Reset() {
   EscapeChance = 0;
   MessageLine = 0;
   TurnOrder.clear();
+  if (RuxgMonster) RuxgMonster->Clear();
   if (RuxgBattleScripter) RuxgBattleScripter->Reset();
 }
 
@@ -76,8 +100,14 @@ void TRuxBattleScene::LoadBackground() {
 
 void TRuxBattleScene::Update() {
   try {
-    // FIXME: the set-up, the commands and the turn join here with the troop.
+    if (!Started) BeginBattle();
     BattleFrame();
+    switch (Phase) {
+    case kPartyCommand: UpdatePartyCommand(); break;
+    case kActorCommand: UpdateActorCommand(); break;
+    case kExecution: UpdateExecution(); break;
+    default: break;
+    }
   } catch (const ERuxBattleEnd&) {
     // The battle is over; FinishBattle (or a game over) has chosen the next scene.
   }
@@ -85,6 +115,7 @@ void TRuxBattleScene::Update() {
 
 void TRuxBattleScene::BattleFrame() {
   if (RuxgScreen) RuxgScreen->Update();
+  RuxgMonster->Update();
   UpdateWindows();
   if (RuxgBattleScripter) RuxgBattleScripter->UpdateBattle();
   TRuxgPartyInfo& party = *RuxgPartyInfo;
@@ -142,11 +173,532 @@ void TRuxBattleScene::Pause(int count, int frames) {
   MultiInput->Flush();
 }
 
+bool TRuxBattleScene::WaitDecision() {
+  for (;;) {
+    WaitFrame();
+    const uint16_t pressed = MultiInput->Trigger();
+    if (Bit(pressed, InputButton::Decision)) {
+      RuxgSystem->PlaySystemSound(ssDecision);
+      return true;
+    }
+    if (Bit(pressed, InputButton::Cancel)) {
+      RuxgSystem->PlaySystemSound(ssCancel);
+      return false;
+    }
+  }
+}
+
 void TRuxBattleScene::ClearLines() { MessageLines.ClearLines(); }
 
 void TRuxBattleScene::SetLine(int line, const std::string& text) { MessageLines.SetLine(line, text); }
 
+// ---- Set-up and commands ----
+
+void TRuxBattleScene::BeginBattle() {
+  Reset();
+  Started = true;
+  LoadBackground();
+  RuxgMonster->SetUp(TroopId);
+  RuxgPartyInfo->ResetTurns();
+  ResetScreenEffects();
+
+  // The troop's agility against the party's: equal gives 50, twice as fast monsters 0.
+  const long double ratio =
+      static_cast<long double>(RuxgMonster->AverageAgility()) / RuxgPartyInfo->AverageAgility() * 100;
+  EscapeChance = std::clamp(150 - static_cast<int32_t>(std::nearbyint(ratio)), 0, 100);
+
+  ClearLines();
+  ShowScreen(RuxgSystem->GetTransition(stBattleStartShow));
+
+  MessagePool->Clear();
+  for (int i = 0; i < RuxgMonster->Count(); ++i) {
+    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
+    if (monster.Shown) MessagePool->Push(monster.GetName() + Term(kArrivalTerm));
+  }
+  int line = 0;
+  while (MessagePool->Count() > 0) {
+    if (line == 0) {
+      ClearLines();
+      Pause(4, 4);
+    }
+    SetLine(line, MessagePool->Pop());
+    line = (line + 1) % TRuxBattleMessageWindow::kLines;
+    if (line != 0 && MessagePool->Count() > 0)
+      Pause(8, 8);
+    else
+      Pause(30, 90);
+  }
+  if (FirstStrike) {
+    ClearLines();
+    SetLine(0, Term(kFirstStrikeTerm));
+    Pause(30, 90);
+  }
+  MessageLines.Close();
+  OpenPartyCommands();
+}
+
+void TRuxBattleScene::OpenPartyCommands() {
+  RunBattleEvents();
+  MessageLines.Close();
+  if (!RuxgPartyInfo->AnyoneTakesCommands()) {
+    ActorIndex = -1;
+    NextActor();
+    return;
+  }
+  ActorCommandWindow.SetCursorVisible(false);
+  StatusWindow.Rebuild(kStatusX);
+  PartyCommandWindow.Open(0, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
+  WriteCommands(PartyCommandWindow, {{Term(kFightTerm), kEnabledColor},
+                                     {Term(kAutoTerm), kEnabledColor},
+                                     {Term(kEscapeCommandTerm), CanEscape ? kEnabledColor : kDisabledColor}});
+  PartyCommandWindow.SetCursorActive(true);
+  Phase = kPartyCommand;
+}
+
+void TRuxBattleScene::OpenActorCommands() {
+  PartyCommandWindow.SetCursorActive(false);
+  Actor = RuxgPartyInfo->Member(ActorIndex);
+  StatusWindow.SetIndex(ActorIndex);
+  StatusWindow.SetCursorVisible(true);
+  ActorCommandWindow.Open(kActorCommandX, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
+  WriteCommands(ActorCommandWindow, {{Term(kAttackTerm), kEnabledColor},
+                                     {Actor->SkillCommandName(), kEnabledColor},
+                                     {Term(kDefendTerm), kEnabledColor},
+                                     {Term(kItemTerm), kEnabledColor}});
+  ActorCommandWindow.SetCursorActive(true);
+  Phase = kActorCommand;
+}
+
+void TRuxBattleScene::NextActor() {
+  for (;;) {
+    ++ActorIndex;
+    if (ActorIndex >= RuxgPartyInfo->MemberCount) {
+      StartExecution();
+      return;
+    }
+    TRuxgPlayerItem& member = *RuxgPartyInfo->Member(ActorIndex);
+    if (member.TakesCommands()) {
+      OpenActorCommands();
+      return;
+    }
+    member.Action.Kind = member.IsAutomatic() ? TRuxgUnitActItem::kAutomatic : TRuxgUnitActItem::kNone;
+  }
+}
+
+void TRuxBattleScene::PreviousActor() {
+  for (;;) {
+    --ActorIndex;
+    if (ActorIndex < 0) {
+      OpenPartyCommands();
+      SlideOut();
+      return;
+    }
+    if (RuxgPartyInfo->Member(ActorIndex)->TakesCommands()) {
+      OpenActorCommands();
+      return;
+    }
+  }
+}
+
+void TRuxBattleScene::SlideIn() {
+  OrlithDraw->ResetTiming();
+  for (int step = 1; step <= kSlideSteps; ++step) {
+    const int d = kSlideStep * step;
+    PartyCommandWindow.X = -d - 4;
+    StatusWindow.X = 72 - d;
+    ActorCommandWindow.X = 316 - d;
+    BattleFrame();
+    IdleFrame();
+  }
+  MultiInput->Flush();
+}
+
+void TRuxBattleScene::SlideOut() {
+  OrlithDraw->ResetTiming();
+  for (int step = kSlideSteps - 1; step >= 0; --step) {
+    const int d = kSlideStep * step;
+    PartyCommandWindow.X = -d;
+    StatusWindow.X = 76 - d;
+    ActorCommandWindow.X = 320 - d;
+    BattleFrame();
+    IdleFrame();
+  }
+  MultiInput->Flush();
+}
+
+void TRuxBattleScene::UpdatePartyCommand() {
+  if (!Bit(MultiInput->Trigger(), InputButton::Decision)) return;
+  switch (PartyCommandWindow.Index) {
+  case 0:
+    RuxgSystem->PlaySystemSound(ssDecision);
+    ActorIndex = -1;
+    NextActor();
+    SlideIn();
+    break;
+  case 1:
+    RuxgSystem->PlaySystemSound(ssDecision);
+    AutoBattle();
+    break;
+  case 2:
+    if (CanEscape) {
+      RuxgSystem->PlaySystemSound(ssDecision);
+      TryEscape();
+    } else {
+      RuxgSystem->PlaySystemSound(ssBuzzer);
+    }
+    break;
+  default: break;
+  }
+}
+
+void TRuxBattleScene::UpdateActorCommand() {
+  const uint16_t pressed = MultiInput->Trigger();
+  if (Bit(pressed, InputButton::Decision)) {
+    RuxgSystem->PlaySystemSound(ssDecision);
+    ActorCommandWindow.SetCursorActive(false);
+    TRuxgUnitActItem& action = Actor->Action;
+    bool chosen = false;
+    switch (ActorCommandWindow.Index) {
+    case 0:
+      action.Kind = TRuxgUnitActItem::kBasic;
+      action.BasicType = TRuxgUnitActItem::kAttack;
+      if (Actor->AttackAll()) {
+        action.TargetKind = TRuxgUnitActItem::kAllMonsters;
+        chosen = true;
+      } else {
+        chosen = ChooseMonsterTarget();
+      }
+      break;
+    case 1:
+      action.Kind = TRuxgUnitActItem::kSkill;
+      chosen = ChooseSkill();
+      break;
+    case 2:
+      action.Kind = TRuxgUnitActItem::kBasic;
+      action.BasicType = TRuxgUnitActItem::kDefend;
+      chosen = true;
+      break;
+    case 3:
+      action.Kind = TRuxgUnitActItem::kItem;
+      chosen = ChooseItem();
+      break;
+    default: break;
+    }
+    if (chosen)
+      NextActor();
+    else
+      ActorCommandWindow.SetCursorActive(true);
+  } else if (Bit(pressed, InputButton::Cancel)) {
+    RuxgSystem->PlaySystemSound(ssCancel);
+    PreviousActor();
+  }
+}
+
+void TRuxBattleScene::UpdateExecution() {
+  RunBattleEvents();
+  if (!TurnOrder.empty()) {
+    TurnOrder.erase(TurnOrder.begin());
+    // FIXME: the battler taken off the turn order executes its action here once
+    // the execution of actions exists.
+  } else {
+    FirstStrike = 0;
+    OpenPartyCommands();
+  }
+}
+
+// ---- Targets and lists ----
+
+bool TRuxBattleScene::ChooseMonsterTarget() {
+  MonsterTargetWindow.OpenTargets();
+  bool chosen = false;
+  while (WaitDecision()) {
+    // An empty list offers nothing to choose.
+    if (MonsterTargetWindow.Selected() < 0) continue;
+    Actor->Action.TargetKind = TRuxgUnitActItem::kOneMonster;
+    Actor->Action.TargetIndex = MonsterTargetWindow.Selected();
+    chosen = true;
+    break;
+  }
+  MultiInput->Flush();
+  MonsterTargetWindow.Close();
+  return chosen;
+}
+
+bool TRuxBattleScene::ChooseAllyTarget() {
+  AllyTargetWindow.Rebuild(0);
+  AllyTargetWindow.SetCursorActive(true);
+  const bool chosen = WaitDecision();
+  if (chosen) {
+    Actor->Action.TargetKind = TRuxgUnitActItem::kOneActor;
+    Actor->Action.TargetIndex = AllyTargetWindow.Index;
+  }
+  MultiInput->Flush();
+  AllyTargetWindow.Close();
+  return chosen;
+}
+
+bool TRuxBattleScene::ChooseSkill() {
+  TRuxgUnitActItem& action = Actor->Action;
+  SkillWindow.OpenFor(Actor->ID);
+  if (action.SkillId > 0) {
+    SkillWindow.SetTopRow(action.SkillListTop);
+    SkillWindow.SelectSkill(action.SkillId);
+  }
+  bool chosen = false;
+  for (;;) {
+    WaitFrame();
+    const uint16_t pressed = MultiInput->Trigger();
+    if (Bit(pressed, InputButton::Cancel)) {
+      RuxgSystem->PlaySystemSound(ssCancel);
+      break;
+    }
+    if (!Bit(pressed, InputButton::Decision)) continue;
+    const int skill = Actor->SkillAt(SkillWindow.Index);
+    action.SkillListTop = SkillWindow.TopRow;
+    action.SkillId = skill;
+    if (!Actor->CanUseSkill(skill)) {
+      RuxgSystem->PlaySystemSound(ssBuzzer);
+      continue;
+    }
+    RuxgSystem->PlaySystemSound(ssDecision);
+    SkillWindow.SetCursorActive(false);
+    if (ChooseSkillTarget(skill)) {
+      chosen = true;
+      break;
+    }
+    SkillWindow.SetCursorActive(true);
+  }
+  MultiInput->Flush();
+  SkillWindow.Close();
+  return chosen;
+}
+
+bool TRuxBattleScene::ChooseSkillTarget(int skillId) {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
+  TRuxgUnitActItem& action = Actor->Action;
+  if (skill.Type == TRuxSkillItem::kTeleport || skill.Type == TRuxSkillItem::kEscape ||
+      skill.Type == TRuxSkillItem::kSwitch) {
+    action.TargetKind = TRuxgUnitActItem::kNoTarget;
+    return true;
+  }
+  switch (skill.Scope) {
+  case 0: return ChooseMonsterTarget();
+  case 1: action.TargetKind = TRuxgUnitActItem::kAllMonsters; return true;
+  case 2:
+    action.TargetKind = TRuxgUnitActItem::kOneActor;
+    action.TargetIndex = ActorIndex;
+    return true;
+  case 3: return ChooseAllyTarget();
+  case 4: action.TargetKind = TRuxgUnitActItem::kAllActors; return true;
+  default: return false;
+  }
+}
+
+bool TRuxBattleScene::ChooseItem() {
+  ItemWindow.OpenFor(Actor->ID);
+  if (ItemIndex > 0) {
+    ItemWindow.SetTopRow(ItemTopRow);
+    ItemWindow.SetIndex(ItemIndex);
+  }
+  bool chosen = false;
+  for (;;) {
+    WaitFrame();
+    const uint16_t pressed = MultiInput->Trigger();
+    if (Bit(pressed, InputButton::Cancel)) {
+      RuxgSystem->PlaySystemSound(ssCancel);
+      break;
+    }
+    if (!Bit(pressed, InputButton::Decision)) continue;
+    ItemTopRow = ItemWindow.TopRow;
+    ItemIndex = ItemWindow.Index;
+    const int item = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
+    Actor->Action.ItemId = item;
+    if (!Actor->CanUseItem(item)) {
+      RuxgSystem->PlaySystemSound(ssBuzzer);
+      continue;
+    }
+    RuxgSystem->PlaySystemSound(ssDecision);
+    ItemWindow.SetCursorActive(false);
+    if (ChooseItemTarget(item)) {
+      chosen = true;
+      break;
+    }
+    ItemWindow.SetCursorActive(true);
+  }
+  MultiInput->Flush();
+  ItemWindow.Close();
+  return chosen;
+}
+
+bool TRuxBattleScene::ChooseItemTarget(int itemId) {
+  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  TRuxgUnitActItem& action = Actor->Action;
+  if (item.Type == TRuxItemItem::kMedicine) {
+    if (item.Scope == 0) return ChooseAllyTarget();
+    action.TargetKind = TRuxgUnitActItem::kAllActors;
+    return true;
+  }
+  if (item.Type == TRuxItemItem::kSpecial) return ChooseSkillTarget(item.SkillID);
+  action.TargetKind = TRuxgUnitActItem::kNoTarget;
+  return true;
+}
+
+// ---- The turn ----
+
+void TRuxBattleScene::StartExecution() {
+  RuxgPartyInfo->CountTurn();
+  if (FirstStrike) {
+    for (int i = 0; i < RuxgMonster->Count(); ++i) RuxgMonster->Items(i)->Action.Kind = TRuxgUnitActItem::kNone;
+  } else {
+    RuxgMonster->ChooseActions();
+  }
+  StatusWindow.Close();
+  PartyCommandWindow.Close();
+  ActorCommandWindow.Close();
+  ClearLines();
+  TurnOrder.clear();
+  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
+    TurnOrder.push_back(RuxgPartyInfo->Member(position));
+  for (int i = 0; i < RuxgMonster->Count(); ++i)
+    if (RuxgMonster->Items(i)->Shown) TurnOrder.push_back(RuxgMonster->Items(i));
+  for (TRuxgUnitItem* battler : TurnOrder)
+    if (battler->Action.Kind == TRuxgUnitActItem::kAutomatic) battler->ChooseAction();
+  for (TRuxgUnitItem* battler : TurnOrder) battler->RollSpeed();
+  // Equal speeds come in no defined order.
+  std::sort(TurnOrder.begin(), TurnOrder.end(),
+            [](const TRuxgUnitItem* a, const TRuxgUnitItem* b) { return a->Speed > b->Speed; });
+  Phase = kExecution;
+}
+
+void TRuxBattleScene::RunBattleEvents() {
+  CheckBattleEnd();
+  ClearLines();
+  for (;;) {
+    while (RuxgBattleScripter->IsRunning()) {
+      MultiInput->Poll();
+      BattleFrame();
+      if (RuxgBattleScripter->IsRunning()) IdleFrame();
+    }
+    // An event's game over leaves the battle as it stands; the reset that follows
+    // the game-over screen clears it.
+    if (RuxgSystem->Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
+    CheckBattleEnd();
+    // FIXME: the next eligible battle event page of the troop starts here
+    // (StartBattlePage); without it no battle event runs.
+    if (!RuxgBattleScripter->IsRunning()) return;
+  }
+}
+
+void TRuxBattleScene::CheckBattleEnd() {
+  bool allDown = true;
+  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
+    if (!RuxgPartyInfo->Member(position)->IsPermanentlyDown()) allDown = false;
+  if (allDown)
+    Defeat();
+  else if (RuxgMonster->LivingCount() == 0)
+    Victory();
+}
+
 // ---- The end ----
+
+void TRuxBattleScene::Victory() {
+  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smBattleEnd));
+  MessageLines.Close();
+  MessageWindow->Open();
+
+  int32_t exp = 0, gold = 0;
+  std::vector<int32_t> found;
+  for (int i = 0; i < RuxgMonster->Count(); ++i) {
+    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
+    if (!monster.Shown) continue;
+    const TRuxMonsterItem& record = monster.Record();
+    exp += record.Exp;
+    gold += record.Gold;
+    // A chance of 0 still finds the item once in a hundred.
+    if (record.DropItem > 0 && record.DropChance >= RandomInt(100)) found.push_back(record.DropItem);
+  }
+
+  MessagePool->Clear();
+  MessagePool->Push(Term(kVictoryTerm) + "\\|");
+  char text[512];
+  if (exp > 0) {
+    std::snprintf(text, sizeof text, "%d\x01%s\\.", exp, Term(kExpTerm).c_str());
+    MessagePool->Push(text);
+  }
+  if (gold > 0) {
+    std::snprintf(text, sizeof text, "%s\x01%d%s%s\\.", Term(kGoldTerm).c_str(), gold, Term(kCurrencyTerm).c_str(),
+                  Term(kGoldTailTerm).c_str());
+    MessagePool->Push(text);
+  }
+  for (int32_t item : found)
+    MessagePool->Push(DataBase->Item().Get(item).Name + Term(kItemFoundTerm) + "\\.");
+  ShowPooledMessages();
+
+  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position) {
+    TRuxgPlayerItem& member = *RuxgPartyInfo->Member(position);
+    if (member.Hp > 0) member.GainExp(exp, true);
+  }
+  RuxgPartyInfo->AddGold(gold);
+  for (int32_t item : found) RuxgPartyInfo->AddItem(item, 1);
+  ShowPooledMessages();
+  ClearLines();
+  FinishBattle(kVictory);
+}
+
+void TRuxBattleScene::ShowPooledMessages() {
+  TRuxMessageWindow& window = *MessageWindow;
+  while (MessagePool->Count() > 0) {
+    RuxgSystem->MessageFromEvent = false;
+    window.Open();
+    // Up to four lines a page; an empty line ends the page early.
+    while (MessagePool->Count() > 0 && window.LineCount() <= 3) {
+      const std::string line = MessagePool->Pop();
+      if (!line.empty())
+        window.AddLine(line);
+      else if (window.LineCount() > 0)
+        break;
+    }
+    if (window.LineCount() == 0) continue;
+    while (window.IsVisible() && !window.IsClosing()) WaitFrame();
+  }
+  window.Close();
+}
+
+void TRuxBattleScene::Defeat() {
+  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smGameOver));
+  MessageLines.Close();
+  TRuxMessageWindow& window = *MessageWindow;
+  RuxgSystem->MessageFromEvent = false;
+  window.Open();
+  window.AddLine(Term(kDefeatTerm));
+  while (window.IsVisible() && !window.IsClosing()) WaitFrame();
+  window.Close();
+  ClearLines();
+  FinishBattle(kDefeat);
+}
+
+void TRuxBattleScene::AutoBattle() {
+  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
+    RuxgPartyInfo->Member(position)->Action.Kind = TRuxgUnitActItem::kAutomatic;
+  StartExecution();
+}
+
+void TRuxBattleScene::TryEscape() {
+  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
+    RuxgPartyInfo->Member(position)->Action.Kind = TRuxgUnitActItem::kNone;
+  ClearLines();
+  if (RandomInt(100) < EscapeChance || FirstStrike) {
+    SetLine(0, Term(kEscapeTerm));
+    Pause(10, 40);
+    RuxgSystem->PlaySystemSound(ssEscape);
+    FinishBattle(kEscape);
+  }
+  SetLine(0, Term(kEscapeFailTerm));
+  Pause(10, 40);
+  // Not clamped: every failed attempt makes the next one likelier.
+  EscapeChance += 10;
+  StartExecution();
+}
 
 void TRuxBattleScene::FinishBattle(int outcome) {
   OutcomeSlot.Write(static_cast<uint8_t>(outcome));
@@ -190,6 +742,7 @@ void TRuxBattleScene::Draw() {
     if (RuxgScreen) RuxgScreen->ApplyScreenTone(Background);
     board->Draw(shakeX, shakeY, {0, 0, kBackgroundWidth, kBackgroundHeight}, Background);
   }
+  RuxgMonster->Draw(*board);
   if (RuxgScreen) RuxgScreen->DrawWeather(*board);
   StatusWindow.Draw();
   PartyCommandWindow.Draw();

@@ -2,6 +2,7 @@
 // and the four message lines.
 #include <cstdio>
 
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
@@ -46,8 +47,25 @@ void TRuxBattleStatusWindow::DrawItem(int x, int y, int index) {
 
 // ---- TRuxBattleMonsterWindow ----
 
-// FIXME: the monster names join with the troop.
-void TRuxBattleMonsterWindow::DrawItem(int, int, int) {}
+void TRuxBattleMonsterWindow::OpenTargets() {
+  Open(0, kWindowTop, kMonsterWindowWidth, kWindowHeight, false);
+  Positions.clear();
+  for (int i = 0; i < RuxgMonster->Count(); ++i) {
+    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
+    if (monster.Shown && monster.Hp != 0) Positions.push_back(monster.Position());
+  }
+  ItemCount = static_cast<int32_t>(Positions.size());
+  Refresh();
+  SetCursorActive(true);
+}
+
+void TRuxBattleMonsterWindow::DrawItem(int x, int y, int index) {
+  DrawText(x, y, false, 0, RuxgMonster->At(Positions[size_t(index)]).GetName());
+}
+
+int TRuxBattleMonsterWindow::Selected() const {
+  return Index >= 0 && size_t(Index) < Positions.size() ? Positions[size_t(Index)] : -1;
+}
 
 // ---- TRuxBattleMessageWindow ----
 
