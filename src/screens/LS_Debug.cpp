@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
@@ -182,8 +183,9 @@ void TRuxDebugScene::Enter() {
 void TRuxDebugScene::Leave() {
   DebugState.RightRow = RightWindow.Index;
   Reset();
-  // FIXME: back to the battle (scene 2) when the troop has monsters, once battles exist.
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  // A troop with members means the screen was opened from a battle.
+  const bool inBattle = RuxgMonster && RuxgMonster->Count() > 0;
+  RuxgSystem->Scene = inBattle ? TRuxgSystem::kSceneBattle : TRuxgSystem::kSceneField;
   // Changed switches and variables take effect on the map's events at once.
   if (RuxgMap) RuxgMap->Events.RefreshAll();
 }

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/LGD_Player.h"
+#include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -55,6 +57,8 @@ constexpr int kTitleScene = 6;
 constexpr int kFramesAfterReset = 20;
 // Scenes reset by the per-game reset: all but the debug scene (8).
 constexpr int kResetScenes = 8;
+// A test battle first brings every member down to level 1.
+constexpr int kTestLevelDrop = 100;
 
 // The folder of the running program file.
 fs::path ProgramFolder() {
@@ -278,6 +282,27 @@ int TGameProgram::Run() {
   return Finish(m_draw->ErrorMessage());
 }
 
+// The database's test party, each member at its test level with its test equipment
+// and in full health, and 99 of every item usable in battle.
+void SetUpTestParty() {
+  const TRuxSystem& system = DataBase->System();
+  TRuxgPartyInfo& party = *RuxgPartyInfo;
+  while (party.MemberCount > 0) party.RemoveMember(party.MemberID(0));
+  for (int i = 0; i < system.TestParty.Count(); ++i) {
+    const TRuxTestPlayerItem& entry = *system.TestParty.Items(i);
+    party.AddMember(entry.ActorId);
+    TRuxgPlayerItem& actor = RuxgPlayer->Get(entry.ActorId);
+    actor.LoseLevels(kTestLevelDrop);
+    actor.GainLevels(entry.Level - 1, false);
+    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) actor.Equipment[slot] = 0;
+    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot)
+      if (actor.CanEquip(slot, entry.Equipment(slot))) actor.Equip(slot, entry.Equipment(slot));
+    actor.RecoverAll();
+  }
+  for (int item = 1; item <= DataBase->Item().Count(); ++item)
+    if (party.ItemUsableNow(item)) party.AddItem(item, TRuxgPartyInfo::kMaxQuantity);
+}
+
 }  // namespace
 
 void ResetGame() {
@@ -308,11 +333,20 @@ void ResetGame() {
 
 void SetUpBattleTest() {
   RuxgSystem->Scene = kBattleScene;
+  if (BattleScene && DataBase) BattleScene->BackgroundName = DataBase->System().TestBattleBackground;
   int troop = 0;
   const char* end = BattleTestTroop.data() + BattleTestTroop.size();
   const auto result = std::from_chars(BattleTestTroop.data(), end, troop);
   if (BattleTestTroop.empty() || result.ec != std::errc() || result.ptr != end)
     throw ERuxError(Msg::kInvalidMonstersGroup);
+  if (BattleScene) {
+    BattleScene->TroopId = troop;
+    BattleScene->CanEscape = 1;
+  }
+  // A program without the database and the party (the shell's tests) fights as it is.
+  if (DataBase && RuxgPartyInfo && RuxgPlayer) SetUpTestParty();
+  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smBattle));
+  RuxgSystem->PlaySystemSound(ssBattleStart);
 }
 
 int RunTalmor(int argc, char** argv) {

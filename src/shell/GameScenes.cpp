@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "battle/LS_Battle.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "screens/LS_Debug.h"
@@ -34,6 +35,9 @@ void CreateScenes() {
   FieldScene = field.get();
   scenes[0] = std::move(field);
   scenes[TRuxMenuScene::kSceneNumber] = std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic);
+  auto battle = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
+  BattleScene = battle.get();
+  scenes[TRuxBattleScene::kSceneNumber] = std::move(battle);
   scenes[TRuxShopScene::kSceneNumber] = std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxNameScene::kSceneNumber] = std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic);
   scenes[TRuxSaveFileScene::kSceneNumber] = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
@@ -44,6 +48,7 @@ void CreateScenes() {
 
 void DestroyScenes() {
   FieldScene = nullptr;
+  BattleScene = nullptr;
   for (auto& scene : scenes) scene.reset();
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "battle/LGD_Player.h"
+#include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -25,6 +26,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/LS_Field.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the encounter test is specified with a 64-bit mantissa");
@@ -44,6 +46,8 @@ bool Pressed(int button) { return MultiInput && (MultiInput->Trigger() & (1u << 
 // 1 left, 2 right, 3 up).
 constexpr int kEnterEdge[4] = {0, 1, 3, 2};
 constexpr int kLeaveEdge[4] = {3, 2, 0, 1};
+// A random encounter is a first strike once in this many.
+constexpr int32_t kFirstStrikeOdds = 32;
 
 }  // namespace
 
@@ -632,10 +636,20 @@ void TRuxgParty::StartEncounter() {
   const std::vector<int32_t> candidates = EncounterCandidates();
   if (candidates.empty()) return;
   const int32_t troop = candidates[size_t(RandomInt(int32_t(candidates.size())))];
-  (void)troop;
-  // FIXME: the battle scene takes the troop, its background, escape, defeat
-  // and a first strike (1 in 32) here, and the field scene starts the battle,
-  // once the battle scene exists. Until then a won roll changes no scene.
+  if (!BattleScene || !FieldScene) return;
+  TRuxBattleScene& battle = *BattleScene;
+  battle.TroopId = troop;
+  if (!RuxgSystem->BattleBackground.empty()) {
+    battle.BackgroundName = RuxgSystem->BattleBackground;
+  } else {
+    const TRuxGroundItem* ground = DataBase->Ground().Find(TerrainID());
+    battle.BackgroundName = ground ? ground->BattleBackground : std::string();
+  }
+  battle.CanEscape = 1;
+  battle.DefeatContinues = 0;
+  battle.FirstStrike = RandomInt(kFirstStrikeOdds) == 0 ? 1 : 0;
+  battle.OutcomeSlot.Reset();
+  FieldScene->StartBattle();
 }
 
 void TRuxgParty::PanBy(int direction, int distance, int speed) {

@@ -3,12 +3,48 @@
 
 #include <string>
 
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
+#include "battle/LS_Battle.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
 
+namespace {
+
+nlohmann::ordered_json HeldStates(const TRuxgUnitItem& unit) {
+  nlohmann::ordered_json states = nlohmann::ordered_json::array();
+  for (size_t s = 0; s < unit.States.size(); ++s)
+    if (unit.States[s] > 0) states.push_back(s + 1);
+  return states;
+}
+
+// The battle under way: its phase and turn, the troop's members and the message lines.
+void DumpBattle(nlohmann::ordered_json& dump) {
+  const TRuxBattleScene* battle = BattleScene;
+  if (!battle || !battle->Started || !RuxgMonster) return;
+  nlohmann::ordered_json& out = dump["battle"];
+  out["troop"] = battle->TroopId;
+  out["phase"] = battle->Phase;
+  out["turn"] = RuxgPartyInfo ? RuxgPartyInfo->TurnCount : 0;
+  out["escape_chance"] = battle->EscapeChance;
+  out["monsters"] = nlohmann::ordered_json::array();
+  for (int i = 0; i < RuxgMonster->Count(); ++i) {
+    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
+    out["monsters"].push_back({{"position", monster.Position()}, {"monster", monster.MonsterId},
+                               {"name", monster.GetName()}, {"hp", monster.Hp}, {"sp", monster.Sp},
+                               {"states", HeldStates(monster)}, {"present", monster.Shown}});
+  }
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  if (battle->MessageLines.IsOpen())
+    for (const std::string& line : battle->MessageLines.Lines) lines.push_back(line);
+  out["lines"] = lines;
+}
+
+}  // namespace
+
 void DumpPartyState(nlohmann::ordered_json& dump) {
+  DumpBattle(dump);
   if (const TRuxgParty* party = RuxgParty) {
     nlohmann::ordered_json& out = dump["party"];
     out["map"] = party->MapID;
@@ -47,11 +83,9 @@ void DumpPartyState(nlohmann::ordered_json& dump) {
       for (int i = 0; i < info->MemberCount; ++i) {
         const TRuxgPlayerItem* actor = RuxgPlayer->Find(info->MemberID(i));
         if (!actor) continue;
-        nlohmann::ordered_json states = nlohmann::ordered_json::array();
-        for (size_t s = 0; s < actor->States.size(); ++s)
-          if (actor->States[s] > 0) states.push_back(s + 1);
         actors.push_back({{"id", actor->ID}, {"name", actor->GetName()}, {"level", actor->Level},
-                          {"exp", actor->Exp}, {"hp", actor->Hp}, {"sp", actor->Sp}, {"states", states}});
+                          {"exp", actor->Exp}, {"hp", actor->Hp}, {"sp", actor->Sp},
+                          {"states", HeldStates(*actor)}});
       }
       dump["actors"] = actors;
     }

@@ -6,6 +6,7 @@
 
 // Adds "party" (map, position, direction, facing, vehicle) and "party_info"
 // (members, gold, items, steps) to the dump, and "actors" (id, name, level,
-// exp, hp, sp, held state IDs) for the members; nothing for records that do
-// not exist.
+// exp, hp, sp, held state IDs) for the members, and "battle" (phase, turn,
+// troop members, message lines) while a battle runs; nothing for records that
+// do not exist.
 void DumpPartyState(nlohmann::ordered_json& dump);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/LGD_Player.h"
+#include "battle/LS_Battle.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
@@ -187,6 +188,24 @@ void TRuxFieldScene::PerformTeleport() {
   }
   if (black) return;
   ShowScreen(RuxgSystem->GetTransition(stTeleportShow));
+}
+
+void TRuxFieldScene::StartBattle() {
+  if (MessageWindow) MessageWindow->Close();
+  if (RuxgSystem->GetTransition(stTeleportErase) != kTransitionNone) RuxgParty->ResetPattern();
+  IdleFrame();
+  RuxgSystem->BattleReturnMusic.Assign(RuxgSystem->CurrentMusic);
+  if (OrlithAudio) OrlithAudio->StopSound();
+  RuxgSystem->PlaySystemSound(ssBattleStart);
+  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smBattle));
+  RuxgSystem->FaceName.clear();
+  RuxgSystem->LoadFace();
+  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  const bool black = !board || board->Brightness == 0;
+  if (BattleScene) BattleScene->ScreenWasBlack = black ? 1 : 0;
+  if (!black) FlashScreen();
+  EraseScreen(RuxgSystem->GetTransition(stBattleStartErase));
+  RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
 }
 
 void TRuxFieldScene::StayAtInn() {

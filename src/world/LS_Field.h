@@ -28,6 +28,9 @@ public:
   // Carries out a pending teleport: erase, move the party (loading the map),
   // show again unless the screen was black before.
   void PerformTeleport();
+  // Hands over to the battle scene, whose troop, background and options are set:
+  // the battle's music and sound, a flash unless the screen is black, the erase.
+  void StartBattle();
   // The rest at an inn: the music fades, the screen goes dark while the inn music
   // plays (at most 600 frames), then the map's music and picture come back.
   void StayAtInn();
