@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <vector>
 #include <set>
 
 #include "battle/LGD_Monster.h"
@@ -48,6 +50,7 @@ struct TBattleSceneRig : TScripterRig {
 
   // The script's keys for this tick, sampled as a frame tick does.
   void ApplyScript(uint64_t tick) {
+    if (limit && tick > limit) throw std::runtime_error("the battle waits for keys that never come");
     const std::set<int> keys = script ? script(tick) : std::set<int>{};
     for (int key : m_held)
       if (!keys.count(key)) host.SetKeyDown(key, false);
@@ -82,6 +85,9 @@ struct TBattleSceneRig : TScripterRig {
   // scene current, until it leaves or the frames are spent.
   void Run(int frames) {
     RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
+    // A scene that waits inside one frame for keys that never come fails the test
+    // instead of hanging it.
+    limit = OrlithDraw->Ticks() + 5000;
     for (int frame = 0; frame < frames && RuxgSystem->Scene == TRuxgSystem::kSceneBattle; ++frame) {
       input.Poll();
       scene.Update();
@@ -98,6 +104,17 @@ struct TBattleSceneRig : TScripterRig {
     script = [key, at](uint64_t tick) { return tick == at ? std::set<int>{key} : std::set<int>{}; };
     Run(2);
   }
+  // The keys pressed one after another, one every `spacing` ticks from the next tick
+  // on, whatever loop of the scene runs then; then `after` frames more.
+  void Press(std::vector<int> keys, int after = 0, uint64_t spacing = 12) {
+    const uint64_t start = OrlithDraw->Ticks();
+    script = [keys, start, spacing](uint64_t tick) {
+      const uint64_t step = tick - start;
+      if (step % spacing != 1 || step / spacing >= keys.size()) return std::set<int>{};
+      return std::set<int>{keys[step / spacing]};
+    };
+    Run(int(spacing * keys.size()) + 2 + after);
+  }
   // The key pressed on every other tick: each press is new.
   static std::function<std::set<int>(uint64_t)> Tapping(int key) {
     return [key](uint64_t tick) { return tick % 2 == 0 ? std::set<int>{key} : std::set<int>{}; };
@@ -107,6 +124,7 @@ struct TBattleSceneRig : TScripterRig {
   TRuxMessagePool pool;
   TRuxBattleScene scene;
   std::function<std::set<int>(uint64_t)> script;
+  uint64_t limit = 0;
 
 private:
   std::set<int> m_held;
@@ -191,6 +209,46 @@ TEST(BattleScene, AFirstStrikeKeepsTheMonstersStillForTheFirstTurnOnly) {
   ASSERT_EQ(rig.scene.Phase, TRuxBattleScene::kExecution);
   EXPECT_EQ(RuxgPartyInfo->TurnCount, 2);
   EXPECT_EQ(RuxgMonster->At(0).Action.Kind, TRuxgUnitActItem::kBasic);
+}
+
+TEST(BattleScene, TheActorsCommandsFillTheirActions) {
+  TBattleSceneRig rig;
+  rig.Monster(1, 10);
+  rig.Troop({-1, 1, 1});  // Position 0 is hidden: the target list starts at 1.
+  TRuxSkillItem& skill = *rig.dataBase.Skill().GetOrCreate(1);
+  skill.Name = "Cheer";
+  skill.Scope = 4;
+  RuxgPlayer->Get(1).LearnSkill(1);
+  TRuxItemItem& medicine = rig.dataBase.Item().Get(1);
+  medicine.Type = TRuxItemItem::kMedicine;
+  medicine.Scope = 1;
+  RuxgPartyInfo->AddItem(1, 1);
+  rig.Run(1);
+  const TRuxgUnitActItem& first = RuxgPlayer->Get(1).Action;
+  const TRuxgUnitActItem& second = RuxgPlayer->Get(2).Action;
+
+  // Fight, attack, the second row of the target list.
+  rig.Press({VirtualKey::Enter, VirtualKey::Enter, VirtualKey::Down, VirtualKey::Enter});
+  EXPECT_EQ(rig.scene.Phase, TRuxBattleScene::kActorCommand);
+  EXPECT_EQ(rig.scene.ActorIndex, 1);
+  EXPECT_EQ(first.Kind, TRuxgUnitActItem::kBasic);
+  EXPECT_EQ(first.BasicType, TRuxgUnitActItem::kAttack);
+  EXPECT_EQ(first.TargetKind, TRuxgUnitActItem::kOneMonster);
+  EXPECT_EQ(first.TargetIndex, 2);
+
+  // Back to the first actor, who casts the skill on the whole party; the second
+  // uses the medicine on everybody, and the turn runs.
+  rig.Press({VirtualKey::Escape});
+  EXPECT_EQ(rig.scene.ActorIndex, 0);
+  rig.Press({VirtualKey::Down, VirtualKey::Enter, VirtualKey::Enter});
+  EXPECT_EQ(first.Kind, TRuxgUnitActItem::kSkill);
+  EXPECT_EQ(first.SkillId, 1);
+  EXPECT_EQ(first.TargetKind, TRuxgUnitActItem::kAllActors);
+  rig.Press({VirtualKey::Down, VirtualKey::Down, VirtualKey::Down, VirtualKey::Enter, VirtualKey::Enter});
+  EXPECT_EQ(second.Kind, TRuxgUnitActItem::kItem);
+  EXPECT_EQ(second.ItemId, 1);
+  EXPECT_EQ(second.TargetKind, TRuxgUnitActItem::kAllActors);
+  EXPECT_EQ(RuxgPartyInfo->TurnCount, 1);
 }
 
 TEST(BattleScene, VictoryPaysThePresentMonstersToTheLivingMembers) {
