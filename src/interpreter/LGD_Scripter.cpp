@@ -204,8 +204,13 @@ bool AnyForcedRouteUnfinished() {
 }  // namespace
 
 bool TRuxgBaseScripter::Step() {
-  // FIXME: the end of a list on escape needs the battle command's outcome
-  // slot, held by the battle scene; EndOnEscape is kept and saved meanwhile.
+  if (EndOnEscape) {
+    EndOnEscape = false;
+    if (EscapedFromBattle()) {
+      EndList();
+      return false;
+    }
+  }
   if (!ApplyInn()) return false;
   if (WaitingForMoves) {
     if (AnyForcedRouteUnfinished()) return false;
@@ -322,7 +327,8 @@ const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
   static const std::vector<TRuxgCommand> table = [] {
     std::vector<TRuxgCommand> all;
     for (std::span<const TRuxgCommand> area :
-         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands(), NameCommands(), ShopCommands()})
+         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands(), NameCommands(), ShopCommands(),
+          BattleCommands()})
       all.insert(all.end(), area.begin(), area.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const TRuxgCommand& a, const TRuxgCommand& b) { return a.Code < b.Code; });

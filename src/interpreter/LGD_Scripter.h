@@ -261,6 +261,18 @@ protected:
   // The shop (LGD_ScripterShop.cpp).
   static std::span<const TRuxgCommand> ShopCommands();
   void CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // Battles and battle events (LGD_ScripterBattle.cpp).
+  static std::span<const TRuxgCommand> BattleCommands();
+  void CmdChangeMonsterHp(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeMonsterSp(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeMonsterState(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShowMonster(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdChangeBattleBackground(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdShowBattleAnimation(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdEndBattle(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  // The last battle's outcome slot holds an escape.
+  static bool EscapedFromBattle();
 
 private:
   // Save staging of KeyVariable: the low byte in its own chunk, the rest in
@@ -295,6 +307,11 @@ public:
   // last message does not act on the battle menu.
   void EndList() override;
   void ResetPageFlags();
+  // Pushes the list of the troop's first battle event page that has not run
+  // in this battle, has some condition and whose conditions all hold; marks
+  // it done. False when none qualifies. Raises "Invalid Monsters Group" for a
+  // troop the database lacks.
+  bool StartBattlePage(int32_t troopId);
 
   bool PageDone[kPages] = {};  // Battle event pages 1..100 that ran; not saved.
 };

@@ -4,6 +4,7 @@
 
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
@@ -177,8 +178,21 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame, const T
     case 8: return OrlithAudio ? OrlithAudio->GetMidiTick() : 0;
     }
     return 0;
+  case 8: {
+    const TRuxgMonsterItem& monster = RuxgMonster->At(p5);
+    switch (p6) {
+    case 0: return monster.Hp;
+    case 1: return monster.Sp;
+    case 2: return monster.MaxHp();
+    case 3: return monster.MaxSp();
+    case 4: return monster.Attack();
+    case 5: return monster.Defense();
+    case 6: return monster.Spirit();
+    case 7: return monster.Agility();
+    }
+    return 0;
   }
-  // FIXME: 8 (troop members) once the battle's troop exists.
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "interpreter/ScripterRig.h"
+#include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "shell/GameRandom.h"
 
@@ -109,6 +110,35 @@ TEST(LGD_ScripterParty, OperandsFromTheWorld) {
     params.insert(params.end(), c.operand.begin(), c.operand.end());
     RunList(Script({Cmd(ecChangeVariables, 0, params)}));
     EXPECT_EQ(rig.Var(1), c.value);
+  }
+}
+
+TEST(LGD_ScripterParty, OperandsFromTheTroop) {
+  TScripterRig rig;
+  TRuxMonsterItem& record = *rig.dataBase.Monster().GetOrCreate(1);
+  record.MaxHp = 50;
+  record.MaxSp = 20;
+  record.Attack = 31;
+  record.Defense = 12;
+  record.Spirit = 13;
+  record.Agility = 14;
+  TRuxMonGroupItem& troop = *rig.dataBase.MonGroup().GetOrCreate(1);
+  for (int i = 0; i < 2; ++i) troop.Members.AddNew()->MonsterId = 1;
+  RuxgMonster->SetUp(1);
+  RuxgMonster->At(1).Hp = 7;
+  RuxgMonster->At(1).Sp = 3;
+  // Fields 0..7 of member 1: HP, SP, max HP, max SP, attack, defense, spirit, agility.
+  const int32_t values[] = {7, 3, 50, 20, 31, 12, 13, 14, 0};
+  for (int field = 0; field < 9; ++field) {
+    SCOPED_TRACE(field);
+    RunList(Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 8, 1, field})}));
+    EXPECT_EQ(rig.Var(1), values[field]);
+  }
+  try {
+    RunList(Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 8, 2, 0})}));
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), Msg::kInvalidMonsterChara);
   }
 }
 

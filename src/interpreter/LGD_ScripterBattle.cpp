@@ -1,0 +1,168 @@
+// Where events and battles meet: the troop's battle event pages, the commands
+// of battle event lists (monsters, background, animations, the battle branch,
+// ending the battle) and the end of a list after an escape.
+#include <algorithm>
+#include <iterator>
+
+#include "battle/LGD_Monster.h"
+#include "battle/LGD_Player.h"
+#include "battle/LS_Battle.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_MonGroup.h"
+#include "interpreter/EventCode.h"
+#include "interpreter/LGD_Scripter.h"
+#include "shell/GameScenes.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+// (P[k], P[k+1]): the constant P[k+1], the value of variable P[k+1], or 0.
+int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
+  switch (line.Param(k)) {
+  case 0: return line.Param(k + 1);
+  case 1: return RuxgSystem->GetVariable(line.Param(k + 1));
+  }
+  return 0;
+}
+
+TRuxBattleScene* BattleSceneObject() {
+  return dynamic_cast<TRuxBattleScene*>(SceneObject(TRuxBattleScene::kSceneNumber));
+}
+
+// A pool without a maximum counts as 0 percent full rather than dividing by zero.
+int64_t HpPercent(const TRuxgUnitItem& unit) {
+  const int32_t maxHp = unit.MaxHp();
+  return maxHp == 0 ? 0 : int64_t{unit.Hp} * 100 / maxHp;
+}
+
+bool InRange(int64_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+bool PageConditionsHold(const TRuxBattleEventTrigger& trigger) {
+  using T = TRuxBattleEventTrigger;
+  const auto flag = [&](uint8_t bit) { return (trigger.Flags & bit) != 0; };
+  if (flag(T::kSwitchA) && RuxgSystem->GetSwitch(trigger.SwitchAId) == 0) return false;
+  if (flag(T::kSwitchB) && RuxgSystem->GetSwitch(trigger.SwitchBId) == 0) return false;
+  if (flag(T::kVariable) && RuxgSystem->GetVariable(trigger.VariableId) < trigger.VariableValue) return false;
+  if (flag(T::kTurn) && !RuxgPartyInfo->TurnMatches(trigger.TurnA, trigger.TurnB)) return false;
+  if (flag(T::kExhaustion) &&
+      !InRange(RuxgPartyInfo->Exhaustion(), trigger.ExhaustionMin, trigger.ExhaustionMax))
+    return false;
+  if (flag(T::kMonsterHp) &&
+      !InRange(HpPercent(RuxgMonster->At(trigger.MonsterIndex)), trigger.MonsterHpMin, trigger.MonsterHpMax))
+    return false;
+  if (flag(T::kActorHp) &&
+      !InRange(HpPercent(RuxgPlayer->Get(trigger.ActorId)), trigger.ActorHpMin, trigger.ActorHpMax))
+    return false;
+  return true;
+}
+
+}  // namespace
+
+std::span<const TRuxgCommand> TRuxgBaseScripter::BattleCommands() {
+  using T = TRuxgBaseScripter;
+  static const TRuxgCommand commands[] = {
+      {ecChangeMonsterHp, &T::CmdChangeMonsterHp},
+      {ecChangeMonsterSp, &T::CmdChangeMonsterSp},
+      {ecChangeMonsterState, &T::CmdChangeMonsterState},
+      {ecShowMonster, &T::CmdShowMonster},
+      {ecChangeBattleBackground, &T::CmdChangeBattleBackground},
+      {ecShowBattleAnimation, &T::CmdShowBattleAnimation},
+      {ecBattleBranch, &T::CmdBattleBranch},
+      {ecEndBattle, &T::CmdEndBattle},
+  };
+  return commands;
+}
+
+bool TRuxgBaseScripter::EscapedFromBattle() {
+  const TRuxBattleScene* battle = BattleSceneObject();
+  return battle && battle->OutcomeSlot.Read() == TRuxBattleScene::kEscape;
+}
+
+void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgMonsterItem& monster = RuxgMonster->At(line.Param(0));
+  const bool wasAlive = monster.Hp > 0;
+  const int32_t n = ValuePair(line, 2);
+  switch (line.Param(1)) {
+  case 0: monster.GainHp(n); break;
+  case 1: monster.LoseHp(n, line.Param(4) != 0); break;
+  }
+  if (wasAlive && monster.Hp == 0) {
+    RuxgSystem->PlaySystemSound(ssEnemyDefeated);
+    monster.StartFade();
+  }
+}
+
+void TRuxgBaseScripter::CmdChangeMonsterSp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgMonsterItem& monster = RuxgMonster->At(line.Param(0));
+  const int32_t n = ValuePair(line, 2);
+  switch (line.Param(1)) {
+  case 0: monster.GainSp(n); break;
+  case 1: monster.LoseSp(n); break;
+  }
+}
+
+void TRuxgBaseScripter::CmdChangeMonsterState(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgMonsterItem& monster = RuxgMonster->At(line.Param(0));
+  // State 1 given this way takes the HP without the defeat sound or the fade.
+  switch (line.Param(1)) {
+  case 0: monster.AddState(line.Param(2)); break;
+  case 1: monster.RemoveState(line.Param(2)); break;
+  }
+}
+
+void TRuxgBaseScripter::CmdShowMonster(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  RuxgMonster->At(line.Param(0)).Shown = true;
+}
+
+void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  if (TRuxBattleScene* battle = BattleSceneObject()) {
+    battle->BackgroundName = line.Text;
+    battle->LoadBackground();
+  }
+}
+
+void TRuxgBaseScripter::CmdShowBattleAnimation(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  RuxgMonster->PlayAnimation(line.Param(0), line.Param(1));
+  // The plain enemy attack (animation 0) has no frames to wait for.
+  if (line.Param(2) != 0) WaitFrames = 2 * RuxgMonster->AnimationGraphic.FrameCount();
+}
+
+void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  bool holds = false;
+  switch (line.Param(0)) {
+  case 0: case 1: holds = ConditionHolds(frame, line); break;  // Switch, variable: as the map's branch.
+  case 2: holds = RuxgPlayer->Get(line.Param(1)).CanCommand(); break;
+  case 3: holds = RuxgMonster->At(line.Param(1)).CanCommand(); break;
+  }
+  uint8_t& slot = frame.BranchSlot(line.Indent);
+  if (!holds) {
+    slot = 1;
+    SkipToSibling(frame, line);
+    return;
+  }
+  slot = TRuxgScriptData::kCaseDone;
+}
+
+void TRuxgBaseScripter::CmdEndBattle(TRuxgScriptData&, const TRuxEventScriptLine&) {
+  // Raises the battle's end: nothing after this line runs in this frame. On
+  // the map there is no battle to leave, and nothing would catch the raise.
+  if (RuxgSystem->Scene != TRuxgSystem::kSceneBattle) return;
+  if (TRuxBattleScene* battle = BattleSceneObject()) battle->FinishBattle(TRuxBattleScene::kAborted);
+}
+
+bool TRuxgBattleScripter::StartBattlePage(int32_t troopId) {
+  const TRuxBattleEventPage& pages = DataBase->MonGroup().Get(troopId).Pages;
+  // Pages past the hundredth have no flag to mark them done; run again and
+  // again they would hold the battle in its event loop, so they never run.
+  const int count = std::min(pages.Count(), int(std::size(PageDone)));
+  for (int i = 0; i < count; ++i) {
+    const TRuxBattleEventPageItem& page = *pages.Items(i);
+    if (PageDone[i] || page.Trigger.Flags == 0) continue;
+    if (!PageConditionsHold(page.Trigger)) continue;
+    PageDone[i] = true;
+    PushList(0, page.Commands);
+    return true;
+  }
+  return false;
+}
