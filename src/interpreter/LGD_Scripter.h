@@ -263,6 +263,7 @@ protected:
   void CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // Battles and battle events (LGD_ScripterBattle.cpp).
   static std::span<const TRuxgCommand> BattleCommands();
+  void CmdStartBattle(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeMonsterHp(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeMonsterSp(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeMonsterState(TRuxgScriptData& frame, const TRuxEventScriptLine& line);

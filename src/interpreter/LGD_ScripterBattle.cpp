@@ -8,12 +8,14 @@
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
-#include "shell/GameScenes.h"
+#include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/LS_Field.h"
 
 namespace {
 
@@ -24,10 +26,6 @@ int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
   case 1: return RuxgSystem->GetVariable(line.Param(k + 1));
   }
   return 0;
-}
-
-TRuxBattleScene* BattleSceneObject() {
-  return dynamic_cast<TRuxBattleScene*>(SceneObject(TRuxBattleScene::kSceneNumber));
 }
 
 // A pool without a maximum counts as 0 percent full rather than dividing by zero.
@@ -62,6 +60,7 @@ bool PageConditionsHold(const TRuxBattleEventTrigger& trigger) {
 std::span<const TRuxgCommand> TRuxgBaseScripter::BattleCommands() {
   using T = TRuxgBaseScripter;
   static const TRuxgCommand commands[] = {
+      {ecStartBattle, &T::CmdStartBattle},
       {ecChangeMonsterHp, &T::CmdChangeMonsterHp},
       {ecChangeMonsterSp, &T::CmdChangeMonsterSp},
       {ecChangeMonsterState, &T::CmdChangeMonsterState},
@@ -75,8 +74,30 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::BattleCommands() {
 }
 
 bool TRuxgBaseScripter::EscapedFromBattle() {
-  const TRuxBattleScene* battle = BattleSceneObject();
+  const TRuxBattleScene* battle = BattleScene;
   return battle && battle->OutcomeSlot.Read() == TRuxBattleScene::kEscape;
+}
+
+void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  if (!BattleScene || !FieldScene) return;
+  TRuxBattleScene& battle = *BattleScene;
+  battle.TroopId = ValuePair(line, 0);
+  if (line.Param(2) == 1) {
+    battle.BackgroundName = line.Text;
+  } else if (!RuxgSystem->BattleBackground.empty()) {
+    battle.BackgroundName = RuxgSystem->BattleBackground;
+  } else {
+    const TRuxGroundItem* ground = DataBase->Ground().Find(RuxgParty->TerrainID());
+    battle.BackgroundName = ground ? ground->BattleBackground : std::string();
+  }
+  battle.CanEscape = line.Param(3) > 0 ? 1 : 0;
+  battle.DefeatContinues = line.Param(4) > 0 ? 1 : 0;
+  battle.FirstStrike = uint8_t(line.Param(5));
+  frame.BranchSlot(line.Indent);  // The slot exists before the battle writes it.
+  battle.OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  FieldScene->StartBattle();
+  // 1: an escape ends this list; 2: the escape case runs.
+  EndOnEscape = line.Param(3) == 1;
 }
 
 void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -116,7 +137,7 @@ void TRuxgBaseScripter::CmdShowMonster(TRuxgScriptData&, const TRuxEventScriptLi
 }
 
 void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  if (TRuxBattleScene* battle = BattleSceneObject()) {
+  if (TRuxBattleScene* battle = BattleScene) {
     battle->BackgroundName = line.Text;
     battle->LoadBackground();
   }
@@ -148,7 +169,7 @@ void TRuxgBaseScripter::CmdEndBattle(TRuxgScriptData&, const TRuxEventScriptLine
   // Raises the battle's end: nothing after this line runs in this frame. On
   // the map there is no battle to leave, and nothing would catch the raise.
   if (RuxgSystem->Scene != TRuxgSystem::kSceneBattle) return;
-  if (TRuxBattleScene* battle = BattleSceneObject()) battle->FinishBattle(TRuxBattleScene::kAborted);
+  if (TRuxBattleScene* battle = BattleScene) battle->FinishBattle(TRuxBattleScene::kAborted);
 }
 
 bool TRuxgBattleScripter::StartBattlePage(int32_t troopId) {

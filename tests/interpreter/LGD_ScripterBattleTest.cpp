@@ -31,13 +31,17 @@ protected:
     TRuxMonGroupItem& troop = *rig.dataBase.MonGroup().GetOrCreate(1);
     for (int i = 0; i < 3; ++i) troop.Members.AddNew()->MonsterId = 1;
     troop.Members.Items(2)->Hidden = true;
-    RuxgMonster->SetUp(1);
     auto owned = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
     scene = owned.get();
+    BattleScene = scene;
     SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(owned));
     RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
+    RuxgMonster->SetUp(1);  // After the scene, whose reset clears the troop.
   }
-  ~BattleEvents() override { SetSceneObject(TRuxBattleScene::kSceneNumber, nullptr); }
+  ~BattleEvents() override {
+    BattleScene = nullptr;
+    SetSceneObject(TRuxBattleScene::kSceneNumber, nullptr);
+  }
 
   // Runs the list on the battle interpreter as far as it goes in one frame.
   void RunBattleList(const TRuxEventScriptList& list) {
@@ -195,21 +199,57 @@ TEST_F(BattleEvents, EndBattleRunsNoCaseOfTheBattleCommand) {
   EXPECT_EQ(TScripterRig::Var(3), 1);
 }
 
-TEST_F(BattleEvents, AnEscapeEndsTheListThatAskedForIt) {
-  for (uint8_t outcome : {TRuxBattleScene::kEscape, TRuxBattleScene::kVictory}) {
-    SCOPED_TRACE(int(outcome));
+TEST_F(BattleEvents, StartBattleFillsTheSceneAndTakesTheOutcome) {
+  // Escape setting 2 runs the escape case; setting 1 ends the list instead.
+  for (int escape : {2, 1}) {
+    SCOPED_TRACE(escape);
     RuxgSystem->Scene = TRuxgSystem::kSceneField;
     RuxgSystem->SetVariable(1, 0);
+    RuxgSystem->SetVariable(4, 1);
     RuxgScripter->StartList(0, Script({
-        Cmd(ecEscapeCase, 0), SetVar(1, 1, 2), Cmd(20713, 0), SetVar(0, 1, 5)}));
-    TRuxgScriptData& frame = RuxgScripter->TopFrame();
-    frame.BranchSlot(0) = outcome;
-    scene->OutcomeSlot = TRuxResultSlot(RuxgScripter->BranchSlotAccess(frame.ID, 0));
-    RuxgScripter->EndOnEscape = true;
+        Cmd(ecStartBattle, 0, {1, 4, 1, escape, 1, 1}, "Cave"),
+        Cmd(ecVictoryCase, 0), SetVar(1, 1, 1),
+        Cmd(ecEscapeCase, 0), SetVar(1, 1, 2),
+        Cmd(20713, 0), AddVar(0, 1, 10),
+    }));
     RuxgScripter->UpdateMain();
-    EXPECT_FALSE(RuxgScripter->EndOnEscape);
+    ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
+    EXPECT_EQ(scene->TroopId, 1);  // From variable 4.
+    EXPECT_EQ(scene->BackgroundName, "Cave");
+    EXPECT_EQ(scene->CanEscape, 1);
+    EXPECT_EQ(scene->DefeatContinues, 1);
+    EXPECT_EQ(scene->FirstStrike, 1);
+    EXPECT_EQ(RuxgScripter->EndOnEscape, escape == 1);
+    // The battle ends in an escape and hands back to the map.
+    scene->OutcomeSlot.Write(TRuxBattleScene::kEscape);
+    RuxgSystem->Scene = TRuxgSystem::kSceneField;
+    RuxgScripter->UpdateMain();
     EXPECT_FALSE(RuxgScripter->IsRunning());
-    EXPECT_EQ(TScripterRig::Var(1), outcome == TRuxBattleScene::kEscape ? 0 : 5);
+    EXPECT_EQ(TScripterRig::Var(1), escape == 2 ? 12 : 0);
+  }
+}
+
+TEST_F(BattleEvents, StartBattleBackgrounds) {
+  rig.dataBase.Ground().GetOrCreate(RuxgParty->TerrainID())->BattleBackground = "Grass";
+  struct Case {
+    int32_t fromText;
+    const char* mapBackground;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1, "Sky", "Cave"},  // The command's own file.
+      {0, "Sky", "Sky"},   // The map's.
+      {0, "", "Grass"},    // The terrain's under the party.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    RuxgSystem->Scene = TRuxgSystem::kSceneField;
+    RuxgSystem->BattleBackground = c.mapBackground;
+    RuxgScripter->StartList(0, Script({Cmd(ecStartBattle, 0, {0, 1, c.fromText, 0, 0, 0}, "Cave")}));
+    RuxgScripter->UpdateMain();
+    EXPECT_EQ(scene->BackgroundName, c.want);
+    EXPECT_EQ(scene->CanEscape, 0);
+    EXPECT_EQ(scene->FirstStrike, 0);
   }
 }
 
