@@ -583,9 +583,7 @@ void TRuxBattleScene::RunBattleEvents() {
     // the game-over screen clears it.
     if (RuxgSystem->Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
     CheckBattleEnd();
-    // FIXME: the next eligible battle event page of the troop starts here
-    // (StartBattlePage); without it no battle event runs.
-    if (!RuxgBattleScripter->IsRunning()) return;
+    if (!RuxgBattleScripter->StartBattlePage(TroopId)) return;
   }
 }
 

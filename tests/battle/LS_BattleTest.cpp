@@ -343,6 +343,26 @@ TEST(BattleScene, TheTimerRunningOutAbortsTheBattle) {
   EXPECT_EQ(RuxgPartyInfo->WinCount + RuxgPartyInfo->EscapeCount + RuxgPartyInfo->DefeatCount, 0);
 }
 
+TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
+  TBattleSceneRig rig;
+  rig.Monster(1, 10);
+  rig.Troop({1});
+  TRuxBattleEventPageItem& page = rig.dataBase.MonGroup().Get(1).Pages.Get(1);
+  page.Trigger.Flags = TRuxBattleEventTrigger::kSwitchA;
+  page.Trigger.SwitchAId = 1;
+  page.Commands = scriptertest::Script({scriptertest::SetVar(0, 1, 7), scriptertest::Cmd(ecEndBattle, 0),
+                                        scriptertest::SetVar(0, 1, 8)});
+  RuxgSystem->SetSwitch(1, 1);
+  uint8_t outcome = 255;
+  rig.scene.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
+  rig.Run(1);
+  EXPECT_EQ(TScripterRig::Var(1), 7);
+  EXPECT_EQ(outcome, TRuxBattleScene::kAborted);
+  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(RuxgPartyInfo->BattleCount, 1);
+  EXPECT_EQ(RuxgPartyInfo->WinCount + RuxgPartyInfo->EscapeCount + RuxgPartyInfo->DefeatCount, 0);
+}
+
 TEST(BattleScene, PauseEndsEarlyOnDecisionOrShiftAndWaitsWhileCancelIsHeld) {
   struct Case {
     const char* keys;
