@@ -135,6 +135,58 @@ public:
   TRuxBattleMessageWindow MessageLines;
 
   // Battle actions (LS_BattleAction.cpp)
+  // The battler's turn of the execution phase: its state effects, then its
+  // action, shown line by line with its sounds and pauses. Nothing happens for a
+  // battler that can no longer do what it chose (out of the party, skill or item
+  // gone, a target position beyond the party).
+  void ExecuteAction(TRuxgUnitItem& unit);
+  // State counters, recoveries and per-turn losses (never lethal) with their lines.
+  void StateTurnEffects(TRuxgUnitItem& unit);
+  // A single target that is down gives way to the first living battler of its
+  // side; false when none lives.
+  bool RetargetIfDown(TRuxgUnitItem& unit);
+  void BasicAction(TRuxgUnitItem& unit);
+  void NormalAttack(TRuxgUnitItem& unit);
+  void AttackTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target);
+  // One hit: the miss, critical and variance rolls, the damage, the weapon's states.
+  void AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target);
+  // The operations below that answer report whether anything happened (and was
+  // shown). Chances are percent unless named otherwise.
+  // damage capped at 999 after the defense halvings; cureTenths: chance in tenths
+  // that the blow cures states.
+  bool DealDamage(TRuxgUnitItem& target, int32_t damage, int cureTenths, int success);
+  void ShowMiss(TRuxgUnitItem& target);
+  void ShowDeath(TRuxgUnitItem& target, int line);
+  void DamageCuresStates(TRuxgUnitItem& target, int line);
+  void SelfDestruct(TRuxgUnitItem& unit);
+  void MonsterFlees(TRuxgUnitItem& unit);
+  void Transform(TRuxgUnitItem& unit);
+  // The skill's lines and SP cost (none when an item casts it), then its effects.
+  void UseSkill(TRuxgUnitItem& unit);
+  void SkillEffects(TRuxgUnitItem& unit);
+  void SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target);
+  void UseItem(TRuxgUnitItem& unit);
+  void MedicineOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target);
+  bool RestoreHp(TRuxgUnitItem& target, int32_t amount, int success);
+  // kind 1 SP, 2..5 attack, defense, spirit, agility.
+  bool LowerParameter(TRuxgUnitItem& target, int kind, int success, int32_t amount);
+  bool RaiseParameter(TRuxgUnitItem& target, int kind, int success, int32_t amount);
+  bool DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success, int32_t amount);
+  bool DrainSp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success, int32_t amount);
+  // True even when the state does not take.
+  bool InflictState(TRuxgUnitItem& target, int state, int success);
+  bool CureState(TRuxgUnitItem& target, int state, int success);
+  bool LowerAttributeResistance(TRuxgUnitItem& target, int attribute, int success);
+  bool RaiseAttributeResistance(TRuxgUnitItem& target, int attribute, int success);
+  // Empties the lines from MessageLine to the last.
+  void ClearFromLine();
+
+private:
+  void ShowResistance(TRuxgUnitItem& target, int attribute, int term);
+  // Runs frames until the troop's animation has ended.
+  void WaitForAnimation();
+
+public:
   // End of battle actions
 
 private:

@@ -1,0 +1,664 @@
+// The battle scene's execution of one battler's action: per-turn state effects,
+// attacks, skills, items and transformations with their rolls, and the lines,
+// sounds and pauses that show them.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "battle/LGD_Monster.h"
+#include "battle/LGD_Player.h"
+#include "battle/LGD_Unit.h"
+#include "battle/LS_Battle.h"
+#include "data/DataBaseObj.h"
+#include "shell/GameRandom.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Screen.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+constexpr int kIncapacitated = 1;
+constexpr int32_t kMaxAmount = 999;  // Damage and changes are shown and applied up to this.
+constexpr char kThinSpace = '\x01';  // The text drawer advances 3 pixels for it.
+
+// Vocabulary terms of the battle messages.
+enum : int {
+  kTermAttacks = 11, kTermCriticalOnMonster = 12, kTermCriticalOnActor = 13, kTermDefends = 14,
+  kTermWatches = 15, kTermGathers = 16, kTermSelfDestructs = 17, kTermFlees = 18,
+  kTermTransforms = 19, kTermMonsterDamage = 20, kTermMonsterNoDamage = 21, kTermActorDamage = 22,
+  kTermActorNoDamage = 23, kTermFailure = 24, kTermMiss = 27, kTermItemUse = 28, kTermRecovered = 29,
+  kTermRaised = 30, kTermLowered = 31, kTermDrainedMonster = 32, kTermDrainedActor = 33,
+  kTermResistanceRaised = 34, kTermResistanceLowered = 35, kTermHp = 124, kTermSp = 125,
+  kTermFirstParameter = 130,  // + 2..5: attack, defense, spirit, agility.
+};
+// Failure message number whose miss is an evasion (the sound plays, agility counts).
+constexpr int32_t kEvasionFailure = 3;
+// Extra miss chance of a target whose armor raises evasion.
+constexpr long double kRaisedEvasion = 25;
+// Parameter kind 1 of LowerParameter and RaiseParameter; 2..5 are the buffs.
+constexpr int kKindSp = 1;
+
+const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
+
+// "<lead>", thin space, the amount, thin space, "<term>".
+std::string WithAmount(const std::string& lead, int32_t amount, const std::string& term) {
+  return lead + kThinSpace + std::to_string(amount) + kThinSpace + term;
+}
+std::string DamageText(const TRuxgUnitItem& target, int32_t amount, int term) {
+  return WithAmount(target.GetName() + "  ", amount, Term(term));
+}
+// Recovery, raise and lowering of a quantity.
+std::string ChangeText(const TRuxgUnitItem& target, int quantity, int32_t amount, int term) {
+  return WithAmount(target.GetName() + "  " + Term(quantity) + "- ", amount, Term(term));
+}
+std::string DrainText(const TRuxgUnitItem& target, int quantity, int32_t amount) {
+  return WithAmount(target.GetName() + "  " + Term(quantity) + " ?", amount,
+                    Term(target.IsMonster() ? kTermDrainedMonster : kTermDrainedActor));
+}
+
+TRuxgMonsterItem* AsMonster(TRuxgUnitItem& unit) { return dynamic_cast<TRuxgMonsterItem*>(&unit); }
+
+bool Defends(const TRuxgUnitItem& unit) {
+  return unit.Action.Kind == TRuxgUnitActItem::kBasic && unit.Action.BasicType == TRuxgUnitActItem::kDefend;
+}
+// Defending halves, strong defense halves once more.
+int32_t DefendedAmount(const TRuxgUnitItem& target, int32_t amount) {
+  if (!Defends(target)) return amount;
+  amount /= 2;
+  if (target.StrongDefense()) amount /= 2;
+  return amount;
+}
+
+// Base damage spread by about two fifths of itself around the base.
+int32_t WithVariance(int32_t damage) {
+  const int32_t spread = std::max(1, 4 * damage / 10);
+  return damage + RandomInt(spread + 1) - spread / 2;
+}
+
+// Miss chance in percent scaled by the agilities, in extended precision: a
+// faster target evades more, one whose armor raises evasion 25 points more.
+// A halving state can bring an agility to 0: an attacker without agility then
+// always misses a target that has some, and two without agility never miss.
+long double EvasiveMiss(const TRuxgUnitItem& unit, const TRuxgUnitItem& target, long double miss) {
+  if (!unit.IgnoreEvasion()) {
+    miss = ((static_cast<long double>(target.Agility()) / unit.Agility() - 1) / 2 + 1) * miss;
+    if (target.RaiseEvasion()) miss += kRaisedEvasion;
+  }
+  if (!target.CanAct() || std::isnan(miss)) miss = 0;
+  return miss;
+}
+
+// A percentage rounded to the nearest integer, halves to even. Beyond +-10000
+// every roll and every product with another percentage decides the same way,
+// so the bound keeps an infinite miss chance from overflowing.
+int32_t RoundPercent(long double percent) {
+  return static_cast<int32_t>(std::nearbyint(std::clamp<long double>(percent, -10000, 10000)));
+}
+
+int32_t HalvedCost(const TRuxgUnitItem& unit, int32_t cost) { return unit.HalfSpCost() ? (cost + 1) / 2 : cost; }
+
+int StateCount() { return DataBase->Status().Count(); }
+
+// Null outside the troop.
+TRuxgMonsterItem* TroopMember(int position) { return position >= 0 ? RuxgMonster->Items(position) : nullptr; }
+
+// Calls visit(target) for the action's target or for each battler of the target
+// side in order; targets that do not exist are skipped.
+template <class TVisit>
+void ForEachTarget(const TRuxgUnitActItem& action, TVisit visit) {
+  switch (action.TargetKind) {
+  case TRuxgUnitActItem::kOneActor:
+    if (TRuxgPlayerItem* member = RuxgPartyInfo->Member(action.TargetIndex)) visit(*member);
+    break;
+  case TRuxgUnitActItem::kAllActors:
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
+      if (TRuxgPlayerItem* member = RuxgPartyInfo->Member(i)) visit(*member);
+    break;
+  case TRuxgUnitActItem::kOneMonster:
+    if (TRuxgMonsterItem* monster = TroopMember(action.TargetIndex)) visit(*monster);
+    break;
+  case TRuxgUnitActItem::kAllMonsters:
+    for (int i = 0; i < RuxgMonster->Count(); ++i) visit(*RuxgMonster->Items(i));
+    break;
+  default: break;
+  }
+}
+
+// The troop's animation target for the action's target.
+int32_t AnimationTarget(const TRuxgUnitActItem& action) {
+  switch (action.TargetKind) {
+  case TRuxgUnitActItem::kOneMonster: return action.TargetIndex;
+  case TRuxgUnitActItem::kAllMonsters: return TRuxgMonster::kTargetAllMonsters;
+  default: return TRuxgMonster::kTargetParty;
+  }
+}
+
+}  // namespace
+
+void TRuxBattleScene::ExecuteAction(TRuxgUnitItem& unit) {
+  TRuxgUnitActItem& action = unit.Action;
+  if (FirstStrike && unit.IsMonster()) return;
+  if (unit.IsActor() && !RuxgPartyInfo->IsMember(unit.ID)) return;
+  if (action.Kind == TRuxgUnitActItem::kSkill && !unit.CanUseSkill(action.SkillId)) return;
+  if (action.Kind == TRuxgUnitActItem::kItem && RuxgPartyInfo->QuantityOf(action.ItemId) < 1) return;
+  if (action.TargetKind == TRuxgUnitActItem::kOneActor && action.TargetIndex >= RuxgPartyInfo->MemberCount) return;
+  if (unit.IsMonster() && action.Kind == TRuxgUnitActItem::kSkill &&
+      action.TargetKind == TRuxgUnitActItem::kOneMonster) {
+    const TRuxgMonsterItem* target = TroopMember(action.TargetIndex);
+    if (!target || !target->SkillUseful(action.SkillId)) return;
+  }
+  if (action.Kind == TRuxgUnitActItem::kAutomatic || unit.IsBerserk() || unit.IsConfused()) unit.ChooseAction();
+  TRuxgMonsterItem* monster = AsMonster(unit);
+  if (monster) monster->SetFlash(31, 31, 31, 10, 10);
+  StateTurnEffects(unit);
+  if (action.Kind == TRuxgUnitActItem::kNone) {
+    if (monster) monster->SetFlash(31, 31, 31, 0, 0);
+    return;
+  }
+  ClearLines();
+  Pause(4, 4);
+  switch (action.Kind) {
+  case TRuxgUnitActItem::kBasic: BasicAction(unit); break;
+  case TRuxgUnitActItem::kSkill: UseSkill(unit); break;
+  case TRuxgUnitActItem::kTransform: Transform(unit); break;
+  case TRuxgUnitActItem::kItem: UseItem(unit); break;
+  default: break;
+  }
+  if (action.SwitchOn > 0) RuxgSystem->SetSwitch(action.SwitchOn, 1);
+  if (action.SwitchOff > 0) RuxgSystem->SetSwitch(action.SwitchOff, 0);
+}
+
+void TRuxBattleScene::StateTurnEffects(TRuxgUnitItem& unit) {
+  const int shown = unit.WorstState();
+  for (int state = 1; state <= StateCount(); ++state) {
+    const int turns = unit.StateCounter(state);
+    if (turns < 1) continue;
+    const TRuxStatusItem& record = DataBase->Status().Get(state);
+    if (turns > record.RecoveryTurns && RandomInt(100) < record.RecoveryChance) {
+      unit.RemoveState(state);
+      if (state == shown) {
+        ClearLines();
+        Pause(4, 4);
+        SetLine(0, unit.GetName() + record.RecoverMessage);
+        Pause(20, 60);
+      }
+      continue;
+    }
+    unit.SetStateCounter(state, turns + 1);
+    unit.LoseHp(unit.MaxHp() * record.HpLossPercent / 100 + record.HpLossAmount, false);
+    unit.LoseSp(unit.MaxSp() * record.SpLossPercent / 100 + record.SpLossAmount);
+  }
+  if (shown > 0 && unit.HasState(shown)) {
+    const std::string& message = DataBase->Status().Get(shown).TurnMessage;
+    if (!message.empty()) {
+      ClearLines();
+      Pause(4, 4);
+      SetLine(0, unit.GetName() + message);
+      Pause(20, 60);
+    }
+  }
+}
+
+bool TRuxBattleScene::RetargetIfDown(TRuxgUnitItem& unit) {
+  TRuxgUnitActItem& action = unit.Action;
+  if (action.TargetKind == TRuxgUnitActItem::kOneActor) {
+    const TRuxgPlayerItem* target = RuxgPartyInfo->Member(action.TargetIndex);
+    if (target && target->IsAlive()) return true;
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) {
+      const TRuxgPlayerItem* member = RuxgPartyInfo->Member(i);
+      if (member && member->IsAlive()) {
+        action.TargetIndex = i;
+        return true;
+      }
+    }
+    return false;
+  }
+  if (action.TargetKind == TRuxgUnitActItem::kOneMonster) {
+    const TRuxgMonsterItem* target = TroopMember(action.TargetIndex);
+    if (target && target->IsAlive()) return true;
+    for (int i = 0; i < RuxgMonster->Count(); ++i) {
+      if (RuxgMonster->Items(i)->IsAlive()) {
+        action.TargetIndex = i;
+        return true;
+      }
+    }
+    return false;
+  }
+  return true;
+}
+
+void TRuxBattleScene::BasicAction(TRuxgUnitItem& unit) {
+  const auto announce = [&](int term) {
+    SetLine(0, unit.GetName() + Term(term));
+    Pause(20, 60);
+  };
+  switch (unit.Action.BasicType) {
+  case TRuxgUnitActItem::kAttack:
+  case TRuxgUnitActItem::kAttackTwice: NormalAttack(unit); break;
+  case TRuxgUnitActItem::kDefend: announce(kTermDefends); break;
+  case TRuxgUnitActItem::kWatch: announce(kTermWatches); break;
+  case TRuxgUnitActItem::kGatherStrength:
+    announce(kTermGathers);
+    unit.Charged = true;
+    break;
+  case TRuxgUnitActItem::kSelfDestruct: SelfDestruct(unit); break;
+  case TRuxgUnitActItem::kFlee: MonsterFlees(unit); break;
+  default: break;
+  }
+}
+
+void TRuxBattleScene::NormalAttack(TRuxgUnitItem& unit) {
+  if (!RetargetIfDown(unit)) return;
+  SetLine(0, unit.GetName() + Term(kTermAttacks));
+  unit.LoseSp(HalvedCost(unit, unit.WeaponSpCost()));
+  if (unit.IsMonster()) {
+    RuxgMonster->PlayAnimation(0, TRuxgMonster::kTargetParty);
+  } else if (const TRuxgPlayerItem* actor = dynamic_cast<const TRuxgPlayerItem*>(&unit)) {
+    const int32_t target = AnimationTarget(unit.Action);
+    if (actor->AttackAnimation() > 0) RuxgMonster->PlayAnimation(actor->AttackAnimation(), target);
+    if (actor->SecondAttackAnimation() > 0) {
+      WaitForAnimation();
+      RuxgMonster->PlayAnimation(actor->SecondAttackAnimation(), target);
+    }
+  }
+  Pause(20, 40);
+  WaitForAnimation();
+  ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { AttackTarget(unit, target); });
+}
+
+void TRuxBattleScene::AttackTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
+  if (target.IsAlive()) AttackHit(unit, target);
+  if ((unit.AttackTwice() || unit.Action.BasicType == TRuxgUnitActItem::kAttackTwice) && target.IsAlive() &&
+      unit.Action.Kind != TRuxgUnitActItem::kNone)
+    AttackHit(unit, target);
+}
+
+void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
+  MessageLine = 1;
+  ClearFromLine();
+  Pause(4, 4);
+  long double miss = 100 - unit.HitRate() * unit.StateHitRate() / 100;
+  miss = EvasiveMiss(unit, target, miss);
+  if (RandomInt(10000) < miss * 100) {
+    ShowMiss(target);
+    return;
+  }
+  double critical = unit.CriticalChance();
+  if (target.PreventCritical() || unit.IsSameKind(target)) critical = 0;
+  const bool isCritical = RandomInt(10000) < static_cast<long double>(critical) * 100;
+  if (isCritical) {
+    SetLine(1, Term(target.IsActor() ? kTermCriticalOnActor : kTermCriticalOnMonster));
+    MessageLine = 2;
+    Pause(10, 10);
+  }
+  int32_t damage = unit.AttackDamage(target);
+  if (isCritical)
+    damage *= 3;
+  else if (unit.Charged)
+    damage *= 2;
+  unit.Charged = false;
+  DealDamage(target, WithVariance(damage), 10, 100);
+  if (target.Hp <= 0) return;
+  for (int state = 1; state <= StateCount(); ++state) {
+    const int32_t chance = unit.AttackStateChance(state);
+    if (chance > 0 && !target.HasState(state)) InflictState(target, state, chance);
+  }
+}
+
+bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cureTenths, int success) {
+  if (RandomInt(100) >= success) return false;
+  ClearFromLine();
+  damage = std::min(kMaxAmount, DefendedAmount(target, damage));
+  if (TRuxgMonsterItem* monster = AsMonster(target)) {
+    const std::string text = damage < 1 ? target.GetName() + Term(kTermMonsterNoDamage)
+                                        : DamageText(target, damage, kTermMonsterDamage);
+    Pause(4, 4);
+    SetLine(MessageLine, text);
+    RuxgSystem->PlaySystemSound(ssEnemyDamaged);
+    monster->SetBlink(20);
+  } else {
+    const std::string text =
+        damage < 1 ? target.GetName() + Term(kTermActorNoDamage) : DamageText(target, damage, kTermActorDamage);
+    Pause(4, 4);
+    SetLine(MessageLine, text);
+    RuxgSystem->PlaySystemSound(ssActorDamaged);
+    if (damage > 0) RuxgScreen->SetShake(3, 5, 8);
+  }
+  Pause(20, 40);
+  target.LoseHp(damage, true);
+  if (target.Hp == 0)
+    ShowDeath(target, MessageLine + 1);
+  else if (target.Hp > 0 && RandomInt(10) < cureTenths)
+    DamageCuresStates(target, MessageLine + 1);
+  Pause(0, 20);
+  return true;
+}
+
+void TRuxBattleScene::ShowMiss(TRuxgUnitItem& target) {
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, target.GetName() + Term(kTermMiss));
+  RuxgSystem->PlaySystemSound(ssEvasion);
+  Pause(20, 60);
+}
+
+void TRuxBattleScene::ShowDeath(TRuxgUnitItem& target, int line) {
+  const TRuxStatusItem& incapacitated = DataBase->Status().Get(kIncapacitated);
+  SetLine(line, target.GetName() + (target.IsMonster() ? incapacitated.MonsterMessage : incapacitated.ActorMessage));
+  if (TRuxgMonsterItem* monster = AsMonster(target)) {
+    RuxgSystem->PlaySystemSound(ssEnemyDefeated);
+    monster->StartFade();
+  }
+  Pause(36, 40);
+}
+
+void TRuxBattleScene::DamageCuresStates(TRuxgUnitItem& target, int line) {
+  for (int state = 1; state <= StateCount(); ++state) {
+    if (!target.HasState(state)) continue;
+    const TRuxStatusItem& record = DataBase->Status().Get(state);
+    if (RandomInt(100) >= record.DamageRecovery) continue;
+    target.RemoveState(state);
+    for (int i = line; i < TRuxBattleMessageWindow::kLines; ++i) SetLine(i, "");
+    Pause(4, 4);
+    SetLine(line, target.GetName() + record.RecoverMessage);
+    Pause(20, 40);
+  }
+}
+
+void TRuxBattleScene::SelfDestruct(TRuxgUnitItem& unit) {
+  SetLine(0, unit.GetName() + Term(kTermSelfDestructs));
+  unit.Shown = false;
+  RuxgSystem->PlaySystemSound(ssEnemyDefeated);
+  if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->StartBurst();
+  Pause(20, 40);
+  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) {
+    TRuxgPlayerItem* member = RuxgPartyInfo->Member(i);
+    if (!member || !member->IsAlive()) continue;
+    MessageLine = 1;
+    ClearFromLine();
+    Pause(4, 4);
+    const int32_t damage = std::max(0, unit.Attack() - member->Defense() / 2);
+    DealDamage(*member, WithVariance(damage), 10, 100);
+  }
+}
+
+void TRuxBattleScene::MonsterFlees(TRuxgUnitItem& unit) {
+  SetLine(0, unit.GetName() + Term(kTermFlees));
+  unit.Shown = false;
+  RuxgSystem->PlaySystemSound(ssEscape);
+  if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->StartFade();
+  Pause(36, 60);
+}
+
+void TRuxBattleScene::Transform(TRuxgUnitItem& unit) {
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(0, unit.GetName() + Term(kTermTransforms));
+  if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->Transform(unit.Action.TransformTo);
+  Pause(20, 60);
+}
+
+void TRuxBattleScene::UseSkill(TRuxgUnitItem& unit) {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(unit.Action.SkillId);
+  SetLine(0, unit.GetName() + skill.Message1);
+  MessageLine = 1;
+  if (!skill.Message2.empty()) {
+    Pause(20, 40);
+    SetLine(1, skill.Message2);
+    MessageLine = 2;
+  }
+  if (unit.Action.Kind != TRuxgUnitActItem::kItem) unit.LoseSp(HalvedCost(unit, skill.SpCost));
+  SkillEffects(unit);
+}
+
+void TRuxBattleScene::SkillEffects(TRuxgUnitItem& unit) {
+  const TRuxSkillItem& skill = DataBase->Skill().Get(unit.Action.SkillId);
+  if (skill.Type == TRuxSkillItem::kNormal) {
+    // A revive skill still finds its fallen target.
+    const bool revives = skill.Scope > 1 && skill.HasState(kIncapacitated);
+    if (!revives && !RetargetIfDown(unit)) return;
+    if (skill.Animation > 0) RuxgMonster->PlayAnimation(skill.Animation, AnimationTarget(unit.Action));
+    Pause(20, 40);
+    WaitForAnimation();
+    ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { SkillOnTarget(unit, target); });
+  } else if (skill.Type == TRuxSkillItem::kSwitch) {
+    RuxgSystem->PlaySound(skill.Sound);
+    RuxgSystem->SetSwitch(skill.SwitchID, 1);
+    Pause(20, 60);
+  }
+}
+
+void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
+  if (!target.Shown) return;
+  const TRuxSkillItem& skill = DataBase->Skill().Get(unit.Action.SkillId);
+  const int32_t effect = unit.SkillEffect(skill.ID, target);
+  int32_t success = skill.SuccessRate;
+  const bool onEnemies = skill.Scope <= 1;
+  if (skill.FailureMessage == kEvasionFailure && onEnemies) {
+    const long double hit = static_cast<long double>(unit.StateHitRate()) * success / 100;
+    const long double miss = EvasiveMiss(unit, target, 100 - hit);
+    success = RoundPercent(100 - miss);
+  }
+  const int attributes = DataBase->Attrib().Count();
+  bool happened = false;
+  if (!onEnemies) {
+    const bool revives = skill.HasState(kIncapacitated);
+    if (!target.IsAlive() && !revives) return;
+    ClearFromLine();
+    const bool wasDown = target.Hp == 0;
+    if (skill.AffectHp) happened |= RestoreHp(target, effect, success);
+    if (skill.AffectSp) happened |= RaiseParameter(target, kKindSp, success, effect);
+    const bool raises[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit, skill.AffectAgility};
+    for (int i = 0; i < 4; ++i)
+      if (raises[i]) happened |= RaiseParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
+    for (int state = 1; state <= StateCount(); ++state)
+      if (skill.HasState(state)) happened |= CureState(target, state, success);
+    if (skill.ChangesResistance)
+      for (int attribute = 1; attribute <= attributes; ++attribute)
+        if (skill.HasAttribute(attribute)) happened |= RaiseAttributeResistance(target, attribute, success);
+    if (wasDown && target.Hp > 0) target.GainHp(skill.AffectHp ? effect - 1 : target.MaxHp() * effect / 100 - 1);
+  } else {
+    if (!target.IsAlive()) return;
+    ClearFromLine();
+    if (skill.AffectHp && skill.Drain) {
+      happened |= DrainHp(unit, target, success, effect);
+      if (!target.IsAlive()) return;
+    }
+    if (skill.AffectSp && skill.Drain) happened |= DrainSp(unit, target, success, effect);
+    if (skill.AffectHp && !skill.Drain) {
+      happened |= DealDamage(target, effect, skill.AttackInfluence, success);
+      if (!target.IsAlive()) return;
+    }
+    if (skill.AffectSp && !skill.Drain) happened |= LowerParameter(target, kKindSp, success, effect);
+    if (happened || (!skill.AffectHp && !skill.AffectSp)) {
+      const bool lowers[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit, skill.AffectAgility};
+      for (int i = 0; i < 4; ++i)
+        if (lowers[i]) happened |= LowerParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
+      for (int state = 1; state <= StateCount(); ++state)
+        if (skill.HasState(state)) happened |= InflictState(target, state, success);
+      if (!target.IsAlive()) return;
+      if (skill.ChangesResistance)
+        for (int attribute = 1; attribute <= attributes; ++attribute)
+          if (skill.HasAttribute(attribute)) happened |= LowerAttributeResistance(target, attribute, success);
+    }
+  }
+  if (happened) return;
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, target.GetName() + Term(kTermFailure + skill.FailureMessage));
+  if (skill.FailureMessage == kEvasionFailure) RuxgSystem->PlaySystemSound(ssEvasion);
+  Pause(20, 60);
+}
+
+void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
+  const TRuxItemItem& item = DataBase->Item().Get(unit.Action.ItemId);
+  RuxgPartyInfo->CountItemUse(item.ID);
+  const bool special = item.Type == TRuxItemItem::kSpecial;
+  if (!special || !item.UseSkillMessages) {
+    SetLine(0, unit.GetName() + "  " + item.Name + Term(kTermItemUse));
+    MessageLine = 1;
+  }
+  if (special) {
+    unit.Action.SkillId = item.SkillID;
+    if (item.UseSkillMessages)
+      UseSkill(unit);
+    else
+      SkillEffects(unit);
+  } else if (item.Type == TRuxItemItem::kMedicine) {
+    RuxgSystem->PlaySystemSound(ssItemUse);
+    Pause(20, 60);
+    if (unit.Action.TargetKind == TRuxgUnitActItem::kOneActor || unit.Action.TargetKind == TRuxgUnitActItem::kAllActors)
+      ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { MedicineOnTarget(unit, target); });
+  } else if (item.Type == TRuxItemItem::kSwitch) {
+    RuxgSystem->PlaySystemSound(ssItemUse);
+    RuxgSystem->SetSwitch(item.SwitchID, 1);
+    Pause(20, 60);
+  }
+}
+
+void TRuxBattleScene::MedicineOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
+  const TRuxItemItem& item = DataBase->Item().Get(unit.Action.ItemId);
+  ClearFromLine();
+  if (item.IncapacitatedOnly && target.Hp > 0) return;
+  if (!item.UsableBy(target.ID)) return;
+  const bool wasDown = target.Hp == 0;
+  const int32_t hp = target.MaxHp() * item.HpPercent / 100 + item.HpAmount;
+  if (item.HpPercent > 0 || item.HpAmount > 0) RestoreHp(target, hp, 100);
+  if (item.SpPercent > 0 || item.SpAmount > 0)
+    RaiseParameter(target, kKindSp, 100, target.MaxSp() * item.SpPercent / 100 + item.SpAmount);
+  for (int state = 1; state <= StateCount(); ++state)
+    if (item.HasState(state)) CureState(target, state, 100);
+  if (wasDown && target.Hp > 0) target.GainHp(std::max(0, hp - 1));
+}
+
+bool TRuxBattleScene::RestoreHp(TRuxgUnitItem& target, int32_t amount, int success) {
+  if (RandomInt(100) >= success) return false;
+  ClearFromLine();
+  amount = std::min(kMaxAmount, amount);
+  if (target.Hp == 0 || amount == 0) return false;
+  const int32_t gained = target.GainHp(amount);
+  Pause(4, 4);
+  SetLine(MessageLine, ChangeText(target, kTermHp, gained, kTermRecovered));
+  Pause(20, 60);
+  return true;
+}
+
+bool TRuxBattleScene::LowerParameter(TRuxgUnitItem& target, int kind, int success, int32_t amount) {
+  if (RandomInt(100) >= success) return false;
+  amount = std::min(kMaxAmount, amount);
+  const int32_t lowered = kind == kKindSp ? target.LoseSp(amount) : target.ChangeBuff(kind, -amount);
+  if (lowered == 0) return false;
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, ChangeText(target, kind == kKindSp ? kTermSp : kTermFirstParameter + kind, lowered, kTermLowered));
+  Pause(20, 60);
+  return true;
+}
+
+bool TRuxBattleScene::RaiseParameter(TRuxgUnitItem& target, int kind, int success, int32_t amount) {
+  if (RandomInt(100) >= success) return false;
+  amount = std::min(kMaxAmount, amount);
+  // A recovery of SP is shown even when the SP were full.
+  const int32_t raised = kind == kKindSp ? target.GainSp(amount) : target.ChangeBuff(kind, amount);
+  if (raised == 0 && kind != kKindSp) return false;
+  ClearFromLine();
+  Pause(4, 4);
+  if (kind == kKindSp)
+    SetLine(MessageLine, ChangeText(target, kTermSp, raised, kTermRecovered));
+  else
+    SetLine(MessageLine, ChangeText(target, kTermFirstParameter + kind, raised, kTermRaised));
+  Pause(20, 60);
+  return true;
+}
+
+bool TRuxBattleScene::DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success, int32_t amount) {
+  if (RandomInt(100) >= success) return false;
+  amount = std::min(kMaxAmount, DefendedAmount(target, amount));
+  const int32_t drained = std::min(target.Hp, amount);
+  if (drained == 0) return false;
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, DrainText(target, kTermHp, drained));
+  Pause(20, 40);
+  target.LoseHp(drained, true);
+  unit.GainHp(drained);
+  if (target.Hp == 0) ShowDeath(target, MessageLine + 1);
+  Pause(0, 20);
+  return true;
+}
+
+bool TRuxBattleScene::DrainSp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success, int32_t amount) {
+  if (RandomInt(100) >= success) return false;
+  amount = std::min(kMaxAmount, amount);
+  const int32_t drained = std::min(target.Sp, amount);
+  if (drained == 0) return false;
+  target.LoseSp(drained);
+  unit.GainSp(drained);
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, DrainText(target, kTermSp, drained));
+  Pause(20, 60);
+  return true;
+}
+
+bool TRuxBattleScene::InflictState(TRuxgUnitItem& target, int state, int success) {
+  const TRuxStatusItem& record = DataBase->Status().Get(state);
+  if (target.HasState(state)) {
+    if (!record.AlreadyMessage.empty()) {
+      ClearFromLine();
+      Pause(4, 4);
+      SetLine(MessageLine, target.GetName() + record.AlreadyMessage);
+      Pause(20, 60);
+    }
+    return true;
+  }
+  const int32_t chance = success * record.InflictChanceFor(target.StateRank(state)) / 100;
+  const int32_t resisted = target.StateResistChance(state);
+  if (RandomInt(100) >= chance * (100 - resisted) / 100) return true;
+  target.AddState(state);
+  if (!target.HasState(state)) return true;
+  ClearFromLine();
+  if (target.Hp == 0) ShowDeath(target, MessageLine);
+  Pause(4, 4);
+  if (target.Hp > 0)
+    SetLine(MessageLine, target.GetName() + (target.IsMonster() ? record.MonsterMessage : record.ActorMessage));
+  Pause(20, 60);
+  return true;
+}
+
+bool TRuxBattleScene::CureState(TRuxgUnitItem& target, int state, int success) {
+  if (RandomInt(100) >= success || !target.HasState(state)) return false;
+  target.RemoveState(state);
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, target.GetName() + DataBase->Status().Get(state).RecoverMessage);
+  Pause(20, 60);
+  return true;
+}
+
+bool TRuxBattleScene::LowerAttributeResistance(TRuxgUnitItem& target, int attribute, int success) {
+  if (RandomInt(100) >= success || !target.LowerResistance(attribute)) return false;
+  ShowResistance(target, attribute, kTermResistanceLowered);
+  return true;
+}
+
+bool TRuxBattleScene::RaiseAttributeResistance(TRuxgUnitItem& target, int attribute, int success) {
+  if (RandomInt(100) >= success || !target.RaiseResistance(attribute)) return false;
+  ShowResistance(target, attribute, kTermResistanceRaised);
+  return true;
+}
+
+void TRuxBattleScene::ShowResistance(TRuxgUnitItem& target, int attribute, int term) {
+  ClearFromLine();
+  Pause(4, 4);
+  SetLine(MessageLine, target.GetName() + "--" + DataBase->Attrib().Get(attribute).Name + Term(term));
+  Pause(20, 60);
+}
+
+void TRuxBattleScene::ClearFromLine() {
+  for (int line = MessageLine; line < TRuxBattleMessageWindow::kLines; ++line) SetLine(line, "");
+}
+
+void TRuxBattleScene::WaitForAnimation() {
+  while (RuxgMonster->AnimationPlaying) Pause(1, 1);
+}
