@@ -397,9 +397,9 @@ void TRuxBattleScene::UpdateActorCommand() {
 void TRuxBattleScene::UpdateExecution() {
   RunBattleEvents();
   if (!TurnOrder.empty()) {
+    TRuxgUnitItem& unit = *TurnOrder.front();
     TurnOrder.erase(TurnOrder.begin());
-    // FIXME: the battler taken off the turn order executes its action here once
-    // the execution of actions exists.
+    ExecuteAction(unit);
   } else {
     FirstStrike = 0;
     OpenPartyCommands();

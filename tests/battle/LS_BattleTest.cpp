@@ -186,7 +186,7 @@ TEST(BattleScene, AFirstStrikeAlwaysEscapes) {
 
 TEST(BattleScene, AFirstStrikeKeepsTheMonstersStillForTheFirstTurnOnly) {
   TBattleSceneRig rig;
-  rig.Monster(1, 10);
+  rig.Monster(1, 10, 999);  // Outlasts the party's attacks of the first turn.
   rig.Troop({1});
   rig.scene.FirstStrike = 1;
   rig.Run(1);
