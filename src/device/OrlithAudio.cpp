@@ -199,6 +199,7 @@ void TOrlithAudio::Release() {
     std::lock_guard lock(m_lock);
     m_mixer.StopMusic();
     m_mixer.StopSounds();
+    m_mixer.StopMovieSound();
     m_mixer.SetSynth(nullptr);
     m_onWallClock = false;
   }
@@ -387,3 +388,21 @@ void TOrlithAudio::CancelSound(const std::string& path) {
 }
 
 void TOrlithAudio::CacheSound(const std::string& path) { LoadSound(path); }
+
+void TOrlithAudio::PlayMovieSound(std::shared_ptr<const TOrlithWave> sound) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.PlayMovieSound(std::move(sound));
+}
+
+void TOrlithAudio::PauseMovieSound(bool paused) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.PauseMovieSound(paused);
+}
+
+void TOrlithAudio::StopMovieSound() {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.StopMovieSound();
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "device/OrlithAudioMixer.h"
+#include "device/OrlithMovieSound.h"
 
 class TMidiSynth;
 class TOrlithAudioOutput;
@@ -34,6 +35,8 @@ class TOrlithWaveWriter;
 //   GetMusicLooping (the inn, an event condition), GetMidiTick (a variable
 //   operand); PlaySoundEx, StopSound; ReserveSound / CancelSound for the
 //   four menu sounds; TermWave then InitWave around a movie.
+// Display device: PlayMovieSound, PauseMovieSound, StopMovieSound for the
+//   sound track of a movie, which plays also between TermWave and InitWave.
 // Program end (shell): Release when the window is asked to close and again
 //   when it is destroyed (the second call does nothing); the destructor also
 //   releases.
@@ -48,7 +51,7 @@ class TOrlithWaveWriter;
 //
 // Values: volume 0..100 %, tempo 1..1000 % (a wave plays faster and higher,
 // MIDI only faster), balance 0 left, 50 centre, 100 right; clamped.
-class TOrlithAudio {
+class TOrlithAudio final : public TOrlithMovieSound {
 public:
   enum class TMode {
     Device,    // Real time on the sound card (or, without one, on the wall clock).
@@ -62,7 +65,7 @@ public:
   static constexpr const char* kSoundFontVariable = "TALMOR_SOUNDFONT";
 
   explicit TOrlithAudio(TMode mode);
-  ~TOrlithAudio();
+  ~TOrlithAudio() override;
   TOrlithAudio(const TOrlithAudio&) = delete;
   TOrlithAudio& operator=(const TOrlithAudio&) = delete;
 
@@ -118,6 +121,10 @@ public:
   void ReserveSound(const std::string& path);
   void CancelSound(const std::string& path);
   void CacheSound(const std::string& path);
+
+  void PlayMovieSound(std::shared_ptr<const TOrlithWave> sound) override;
+  void PauseMovieSound(bool paused) override;
+  void StopMovieSound() override;
 
   // Headless: mixes the next 1/60 s (kFrameSamples stereo frames) and writes
   // it to the WAVE output; out, when given, receives 2 x kFrameSamples

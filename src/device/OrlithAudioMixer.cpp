@@ -133,6 +133,18 @@ void TOrlithAudioMixer::PlaySound(std::shared_ptr<const TOrlithWave> wave, int v
 
 void TOrlithAudioMixer::StopSounds() { m_sounds.clear(); }
 
+void TOrlithAudioMixer::PlayMovieSound(std::shared_ptr<const TOrlithWave> wave) {
+  StopMovieSound();
+  if (!wave || wave->Frames() == 0) return;
+  m_movieSound.Step = StepFor(*wave, 100);
+  m_movieSound.Wave = std::move(wave);
+}
+
+void TOrlithAudioMixer::StopMovieSound() {
+  m_movieSound = TVoice();
+  m_movieSoundPaused = false;
+}
+
 void TOrlithAudioMixer::RenderVoice(TVoice& voice, float* out, int frames, const TFade* fade) {
   const TOrlithWave& wave = *voice.Wave;
   const uint64_t length = uint64_t(wave.Frames());
@@ -239,6 +251,10 @@ void TOrlithAudioMixer::Render(float* out, int frames) {
   }
   for (TVoice& voice : m_sounds) RenderVoice(voice, out, frames, nullptr);
   std::erase_if(m_sounds, [](const TVoice& voice) { return voice.Done; });
+  if (m_movieSound.Wave && !m_movieSoundPaused) {
+    RenderVoice(m_movieSound, out, frames, nullptr);
+    if (m_movieSound.Done) StopMovieSound();
+  }
 }
 
 void TOrlithAudioMixer::ToInt16(const float* in, int16_t* out, size_t count) {

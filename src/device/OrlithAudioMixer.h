@@ -49,6 +49,13 @@ public:
   void StopSounds();
   size_t SoundCount() const { return m_sounds.size(); }
 
+  // A movie's sound track: plays once at full level beside the music and the sounds,
+  // which StopSounds leaves alone; a paused one keeps its place.
+  void PlayMovieSound(std::shared_ptr<const TOrlithWave> wave);
+  void PauseMovieSound(bool paused) { m_movieSoundPaused = paused; }
+  void StopMovieSound();
+  bool MovieSoundPlaying() const { return m_movieSound.Wave != nullptr; }
+
   // Renders frames of interleaved stereo into out (overwritten, nominal range
   // -1..1). With out null, time passes the same way without any mixing or
   // synthesis: positions, ticks, loops and fades move on.
@@ -93,5 +100,7 @@ private:
   int m_musicSpeed = 100;
   int m_musicBalance = 50;
   std::vector<TVoice> m_sounds;
+  TVoice m_movieSound;
+  bool m_movieSoundPaused = false;
   std::vector<float> m_scratch;
 };

@@ -2,12 +2,20 @@
 // clock, runs the game's frame loop and catches the program's errors.
 #include "device/OrlithDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <new>
 
 #include "data/Messages.h"
+#include "device/OrlithAvi.h"
+
+EDirectShowError::EDirectShowError(const std::string& code)
+    : std::runtime_error([&code] {
+        std::string message = Msg::kDirectShowError;
+        return message.replace(message.find("%s"), 2, code);
+      }()) {}
 
 TOrlithDraw::TOrlithDraw(TOrlithHost& host)
     : m_host(host),
@@ -60,9 +68,68 @@ void TOrlithDraw::InitDevice() {
 
 void TOrlithDraw::Present() {
   if (!m_screenBoard) return;
-  const uint16_t* pixels = m_screenBoard->Pixels();
+  if (m_movie) {
+    ComposeMovie();
+    ShowPixels(m_movieScreen.data());
+  } else {
+    ShowPixels(m_screenBoard->Pixels());
+  }
+}
+
+void TOrlithDraw::ShowPixels(const uint16_t* pixels) {
   std::copy(pixels, pixels + m_lastPresented.size(), m_lastPresented.begin());
   m_host.Present(pixels);
+}
+
+void TOrlithDraw::ComposeMovie() {
+  const int width = m_screenBoard->Width(), height = m_screenBoard->Height();
+  const uint16_t* board = m_screenBoard->Pixels();
+  m_movieScreen.assign(board, board + size_t(width) * height);
+  const TMovieRect& rect = m_movieRect;
+  if (rect.Width <= 0 || rect.Height <= 0) return;
+  const int64_t movieWidth = m_movie->Width(), movieHeight = m_movie->Height();
+  const std::vector<uint16_t>& picture = m_movie->Picture();
+  const int64_t x0 = std::clamp<int64_t>(rect.Left, 0, width), x1 = std::clamp<int64_t>(rect.Left + rect.Width, 0, width);
+  const int64_t y0 = std::clamp<int64_t>(rect.Top, 0, height), y1 = std::clamp<int64_t>(rect.Top + rect.Height, 0, height);
+  // Nearest sample: the rectangle may be larger or smaller than the movie.
+  for (int64_t y = y0; y < y1; ++y) {
+    const int64_t sourceY = (y - rect.Top) * movieHeight / rect.Height;
+    const uint16_t* sourceRow = picture.data() + sourceY * movieWidth;
+    uint16_t* row = m_movieScreen.data() + y * width;
+    for (int64_t x = x0; x < x1; ++x) row[x] = sourceRow[(x - rect.Left) * movieWidth / rect.Width];
+  }
+}
+
+void TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int width, int height) {
+  std::unique_ptr<TOrlithAvi> movie;
+  try {
+    movie = TOrlithAvi::OpenFile(file);
+  } catch (const EOrlithAviError& error) {
+    ResetTiming();
+    throw EDirectShowError(error.Code());
+  }
+  // However the movie ends (also by F12 or the window's close), the board shows again
+  // and the time it took is not lag.
+  struct TEnd {
+    TOrlithDraw& Draw;
+    ~TEnd() {
+      Draw.m_movie = nullptr;
+      if (Draw.m_movieSound) Draw.m_movieSound->StopMovieSound();
+      Draw.Present();
+      Draw.ResetTiming();
+    }
+  };
+  m_movieRect = {left, top, width, height};
+  m_movie = movie.get();
+  TEnd end{*this};
+  ResetTiming();  // Reading the file is not lag either.
+  if (m_movieSound && movie->Sound()) m_movieSound->PlayMovieSound(movie->Sound());
+  const uint64_t ticks = movie->DurationInTicks(m_frameRate);
+  for (uint64_t tick = 0; tick < ticks; ++tick) {
+    movie->SeekFrame(movie->FrameAtTick(tick, m_frameRate));
+    Present();
+    WaitFrame();
+  }
 }
 
 int64_t TOrlithDraw::Elapsed() const {
@@ -132,7 +199,10 @@ void TOrlithDraw::WaitFrameReal() {
     if (static_cast<double>(Elapsed() - start) > 2 * m_frameTime) ResetTiming();
     if (m_host.IsActive()) return;
     // In the background the game pauses, and the pause does not count as lag.
+    const bool movieSound = m_movie && m_movieSound;
+    if (movieSound) m_movieSound->PauseMovieSound(true);
     m_host.WaitEvent();
+    if (movieSound) m_movieSound->PauseMovieSound(false);
     ResetTiming();
   }
 }

@@ -5,18 +5,29 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "device/OrlithHost.h"
+#include "device/OrlithMovieSound.h"
 #include "device/OrlithSheet.h"
+
+class TOrlithAvi;
 
 // Soft reset: unwinds the frame loop, which then starts over. Control flow, not an error.
 class EOrlithDrawReset {};
 // Silent end of the program: unwinds the frame loop once termination was asked for.
 class EOrlithDrawAbort {};
 
+// A movie that cannot be played: "DirectShow Error(code)".
+class EDirectShowError : public std::runtime_error {
+public:
+  explicit EDirectShowError(const std::string& code);
+};
+
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
+
 
 class TOrlithDraw final : private TOrlithHostListener {
 public:
@@ -58,6 +69,15 @@ public:
   void ProcessMessages();
   [[noreturn]] void RequestReset();
 
+  // Plays the movie file scaled into the rectangle of the game screen and returns when
+  // it has ended, one frame tick after another (so keys, the window's close and headless
+  // screenshots act as in any other wait). Raises EDirectShowError when the file cannot
+  // be played, and what WaitFrame raises.
+  void PlayMovie(const std::string& file, int left, int top, int width, int height);
+  bool MoviePlaying() const { return m_movie != nullptr; }
+  // Where movie sound goes (not owned; null: movies are silent).
+  void SetMovieSound(TOrlithMovieSound* sound) { m_movieSound = sound; }
+
   // The frame loop; runs from Run until it returns or unwinds.
   std::function<void()> OnMain;
   // The main form's own close handler (it may still draw and present).
@@ -95,6 +115,9 @@ private:
   void WaitFrameReal();
   int64_t Elapsed() const;
   void AdvanceFrame();
+  void ShowPixels(const uint16_t* pixels);
+  // The board with the movie's picture scaled into its rectangle.
+  void ComposeMovie();
 
   TOrlithHost& m_host;
   std::unique_ptr<TOrlithBoard> m_screenBoard;
@@ -115,4 +138,10 @@ private:
   bool m_terminated = false;
   bool m_closed = false;
   std::string m_errorMessage;
+  TOrlithMovieSound* m_movieSound = nullptr;
+  const TOrlithAvi* m_movie = nullptr;  // Set while a movie plays.
+  struct TMovieRect {
+    int64_t Left = 0, Top = 0, Width = 0, Height = 0;
+  } m_movieRect;
+  std::vector<uint16_t> m_movieScreen;
 };

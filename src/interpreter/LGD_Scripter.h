@@ -247,6 +247,7 @@ protected:
   void CmdMemorizeMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdPlayMemorizedMusic(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdPlaySound(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
+  void CmdPlayMovie(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeChipSet(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangePanorama(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeEncounterRate(TRuxgScriptData& frame, const TRuxEventScriptLine& line);

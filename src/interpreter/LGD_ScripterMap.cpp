@@ -9,12 +9,14 @@
 #include "data/LD_Animation.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_MoveRoute.h"
+#include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
 #include "screens/GameMessage.h"
 #include "screens/LS_SaveFile.h"
+#include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "shell/GameScenes.h"
 #include "world/LGD_Character.h"
@@ -104,6 +106,7 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::MapCommands() {
       {ecMemorizeMusic, &T::CmdMemorizeMusic},
       {ecPlayMemorizedMusic, &T::CmdPlayMemorizedMusic},
       {ecPlaySound, &T::CmdPlaySound},
+      {ecPlayMovie, &T::CmdPlayMovie},
       {ecChangeChipSet, &T::CmdChangeChipSet},
       {ecChangePanorama, &T::CmdChangePanorama},
       {ecChangeEncounterRate, &T::CmdChangeEncounterRate},
@@ -375,6 +378,31 @@ void TRuxgBaseScripter::CmdPlaySound(TRuxgScriptData&, const TRuxEventScriptLine
     RuxgSystem->PlaySound(sound);
   else if (OrlithAudio)
     OrlithAudio->StopSound();
+}
+
+void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  // Wave music cannot go on while the wave output is closed for the movie; it starts
+  // again from its beginning afterwards, while MIDI music plays on throughout.
+  if (IsRiffFile(FindResourceFile(RuxgSystem->CurrentMusic.Name, TResourceKind::Music)))
+    RuxgSystem->FadeOutMusic(0);
+  const int32_t left = FlaggedValue(line, 0, 1), top = FlaggedValue(line, 0, 2);
+  const auto reopenWave = [] {
+    if (OrlithAudio) OrlithAudio->InitWave();
+    RuxgSystem->ReserveSystemSounds();
+  };
+  if (OrlithAudio) OrlithAudio->TermWave();
+  try {
+    if (OrlithDraw)
+      OrlithDraw->PlayMovie(FindResourceFile(line.Text, TResourceKind::Movie), left, top, line.Param(3),
+                            line.Param(4));
+    if (MultiInput) MultiInput->Poll();
+  } catch (...) {
+    reopenWave();
+    throw;
+  }
+  reopenWave();
+  RuxgSystem->CurrentMusic.FadeIn = 0;
+  RuxgSystem->PlayMusic(RuxgSystem->CurrentMusic, false);
 }
 
 // ---- Teleport list and access ----

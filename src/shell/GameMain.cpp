@@ -146,6 +146,7 @@ TGameProgram::~TGameProgram() {
   RuxgSaveData = nullptr;
   m_saveData.reset();
   OrlithAudio = nullptr;
+  if (m_draw) m_draw->SetMovieSound(nullptr);
   if (m_audio) m_audio->Release();
   m_audio.reset();
   OrlithDraw = nullptr;
@@ -194,6 +195,7 @@ void TGameProgram::FormShow() {
   m_audio = std::make_unique<TOrlithAudio>(m_line.Headless ? TOrlithAudio::TMode::Headless
                                                            : TOrlithAudio::TMode::Device);
   OrlithAudio = m_audio.get();
+  m_draw->SetMovieSound(m_audio.get());
   if (!m_line.SoundFont.empty()) m_audio->SetSoundFontPath(m_line.SoundFont);
   m_audio->SetRuntimePackageFolder(RuntimePackageFolder());
   if (!m_line.AudioOut.empty()) m_audio->SetWaveOutput(m_line.AudioOut);

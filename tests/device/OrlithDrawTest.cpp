@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "device/MovieFiles.h"
+#include "device/OrlithAudioWave.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 
@@ -207,6 +213,145 @@ TEST(OrlithDraw, VirtualClockAdvancesOneFramePerWaitAndAlwaysEndsTheTick) {
   EXPECT_EQ(rig.draw->FrameLag(), 0);
   // Only the event rounds moved the host's clock: no sleeping, no waiting.
   EXPECT_EQ(rig.host.Milliseconds() - before, 7u);
+}
+
+// A movie file of this process in the temporary folder, removed with the object.
+struct TMovieFile {
+  explicit TMovieFile(const movietest::Bytes& bytes) { movietest::WriteFile(Path, bytes); }
+  ~TMovieFile() { std::filesystem::remove(Path); }
+  const std::filesystem::path Path =
+      std::filesystem::temp_directory_path() / ("talmor_draw_movie_" + std::to_string(::getpid()) + ".avi");
+};
+
+struct TSoundLog final : TOrlithMovieSound {
+  void PlayMovieSound(std::shared_ptr<const TOrlithWave> sound) override {
+    Calls.push_back("play " + std::to_string(sound->Frames()));
+  }
+  void PauseMovieSound(bool paused) override { Calls.push_back(paused ? "pause" : "resume"); }
+  void StopMovieSound() override { Calls.push_back("stop"); }
+  std::vector<std::string> Calls;
+};
+
+// Frame f of the test movie: pixel (x, y) tells all three apart.
+uint32_t MovieColour(int frame, int x, int y) { return uint32_t(40 + 80 * frame) << 16 | uint32_t(60 * x) << 8 | uint32_t(80 * y); }
+
+// 4 x 3 pixels, 24-bit, `frames` frames at `rate` a second, with 200 samples of sound.
+movietest::Bytes TestMovie(int frames, uint32_t rate) {
+  movietest::TMovieSpec spec;
+  spec.Bits = 24;
+  spec.Rate = rate;
+  for (int f = 0; f < frames; ++f)
+    spec.Frames.push_back(movietest::PlainFrame(4, 3, 3, [f](int x, int y) { return MovieColour(f, x, y); }));
+  spec.SoundRate = 8000;
+  spec.SoundChunks = {movietest::Bytes(400, 0)};
+  return movietest::WriteMovie(spec);
+}
+
+TEST(OrlithDraw, MoviePlaysScaledIntoItsRectangleFrameByFrameOnTheVirtualClock) {
+  Rig rig;
+  rig.draw->SetVirtualClock(true);
+  TSoundLog sound;
+  rig.draw->SetMovieSound(&sound);
+  rig.draw->ScreenBoard()->FillColor({0, 0, 320, 240}, 0, 0, 255);
+  const uint16_t board = 0x001F;
+  const TMovieFile file(TestMovie(3, 20));  // Three ticks a frame.
+  struct Case {
+    int left, top, width, height;
+  };
+  // Twice the movie's size; then partly off the screen on both sides.
+  for (const Case& c : {Case{10, 20, 8, 6}, Case{-4, -3, 8, 6}, Case{316, 236, 8, 6}}) {
+    SCOPED_TRACE(c.left);
+    std::vector<std::vector<uint16_t>> shown;
+    rig.draw->OnTickEnd = [&](uint64_t) { shown.push_back(rig.draw->LastPresented()); };
+    const uint64_t before = rig.draw->Ticks();
+    rig.draw->PlayMovie(file.Path.string(), c.left, c.top, c.width, c.height);
+    EXPECT_EQ(rig.draw->Ticks() - before, 9u);
+    ASSERT_EQ(shown.size(), 9u);
+    for (size_t tick = 0; tick < shown.size(); ++tick) {
+      for (int y = 0; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+          const uint16_t expected =
+              inside ? movietest::Rgb565(MovieColour(int(tick / 3), (x - c.left) / 2, (y - c.top) / 2)) : board;
+          ASSERT_EQ(shown[tick][size_t(y) * 320 + size_t(x)], expected) << tick << " " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_FALSE(rig.draw->MoviePlaying());
+    EXPECT_EQ(rig.draw->LastPresented(), std::vector<uint16_t>(320 * 240, board));  // The board shows again.
+    EXPECT_EQ(sound.Calls, (std::vector<std::string>{"play 200", "stop"}));
+    sound.Calls.clear();
+  }
+}
+
+TEST(OrlithDraw, MovieThatCannotBePlayedRaisesDirectShowError) {
+  Rig rig;
+  rig.draw->SetVirtualClock(true);
+  const TMovieFile garbage(movietest::Bytes(100, 'x'));
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {garbage.Path.string(), "DirectShow Error(VFW_E_UNKNOWN_FILE_TYPE)"},
+      {garbage.Path.string() + ".missing", "DirectShow Error(No such file or directory)"},
+      {"", "DirectShow Error(No such file or directory)"},  // A name the lookup refused.
+  };
+  for (const Case& c : cases) {
+    try {
+      rig.draw->PlayMovie(c.path, 0, 0, 320, 240);
+      ADD_FAILURE() << "played " << c.path;
+    } catch (const EDirectShowError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+  EXPECT_EQ(rig.draw->Ticks(), 0u);
+  EXPECT_FALSE(rig.draw->MoviePlaying());
+}
+
+TEST(OrlithDraw, F12AndTheWindowsCloseEndAMovieAsAnyWait) {
+  const TMovieFile file(TestMovie(3, 1));  // Three seconds.
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close);
+    Rig rig;
+    rig.draw->SetVirtualClock(true);
+    TSoundLog sound;
+    rig.draw->SetMovieSound(&sound);
+    int mains = 0;
+    rig.draw->OnMain = [&] {
+      if (++mains == 1) rig.draw->PlayMovie(file.Path.string(), 0, 0, 320, 240);
+      rig.draw->Terminate();
+    };
+    rig.draw->OnTickEnd = [&](uint64_t tick) {
+      if (tick != 5) return;
+      if (close) {
+        rig.host.RequestClose();
+      } else {
+        rig.host.SetKeyDown(VirtualKey::F12, true);
+        rig.host.SetKeyDown(VirtualKey::F12, false);
+      }
+    };
+    rig.draw->Run();
+    // The next tick's message handling ends the movie; a reset enters the loop again.
+    EXPECT_EQ(mains, close ? 1 : 2);
+    EXPECT_EQ(rig.draw->Ticks(), close ? 6u : 7u);
+    EXPECT_FALSE(rig.draw->MoviePlaying());
+    EXPECT_EQ(sound.Calls, (std::vector<std::string>{"play 200", "stop"}));
+    EXPECT_TRUE(rig.draw->ErrorMessage().empty());
+  }
+}
+
+TEST(OrlithDraw, MovieAndItsSoundWaitWhileTheGameIsInTheBackground) {
+  Rig rig;
+  TSoundLog sound;
+  rig.draw->SetMovieSound(&sound);
+  const TMovieFile file(TestMovie(1, 20));
+  rig.host.SetOnWaitEvent([&] { rig.host.SetActive(true); });
+  rig.draw->OnTickEnd = [&](uint64_t tick) {
+    if (tick == 1) rig.host.SetActive(false);
+  };
+  rig.draw->PlayMovie(file.Path.string(), 0, 0, 4, 3);
+  EXPECT_EQ(sound.Calls, (std::vector<std::string>{"play 200", "pause", "resume", "stop"}));
 }
 
 }  // namespace

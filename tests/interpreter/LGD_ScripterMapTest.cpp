@@ -17,6 +17,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
+#include "device/MovieFiles.h"
 #include "device/OrlithDraw.h"
 #include "fixtures/PlayerRun.h"
 #include "interpreter/ScripterRig.h"
@@ -337,6 +338,64 @@ TEST(LGD_ScripterMap, PlayingTheSameMusicDoesNotRestartItUntilFadedOut) {
   // The memorized copy is the second command's: the volume changed without a restart.
   EXPECT_EQ(RuxgSystem->MemorizedMusic.Volume, 80);
   EXPECT_EQ(RuxgSystem->MemorizedMusic.FadeIn, 0);
+  RuxgSystem->SetAudioPort(nullptr);
+}
+
+TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
+  TScripterRig rig;
+  // Two frames at six a second: 20 ticks. Pixel (1, 1) of frame 0 is white.
+  movietest::TMovieSpec spec;
+  spec.Width = 2;
+  spec.Height = 2;
+  spec.Rate = 6;
+  spec.Palette = {0x000000, 0xFFFFFF};
+  spec.Frames = {movietest::PlainFrame(2, 2, 1, [](int x, int y) { return uint32_t(x == 1 && y == 1); }),
+                 movietest::PlainFrame(2, 2, 1, [](int, int) { return 0u; })};
+  movietest::WriteFile(rig.Folder() + "/data/Clip.avi", movietest::WriteMovie(spec));
+  std::ofstream(rig.Folder() + "/data/Theme.wav") << "RIFF";
+  std::ofstream(rig.Folder() + "/data/Song.mid") << "MThd";
+  RuxgSystem->SetVariable(7, 30);
+  RuxgSystem->SetVariable(8, 40);
+  std::vector<uint16_t> firstPicture;
+  rig.draw.OnTickEnd = [&](uint64_t) {
+    if (firstPicture.empty()) firstPicture = rig.draw.LastPresented();
+  };
+  struct Case {
+    const char* music;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"Theme", {"play Theme.wav", "fadeout 0", "play Theme.wav"}},
+      {"Song", {"play Song.mid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.music);
+    TMusicLog log;
+    RuxgSystem->SetAudioPort(&log);
+    firstPicture.clear();
+    const uint64_t before = rig.draw.Ticks();
+    // At (30, 40) from variables 7 and 8, 4 x 4 pixels.
+    RunList(Script({Cmd(ecPlayMusic, 0, {500, 100, 100, 50}, c.music), Cmd(ecPlayMovie, 0, {1, 7, 8, 4, 4}, "Clip")}));
+    EXPECT_EQ(rig.draw.Ticks() - before, 20u);
+    EXPECT_EQ(log.Calls, c.calls);
+    EXPECT_EQ(RuxgSystem->CurrentMusic.FadeIn, 0);
+    ASSERT_FALSE(firstPicture.empty());
+    EXPECT_EQ(firstPicture[41 * 320 + 31], 0);
+    EXPECT_EQ(firstPicture[42 * 320 + 32], 0xFFFF);
+    RuxgSystem->SetAudioPort(nullptr);
+  }
+
+  // A movie that cannot be played ends the list with its error, wave music still stopped.
+  TMusicLog log;
+  RuxgSystem->SetAudioPort(&log);
+  RuxgScripter->StartList(0, Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"), Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost")}));
+  try {
+    RuxgScripter->UpdateMain();
+    ADD_FAILURE() << "played";
+  } catch (const EDirectShowError& error) {
+    EXPECT_STREQ(error.what(), "DirectShow Error(No such file or directory)");
+  }
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme.wav", "fadeout 0"}));
   RuxgSystem->SetAudioPort(nullptr);
 }
 
