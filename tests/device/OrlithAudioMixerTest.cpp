@@ -212,3 +212,19 @@ TEST(OrlithAudioMixer, PassingTimeWithoutOutputMovesEverythingTheSameWay) {
   EXPECT_EQ(rendered.MidiTick(), timed.MidiTick());
   EXPECT_LT(timed.MidiTick(), 100);
 }
+
+TEST(OrlithAudioMixer, MovieSoundPlaysOnceBesideSoundsAndHoldsItsPlaceWhilePaused) {
+  TOrlithAudioMixer mixer;
+  mixer.PlayMovieSound(Ramp(10));
+  mixer.PlaySound(Constant(100, 16384), 100, 100, 50);
+  mixer.StopSounds();  // The game's sounds stop; the movie's sound is not one of them.
+  EXPECT_FLOAT_EQ(Render(mixer, 2)[2], 100.0f / 32768.0f);
+  mixer.PauseMovieSound(true);
+  EXPECT_FLOAT_EQ(Render(mixer, 3)[0], 0.0f);
+  mixer.PauseMovieSound(false);
+  const std::vector<float> out = Render(mixer, 10);
+  EXPECT_FLOAT_EQ(out[0], 200.0f / 32768.0f);  // On from where it was paused.
+  EXPECT_FLOAT_EQ(out[2 * 7], 900.0f / 32768.0f);
+  EXPECT_FLOAT_EQ(out[2 * 8], 0.0f);  // Over after its last frame: no loop.
+  EXPECT_FALSE(mixer.MovieSoundPlaying());
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../../tools/talmor-assets/Assets.h"
+#include "device/OrlithAvi.h"
 
 namespace {
 
@@ -57,6 +58,24 @@ TEST(MovieAsset, PuppetShowIsAnIndexedUncompressedAvi) {
   }
   EXPECT_EQ(idx1 + 8 + frames * 16, avi.size());
   EXPECT_EQ(art::EncodeAvi(art::DrawPuppetShow()), avi);  // The same film every time.
+}
+
+TEST(MovieAsset, PuppetShowPlaysInThePlayersReader) {
+  const art::TMovie movie = art::DrawPuppetShow();
+  const auto avi = TOrlithAvi::FromBytes(art::EncodeAvi(movie));
+  const art::TPicture& last = movie.Frames.back();
+  ASSERT_EQ(avi->Width(), last.Width());
+  ASSERT_EQ(avi->Height(), last.Height());
+  EXPECT_EQ(avi->FrameCount(), int64_t(movie.Frames.size()));
+  EXPECT_EQ(avi->DurationInTicks(60), movie.Frames.size() * 60 / size_t(movie.FramesPerSecond));
+  avi->SeekFrame(avi->FrameCount() - 1);
+  for (int y : {0, last.Height() / 2, last.Height() - 1}) {
+    for (int x : {0, last.Width() / 2, last.Width() - 1}) {
+      const art::TRgb c = last.Palette[last.At(x, y)];
+      const uint16_t expected = uint16_t((c.R >> 3) << 11 | (c.G >> 2) << 5 | (c.B >> 3));
+      EXPECT_EQ(avi->Picture()[size_t(y * last.Width() + x)], expected) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace
