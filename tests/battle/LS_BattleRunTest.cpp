@@ -1,5 +1,5 @@
 // The built player's battle test on the demo game: the troop of the command line is
-// fought, and the program ends with the battle.
+// fought or fled from, and the program ends with the battle.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -54,6 +54,7 @@ TEST(BattleRun, TheBattleTestShowsTheTroopAndEndsTheProgramWithTheBattle) {
   EXPECT_EQ(battle["turn"], 0);
   EXPECT_GE(battle["monsters"].size(), 1u);
   EXPECT_EQ(run.dump["members"].size(), 4u);  // The database's test party.
+  const int exp = run.dump["actors"][0]["exp"];
 
   // Up wraps to the escape command: the test party outruns the troop, and the
   // program closes before its last frame.
@@ -63,6 +64,16 @@ TEST(BattleRun, TheBattleTestShowsTheTroopAndEndsTheProgramWithTheBattle) {
   EXPECT_EQ(run.dump["scene"], 7);
   EXPECT_LT(run.dump["ticks"].get<int>(), 2000);
   EXPECT_TRUE(run.dump["battle"].is_null());
+
+  // Down to the automatic battle, and decision on and on: the party fights the
+  // troop down, takes its experience and the program ends.
+  std::string script = "420 down\n";
+  for (int tick = 440; tick < 3000; tick += 10) script += std::to_string(tick) + " decision\n";
+  run = RunBattleTest("1", script, 3000);
+  ASSERT_TRUE(run.dump["error"].is_null()) << run.dump.dump();
+  EXPECT_EQ(run.dump["scene"], 7);
+  EXPECT_LT(run.dump["ticks"].get<int>(), 3000);
+  EXPECT_GT(run.dump["actors"][0]["exp"].get<int>(), exp);
 }
 
 }  // namespace
