@@ -504,4 +504,32 @@ TEST_F(Troop, DrawingBlinksFadesAndSkipsTheFallen) {
   EXPECT_EQ(drawn(), 0);
   monster.StartFade();  // 36 x 7 of 255: nearly opaque at first.
   EXPECT_NE(drawn(), 0);
+  EXPECT_EQ(monster.Picture.Opacity, 36 * 7);
+  rig.db.Monster().Get(1).Transparent = true;  // Semi-transparent: 160 of 255 of that.
+  drawn();
+  EXPECT_EQ(monster.Picture.Opacity, 36 * 7 * 160 / 255);
+}
+
+TEST_F(Troop, ABurstingMemberSwells) {
+  rig.AddMonster(1, 50, 0);
+  rig.AddTroop(1, {1});
+  troop().SetUp(1);
+  TRuxgMonsterItem& monster = troop().At(0);
+  monster.X = 10;
+  monster.Y = 10;
+  monster.Picture.SetSize(4, 4);  // Columns 8..11 at full size.
+  monster.Picture.SetPaletteEntry(1, 255, 255, 255);
+  monster.Picture.FillRect(monster.Picture.GetRect(), 1);
+  monster.Picture.UpdateColors();
+  TOrlithBoard board(20, 20);
+  troop().Draw(board);
+  EXPECT_EQ(board.Pixel(7, 10), 0);
+  monster.StartBurst();
+  for (int n = 0; n < 10; ++n) troop().Update();  // 10 of 20 frames left: 1.5 times the size.
+  board.Clear();
+  troop().Draw(board);
+  EXPECT_EQ(monster.Picture.Opacity, 10 * 12);
+  EXPECT_NE(board.Pixel(7, 10), 0);
+  EXPECT_NE(board.Pixel(12, 10), 0);
+  EXPECT_EQ(board.Pixel(5, 10), 0);
 }

@@ -606,6 +606,31 @@ TEST_F(AutomaticActor, BestSkillAndItsTarget) {
   EXPECT_EQ(hero.Action.TargetKind, TRuxgUnitActItem::kAllMonsters);
 }
 
+TEST_F(AutomaticActor, SkillsOnTheUserAndOnAllAllies) {
+  SetUpTroop({3});
+  Monster(0).Shown = false;  // Attacks score 0.
+  TRuxgPlayerItem& second = rig.Actor(2);  // Party position 1.
+  second.LearnSkill(4);
+  second.Hp = second.MaxHp() - 10;
+  struct Case {
+    uint8_t scope;
+    int targetKind, targetIndex;
+  };
+  const Case cases[] = {
+      {2, TRuxgUnitActItem::kOneActor, 1},  // Its own party position.
+      {4, TRuxgUnitActItem::kAllActors, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.scope));
+    HpSkill(4, c.scope);
+    second.ChooseAction();
+    EXPECT_EQ(second.Action.Kind, TRuxgUnitActItem::kSkill);
+    EXPECT_EQ(second.Action.SkillId, 4);
+    EXPECT_EQ(second.Action.TargetKind, c.targetKind);
+    EXPECT_EQ(second.Action.TargetIndex, c.targetIndex);
+  }
+}
+
 TEST_F(AutomaticActor, RestrictedActorsStrikeAtRandom) {
   SetUpTroop({1, 1, 1});
   TRuxgPlayerItem& hero = Hero();
