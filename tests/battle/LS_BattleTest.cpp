@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 #include <set>
@@ -11,8 +12,11 @@
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "interpreter/ScripterRig.h"
+#include "screens/LS_Debug.h"
 #include "screens/GameMessage.h"
+#include "shell/GameMain.h"
 #include "shell/GameRandom.h"
+#include "shell/GameScenes.h"
 
 namespace {
 
@@ -361,6 +365,34 @@ TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
   EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
   EXPECT_EQ(RuxgPartyInfo->BattleCount, 1);
   EXPECT_EQ(RuxgPartyInfo->WinCount + RuxgPartyInfo->EscapeCount + RuxgPartyInfo->DefeatCount, 0);
+}
+
+TEST(BattleScene, F9InTestPlayOpensTheDebugScreenWhichReturnsToTheBattle) {
+  TBattleSceneRig rig;
+  rig.Monster(1, 10);
+  rig.Troop({1});
+  rig.Run(1);
+  IsTestPlay = true;
+  auto debug = std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic);
+  const TRuxDebugScene& screen = *debug;
+  SetSceneObject(TRuxDebugScene::kSceneNumber, std::move(debug));
+  // F9 for one tick; cancel ten ticks later leaves the debug screen.
+  const uint64_t at = OrlithDraw->Ticks() + 1;
+  int sceneMeanwhile = -1;
+  rig.script = [at, &sceneMeanwhile](uint64_t tick) {
+    if (tick == at + 5) sceneMeanwhile = RuxgSystem->Scene;
+    if (tick == at) return std::set<int>{VirtualKey::F9};
+    if (tick == at + 10) return std::set<int>{VirtualKey::Escape};
+    return std::set<int>{};
+  };
+  rig.Run(3);
+  IsTestPlay = false;
+  EXPECT_EQ(sceneMeanwhile, TRuxgSystem::kSceneDebug);
+  EXPECT_FALSE(screen.Entered);
+  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
+  EXPECT_EQ(rig.scene.Phase, TRuxBattleScene::kPartyCommand);
+  EXPECT_GE(OrlithDraw->Ticks(), at + 11);
+  SetSceneObject(TRuxDebugScene::kSceneNumber, nullptr);
 }
 
 TEST(BattleScene, PauseEndsEarlyOnDecisionOrShiftAndWaitsWhileCancelIsHeld) {
