@@ -100,7 +100,7 @@ int32_t HalvedCost(const TRuxgUnitItem& unit, int32_t cost) { return unit.HalfSp
 int StateCount() { return DataBase->Status().Count(); }
 
 // Null outside the troop.
-TRuxgMonsterItem* TroopMember(int position) { return position >= 0 ? RuxgMonster->Items(position) : nullptr; }
+TRuxgMonsterItem* TroopMember(int position) { return RuxgMonster->Items(position); }
 
 // Calls visit(target) for the action's target or for each battler of the target
 // side in order; targets that do not exist are skipped.
