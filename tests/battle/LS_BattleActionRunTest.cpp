@@ -40,7 +40,7 @@ nlohmann::json RunBattleTest(int troop, const std::string& script, int frames) {
 TEST(BattleActionRun, TheDecisionKeyAloneWinsTheDemosGoblinAndWolf) {
   ASSERT_TRUE(fs::exists(player_run::PlayerPath()));
   // The party as it comes: up wraps to the escape command, which the test party wins.
-  const nlohmann::json fled = RunBattleTest(3, "420 up\n440 decision\n", 2000);
+  nlohmann::json fled = RunBattleTest(3, "420 up\n440 decision\n", 2000);
   ASSERT_TRUE(fled["error"].is_null()) << fled.dump();
   ASSERT_EQ(fled["gold"], 0);
 
@@ -48,7 +48,7 @@ TEST(BattleActionRun, TheDecisionKeyAloneWinsTheDemosGoblinAndWolf) {
   // every actor attacks the first monster, turn after turn.
   std::string script;
   for (int tick = 400; tick < 6000; tick += 2) script += std::to_string(tick) + " decision\n";
-  const nlohmann::json state = RunBattleTest(3, script, 6000);
+  nlohmann::json state = RunBattleTest(3, script, 6000);
   ASSERT_TRUE(state["error"].is_null()) << state.dump();
   // The battle is over and the program closed before its last frame.
   EXPECT_EQ(state["scene"], 7);
