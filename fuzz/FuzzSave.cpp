@@ -1,6 +1,7 @@
 // The save file reader on arbitrary bytes, in a small game: the header alone as
 // the load screen reads it, then the whole save. What it accepts must write back
 // and read again to the very same bytes.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -8,7 +9,36 @@
 #include <vector>
 
 #include "../tests/data/SaveRig.h"
+#include "data/StreamUtils.h"
 #include "world/LGD_Party.h"
+
+namespace {
+
+// The top-level chunk of a save where two saves first differ, for the report.
+int32_t FirstDifferentChunk(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  try {
+    TMemoryStream left(a), right(b);
+    ReadBerString(left);
+    ReadBerString(right);
+    while (left.Position() < left.Size() && right.Position() < right.Size()) {
+      const size_t leftStart = left.Position(), rightStart = right.Position();
+      const int32_t chunk = ReadBer(left);
+      ReadBer(right);
+      const size_t leftEnd = ReadBerLength(left) + left.Position();
+      const size_t rightEnd = ReadBerLength(right) + right.Position();
+      if (leftEnd - leftStart != rightEnd - rightStart ||
+          !std::equal(a.begin() + ptrdiff_t(leftStart), a.begin() + ptrdiff_t(leftEnd),
+                      b.begin() + ptrdiff_t(rightStart)))
+        return chunk;
+      left.Seek(leftEnd);
+      right.Seek(rightEnd);
+    }
+  } catch (const std::runtime_error&) {
+  }
+  return -1;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // One game for the whole run; every read starts by clearing it.
@@ -44,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "a written save does not read back: %s\n", error.what());
     std::abort();
   }
-  if (rig->SaveBytes() != written) {
-    std::fprintf(stderr, "a written save reads back differently\n");
+  if (const std::vector<uint8_t> again = rig->SaveBytes(); again != written) {
+    std::fprintf(stderr, "a written save reads back differently, first in chunk %d\n",
+                 int(FirstDifferentChunk(written, again)));
     std::abort();
   }
   return 0;

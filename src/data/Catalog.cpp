@@ -115,11 +115,15 @@ void TCatalogBaseItem::LoadFromStream(TMemoryStream& stream) {
     const size_t length = ReadBerLength(stream);
     if (length > stream.Remaining()) throw EStreamReadError();
     const size_t payload = stream.Position();
-    TCatalogVarData field;
-    DescribeField(id, field, true);
-    ReadField(field, stream, length);
+    ReadChunk(id, stream, length);
     stream.Seek(payload + length);
   }
+}
+
+void TCatalogBaseItem::ReadChunk(int32_t id, TMemoryStream& stream, size_t length) {
+  TCatalogVarData field;
+  DescribeField(id, field, true);
+  ReadField(field, stream, length);
 }
 
 void TCatalogBaseItem::SaveToStream(TMemoryStream& stream) {

@@ -125,6 +125,9 @@ public:
   virtual void LoadFromStream(TMemoryStream& stream);
   // Writes the chunks in ascending ID order, then the 00 terminator.
   virtual void SaveToStream(TMemoryStream& stream);
+  // Reads one chunk's payload of `length` bytes at the stream's position, as
+  // LoadFromStream does for each chunk it meets.
+  void ReadChunk(int32_t id, TMemoryStream& stream, size_t length);
 
   // The record's bytes as SaveToStream writes them.
   std::vector<uint8_t> SaveToBytes();

@@ -272,6 +272,10 @@ void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJ
       key = kRawPrefix + std::to_string(id);
       if (occurrence > 1) key += " #" + std::to_string(occurrence);
       value = BytesJson(stored, length);
+      // The record still takes the value, as the reader would: a later chunk
+      // (a layer sized by the width) must see what it sees in the reader.
+      stream.Seek(payload);
+      record.ReadChunk(id, stream, length);
     }
     object[key] = std::move(value);
     stream.Seek(payload + length);

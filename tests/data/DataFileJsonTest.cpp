@@ -156,6 +156,27 @@ TEST(DataFileJson, RepeatedSectionsAndChunksReadAsTheyDid) {
   EXPECT_EQ(database.Switch().Count(), 1);
 }
 
+TEST(DataFileJson, AChunkKeptAsBytesStillSizesTheLayersAfterIt) {
+  // Width comes twice, 0 and then 3: the reader sizes the layers by the last
+  // one. The converter keeps the second as bytes and must size them the same.
+  TRuxMap map;
+  map.Width = 3;
+  map.Height = 2;
+  TMemoryStream stream;
+  map.SaveMapToStream(stream);
+  std::vector<uint8_t> bytes = stream.TakeBytes();
+  const std::vector<uint8_t> zeroWidth = {2, 1, 0};
+  bytes.insert(bytes.begin() + 5, zeroWidth.begin(), zeroWidth.end());  // After "$$$m".
+
+  const TJson json = DumpDataFile(bytes, TCodePage());
+  EXPECT_EQ(json["Map"]["chunk 2 #2"], TJson::parse(R"({"bytes": "03"})"));
+  TRuxMap read;
+  TMemoryStream rebuilt(BuildDataFile(json, TCodePage()));
+  read.LoadMapFromStream(rebuilt);
+  EXPECT_EQ(read.Width, 3);
+  EXPECT_EQ(read.LowerLayer.Width(), 3);
+}
+
 TEST(DataFileJson, FilesThePlayerRefusesAreRefusedWithItsMessage) {
   const std::vector<uint8_t> written = WrittenDatabase(5);
   for (size_t size : {size_t(0), size_t(3), written.size() / 2, written.size() - 1}) {
