@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
@@ -444,33 +445,15 @@ bool TRuxBattleScene::ChooseSkill() {
     SkillWindow.SetTopRow(action.SkillListTop);
     SkillWindow.SelectSkill(action.SkillId);
   }
-  bool chosen = false;
-  for (;;) {
-    WaitFrame();
-    const uint16_t pressed = MultiInput->Trigger();
-    if (Bit(pressed, InputButton::Cancel)) {
-      RuxgSystem->PlaySystemSound(ssCancel);
-      break;
-    }
-    if (!Bit(pressed, InputButton::Decision)) continue;
-    const int skill = Actor->SkillAt(SkillWindow.Index);
-    action.SkillListTop = SkillWindow.TopRow;
-    action.SkillId = skill;
-    if (!Actor->CanUseSkill(skill)) {
-      RuxgSystem->PlaySystemSound(ssBuzzer);
-      continue;
-    }
-    RuxgSystem->PlaySystemSound(ssDecision);
-    SkillWindow.SetCursorActive(false);
-    if (ChooseSkillTarget(skill)) {
-      chosen = true;
-      break;
-    }
-    SkillWindow.SetCursorActive(true);
-  }
-  MultiInput->Flush();
-  SkillWindow.Close();
-  return chosen;
+  return ChooseFromList(
+      SkillWindow,
+      [&] {
+        const int skill = Actor->SkillAt(SkillWindow.Index);
+        action.SkillListTop = SkillWindow.TopRow;
+        action.SkillId = skill;
+        return Actor->CanUseSkill(skill);
+      },
+      [&] { return ChooseSkillTarget(action.SkillId); });
 }
 
 bool TRuxBattleScene::ChooseSkillTarget(int skillId) {
@@ -500,6 +483,19 @@ bool TRuxBattleScene::ChooseItem() {
     ItemWindow.SetTopRow(ItemTopRow);
     ItemWindow.SetIndex(ItemIndex);
   }
+  return ChooseFromList(
+      ItemWindow,
+      [&] {
+        ItemTopRow = ItemWindow.TopRow;
+        ItemIndex = ItemWindow.Index;
+        Actor->Action.ItemId = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
+        return Actor->CanUseItem(Actor->Action.ItemId);
+      },
+      [&] { return ChooseItemTarget(Actor->Action.ItemId); });
+}
+
+bool TRuxBattleScene::ChooseFromList(TRuxWindow& window, const std::function<bool()>& take,
+                                     const std::function<bool()>& chooseTarget) {
   bool chosen = false;
   for (;;) {
     WaitFrame();
@@ -509,24 +505,20 @@ bool TRuxBattleScene::ChooseItem() {
       break;
     }
     if (!Bit(pressed, InputButton::Decision)) continue;
-    ItemTopRow = ItemWindow.TopRow;
-    ItemIndex = ItemWindow.Index;
-    const int item = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
-    Actor->Action.ItemId = item;
-    if (!Actor->CanUseItem(item)) {
+    if (!take()) {
       RuxgSystem->PlaySystemSound(ssBuzzer);
       continue;
     }
     RuxgSystem->PlaySystemSound(ssDecision);
-    ItemWindow.SetCursorActive(false);
-    if (ChooseItemTarget(item)) {
+    window.SetCursorActive(false);
+    if (chooseTarget()) {
       chosen = true;
       break;
     }
-    ItemWindow.SetCursorActive(true);
+    window.SetCursorActive(true);
   }
   MultiInput->Flush();
-  ItemWindow.Close();
+  window.Close();
   return chosen;
 }
 

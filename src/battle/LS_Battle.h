@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,11 @@ private:
   bool ChooseSkillTarget(int skillId);
   bool ChooseItem();
   bool ChooseItemTarget(int itemId);
+  // Runs a skill or item list until a choice or cancel: `take` stores the row
+  // under the cursor and tells whether it can be used now, `chooseTarget`
+  // then asks for its target.
+  bool ChooseFromList(TRuxWindow& window, const std::function<bool()>& take,
+                      const std::function<bool()>& chooseTarget);
   void StartExecution();
   void RunBattleEvents();
   void Victory();
