@@ -215,6 +215,11 @@ TEST(OrlithAudio, WaveOutputPausesBetweenTermWaveAndInitWaveWhileMidiGoesOn) {
   h.Audio.PlayMusic(waveSong);
   EXPECT_FALSE(h.Audio.GetMusicPlaying());
   EXPECT_EQ(Peak(h.Frames(1)), 0);
+  // A movie's sound track is the one wave that plays meanwhile.
+  h.Audio.PlayMovieSound(std::make_shared<TOrlithWave>(ReadOrlithWave(Beep(20000))));
+  EXPECT_GT(Peak(h.Frames(1)), 0);
+  h.Audio.StopMovieSound();
+  EXPECT_EQ(Peak(h.Frames(1)), 0);
   h.Audio.PlayMusic(song);
   h.Skip(30);
   EXPECT_EQ(h.Audio.GetMidiTick(), 480);
