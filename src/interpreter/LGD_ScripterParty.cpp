@@ -16,6 +16,7 @@
 #include "world/LGD_Character.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/LS_Field.h"
 
 namespace {
 
@@ -240,6 +241,16 @@ void TRuxgBaseScripter::CmdKeyInput(TRuxgScriptData&, const TRuxEventScriptLine&
   RefreshMapEvents();
 }
 
+namespace {
+
+// After a party or actor command, in the field scene only: nobody left who
+// can act ends the game.
+void CheckGameOverInField() {
+  if (FieldScene && RuxgSystem->Scene == TRuxgSystem::kSceneField) FieldScene->CheckGameOver();
+}
+
+}  // namespace
+
 void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t actor = ValuePair(line, 1);
   switch (line.Param(0)) {
@@ -248,8 +259,7 @@ void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLi
   }
   if (RuxgParty) RuxgParty->RefreshGraphic();
   RefreshMapEvents();
-  // FIXME: in the field scene the game ends here when nobody can act, once
-  // the field scene has its game-over check.
+  CheckGameOverInField();
 }
 
 namespace {
@@ -346,8 +356,7 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
     }
     }
   }
-  // FIXME: in the field scene the game ends here when nobody can act, once
-  // the field scene has its game-over check.
+  CheckGameOverInField();
 }
 
 void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLine& line) {

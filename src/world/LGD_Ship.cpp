@@ -9,6 +9,7 @@
 #include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_System.h"
 
 TRuxgShip* RuxgBoat = nullptr;
 TRuxgShip* RuxgShip = nullptr;
@@ -120,10 +121,12 @@ void TRuxgShip::Draw(TOrlithBoard& board) {
     TRuxgCharacter::Draw(board);
     return;
   }
-  // A flying airship: no shake, lifted by its take-off or landing.
-  // FIXME: its shadow from the system graphic joins here with the system graphic.
+  // A flying airship: no shake, lifted by its take-off or landing over its
+  // shadow, which darkens as it rises.
   const int x = ScreenX(), y = ScreenY() - JumpHeight();
-  const int lift = Descent <= 0 ? (kRise - Ascent) / 16 : Descent / 16;
+  const int height = Descent <= 0 ? kRise - Ascent : Descent;
+  const int lift = height / 16;
+  if (RuxgSystem) RuxgSystem->SystemGraphic.DrawVehicleShadow(board, x - 8, y - 16, height);
   TRuxCharSetGraphic& sheets = RuxgMap->CharSetGraphic();
   const int sheet = sheets.Use(CharSetName);
   sheets.Translucency = Translucency;

@@ -32,6 +32,7 @@ constexpr double kFadeStep = 10;
 constexpr double kInnFadeStep = 3;
 constexpr int kInnMusicFadeMs = 800;
 constexpr int kInnMaxFrames = 600;
+constexpr double kGameOverFadeStep = 3;
 
 }  // namespace
 
@@ -226,4 +227,23 @@ void TRuxFieldScene::StayAtInn() {
   }
   RuxgSystem->PlayMusic(kept);
   FadeIn(kInnFadeStep);
+}
+
+void TRuxFieldScene::CheckGameOver() {
+  if (!RuxgPartyInfo || RuxgPartyInfo->MemberCount == 0) return;
+  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
+    if (RuxgPartyInfo->Member(i)->CanAct()) return;
+  if (RuxgSystem->Scene == TRuxgSystem::kSceneField && MessageWindow && MessageWindow->IsVisible()) {
+    // The window closes on screen first. Only the window runs in these frames:
+    // the command that asked is still inside the interpreter's step, which a
+    // whole field frame would enter again.
+    MessageWindow->StartClosing();
+    while (MessageWindow->IsVisible()) {
+      MessageWindow->Update();
+      IdleFrame();
+    }
+  }
+  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smGameOver), false);
+  RuxgSystem->Scene = TRuxgSystem::kSceneGameOver;
+  FadeOut(kGameOverFadeStep);
 }

@@ -34,6 +34,9 @@ public:
   // The rest at an inn: the music fades, the screen goes dark while the inn music
   // plays (at most 600 frames), then the map's music and picture come back.
   void StayAtInn();
+  // When the party has members and none of them can act: the message window
+  // closes, the game-over music plays and the game-over scene follows.
+  void CheckGameOver();
   // The map's events take one frame by themselves, so that a new map shows
   // them on their pages' first step (after a teleport and after the menu used
   // an item or skill).

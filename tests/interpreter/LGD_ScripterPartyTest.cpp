@@ -6,6 +6,7 @@
 #include "interpreter/ScripterRig.h"
 #include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
+#include "data/LD_Status.h"
 #include "shell/GameRandom.h"
 
 namespace {
@@ -252,6 +253,34 @@ TEST(LGD_ScripterParty, PartyAndActorCommands) {
                   Cmd(ecDealDamage, 0, {0, 0, 100, 0, 0, 0, 1, 5})}));
   EXPECT_EQ(RuxgPartyInfo->MemberCount, 0);
   EXPECT_EQ(rig.Var(5), 0);
+}
+
+TEST(LGD_ScripterParty, NobodyLeftWhoCanActEndsTheGameInTheFieldOnly) {
+  struct Case {
+    const char* what;
+    int scene;
+    bool secondMember;
+    bool gameOver;
+  };
+  const Case cases[] = {
+      {"the only member falls on the field", TRuxgSystem::kSceneField, false, true},
+      {"one of two falls", TRuxgSystem::kSceneField, true, false},
+      {"the only member falls in a battle's event", TRuxgSystem::kSceneBattle, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TScripterRig rig;
+    TRuxStatusItem& down = *rig.dataBase.Status().GetOrCreate(1);
+    down.Restriction = 1;
+    rig.dataBase.Player().GetOrCreate(2)->Name = "Mira";
+    RuxgPlayer->ResetActors();
+    if (c.secondMember) RuxgPartyInfo->AddMember(2);
+    RuxgSystem->Scene = c.scene;
+    RuxgScripter->StartList(0, Script({Cmd(ecChangeHp, 0, {1, 1, 1, 0, 9999, 1})}));  // Actor 1 loses all.
+    RuxgScripter->UpdateMain();
+    EXPECT_EQ(RuxgPlayer->Get(1).Hp, 0);
+    EXPECT_EQ(RuxgSystem->Scene == TRuxgSystem::kSceneGameOver, c.gameOver);
+  }
 }
 
 }  // namespace

@@ -91,3 +91,30 @@ TEST(LGD_Ship, ParkedAirshipShowsOnePictureAndSailingShipsAnimate) {
   }
   EXPECT_EQ(boatPatterns.size(), 4u);  // A boat rocks even while parked.
 }
+
+TEST(LGD_Ship, AFlyingAirshipDrawsItsShadowDarkerTheHigherItIs) {
+  TMovementRig rig;
+  rig.Place(*RuxgAirship, 5, 5);
+  RuxgAirship->CharSetName.clear();
+  TOrlithSheet& graphic = RuxgSystem->SystemGraphic.Graphic;
+  graphic.SetSize(160, 80);
+  graphic.Clear();
+  graphic.SetPaletteEntry(7, 248, 248, 248);
+  graphic.UpdateColors();
+  graphic.FillRect({128, 32, 160, 48}, 7);  // The two shadow cells.
+  RuxgAirship->Flying = true;
+  // Shadow strength: 256 - Ascent while rising or cruising, Descent while landing.
+  auto shadowAt = [](int ascent, int descent) {
+    RuxgAirship->Ascent = ascent;
+    RuxgAirship->Descent = descent;
+    TOrlithBoard board;
+    board.Clear();
+    RuxgAirship->Draw(board);
+    // The bottom row of the shadow, below the raised ship.
+    return board.Pixel(RuxgAirship->ScreenX() - 8 + 2, RuxgAirship->ScreenY() - RuxgAirship->JumpHeight() - 1);
+  };
+  const uint16_t cruising = shadowAt(0, 0), rising = shadowAt(128, 0), landing = shadowAt(0, 128);
+  EXPECT_GT(cruising, rising);
+  EXPECT_GT(rising, 0);
+  EXPECT_EQ(landing, rising);  // Strength 128 either way.
+}
