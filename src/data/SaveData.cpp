@@ -286,6 +286,9 @@ void TRuxgSaveData::ReadFrom(TMemoryStream& stream) {
   }
   // The battle animation shown on the map finds its record and target again.
   m_screen->RebindAnimation();
+  // The party looks like its leader, whatever chunks the file held and in
+  // whatever order (the party-info chunk refreshes it too, when there is one).
+  m_party->RefreshGraphic();
 }
 
 void TRuxgSaveData::Save(int slot) {

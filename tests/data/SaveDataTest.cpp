@@ -239,6 +239,21 @@ TEST(SaveFile, UnknownChunksAreSkippedByTheirLength) {
   EXPECT_EQ(RuxgParty->Y, 2);
 }
 
+TEST(SaveFile, WithoutThePartyInfoChunkThePartyStillLooksLikeItsLeader) {
+  TSaveRig rig;
+  RuxgPlayer->Get(1).SetSprite("Faces", 2, false);
+  std::vector<uint8_t> file = rig.SaveBytes();
+  const TChunk& info = *FindChunk(Chunks(file), 109);
+  const size_t begin = info.Start - 2;  // The ID and the length, one byte each here.
+  ASSERT_EQ(file[begin], 109);
+  file.erase(file.begin() + long(begin), file.begin() + long(info.End));
+  RuxgParty->CharSetName = "Stale";
+  TMemoryStream stream(file);
+  rig.saveData->ReadFrom(stream);
+  EXPECT_EQ(RuxgParty->CharSetName, "Faces");
+  EXPECT_EQ(RuxgParty->CharSetIndex, 2);
+}
+
 TEST(SaveFile, DamagedFilesRaiseAndLeaveTheGameAsItWas) {
   TSaveRig rig;
   RuxgParty->PlaceAt(1, 11, 6);
