@@ -243,7 +243,8 @@ TEST(SaveFile, WithoutThePartyInfoChunkThePartyStillLooksLikeItsLeader) {
   TSaveRig rig;
   RuxgPlayer->Get(1).SetSprite("Faces", 2, false);
   std::vector<uint8_t> file = rig.SaveBytes();
-  const TChunk& info = *FindChunk(Chunks(file), 109);
+  const std::vector<TChunk> chunks = Chunks(file);
+  const TChunk& info = *FindChunk(chunks, 109);
   const size_t begin = info.Start - 2;  // The ID and the length, one byte each here.
   ASSERT_EQ(file[begin], 109);
   file.erase(file.begin() + long(begin), file.begin() + long(info.End));
