@@ -20,6 +20,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 #include "world/WorldRig.h"
+#include "world/SilentAudioPort.h"
 
 namespace battleactiontest {
 
@@ -39,22 +40,13 @@ public:
 };
 
 // Sounds by file name, with the frame they started in and the lines shown then.
-class TSoundLog final : public TRuxgAudioPort {
+class TSoundLog final : public TSilentAudioPort {
 public:
   explicit TSoundLog(const TWatchedBattle*& scene) : m_scene(scene) {}
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
   void PlaySoundEx(const std::string& path, int, int, int) override {
     Sounds.push_back(path.substr(path.find_last_of('/') + 1));
     Frames.push_back(m_scene ? m_scene->Frames : -1);
   }
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
 
   std::vector<std::string> Sounds;
   std::vector<int> Frames;

@@ -25,6 +25,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Teleport.h"
+#include "world/SilentAudioPort.h"
 
 namespace {
 
@@ -48,20 +49,14 @@ void RunList(const TRuxEventScriptList& list) {
 }
 
 // Music calls as lines: "play NAME", "fadeout MS", "stop".
-class TMusicLog final : public TRuxgAudioPort {
+class TMusicLog final : public TSilentAudioPort {
 public:
   void PlayMusic(const std::string& path) override { Calls.push_back("play " + path.substr(path.find_last_of('/') + 1)); }
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
   void FadeOutMusic(int ms) override { Calls.push_back("fadeout " + std::to_string(ms)); }
   void StopMusic() override { Calls.push_back("stop"); }
   void PlaySoundEx(const std::string& path, int, int, int) override {
     Calls.push_back("sound " + path.substr(path.find_last_of('/') + 1));
   }
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
 
   std::vector<std::string> Calls;
 };

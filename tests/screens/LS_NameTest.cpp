@@ -13,6 +13,7 @@
 #include "graphics/SystemGraphicRig.h"
 #include "shell/GameFolders.h"
 #include "shell/ShellRig.h"
+#include "world/SilentAudioPort.h"
 
 namespace {
 
@@ -20,21 +21,12 @@ using VirtualKey::Down, VirtualKey::Enter, VirtualKey::Escape, VirtualKey::Left,
     VirtualKey::Up;
 
 // System sounds by their file names.
-class TSoundLog final : public TRuxgAudioPort {
+class TSoundLog final : public TSilentAudioPort {
 public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
   void PlaySoundEx(const std::string& path, int, int, int) override {
     const std::string name = path.substr(path.find_last_of('/') + 1);
     Calls.push_back(name.substr(0, name.find('.')));
   }
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
   std::vector<std::string> Calls;
 };
 

@@ -12,6 +12,7 @@
 #include "graphics/SystemGraphicRig.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
+#include "world/SilentAudioPort.h"
 
 namespace {
 
@@ -19,18 +20,13 @@ namespace fs = std::filesystem;
 using savetest::TSaveRig;
 
 // Sound and music calls, by the file's name.
-class TSoundLog final : public TRuxgAudioPort {
+class TSoundLog final : public TSilentAudioPort {
 public:
   void PlayMusic(const std::string& path) override { Calls.push_back("play " + Base(path)); }
   void FadeInMusic(int ms) override { Calls.push_back("fadein " + std::to_string(ms)); }
-  void SetMusicVolume(int) override {}
-  void SetMusicSpeed(int) override {}
-  void SetMusicPanpot(int) override {}
   void FadeOutMusic(int ms) override { Calls.push_back("fadeout " + std::to_string(ms)); }
   void StopMusic() override { Calls.push_back("stop"); }
   void PlaySoundEx(const std::string& path, int, int, int) override { Calls.push_back(Base(path)); }
-  void ReserveSound(const std::string&) override {}
-  void CancelSound(const std::string&) override {}
 
   bool Has(const std::string& call) const {
     for (const std::string& c : Calls)
