@@ -6,6 +6,7 @@
 //
 // Maps: a synthetic 500 x 500 map with 200 events on a panorama, and the
 // largest map of the demo game (skipped when the demo has no maps).
+#include "BenchPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

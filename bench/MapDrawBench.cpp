@@ -2,6 +2,7 @@
 // 20 x 15 view, both layers, animated water and tiles, the bottom and the top
 // pass. budget_fraction is the time of one frame's drawing over the 16.7 ms
 // budget of a frame at 60 frames per second.
+#include "BenchPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The built player's battle test on the demo game fought to its end with the
 // decision key alone: every actor attacks the first monster, turn after turn.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,5 +1,6 @@
 // The built player's battle test on the demo game: the troop of the command line is
 // fought or fled from, and the program ends with the battle.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

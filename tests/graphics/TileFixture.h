@@ -19,6 +19,7 @@
 // ($$$.f) holds map 1 with the party's start on it.
 #pragma once
 
+#include "TestPaths.h"
 #include <array>
 #include <cstdint>
 #include <string>

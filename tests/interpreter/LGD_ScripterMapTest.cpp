@@ -1,4 +1,5 @@
 // The map, screen and system commands, and a teleport in the built player.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,5 +1,6 @@
 // The built player on the message fixture game: an event asks with a choice, the
 // scripted keys choose, and the chosen case's switch shows in the state dump.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

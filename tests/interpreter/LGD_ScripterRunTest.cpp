@@ -1,5 +1,6 @@
 // The built player on the script fixture game: an autorun event computes
 // known values into variables, read back from the state dump.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "screens/LS_Debug.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The built player opens the main menu with the cancel key on the map and leaves it again,
 // and its equipment screen takes a weapon off into the inventory.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

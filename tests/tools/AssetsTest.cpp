@@ -1,5 +1,6 @@
 // The demo's generated assets: picture sizes and layouts, that the player's own decoders read
 // every picture back exactly, well-formed MIDI and WAVE files, and repeatable output.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

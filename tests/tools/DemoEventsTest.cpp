@@ -1,6 +1,7 @@
 // The demo game's event scripts: together they use every command code the interpreter runs,
 // every teleport lands on a cell of an existing map, and every file a command names is made by
 // the asset generator.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The demo game's data source: it builds, dumps back to the very same text, and every picture,
 // tune, sound and record it names exists.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,5 +1,6 @@
 // The fixture games under tests/fixtures: JSON sources build and dump back to the same text,
 // the committed binary fixtures dump and build back to the same bytes.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // The talmor-data program itself: its verbs and exit statuses.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>

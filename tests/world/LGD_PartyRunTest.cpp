@@ -1,5 +1,6 @@
 // The built player on the movement fixture game: scripted keys, exact
 // positions in the state dump.
+#include "TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
