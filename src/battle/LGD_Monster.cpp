@@ -18,6 +18,7 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+#include "shell/GamePictures.h"
 
 TRuxgMonster* RuxgMonster = nullptr;
 
@@ -95,7 +96,7 @@ int32_t TRuxgMonsterItem::HitRate() const { return Record().OftenMisses ? 70 : 9
 
 void TRuxgMonsterItem::LoadPicture() {
   const TRuxMonsterItem& record = Record();
-  Picture.LoadFile(FindResourceFile(record.BattlerName, TResourceKind::Image), true);
+  LoadGamePicture(Picture, record.BattlerName);
   Picture.ShiftHue(record.Hue);
 }
 

@@ -23,6 +23,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "shell/GamePictures.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 
@@ -94,7 +95,7 @@ void TRuxBattleScene::Reset() {
 
 void TRuxBattleScene::LoadBackground() {
   Background.SetSize(kBackgroundWidth, kBackgroundHeight);
-  Background.LoadFile(FindResourceFile(BackgroundName, TResourceKind::Image), true);
+  LoadGamePicture(Background, BackgroundName);
 }
 
 // ---- Frames ----

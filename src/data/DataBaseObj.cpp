@@ -1,5 +1,6 @@
 // Reading and writing the database file and resetting its sections.
 #include "data/DataBaseObj.h"
+#include "shell/GameFolders.h"
 
 #include <filesystem>
 
@@ -46,11 +47,13 @@ void TRuxDataBase::Reset() {
 
 void TRuxDataBase::LoadFromFile(const std::string& gameFolder) {
   const std::filesystem::path path = std::filesystem::path(gameFolder) / "data" / "$$$.b";
-  TMemoryStream stream = TMemoryStream::FromFile(path.string());
-  // Always from the defaults: a file changed behind the same size and time
-  // must not leave another file's sections behind.
-  Reset();
-  LoadSections(stream);
+  ReadNamingFile(path.string(), [&] {
+    TMemoryStream stream = TMemoryStream::FromFile(path.string());
+    // Always from the defaults: a file changed behind the same size and time
+    // must not leave another file's sections behind.
+    Reset();
+    LoadSections(stream);
+  });
 }
 
 void TRuxDataBase::LoadSections(TMemoryStream& stream) {

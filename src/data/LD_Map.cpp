@@ -1,5 +1,6 @@
 // Map files and their tile layers.
 #include "data/LD_Map.h"
+#include "shell/GameFolders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,8 +56,10 @@ void TRuxBaseMapUnit::LoadMap(const std::string& gameFolder, int32_t mapId) {
 }
 
 void TRuxBaseMapUnit::LoadMapFile(const std::string& path) {
-  TMemoryStream stream = TMemoryStream::FromFile(path);
-  LoadMapFromStream(stream);
+  ReadNamingFile(path, [&] {
+    TMemoryStream stream = TMemoryStream::FromFile(path);
+    LoadMapFromStream(stream);
+  });
 }
 
 void TRuxBaseMapUnit::LoadMapFromStream(TMemoryStream& stream) {

@@ -60,8 +60,8 @@ public:
 
   // Loads the game folder's file of that map, then takes its ID.
   void LoadMap(const std::string& gameFolder, int32_t mapId);
-  // Raises std::runtime_error naming the file when it cannot be read and
-  // EStreamReadError for a wrong header or a malformed map.
+  // Every failure (unreadable, wrong header, malformed map) raises EGameFileError
+  // naming the file before the reader's message ("data/0001.m: Stream read error").
   void LoadMapFile(const std::string& path);
   // Clear, then the header and the record.
   virtual void LoadMapFromStream(TMemoryStream& stream);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/Messages.h"
+#include "shell/GameFolders.h"
 
 void TRuxEncountItem::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
   if (id == 1) field.DeclareInteger("TroopID", &TroopID, 0);
@@ -77,8 +78,10 @@ TRuxMapTreeItem& TRuxMapTree::GetAt(int position) const {
 
 void TRuxMapTree::LoadTree(const std::string& gameFolder) {
   const std::filesystem::path path = std::filesystem::path(gameFolder) / "data" / "$$$.f";
-  TMemoryStream stream = TMemoryStream::FromFile(path.string());
-  LoadTreeFromStream(stream);
+  ReadNamingFile(path.string(), [&] {
+    TMemoryStream stream = TMemoryStream::FromFile(path.string());
+    LoadTreeFromStream(stream);
+  });
 }
 
 void TRuxMapTree::LoadTreeFromStream(TMemoryStream& stream) {

@@ -83,9 +83,9 @@ public:
   TRuxMapTreeItem& Get(int32_t id) const;
   TRuxMapTreeItem& GetAt(int position) const;
 
-  // Reads "data/$$$.f" under the game folder. Raises std::runtime_error naming
-  // the file when it cannot be read, EStreamReadError when it is malformed,
-  // "Invalid Map" when the tree order names a map the tree does not hold.
+  // Reads "data/$$$.f" under the game folder. Every failure raises EGameFileError
+  // naming the file before the reader's message: "Stream read error" when it is
+  // malformed, "Invalid Map" when the tree order names a map the tree does not hold.
   void LoadTree(const std::string& gameFolder);
   void LoadTreeFromStream(TMemoryStream& stream);
   // Writes what LoadTreeFromStream reads.

@@ -52,6 +52,11 @@ inline constexpr const char* kStartupCaption = "Talmorkit";
 inline constexpr const char* kRuntimePackageNotFound = "RunTime Package not found. Install Zupe.exe";
 inline constexpr const char* kAudioLibraryNotFound = "Sonarix.dll not found";
 
+// The player's own texts about save files, shown in the save screen's help window
+// (the reason follows after ": ").
+inline constexpr const char* kCannotWriteSave = "Cannot write the save file";
+inline constexpr const char* kDamagedSave = "Damaged save file";
+
 // A notice, not an error.
 inline constexpr const char* kPressF4 = "Press F4 key to change to full screen.";
 

@@ -68,12 +68,16 @@ public:
   // "Save%.2d.qsv" for slot 1..15; raises std::out_of_range for any other slot,
   // so that no number can name another file.
   static std::string SlotFileName(int slot);
-  // The slot's file in the save folder.
+  // The slot's file in the save folder: where saving writes.
   static std::string SlotPath(int slot);
+  // The slot's file to read. A read-only game saves in the user's folder, but the
+  // saves it came with stay in the game folder: of the two files the newer one.
+  static std::string SlotReadPath(int slot);
 
-  // Writes the whole game to the slot: to a temporary file beside it, then
+  // Writes the whole game to the slot: to a new temporary file beside it, then
   // renamed over it, so that a failed save leaves the slot as it was. Raises
-  // std::runtime_error naming the file when it cannot be written.
+  // EGameFileError naming the file, its reason "Cannot write the save file: " and
+  // what went wrong ("permission denied").
   void Save(int slot);
   // False, with nothing touched, when the slot has no file. Otherwise reads it
   // completely and returns true. A damaged file raises "Stream read error" (a
@@ -81,8 +85,10 @@ public:
   // it was before the call.
   bool Load(int slot);
   // Reads only the slot's header into Header(); false when the file is
-  // missing or damaged (Header() is then cleared).
+  // missing or damaged (Header() is then cleared). For a file that is there but
+  // cannot be read, HeaderError() says why ("Stream read error"); else it is empty.
   bool LoadHeader(int slot);
+  const std::string& HeaderError() const { return m_headerError; }
   // The byte-level writer and reader of a save. ReadFrom, unless HeaderOnly,
   // clears every record first; a failure leaves them part-read.
   void WriteTo(TMemoryStream& stream);
@@ -103,6 +109,8 @@ private:
   TChunkRecord ChunkRecord(int chunk);
   // The header's fields from the party as it is now.
   void RefreshHeader();
+
+  std::string m_headerError;
 
 
   // Declared in creation order; freed explicitly in the same order.

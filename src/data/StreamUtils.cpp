@@ -5,17 +5,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "device/OrlithFileRead.h"
+
 EStreamReadError::EStreamReadError() : std::runtime_error("Stream read error") {}
 
 TMemoryStream::TMemoryStream(std::vector<uint8_t> bytes)
     : m_bytes(std::move(bytes)), m_limit(m_bytes.size()) {}
 
 TMemoryStream TMemoryStream::FromFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("Cannot open file \"" + path + "\"");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw std::runtime_error("Cannot read file \"" + path + "\"");
-  return TMemoryStream(std::move(bytes));
+  return TMemoryStream(ReadRegularFile(path, OrlithFileCap::kDataFile));
 }
 
 void TMemoryStream::ReadExact(void* destination, size_t n) {

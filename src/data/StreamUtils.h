@@ -26,8 +26,8 @@ public:
   TMemoryStream() = default;
   explicit TMemoryStream(std::vector<uint8_t> bytes);
 
-  // Reads a whole file; raises std::runtime_error naming the file when it
-  // cannot be opened or read.
+  // Reads a whole file; raises EOrlithFileError with the reason when it is not
+  // a regular file, is larger than any data file can be, or cannot be read.
   static TMemoryStream FromFile(const std::string& path);
 
   size_t Size() const { return m_bytes.size(); }

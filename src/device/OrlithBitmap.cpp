@@ -12,8 +12,10 @@
 
 void TOrlithBitmap::SetFormat(int bitsPerPixel, int64_t width, int64_t height,
                               const char* invalidMessage) {
+  // A picture without pixels is empty, whichever reader found it.
+  if (width == 0 || height == 0) throw EOrlithInvalidGraphic(OrlithMsg::kBitmapEmpty);
   // Sizes come from the file: checked in 64 bits before anything is allocated.
-  if (width <= 0 || height <= 0 || static_cast<uint64_t>(width) > kMaxPixels ||
+  if (width < 0 || height <= 0 || static_cast<uint64_t>(width) > kMaxPixels ||
       static_cast<uint64_t>(height) > kMaxPixels ||
       static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels)
     throw EOrlithInvalidGraphic(invalidMessage);
@@ -66,19 +68,7 @@ TOrlithBitmap DecodePicture(const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> ReadPictureFile(const std::string& path) {
-  const std::string message = "Cannot open file \"" + path + "\"";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                        &std::fclose);
-  if (!file) throw EOrlithFileError(message);
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) break;
-  }
-  if (std::ferror(file.get())) throw EOrlithFileError(message);
-  return bytes;
+  return ReadRegularFile(path, OrlithFileCap::kPicture);
 }
 
 TOrlithBitmap DecodePictureFile(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "device/OrlithFileRead.h"
+
 namespace OrlithMsg {
 inline constexpr const char* kInvalidXyz = "Invalid XYZ Image";
 inline constexpr const char* kInvalidPng = "Invalid PNG Image";
@@ -36,12 +38,6 @@ public:
 class EOrlithReadError : public std::runtime_error {
 public:
   EOrlithReadError() : std::runtime_error(OrlithMsg::kStreamRead) {}
-};
-
-// A picture file that cannot be opened or read.
-class EOrlithFileError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
 };
 
 // Width, height, format and rows of a decoded picture. Rows are top first and

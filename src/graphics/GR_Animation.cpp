@@ -7,6 +7,7 @@
 #include "device/OrlithAudio.h"
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void TRuxAnimationGraphic::LoadSheet(const std::string& name) {
   if (name == FileName) return;
   FileName = name;
   Sheet.Clear();
-  Sheet.LoadFile(FindResourceFile(name, TResourceKind::Image), true);
+  LoadGamePicture(Sheet, name);
 }
 
 int TRuxAnimationGraphic::FrameCount() const { return Animation ? Animation->Frames.Count() : 0; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "shell/GameFolders.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ int TRuxCharSetGraphic::Use(const std::string& name) {
   m_names.push_back(name);
   m_sheets.push_back(std::move(sheet));
   m_inUse.push_back(true);
-  target.LoadFile(FindResourceFile(name, TResourceKind::Image), true);
+  LoadGamePicture(target, name);
   return Count() - 1;
 }
 

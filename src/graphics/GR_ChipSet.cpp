@@ -6,6 +6,7 @@
 
 #include "data/LD_ChipSet.h"
 #include "shell/GameFolders.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -181,14 +182,9 @@ void TRuxChipSetGraphic::LoadGraphic(const std::string& name) {
   if (name == FileName) return;
   FileName = name;
   Sheet.Clear();
-  try {
-    // An empty name (or one that would leave the data folders) resolves to
-    // no path, which leaves the sheet blank.
-    Sheet.LoadFile(FindResourceFile(name, TResourceKind::Image), true);
-  } catch (...) {
-    UpdateEntries();
-    throw;
-  }
+  // An empty name (or one that would leave the data folders) resolves to no path,
+  // which leaves the sheet blank; so does a picture that cannot be read.
+  LoadGamePicture(Sheet, name);
   UpdateEntries();
 }
 

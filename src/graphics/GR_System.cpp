@@ -7,6 +7,7 @@
 #include "device/OrlithCodePage.h"
 #include "graphics/ProgramResources.h"
 #include "shell/GameFolders.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ void TRuxSystemGraphic::LoadGraphic(const std::string& name) {
 
 void TRuxSystemGraphic::LoadGraphicFile(const std::string& path) {
   Graphic.SetSize(kWidth, kHeight);
-  Graphic.LoadFromFile(path, 0, 0, true);
+  LoadRequiredPicture(Graphic, path);
   Graphic.Transparent = true;
 }
 

@@ -6,6 +6,7 @@
 #include "device/OrlithDraw.h"
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
+#include "shell/GamePictures.h"
 
 void TRuxGameOverScene::Reset() {
   TRuxScene::Reset();
@@ -15,7 +16,7 @@ void TRuxGameOverScene::Reset() {
 
 void TRuxGameOverScene::Enter() {
   Picture.SetSize(TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight);
-  Picture.LoadFile(FindResourceFile(DataBase->System().GameOverPicture, TResourceKind::Image), true);
+  LoadGamePicture(Picture, DataBase->System().GameOverPicture);
   Entered = true;
   // The fade flushes the input: keys pressed meanwhile do not end the scene.
   FadeIn(1);

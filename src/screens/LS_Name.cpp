@@ -11,6 +11,7 @@
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "world/LGD_System.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -152,8 +153,7 @@ void TRuxNameScene::Enter() {
   if (!faceName.empty()) {
     const int index = actor.ActorFaceIndex();
     Face.SetSize(kFaceSize, kFaceSize);
-    Face.LoadFromFile(FindResourceFile(faceName, TResourceKind::Image), (index % kFaceCells) * kFaceSize,
-                      (index / kFaceCells) * kFaceSize, true);
+    LoadGamePicture(Face, faceName, (index % kFaceCells) * kFaceSize, (index / kFaceCells) * kFaceSize);
     Face.Transparent = true;
   }
   if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();

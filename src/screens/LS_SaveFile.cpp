@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/DataBaseObj.h"
+#include "data/Messages.h"
 #include "data/SaveData.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
@@ -15,9 +16,12 @@
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "shell/GameScenes.h"
+#include "shell/GamePictures.h"
+#include "shell/Warnings.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -74,6 +78,7 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   window.ItemWidth = 6 * int(Term(kSlotTerm).size()) + 7;  // A cursor 6 x length + 15 wide.
   window.Slot = slot;
   window.HasSave = RuxgSaveData && RuxgSaveData->LoadHeader(slot);
+  window.Damage = RuxgSaveData && !window.HasSave ? RuxgSaveData->HeaderError() : std::string();
   const TRuxgSaveHeader* header = window.HasSave ? &RuxgSaveData->Header() : nullptr;
   window.SaveTime = header ? header->SaveTime : 0;
   window.DrawText(8, 8, true, window.HasSave || SaveMode ? 0 : 3,
@@ -81,6 +86,11 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   for (TOrlithSheet& face : window.Faces) {
     face.Release();
     face.Transparent = true;
+  }
+  if (!window.Damage.empty()) {
+    window.DrawText(8, 24, true, 3, Msg::kDamagedSave);
+    WarnOnce("save:" + TRuxgSaveData::SlotReadPath(slot),
+             ShownPath(TRuxgSaveData::SlotReadPath(slot)) + ": " + window.Damage);
   }
   if (!header) return;
   window.DrawText(8, 24, true, 0, header->LeaderName);
@@ -94,9 +104,8 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
     TOrlithSheet& face = window.Faces[size_t(k)];
     face.SetSize(TRuxSaveFileWindow::kFaceSize, TRuxSaveFileWindow::kFaceSize);
     // A face the game no longer carries leaves the slot without it.
-    face.LoadFromFile(FindResourceFile(header->FaceNames[k], TResourceKind::Image),
-                      (index % kFaceCells) * TRuxSaveFileWindow::kFaceSize,
-                      (index / kFaceCells) * TRuxSaveFileWindow::kFaceSize, false);
+    LoadGamePicture(face, header->FaceNames[k], (index % kFaceCells) * TRuxSaveFileWindow::kFaceSize,
+                    (index / kFaceCells) * TRuxSaveFileWindow::kFaceSize);
     face.Transparent = true;
   }
 }
@@ -106,8 +115,9 @@ void TRuxSaveFileScene::Enter() {
   OrlithDraw->Present();
   Entered = true;
   HelpWindow.Open(0, 0, 320, 32, false);
-  HelpWindow.SetText(Term(SaveMode ? kSaveHelpTerm : kLoadHelpTerm));
+  HelpWindow.SetText(Notice.empty() ? Term(SaveMode ? kSaveHelpTerm : kLoadHelpTerm) : Notice);
   HelpWindow.Refresh();
+  Notice.clear();
   for (int slot = 1; slot <= kSlots; ++slot) RefreshSlot(slot);
   if (SaveMode) {
     // The last slot comes from a save file: any number outside the list is slot 1.
@@ -170,12 +180,16 @@ void TRuxSaveFileScene::Update() {
   }
 
   if (Triggered(InputButton::Decision)) {
-    if (SaveMode)
+    if (SaveMode) {
       SaveGame();
-    else if (SlotWindow(SlotCursor).HasSave)
+    } else if (SlotWindow(SlotCursor).HasSave) {
       LoadGame();
-    else
+    } else {
       RuxgSystem->PlaySystemSound(ssBuzzer);
+      if (!SlotWindow(SlotCursor).Damage.empty())
+        Tell(std::string(Msg::kDamagedSave) + ": " + SlotWindow(SlotCursor).Damage,
+             TRuxgSaveData::SlotReadPath(SlotCursor));
+    }
   } else if (Triggered(InputButton::Cancel)) {
     RuxgSystem->PlaySystemSound(ssCancel);
     Leave();
@@ -190,15 +204,26 @@ void TRuxSaveFileScene::SaveGame() {
   ++RuxgSystem->SaveCount;
   try {
     if (RuxgSaveData) RuxgSaveData->Save(SlotCursor);
-  } catch (const std::runtime_error&) {
-    // Nothing was saved: the counters are as before and the player stays to choose.
+  } catch (const std::runtime_error& error) {
+    // Nothing was saved: the counters are as before and the player stays to choose,
+    // knowing why.
     RuxgSystem->LastSaveSlot = lastSlot;
     RuxgSystem->SaveCount = saveCount;
     RuxgSystem->PlaySystemSound(ssBuzzer);
+    const auto* fileError = dynamic_cast<const EGameFileError*>(&error);
+    Tell(fileError ? fileError->Reason() : std::string(Msg::kCannotWriteSave) + ": " + error.what(),
+         TRuxgSaveData::SlotPath(SlotCursor));
     return;
   }
   Leave();
   RuxgSystem->Scene = uint8_t(ReturnScene());
+}
+
+void TRuxSaveFileScene::Tell(const std::string& reason, const std::string& path) {
+  HelpWindow.SetText(reason);
+  HelpWindow.Refresh();
+  const std::string shown = ShownPath(path);
+  Warn(reason.rfind(shown, 0) == 0 ? reason : shown + ": " + reason);
 }
 
 void TRuxSaveFileScene::LoadGame() {
@@ -211,9 +236,11 @@ void TRuxSaveFileScene::LoadGame() {
   bool loaded = false;
   try {
     loaded = RuxgSaveData && RuxgSaveData->Load(SlotCursor);
-  } catch (const std::runtime_error&) {
+  } catch (const std::runtime_error& error) {
     // A damaged save: the game state is back as it was, and the screen opens
-    // again on its next frame.
+    // again on its next frame, saying so.
+    Notice = std::string(Msg::kDamagedSave) + ": " + error.what();
+    Warn(ShownPath(TRuxgSaveData::SlotReadPath(SlotCursor)) + ": " + error.what());
   }
   if (!loaded) {
     // The state put back may be the cleared one, whose scene is the field.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "device/OrlithSheet.h"
 #include "screens/GameWindows.h"
@@ -25,6 +26,8 @@ public:
   int Slot = 1;
   double SaveTime = 0;  // 0 for an empty slot.
   bool HasSave = false;
+  // The slot has a file that cannot be read: why, else empty.
+  std::string Damage;
 };
 
 class TRuxSaveFileScene : public TRuxScene {
@@ -54,12 +57,18 @@ public:
   int ScrollOffset = 0;  // Pixels; moves toward 0 by 8 per frame.
   int BlinkCounter = 0;
   TRuxHelpWindow HelpWindow;
+  // Shown in the help window instead of the usual text the next time the screen is
+  // entered (a load that failed after the screen had closed); cleared then.
+  std::string Notice;
 
 private:
   void Enter();
   void Leave();
   void MoveCursorTo(int slot);
   void SaveGame();
+  // The reason in the help window (the screen stays) and, naming the file, on
+  // standard error.
+  void Tell(const std::string& reason, const std::string& path);
   void LoadGame();
   // The scene after saving or cancelling.
   int ReturnScene() const;

@@ -16,6 +16,7 @@
 #include "shell/GameMain.h"
 #include "shell/GameScenes.h"
 #include "world/LGD_System.h"
+#include "shell/GamePictures.h"
 
 namespace {
 
@@ -84,9 +85,10 @@ void TRuxTitleScene::Enter() {
     }
     ShowLogos = false;
   }
-  HasSaves = AnySaveExists(SaveFolder());
+  // A read-only game also continues from the saves it came with.
+  HasSaves = AnySaveExists(SaveFolder()) || (ExeReadOnly && AnySaveExists(ExeFolder));
   const TRuxSystem& system = DataBase->System();
-  Picture.LoadFile(FindResourceFile(system.TitlePicture, TResourceKind::Image), true);
+  LoadGamePicture(Picture, system.TitlePicture);
   if (ShowTitle) RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smTitle));
 
   const TRuxVocabulary& terms = DataBase->Vocabulary();

@@ -2,11 +2,12 @@
 // scripted input of headless runs.
 #include "shell/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <map>
 #include <sstream>
 
+#include "device/OrlithFileRead.h"
 #include "device/OrlithHost.h"
 
 namespace {
@@ -106,6 +107,17 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       throw ECommandLine("unknown option: " + argument);
     }
   }
+  // The editor's words by position; a word elsewhere, or another word, has no effect.
+  static const std::vector<std::vector<std::string>> kKnownWords = {
+      {"BattleTest", "TestPlay"}, {"HideTitle"}, {"Window"}};
+  for (size_t position = 0; position < line.Words.size() && position < kKnownWords.size(); ++position) {
+    const std::vector<std::string>& known = kKnownWords[position];
+    if (std::find(known.begin(), known.end(), line.Words[position]) != known.end()) continue;
+    std::string expected;
+    for (const std::string& word : known) expected += (expected.empty() ? "" : " or ") + word;
+    line.Warnings.push_back("word " + std::to_string(position + 1) + " \"" + line.Words[position] +
+                            "\" means nothing (expected " + expected + "): ignored");
+  }
   if (!line.AudioOut.empty() && !line.Headless) throw ECommandLine("--audio-out needs --headless");
   // Scripted keys stand in for the keyboard of the window-less host only.
   if (!line.InputFile.empty() && !line.Headless) throw ECommandLine("--input needs --headless");
@@ -152,11 +164,17 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
 }
 
 TScriptedInput TScriptedInput::Load(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ECommandLine("cannot read the input file " + path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return Parse(text.str());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadRegularFile(path, OrlithFileCap::kDataFile);
+  } catch (const EOrlithFileError& error) {
+    throw ECommandLine("cannot read the input file " + path + ": " + error.what());
+  }
+  try {
+    return Parse(std::string(bytes.begin(), bytes.end()));
+  } catch (const ECommandLine& error) {
+    throw ECommandLine(path + ": " + error.what());
+  }
 }
 
 std::set<int> TScriptedInput::KeysAt(uint64_t tick) const {

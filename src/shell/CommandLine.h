@@ -41,6 +41,8 @@ struct TCommandLine {
   std::string SoundFont;
   // The game's code page; empty: the game's talmor.ini "Encoding", else Shift-JIS.
   std::string Encoding;
+  // Words that mean nothing at their position: the program goes on without them.
+  std::vector<std::string> Warnings;
 
   // The word at position (1..4), or empty.
   std::string Word(size_t position) const {
@@ -58,6 +60,7 @@ public:
   TScriptedInput() = default;
   // Throws ECommandLine naming the line that is wrong.
   static TScriptedInput Parse(const std::string& text);
+  // Throws ECommandLine naming the file when it cannot be read.
   static TScriptedInput Load(const std::string& path);
   // The key codes held during a tick.
   std::set<int> KeysAt(uint64_t tick) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shell/IniFile.h"
+#include "shell/Warnings.h"
 
 std::string ExeFolder;
 std::string GameFolderName;
@@ -69,6 +70,26 @@ bool ReachesOutside(const std::string& name) {
          name.find("..") != std::string::npos || name.find('\0') != std::string::npos;
 }
 
+// The real path of `path` lies inside the real path of `folder`.
+bool StaysInside(const fs::path& path, const std::string& folder) {
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error) return false;
+  const fs::path root = fs::canonical(folder, error);
+  if (error) return false;
+  return std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first == root.end();
+}
+
+// A found file is used only when it does not lead out of the folder it was found in: a
+// game folder must not make the player read (and show, or play) any other file.
+bool Admissible(const std::string& found, const std::string& base) {
+  if (StaysInside(found, base)) return true;
+  WarnOnce("outside:" + found, ShownPath(found) + " leads outside the " +
+                                   (base == ExeFolder ? "game folder" : "runtime package folder") +
+                                   ": not used");
+  return false;
+}
+
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   return home != nullptr ? home : "";
@@ -97,17 +118,19 @@ void SetRuntimePackageFolder(const std::string& folder) {
   runtimePackageFolder = WithTrailingSlash(folder);
 }
 
+std::string UserSettingsPath() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/talmor/settings.ini";
+  if (!HomeFolder().empty()) return HomeFolder() + "/.config/talmor/settings.ini";
+  return {};
+}
+
 std::string ReadRuntimePackageSetting(const std::string& optionValue) {
   if (!optionValue.empty()) return optionValue;
   if (const char* fromEnvironment = std::getenv("TALMOR_RTP"); fromEnvironment && *fromEnvironment)
     return fromEnvironment;
-  std::string configFolder;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-    configFolder = xdg;
-  else if (!HomeFolder().empty())
-    configFolder = HomeFolder() + "/.config";
-  if (configFolder.empty()) return {};
-  return TIniFile(configFolder + "/talmor/settings.ini").FindAnywhere("RuntimePackagePath", "");
+  const std::string settings = UserSettingsPath();
+  if (settings.empty()) return {};
+  return TIniFile(settings).FindAnywhere("RuntimePackagePath", "");
 }
 
 std::string RuntimePackageFolder() { return runtimePackageFolder; }
@@ -122,10 +145,21 @@ std::string FindResourceFile(const std::string& name, TResourceKind kind) {
     if (base.empty()) continue;
     for (const char* extension : extensions) {
       const std::string found = FindInFolder(base + "data", name + "." + extension);
-      if (!found.empty()) return found;
+      if (!found.empty() && Admissible(found, base)) return found;
     }
   }
-  return ExeFolder + "data/" + name;
+  // Opening this fails with "file not found", unless a file without extension was put
+  // there: it must stay inside the game folder too.
+  const std::string fallback = ExeFolder + "data/" + name;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(fallback, error)) && !Admissible(fallback, ExeFolder)) return {};
+  return fallback;
+}
+
+std::string ShownPath(const std::string& path) {
+  if (!ExeFolder.empty() && path.size() > ExeFolder.size() && path.compare(0, ExeFolder.size(), ExeFolder) == 0)
+    return path.substr(ExeFolder.size());
+  return path;
 }
 
 std::string TempFolder() {

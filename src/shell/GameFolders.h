@@ -1,6 +1,7 @@
 // Where the game, the runtime package and the save files live, and resource file lookup.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 // The game folder takes the place of the program's folder: its sub-folder "data" holds
@@ -20,13 +21,18 @@ void SetGameFolder(const std::string& folder);
 // ~/.config/talmor/settings.ini. Empty when none does.
 void SetRuntimePackageFolder(const std::string& folder);
 std::string ReadRuntimePackageSetting(const std::string& optionValue);
+// The user's settings file that may name the runtime package; empty when neither
+// XDG_CONFIG_HOME nor HOME says where it would be.
+std::string UserSettingsPath();
 
 // A bare asset name (no folder, no extension) to a file path: the game's "data" folder
 // first, then the runtime package's, each kind's extensions in order. Names match
 // whatever the case of the files. A name that could reach outside the data folders (a
-// path separator or "..") resolves to the empty string, as an empty name does. A name
-// found nowhere resolves to a path in the game's data folder that does not exist, so
-// that opening it fails; it never names a file relative to the working directory.
+// path separator or "..") resolves to the empty string, as an empty name does. A file
+// whose real path (symbolic links followed) lies outside the game folder or the runtime
+// package folder it was found in is not used, with a warning. A name found nowhere
+// resolves to a path in the game's data folder that does not exist, so that opening it
+// fails; it never names a file relative to the working directory.
 std::string FindResourceFile(const std::string& name, TResourceKind kind);
 
 // With a trailing slash, or empty.
@@ -38,3 +44,33 @@ std::string DocumentsFolder();
 std::string SaveFolder();
 bool IsRiffFile(const std::string& path);
 std::string WithTrailingSlash(const std::string& folder);
+
+// A file as the player names it in messages: relative to the game folder when it lies
+// there ("data/0001.m"), else the path as it is.
+std::string ShownPath(const std::string& path);
+
+// A file that could not be read or decoded: "data/0001.m: Stream read error". The
+// reason is the reader's own message, unchanged.
+class EGameFileError : public std::runtime_error {
+public:
+  EGameFileError(const std::string& path, const std::string& reason)
+      : std::runtime_error(ShownPath(path) + ": " + reason), m_reason(reason) {}
+  const std::string& Reason() const { return m_reason; }
+
+private:
+  std::string m_reason;
+};
+
+// Runs read() and returns what it returns; an error it raises comes out as an
+// EGameFileError naming `path` (one that already names a file passes unchanged).
+// Control-flow exceptions, which are not errors, pass untouched.
+template <class TRead>
+decltype(auto) ReadNamingFile(const std::string& path, TRead&& read) {
+  try {
+    return read();
+  } catch (const EGameFileError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw EGameFileError(path, error.what());
+  }
+}

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "shell/GameRandom.h"
 #include "shell/GameScenes.h"
 #include "shell/IniFile.h"
+#include "shell/Warnings.h"
 #include "data/SaveData.h"
 #include "world/LGD_PartyDump.h"
 #include "world/LGD_PartyInfo.h"
@@ -72,6 +74,38 @@ bool HoldsGame(const fs::path& folder) {
   return fs::is_regular_file(folder / "data" / "$$$.b", error);
 }
 
+// Why the game folder holds no game, naming the folder and the option that changes it;
+// empty when it does hold one.
+std::string MissingGameMessage(const std::string& folder) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error))
+    return "No game folder at " + folder + ": it does not exist. Give the game's folder with --game DIR.";
+  const fs::path dataBase = fs::path(folder) / "data" / "$$$.b";
+  if (!fs::exists(dataBase, error))
+    return "No game in " + folder + ": data/$$$.b is missing. Give the folder that holds data/$$$.b with --game DIR.";
+  if (!HoldsGame(folder)) return "No game in " + folder + ": data/$$$.b is not a regular file.";
+  return {};
+}
+
+// The design's runtime-package message, then where the player looked and how to point
+// it at a package.
+std::string RuntimePackageMessage() {
+  const std::string settings = UserSettingsPath();
+  std::error_code error;
+  std::string text = Msg::kRuntimePackageNotFound;
+  text += "\nLooked for the runtime package folder in: the --rtp option (not given), TALMOR_RTP (";
+  text += std::getenv("TALMOR_RTP") ? "empty" : "not set";
+  text += "), ";
+  if (settings.empty())
+    text += "the settings file (no HOME to find it in)";
+  else
+    text += settings + (fs::exists(settings, error) ? " (no RuntimePackagePath)" : " (no such file)");
+  text += ".\nPoint the player at a package with --rtp DIR, TALMOR_RTP=DIR or a line "
+          "RuntimePackagePath=DIR in the settings file; a game that carries all its files has "
+          "FullPackageFlag=1 under [TALMOR] in data/$$$.i.";
+  return text;
+}
+
 // The game folder: --game, else the current folder when it holds a game, else the
 // demo game built beside the program.
 std::string ChooseGameFolder(const TCommandLine& line) {
@@ -104,7 +138,8 @@ public:
   int Run();
 
 private:
-  bool CheckRuntimePackage();
+  std::string CheckGameFolder();
+  std::string CheckRuntimePackage();
   void FormCreate();
   void FormShow();
   void FormCloseQuery();
@@ -154,14 +189,29 @@ TGameProgram::~TGameProgram() {
   m_host.reset();
 }
 
-bool TGameProgram::CheckRuntimePackage() {
+// Start-up failures before any window exists: on standard error and, with a display,
+// in a message box. Both return the message (empty: no failure).
+std::string TGameProgram::CheckGameFolder() {
+  const std::string folder = ExeFolder.size() > 1 ? ExeFolder.substr(0, ExeFolder.size() - 1) : ExeFolder;
+  const std::string message = MissingGameMessage(folder);
+  if (message.empty()) return {};
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!m_line.Headless) ShowStartupMessage(Msg::kStartupCaption, message);
+  return message;
+}
+
+std::string TGameProgram::CheckRuntimePackage() {
   const bool fullPackage = TIniFile(ExeFolder + "data/$$$.i").ReadBool("TALMOR", "FullPackageFlag", false);
   const std::string package = ReadRuntimePackageSetting(m_line.RuntimePackage);
   SetRuntimePackageFolder(package);
-  if (fullPackage || !package.empty()) return true;
-  std::fprintf(stderr, "%s\n", Msg::kRuntimePackageNotFound);
-  if (!m_line.Headless) ShowStartupMessage(Msg::kStartupCaption, Msg::kRuntimePackageNotFound);
-  return false;
+  std::error_code error;
+  if (!package.empty() && !fs::is_directory(package, error))
+    Warn("the runtime package folder " + package + " does not exist: only the game's own files are found");
+  if (fullPackage || !package.empty()) return {};
+  const std::string message = RuntimePackageMessage();
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (!m_line.Headless) ShowStartupMessage(Msg::kStartupCaption, message);
+  return message;
 }
 
 void TGameProgram::FormCreate() {
@@ -265,7 +315,8 @@ int TGameProgram::Run() {
   ShowTitle = m_line.Word(2) != "HideTitle" && !m_line.HideTitle;
   BattleTestTroop = m_line.BattleTestTroop.value_or(m_line.Word(4));
   SetGameFolder(ChooseGameFolder(m_line));
-  if (!CheckRuntimePackage()) return Finish(Msg::kRuntimePackageNotFound);
+  if (const std::string missing = CheckGameFolder(); !missing.empty()) return Finish(missing);
+  if (const std::string missing = CheckRuntimePackage(); !missing.empty()) return Finish(missing);
   try {
     FormCreate();
   } catch (const std::exception& error) {
@@ -356,9 +407,16 @@ int RunTalmor(int argc, char** argv) {
   TScriptedInput script;
   try {
     line = ParseCommandLine(argc, argv);
-    if (!line.InputFile.empty()) script = TScriptedInput::Load(line.InputFile);
   } catch (const ECommandLine& error) {
     std::fprintf(stderr, "talmor: %s\n%s", error.what(), CommandLineUsage());
+    return 2;
+  }
+  for (const std::string& warning : line.Warnings) Warn(warning);
+  try {
+    if (!line.InputFile.empty()) script = TScriptedInput::Load(line.InputFile);
+  } catch (const ECommandLine& error) {
+    // The command line itself was right: the usage would not help.
+    std::fprintf(stderr, "talmor: %s\n", error.what());
     return 2;
   }
   if (line.Help) {

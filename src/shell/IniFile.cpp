@@ -3,7 +3,12 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
+
+#include "device/OrlithFileRead.h"
+#include "shell/GameFolders.h"
+#include "shell/Warnings.h"
 
 namespace {
 
@@ -20,10 +25,33 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// The file's text, without a UTF-8 byte-order mark; empty, with a warning naming the
+// file, when it exists but cannot be read as settings.
+std::string SettingsText(const std::string& path) {
+  std::error_code missing;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) return {};
+  const auto unreadable = [&](const std::string& reason) {
+    Warn(ShownPath(path) + ": cannot read the settings file (" + reason + "): its settings are not used");
+    return std::string();
+  };
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = ReadRegularFile(path, OrlithFileCap::kSettingsFile);
+  } catch (const EOrlithFileError& error) {
+    return unreadable(error.what());
+  }
+  std::string text(bytes.begin(), bytes.end());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) return text.substr(3);
+  // Keys and sections are single bytes: zero bytes mean a two-byte encoding.
+  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 || text.find('\0') != std::string::npos)
+    return unreadable("UTF-16 text; save it as UTF-8 or in the game's code page");
+  return text;
+}
+
 }  // namespace
 
 TIniFile::TIniFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::istringstream file(SettingsText(path));
   std::string line;
   std::string section;
   while (std::getline(file, line)) {

@@ -6,7 +6,9 @@
 
 // Section and key names compare case-insensitively, as the settings files of the
 // construction kit were written on a case-insensitive system. A missing file reads as
-// an empty one: every lookup then gives its default.
+// an empty one: every lookup then gives its default. A UTF-8 byte-order mark is skipped;
+// a file that exists but cannot be read (not a regular file, too large, UTF-16) reads
+// as empty too, with a warning that names it.
 class TIniFile {
 public:
   explicit TIniFile(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include "shell/GameFolders.h"
 #include "world/LGD_Map.h"
+#include "shell/GamePictures.h"
 
 TRuxgPanorama* RuxgPanorama = nullptr;
 
@@ -30,10 +31,12 @@ void TRuxgPanorama::LoadFromStream(TMemoryStream& stream) {
 
 void TRuxgPanorama::LoadGraphic() {
   const std::string name = RuxgMap->UsesPanorama() ? RuxgMap->GetPanoramaName() : std::string();
-  if (RuxgMap->UsesPanorama() && !name.empty()) {
-    TOrlithSheet picture;
-    picture.AutoSize = true;
-    picture.LoadFile(FindResourceFile(name, TResourceKind::Image), true);
+  TOrlithSheet picture;
+  picture.AutoSize = true;
+  // A panorama that cannot be loaded is shown as the blank one of a map without a name.
+  const bool loaded = !name.empty() && LoadGamePicture(picture, name) && picture.Width() > 0 &&
+                      picture.Height() > 0;
+  if (RuxgMap->UsesPanorama() && loaded) {
     PictureWidth = picture.Width();
     PictureHeight = picture.Height();
     Sheet.SetSize(PictureWidth + kBand, PictureHeight + kBand);

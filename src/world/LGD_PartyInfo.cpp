@@ -13,6 +13,7 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "shell/GamePictures.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "party figures are computed with a 64-bit mantissa");
@@ -109,8 +110,7 @@ void TRuxgPartyInfo::LoadMemberFace(int position) {
     cell = record.FaceIndex;
   }
   TOrlithSheet& sheet = *FaceSheets[size_t(position)];
-  sheet.LoadFromFile(FindResourceFile(name, TResourceKind::Image), (cell % 4) * kFaceSize, (cell / 4) * kFaceSize,
-                     true);
+  LoadGamePicture(sheet, name, (cell % 4) * kFaceSize, (cell / 4) * kFaceSize);
 }
 
 void TRuxgPartyInfo::AddMember(int actorId) {

@@ -6,6 +6,7 @@
 
 #include "shell/GameFolders.h"
 #include "world/LGD_Screen.h"
+#include "shell/GamePictures.h"
 
 TRuxgPicture* RuxgPicture = nullptr;
 
@@ -97,7 +98,7 @@ void TRuxgPictureItem::LoadSheet() {
   // Released first: a name the lookup refuses resolves to no path and leaves
   // no earlier picture behind.
   Sheet.Release();
-  Sheet.LoadFile(FindResourceFile(FileName, TResourceKind::Image), true);
+  LoadGamePicture(Sheet, FileName);
   Sheet.Transparent = UseTransparentColor;
 }
 

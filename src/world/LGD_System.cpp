@@ -8,6 +8,7 @@
 #include "device/OrlithDraw.h"
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
+#include "shell/GamePictures.h"
 
 TRuxgSystem* RuxgSystem = nullptr;
 
@@ -268,8 +269,7 @@ void TRuxgSystem::LoadFace() {
     FaceSheet.Clear();
     return;
   }
-  FaceSheet.LoadFromFile(FindResourceFile(FaceName, TResourceKind::Image),
-                         (FaceIndex % 4) * kFaceSize, (FaceIndex / 4) * kFaceSize, true);
+  LoadGamePicture(FaceSheet, FaceName, (FaceIndex % 4) * kFaceSize, (FaceIndex / 4) * kFaceSize);
   if (FaceFlipped) FaceSheet.MirrorRows();
 }
 

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 #include "battle/LGD_Player.h"
 #include "data/LD_Player.h"
 #include "data/Messages.h"
 #include "data/SaveRig.h"
+#include "shell/GameFolders.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/WorldRig.h"
@@ -334,6 +339,107 @@ TEST(SaveFile, AFailedSaveKeepsTheSlot) {
   ASSERT_TRUE(rig.saveData->Load(5));
   EXPECT_EQ(RuxgParty->X, 5);
   EXPECT_EQ(RuxgParty->Y, 4);
+}
+
+// A save writes only a file it has just created: a planted link cannot make it
+// overwrite another file, and a temporary left by a crash does not stop it.
+TEST(SaveFile, TheTemporaryIsAlwaysANewFileOfOurs) {
+  TSaveRig rig;
+  rig.saveData->Save(5);
+  const std::string temporary = rig.Slot(5).string() + ".tmp";
+  const fs::path target = fs::path(ExeFolder) / "victim.txt";
+  std::ofstream(target) << "keep";
+  RuxgParty->PlaceAt(1, 3, 3);
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case refused[] = {
+      {"link to a file", [&] { fs::create_symlink(target, temporary); }},
+      {"link to nothing", [&] { fs::create_symlink(fs::path(ExeFolder) / "created.txt", temporary); }},
+      {"folder", [&] { fs::create_directories(temporary); }},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    try {
+      rig.saveData->Save(5);
+      ADD_FAILURE() << "saved through " << c.name;
+    } catch (const EGameFileError& error) {
+      EXPECT_EQ(error.Reason(), "Cannot write the save file: Save05.qsv.tmp is in the way (not a file)");
+      EXPECT_EQ(error.what(), "Save05.qsv: " + error.Reason());
+    }
+    std::ifstream file(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "keep");
+    EXPECT_FALSE(fs::exists(fs::path(ExeFolder) / "created.txt"));
+    fs::remove_all(temporary);
+    // The slot still holds the first save.
+    ASSERT_TRUE(rig.saveData->Load(5));
+    EXPECT_EQ(RuxgParty->X, 5);
+    RuxgParty->PlaceAt(1, 3, 3);
+  }
+
+  // A stale temporary is a file of an earlier save: removed, and the save goes on.
+  std::ofstream(temporary) << "half a save";
+  rig.saveData->Save(5);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+  ASSERT_TRUE(rig.saveData->Load(5));
+  EXPECT_EQ(RuxgParty->X, 3);
+}
+
+TEST(SaveFile, AReadOnlyGameReadsTheNewerSaveOfEachSlot) {
+  TSaveRig rig;
+  const fs::path user = fs::path(ExeFolder) / "user";
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string saved = previous ? previous : "";
+  ::setenv("XDG_DATA_HOME", user.c_str(), 1);
+  const fs::path shipped = fs::path(ExeFolder) / "Save02.qsv";
+  rig.saveData->Save(2);  // Still writable: into the game folder.
+  ExeReadOnly = true;
+  const fs::path own = TRuxgSaveData::SlotPath(2);
+  EXPECT_EQ(own.parent_path().parent_path(), user / "talmor");
+  // Only the game's save: that one.
+  EXPECT_EQ(TRuxgSaveData::SlotReadPath(2), shipped.string());
+  EXPECT_TRUE(rig.saveData->LoadHeader(2));
+  EXPECT_EQ(rig.saveData->Header().LeaderName, "Ann");
+  // A save of the player's own, newer: that one; an older one: the game's.
+  RuxgPlayer->Get(1).SetName("Bea");
+  rig.saveData->Save(2);
+  EXPECT_TRUE(fs::exists(own));
+  EXPECT_EQ(TRuxgSaveData::SlotReadPath(2), own.string());
+  ASSERT_TRUE(rig.saveData->LoadHeader(2));
+  EXPECT_EQ(rig.saveData->Header().LeaderName, "Bea");
+  fs::last_write_time(own, fs::last_write_time(shipped) - std::chrono::hours(1));
+  EXPECT_EQ(TRuxgSaveData::SlotReadPath(2), shipped.string());
+  // Slots of neither folder read as empty.
+  EXPECT_FALSE(rig.saveData->LoadHeader(3));
+  EXPECT_EQ(rig.saveData->HeaderError(), "");
+  ExeReadOnly = false;
+  if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(SaveFile, AnUnreadableSlotSaysWhy) {
+  TSaveRig rig;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string error;
+  };
+  const fs::path slot = rig.Slot(4);
+  const Case cases[] = {
+      {"no file", [] {}, ""},
+      {"damaged", [&] { rig.WriteFile(slot, {1, 'x'}); }, "Stream read error"},
+      {"a folder", [&] { fs::create_directories(slot); }, "not a regular file"},
+      {"a link to nothing", [&] { fs::create_symlink(slot.string() + ".gone", slot); }, "file not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    EXPECT_FALSE(rig.saveData->LoadHeader(4));
+    EXPECT_EQ(rig.saveData->HeaderError(), c.error);
+    fs::remove_all(slot);
+  }
 }
 
 TEST(SaveFile, WritingStampsTheSaveWithTheMapAndDatabaseVersions) {

@@ -12,6 +12,7 @@
 #include "graphics/SystemGraphicRig.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
+#include "shell/Warnings.h"
 #include "world/SilentAudioPort.h"
 
 namespace {
@@ -55,8 +56,10 @@ protected:
     RuxgSystem->SetAudioPort(&sounds);
     RuxgSaveData = rig.saveData.get();
     scene = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
+    SetWarningSink([this](const std::string& text) { warnings.push_back(text); });
   }
   ~SaveFileScene() override {
+    SetWarningSink(nullptr);
     RuxgSystem->SetAudioPort(nullptr);
     RuxgSaveData = nullptr;
   }
@@ -86,9 +89,17 @@ protected:
     return colours;
   }
 
+  // The help window's text with its thin spaces as plain ones.
+  std::string HelpText() const {
+    std::string text = scene->HelpWindow.Text;
+    std::replace(text.begin(), text.end(), TRuxSystemGraphic::kThinSpace, ' ');
+    return text;
+  }
+
   TSaveRig rig;
   TSoundLog sounds;
   std::unique_ptr<TRuxSaveFileScene> scene;
+  std::vector<std::string> warnings;
 };
 
 TEST_F(SaveFileScene, LoadModeStartsOnTheNewestSaveAndGreysEmptySlots) {
@@ -204,6 +215,13 @@ TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
   EXPECT_EQ(RuxgSystem->LastSaveSlot, 1);
   EXPECT_TRUE(sounds.Has("Buzzer"));
   EXPECT_FALSE(fs::exists(rig.Slot(1)));
+  // The player learns why, and stays to choose another slot.
+  EXPECT_EQ(HelpText(), "Cannot write the save file: Save01.qsv.tmp is in the way (not a file)");
+  EXPECT_EQ(warnings, std::vector<std::string>{"Save01.qsv: " + HelpText()});
+  fs::remove_all(rig.Slot(1).string() + ".tmp");
+  Pass({VirtualKey::Enter});
+  EXPECT_TRUE(fs::exists(rig.Slot(1)));
+  EXPECT_EQ(RuxgSystem->Scene, 0);
 }
 
 TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {
@@ -254,6 +272,37 @@ TEST_F(SaveFileScene, ADamagedSaveBuzzesAndReopensTheList) {
   EXPECT_FALSE(scene->Entered);
   Pass();
   EXPECT_TRUE(scene->Entered);
+  // Reopened, the list says what went wrong; the file is named on standard error.
+  EXPECT_EQ(HelpText(), "Damaged save file: Stream read error");
+  EXPECT_EQ(warnings, std::vector<std::string>{"Save01.qsv: Stream read error"});
+}
+
+TEST_F(SaveFileScene, ASlotThatCannotBeReadShowsAsDamaged) {
+  SaveAt(2, 45000);
+  rig.WriteFile(rig.Slot(3), {3, 'B', 'a', 'd'});
+  RuxgSystem->Scene = 5;
+  Pass();
+  EXPECT_EQ(scene->SlotWindow(3).Damage, "Stream read error");
+  EXPECT_FALSE(scene->SlotWindow(3).HasSave);
+  EXPECT_EQ(scene->SlotWindow(1).Damage, "");
+  EXPECT_EQ(scene->SlotWindow(2).Damage, "");
+  // Its second row says so, in the disabled colour.
+  std::set<int> colours;
+  const TOrlithSheet& sheet = scene->SlotWindow(3).WindowSheet;
+  for (int y = 24; y < 40; ++y)
+    for (int x = 8; x < 100; ++x)
+      if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0) colours.insert(colour);
+  EXPECT_EQ(colours, std::set<int>{3});
+  EXPECT_EQ(warnings, std::vector<std::string>{"Save03.qsv: Stream read error"});
+  // Chosen in load mode: the buzzer, and the reason in the help window.
+  Pass({VirtualKey::Down});
+  for (int i = 0; i < 8; ++i) Pass();
+  ASSERT_EQ(scene->SlotCursor, 3);
+  sounds.Calls.clear();
+  Pass({VirtualKey::Enter});
+  EXPECT_TRUE(sounds.Has("Buzzer"));
+  EXPECT_TRUE(scene->Entered);
+  EXPECT_EQ(HelpText(), "Damaged save file: Stream read error");
 }
 
 TEST_F(SaveFileScene, CancelReturnsToWhereTheScreenWasOpenedFrom) {

@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "shell/GameFolders.h"
+#include "shell/Warnings.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +73,64 @@ TEST_F(GameFoldersTest, NamesThatCouldLeaveTheDataFoldersResolveToNothing) {
     SCOPED_TRACE(name);
     EXPECT_EQ(FindResourceFile(name, TResourceKind::Image), "");
   }
+}
+
+// A game folder cannot make the player read another file of the machine through a
+// symbolic link; links that stay inside are fine.
+TEST_F(GameFoldersTest, LinksLeadingOutOfTheirFolderAreRefusedWithAWarning) {
+  std::vector<std::string> warnings;
+  SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
+  const std::string secret = Touch("secret.png");
+  const std::string inside = Touch("game/data/Real.png");
+  const std::string packaged = Touch("rtp/data/Shared.png");
+  fs::create_symlink(secret, m_root / "game" / "data" / "Leak.png");
+  fs::create_symlink(inside, m_root / "game" / "data" / "Alias.png");
+  fs::create_symlink("../../secret.png", m_root / "game" / "data" / "Relative.png");
+  fs::create_symlink(secret, m_root / "rtp" / "data" / "Leak.png");
+  // The game's link to the package is outside the game folder too.
+  fs::create_symlink(packaged, m_root / "game" / "data" / "Shared.png");
+  fs::create_symlink(secret, m_root / "game" / "data" / "Bare");
+  struct Case {
+    const char* name;
+    std::string found;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"Alias", ExeFolder + "data/Alias.png", {}},
+      {"Relative", ExeFolder + "data/Relative", {"data/Relative.png leads outside the game folder: not used"}},
+      {"Leak", ExeFolder + "data/Leak",
+       {"data/Leak.png leads outside the game folder: not used",
+        (m_root / "rtp" / "data" / "Leak.png").string() + " leads outside the runtime package folder: not used"}},
+      {"Shared", packaged, {"data/Shared.png leads outside the game folder: not used"}},
+      // Found nowhere, and the file without extension is a link out.
+      {"Bare", "", {"data/Bare leads outside the game folder: not used"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings.clear();
+    EXPECT_EQ(FindResourceFile(c.name, TResourceKind::Image), c.found);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+  // Each refused file is named once, not at every lookup.
+  warnings.clear();
+  FindResourceFile("Leak", TResourceKind::Image);
+  EXPECT_TRUE(warnings.empty());
+
+  // A data folder that is itself a link out of the game folder.
+  fs::remove_all(m_root / "game" / "data");
+  fs::create_directories(m_root / "elsewhere");
+  Touch("elsewhere/Hero.png");
+  fs::create_directory_symlink(m_root / "elsewhere", m_root / "game" / "data");
+  EXPECT_EQ(FindResourceFile("Hero", TResourceKind::Image), ExeFolder + "data/Hero");
+  SetWarningSink(nullptr);
+}
+
+TEST_F(GameFoldersTest, ShownPathsAreRelativeToTheGameFolder) {
+  EXPECT_EQ(ShownPath(ExeFolder + "data/0001.m"), "data/0001.m");
+  EXPECT_EQ(ShownPath(ExeFolder + "Save01.qsv"), "Save01.qsv");
+  EXPECT_EQ(ShownPath("/elsewhere/data/0001.m"), "/elsewhere/data/0001.m");
+  EXPECT_EQ(EGameFileError(ExeFolder + "data/0001.m", "Stream read error").what(),
+            std::string("data/0001.m: Stream read error"));
 }
 
 TEST_F(GameFoldersTest, WithoutPackageFolderNothingIsLookedUpInTheWorkingDirectory) {

@@ -1,11 +1,13 @@
 #include "TestPaths.h"
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -120,8 +122,16 @@ TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
   std::ofstream(m_game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=0\n";
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5", "--dump-state",
                  Path("dump.json")}, &errors), 1);
-  EXPECT_EQ(errors, "RunTime Package not found. Install Zupe.exe\n");
-  EXPECT_EQ(Dump()["error"], "RunTime Package not found. Install Zupe.exe");
+  // The design's message first, then where the player looked and how to point it at one.
+  const std::string settings = (m_root / "config" / "talmor" / "settings.ini").string();
+  const std::string packageMessage =
+      "RunTime Package not found. Install Zupe.exe\n"
+      "Looked for the runtime package folder in: the --rtp option (not given), TALMOR_RTP (not set), " +
+      settings + " (no such file).\n"
+      "Point the player at a package with --rtp DIR, TALMOR_RTP=DIR or a line RuntimePackagePath=DIR in the "
+      "settings file; a game that carries all its files has FullPackageFlag=1 under [TALMOR] in data/$$$.i.";
+  EXPECT_EQ(errors, packageMessage + "\n");
+  EXPECT_EQ(Dump()["error"], packageMessage);
   EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"}), 0);
   fs::create_directories(m_root / "config" / "talmor");
   std::ofstream(m_root / "config" / "talmor" / "settings.ini") << "RuntimePackagePath=" << m_root.string() << "\n";
@@ -135,15 +145,88 @@ TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
   EXPECT_NE(Dump()["error"].get<std::string>().find("$$$.b"), std::string::npos);
 }
 
+// Start-up failures name the folder or file and what to do; the exit status is 1 and
+// the dump's error holds the same text.
+TEST_F(GameMain, StartUpProblemsNameTheFolderOrFile) {
+  const std::string game = m_game.string();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no such folder", [&] { fs::remove_all(m_game); },
+       "No game folder at " + game + ": it does not exist. Give the game's folder with --game DIR."},
+      {"an empty folder", [&] { fs::remove_all(m_game / "data"); },
+       "No game in " + game + ": data/$$$.b is missing. Give the folder that holds data/$$$.b with --game DIR."},
+      {"a database that is a device", [&] {
+         fs::remove(m_game / "data" / "$$$.b");
+         fs::create_symlink("/dev/zero", m_game / "data" / "$$$.b");
+       }, "No game in " + game + ": data/$$$.b is not a regular file."},
+      {"a map tree cut short", [&] {
+         const std::string tree = ReadFile(m_game / "data" / "$$$.f");
+         std::ofstream(m_game / "data" / "$$$.f", std::ios::binary) << tree.substr(0, tree.size() - 1);
+       }, "data/$$$.f: Stream read error"},
+      {"a database cut short", [&] {
+         std::ofstream(m_game / "data" / "$$$.b", std::ios::binary) << std::string("\x0BLcfDataBas", 12);
+       }, "data/$$$.b: Stream read error"},
+      {"a map tree that is a FIFO", [&] {
+         fs::remove(m_game / "data" / "$$$.f");
+         ASSERT_EQ(::mkfifo((m_game / "data" / "$$$.f").c_str(), 0600), 0);
+       }, "data/$$$.f: not a regular file"},
+  };
+  const std::string pristine = m_root.string() + "_pristine";
+  fs::remove_all(pristine);
+  fs::copy(m_game, pristine, fs::copy_options::recursive);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_game);
+    fs::copy(pristine, m_game, fs::copy_options::recursive);
+    c.make();
+    std::string errors;
+    EXPECT_EQ(Run({"--game", game, "--headless", "--frames", "5", "--dump-state", Path("dump.json")}, &errors),
+              1);
+    EXPECT_EQ(errors, c.message + "\n");
+    EXPECT_EQ(Dump()["error"], c.message);
+  }
+  fs::remove_all(pristine);
+}
+
+TEST_F(GameMain, SettingsFilesWithAByteOrderMarkOrThatAreNotFiles) {
+  std::string errors;
+  // The completeness flag behind a UTF-8 byte-order mark still counts.
+  std::ofstream(m_game / "data" / "$$$.i") << "\xEF\xBB\xBF[TALMOR]\r\nFullPackageFlag=1\r\n";
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5"}, &errors), 0);
+  EXPECT_EQ(errors, "");
+  // A FIFO does not hang the start: it is named, and the game then needs a package.
+  fs::remove(m_game / "data" / "$$$.i");
+  ASSERT_EQ(::mkfifo((m_game / "data" / "$$$.i").c_str(), 0600), 0);
+  EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"}, &errors), 0);
+  EXPECT_EQ(errors, "talmor: warning: data/$$$.i: cannot read the settings file (not a regular file): "
+                    "its settings are not used\n");
+}
+
 TEST_F(GameMain, BadCommandLinesEndWithStatusTwo) {
   std::string errors;
   EXPECT_EQ(Run({"--frames"}, &errors), 2);
   EXPECT_NE(errors.find("usage: talmor"), std::string::npos);
+  // A bad or missing input file is named; the usage would not help.
   std::ofstream(m_root / "bad.txt") << "1 jump\n";
   EXPECT_EQ(Run({"--input", Path("bad.txt"), "--headless"}, &errors), 2);
-  EXPECT_NE(errors.find("unknown key jump"), std::string::npos);
+  EXPECT_EQ(errors, "talmor: " + Path("bad.txt") + ": input line 1: unknown key jump\n");
+  EXPECT_EQ(Run({"--input", Path("none.txt"), "--headless"}, &errors), 2);
+  EXPECT_EQ(errors, "talmor: cannot read the input file " + Path("none.txt") + ": file not found\n");
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(Run({"--help"}), 0);
+}
+
+TEST_F(GameMain, WordsThatMeanNothingAreNamedAndTheGameGoesOn) {
+  std::string errors;
+  EXPECT_EQ(Run({"Foo", "HideTitle", "window", "--game", m_game.string(), "--headless", "--frames", "5"},
+                &errors), 0);
+  EXPECT_EQ(errors,
+            "talmor: warning: word 1 \"Foo\" means nothing (expected BattleTest or TestPlay): ignored\n"
+            "talmor: warning: word 3 \"window\" means nothing (expected Window): ignored\n");
 }
 
 TEST_F(GameMain, SoftResetByScriptedF12) {
