@@ -62,28 +62,6 @@ TEST(OrlithBitmap, DecodeErrors) {
   EXPECT_THROW(DecodePictureFile("/nonexistent/picture"), EOrlithFileError);
 }
 
-TEST(OrlithBitmap, AnEmptyPictureIsEmptyWhateverTheFormat) {
-  const Bytes palette(4 * 256, 0);
-  struct Case {
-    const char* name;
-    Bytes file;
-  };
-  const Case cases[] = {
-      {"PNG 0 x 0", Png({Chunk("IHDR", Header(0, 0, 8, 3))})},
-      {"PNG 4 x 0", Png({Chunk("IHDR", Header(4, 0, 8, 3))})},
-      {"XYZ 0 x 0", Xyz(0, 0, Deflate(Bytes(768, 0)))},
-      {"XYZ 0 x 3", Xyz(0, 3, Deflate(Bytes(768, 0)))},
-      {"BMP 0 x 0", Bmp(0, 0, 8, 0, palette, {})},
-      {"BMP 2 x 0", Bmp(2, 0, 8, 0, palette, {})},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ErrorOf(c.file), "A bitmap is empty");
-  }
-  // Sizes that are not empty but impossible keep their format's own message.
-  EXPECT_EQ(ErrorOf(Png({Chunk("IHDR", Header(0x80000000u, 1, 8, 3))})), "Invalid PNG Image");
-}
-
 TEST(OrlithBitmap, SheetLoadsAPictureFileAndRefusesTruecolour) {
   const std::string path = WriteTemp("talmor-sheet-load.xyz", TinyXyz());
   TOrlithSheet sheet;

@@ -80,7 +80,9 @@ TEST(OrlithBmp, RejectedVariants) {
       {"not BM", notBitmap, "Bitmap image is not valid"},
       {"four bits", Bmp(2, 1, 4, 0, Palette(16), {0x12, 0, 0, 0}), "An image format is illegal"},
       {"sixteen bits", Bmp(1, 1, 16, 0, {}, {0, 0, 0, 0}), "An image format is illegal"},
-      {"zero width", Bmp(0, 1, 8, 0, Palette(2), {}), "Bitmap image is not valid"},
+      // A picture without pixels is empty, whatever its format.
+      {"zero width", Bmp(0, 1, 8, 0, Palette(2), {}), "A bitmap is empty"},
+      {"zero height", Bmp(2, 0, 8, 0, Palette(2), {}), "A bitmap is empty"},
       {"absurd size", Bmp(1 << 30, 1 << 30, 24, 0, {}, {}), "Bitmap image is not valid"},
       {"rows cut short", cut, "Stream read error"},
   };

@@ -145,8 +145,10 @@ TEST(OrlithPng, RejectedVariants) {
       {"end chunk with data", endWithData, "Invalid PNG Image"},
       {"other chunk inside the data", Png({Chunk("IHDR", Header(2, 2, 8, 3)), firstPart, Chunk("tEXt", {'a', 0}), Chunk("IDAT", Bytes(stream.begin() + 4, stream.end()))}), "Invalid PNG Image"},
       {"unknown row filter", Png({ihdr, Chunk("IDAT", Deflate({5, 1, 2}))}), "Invalid PNG Image"},
-      {"zero width", Png({Chunk("IHDR", Header(0, 1, 8, 3)), pixels}), "Invalid PNG Image"},
-      {"zero height", Png({Chunk("IHDR", Header(1, 0, 8, 3)), pixels}), "Invalid PNG Image"},
+      // A picture without pixels is empty, whatever its format.
+      {"zero width", Png({Chunk("IHDR", Header(0, 1, 8, 3)), pixels}), "A bitmap is empty"},
+      {"zero height", Png({Chunk("IHDR", Header(1, 0, 8, 3)), pixels}), "A bitmap is empty"},
+      {"zero by zero", Png({Chunk("IHDR", Header(0, 0, 8, 3)), pixels}), "A bitmap is empty"},
       {"absurd size", Png({Chunk("IHDR", Header(0x7FFFFFFF, 0x7FFFFFFF, 8, 2)), pixels}), "Invalid PNG Image"},
       {"width beyond 31 bits", Png({Chunk("IHDR", Header(0xFFFFFFFF, 1, 8, 3)), pixels}), "Invalid PNG Image"},
       {"grey", Png({Chunk("IHDR", Header(2, 1, 8, 0)), pixels}), "Unsupported PNG Image"},

@@ -61,8 +61,9 @@ TEST(OrlithXyz, RejectedVariants) {
   };
   const Case cases[] = {
       {"magic", wrongMagic, "Invalid XYZ Image"},
-      {"zero width", Xyz(0, 2, Deflate(Content(0))), "Invalid XYZ Image"},
-      {"zero height", Xyz(2, 0, Deflate(Content(0))), "Invalid XYZ Image"},
+      // A picture without pixels is empty, whatever its format.
+      {"zero width", Xyz(0, 2, Deflate(Content(0))), "A bitmap is empty"},
+      {"zero height", Xyz(2, 0, Deflate(Content(0))), "A bitmap is empty"},
       {"size beyond the limit", Xyz(65535, 65535, Deflate(Content(4))), "Invalid XYZ Image"},
       {"not a zlib stream", Xyz(2, 2, Bytes(40, 0x55)), "Zlib Error"},
       {"stream cut short", Xyz(2, 2, Bytes(stream.begin(), stream.end() - 6)), "Zlib Error"},

@@ -118,8 +118,10 @@ TEST(GR_Animation, FrameCellsAreDrawnZoomedAroundThePointAndThePictureLoadsOnce)
   // The same picture again is not read again: a removed file goes unnoticed.
   std::filesystem::remove(rig.Folder() + "/data/Burst.png");
   EXPECT_NO_THROW(graphic.SetAnimation(&animation, false));
+  // A missing picture is a warning: nothing is drawn, the battle goes on.
   animation.FileName = "Gone";
-  EXPECT_ANY_THROW(graphic.SetAnimation(&animation, false));
+  EXPECT_NO_THROW(graphic.SetAnimation(&animation, false));
+  EXPECT_TRUE(graphic.Sheet.IsEmptyRegion(graphic.Sheet.GetRect()));
 
   // A screen flash in the frame flashes the cells too.
   animation.FileName = "Burst";

@@ -148,8 +148,8 @@ TEST_F(GR_CharSet, UseLoadsEachNameOnceWhateverItsCase) {
   EXPECT_EQ(m_cache.IndexOf("CHARTEST"), 0);
   EXPECT_EQ(m_cache.Count(), 1);
 
-  // A sheet that cannot be loaded raises once and stays cached, blank.
-  EXPECT_ANY_THROW(m_cache.Use("Missing"));
+  // A sheet that cannot be loaded is a warning, and stays cached, blank.
+  EXPECT_EQ(m_cache.Use("Missing"), 1);
   EXPECT_EQ(m_cache.Use("Missing"), 1);
   EXPECT_TRUE(m_cache.SheetAt(1)->IsEmptyRegion(m_cache.SheetAt(1)->GetRect()));
   // A name reaching out of the data folders loads nothing.
@@ -177,7 +177,7 @@ TEST(GR_CharSetCache, EndUseFreesUnusedSheetsOnlyWhileTheCacheIsLarge) {
     SCOPED_TRACE(c.count);
     TRuxCharSetGraphic cache;
     // Names of missing files stay cached all the same.
-    for (int i = 0; i < c.count; ++i) EXPECT_ANY_THROW(cache.Use("Sheet" + std::to_string(i)));
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(cache.Use("Sheet" + std::to_string(i)), i);
     cache.BeginUse();
     for (int i : c.used) EXPECT_EQ(cache.Use("Sheet" + std::to_string(i)), i);
     cache.EndUse();

@@ -272,8 +272,8 @@ TEST_F(GR_ChipSet, LoadGraphicGoesThroughTheResourceLookupOnce) {
   m_graphic.LoadGraphic(TileFixture::kChipSetName);
   EXPECT_EQ(m_graphic.Sheet.ScanLine(0)[0], 77);
 
-  // A missing picture raises once, leaves a blank sheet and blank entries.
-  EXPECT_ANY_THROW(m_graphic.LoadGraphic("NoSuchChips"));
+  // A missing picture is a warning: a blank sheet and blank entries.
+  EXPECT_NO_THROW(m_graphic.LoadGraphic("NoSuchChips"));
   EXPECT_EQ(m_graphic.FileName, "NoSuchChips");
   EXPECT_TRUE(m_graphic.Sheet.IsEmptyRegion(m_graphic.Sheet.GetRect()));
   EXPECT_FALSE(m_graphic.IsOpaque(5000));

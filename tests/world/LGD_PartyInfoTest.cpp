@@ -85,8 +85,11 @@ TEST_F(PartyInfoTest, FacesAreCellsOfTheFaceFileAndMoveUpWithTheirMembers) {
   info.RemoveMember(2);
   EXPECT_EQ(info.MemberFace(0).ScanLine(0)[0], 6);
 
+  // A missing face is a warning: the member joins, without a face.
   m_db.Player().Get(3).FaceName = "Missing";
-  EXPECT_ANY_THROW(info.AddMember(3));
+  info.AddMember(3);
+  EXPECT_TRUE(info.IsMember(3));
+  EXPECT_TRUE(info.MemberFace(1).IsEmptyRegion(info.MemberFace(1).GetRect()));
 
   SetGameFolder(oldFolder.empty() ? "." : oldFolder);
   std::filesystem::remove_all(root);

@@ -238,7 +238,8 @@ TEST(LGD_Picture, PicturesTakeTheScreensFlashAndShakeButNotItsTint) {
 
 TEST(LGD_Picture, FilesComeThroughTheResourceLookupOnly) {
   TPictureRig rig;
-  EXPECT_ANY_THROW(rig.Show(1, "Missing", 0, 0));
+  // A missing file is a warning: the picture draws nothing and the game goes on.
+  EXPECT_EQ(rig.Show(1, "Missing", 0, 0).Sheet.Width(), 0);
   // A name reaching outside the data folders loads nothing and raises nothing.
   TRuxgPictureItem& picture = rig.Show(2, "../data/Red", 50, 50);
   EXPECT_EQ(picture.Sheet.Width(), 0);
