@@ -21,7 +21,6 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
-#include "shell/GamePictures.h"
 
 namespace {
 
@@ -63,6 +62,7 @@ void TRuxSaveFileScene::Reset() {
   TRuxScene::Reset();
   Entered = false;
   HelpWindow.Close();
+  Notice.clear();
   SaveMode = false;
   ReturnToMenu = false;
   TopSlot = 1;
@@ -222,8 +222,7 @@ void TRuxSaveFileScene::SaveGame() {
 void TRuxSaveFileScene::Tell(const std::string& reason, const std::string& path) {
   HelpWindow.SetText(reason);
   HelpWindow.Refresh();
-  const std::string shown = ShownPath(path);
-  Warn(reason.rfind(shown, 0) == 0 ? reason : shown + ": " + reason);
+  Warn(ShownPath(path) + ": " + reason);
 }
 
 void TRuxSaveFileScene::LoadGame() {
