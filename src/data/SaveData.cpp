@@ -338,7 +338,7 @@ void TRuxgSaveData::Save(int slot) {
   struct stat status {};
   if (::lstat(temporary.c_str(), &status) == 0) {
     if (!S_ISREG(status.st_mode))
-      throw CannotWrite(path, fs::path(temporary).filename().string() + " is in the way (not a file)");
+      throw CannotWrite(path, fs::path(temporary).filename().string() + ": not a file");
     if (::unlink(temporary.c_str()) != 0) throw CannotWrite(path, SystemReason(errno));
   }
   const int descriptor =

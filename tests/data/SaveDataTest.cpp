@@ -366,7 +366,7 @@ TEST(SaveFile, TheTemporaryIsAlwaysANewFileOfOurs) {
       rig.saveData->Save(5);
       ADD_FAILURE() << "saved through " << c.name;
     } catch (const EGameFileError& error) {
-      EXPECT_EQ(error.Reason(), "Cannot write the save file: Save05.qsv.tmp is in the way (not a file)");
+      EXPECT_EQ(error.Reason(), "Cannot write the save file: Save05.qsv.tmp: not a file");
       EXPECT_EQ(error.what(), "Save05.qsv: " + error.Reason());
     }
     std::ifstream file(target);

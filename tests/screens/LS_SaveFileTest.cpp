@@ -216,7 +216,7 @@ TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
   EXPECT_TRUE(sounds.Has("Buzzer"));
   EXPECT_FALSE(fs::exists(rig.Slot(1)));
   // The player learns why, and stays to choose another slot.
-  EXPECT_EQ(HelpText(), "Cannot write the save file: Save01.qsv.tmp is in the way (not a file)");
+  EXPECT_EQ(HelpText(), "Cannot write the save file: Save01.qsv.tmp: not a file");
   EXPECT_EQ(warnings, std::vector<std::string>{"Save01.qsv: " + HelpText()});
   fs::remove_all(rig.Slot(1).string() + ".tmp");
   Pass({VirtualKey::Enter});
