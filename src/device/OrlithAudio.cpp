@@ -1,4 +1,4 @@
-// The audio module: music (MIDI or WAVE) and sound effects, with the entry
+// The audio module: music (MIDI or sampled sound) and sound effects, with the entry
 // points the game calls by name, on the sound card or in step with a virtual
 // frame clock.
 #include "device/OrlithAudio.h"
@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 
 // Music and sound files are read whole; these bounds keep a damaged or
 // unrelated file from exhausting memory (real MIDI files are far smaller, a
-// WAVE file of this size is about 25 minutes of CD sound).
+// sound file of this size is about 50 minutes of CD sound).
 constexpr uintmax_t kMaxMidiBytes = 16u << 20;
-constexpr uintmax_t kMaxWaveBytes = 256u << 20;
+constexpr uintmax_t kMaxWaveBytes = 512u << 20;
 constexpr size_t kMaxCachedSounds = 64;  // Unreserved sounds kept decoded.
 constexpr int kMixBufferFrames = 4096;
 
 const char* const kNotFound = "file not found";
 const char* const kTooLarge = "file too large";
-const char* const kUnknownFormat = "neither MIDI nor WAVE";
+const char* const kUnknownFormat = "neither MIDI nor a sound file";
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& reason) {
   std::error_code error;
@@ -252,7 +252,7 @@ void TOrlithAudio::PlayMusic(const std::string& path) {
   std::shared_ptr<const TOrlithWave> wave;
   if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason)) {
     if (TMidiFile::LooksLikeMidi(*bytes)) song = DecodeMidi(*bytes, reason);
-    else if (LooksLikeWave(*bytes)) wave = DecodeWave(*bytes, reason);
+    else wave = DecodeWave(*bytes, reason);
   }
   if (!song && !wave) WarnFile(path, reason);
   std::lock_guard lock(m_lock);
@@ -389,10 +389,16 @@ void TOrlithAudio::CancelSound(const std::string& path) {
 
 void TOrlithAudio::CacheSound(const std::string& path) { LoadSound(path); }
 
-void TOrlithAudio::PlayMovieSound(std::shared_ptr<const TOrlithWave> sound) {
+void TOrlithAudio::StartMovieSound() {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.PlayMovieSound(std::move(sound));
+  m_mixer.StartMovieSound();
+}
+
+void TOrlithAudio::QueueMovieSound(std::span<const int16_t> stereo) {
+  std::lock_guard lock(m_lock);
+  CatchUp();
+  m_mixer.QueueMovieSound(stereo);
 }
 
 void TOrlithAudio::PauseMovieSound(bool paused) {

@@ -1,4 +1,4 @@
-// The audio module: music (MIDI or WAVE) and sound effects, with the entry
+// The audio module: music (MIDI or sampled sound) and sound effects, with the entry
 // points the game calls by name, on the sound card or in step with a virtual
 // frame clock.
 #pragma once
@@ -35,8 +35,9 @@ class TOrlithWaveWriter;
 //   GetMusicLooping (the inn, an event condition), GetMidiTick (a variable
 //   operand); PlaySoundEx, StopSound; ReserveSound / CancelSound for the
 //   four menu sounds; TermWave then InitWave around a movie.
-// Display device: PlayMovieSound, PauseMovieSound, StopMovieSound for the
-//   sound track of a movie, which plays also between TermWave and InitWave.
+// Display device: StartMovieSound, QueueMovieSound, PauseMovieSound,
+//   StopMovieSound for the sound track of a movie, which plays also between
+//   TermWave and InitWave.
 // Program end (shell): Release when the window is asked to close and again
 //   when it is destroyed (the second call does nothing); the destructor also
 //   releases.
@@ -92,7 +93,7 @@ public:
   void TermWave();
   void Release();
 
-  // Starts the music file (MIDI or WAVE, told by content) from its start,
+  // Starts the music file (MIDI or any sound file, told by content) from its start,
   // looping forever, at full level until FadeInMusic.
   void PlayMusic(const std::string& path);
   void FadeInMusic(int milliseconds);
@@ -122,7 +123,8 @@ public:
   void CancelSound(const std::string& path);
   void CacheSound(const std::string& path);
 
-  void PlayMovieSound(std::shared_ptr<const TOrlithWave> sound) override;
+  void StartMovieSound() override;
+  void QueueMovieSound(std::span<const int16_t> stereo) override;
   void PauseMovieSound(bool paused) override;
   void StopMovieSound() override;
 

@@ -133,16 +133,37 @@ void TOrlithAudioMixer::PlaySound(std::shared_ptr<const TOrlithWave> wave, int v
 
 void TOrlithAudioMixer::StopSounds() { m_sounds.clear(); }
 
-void TOrlithAudioMixer::PlayMovieSound(std::shared_ptr<const TOrlithWave> wave) {
+void TOrlithAudioMixer::StartMovieSound() {
   StopMovieSound();
-  if (!wave || wave->Frames() == 0) return;
-  m_movieSound.Step = StepFor(*wave, 100);
-  m_movieSound.Wave = std::move(wave);
+  m_movieSoundOn = true;
+}
+
+void TOrlithAudioMixer::QueueMovieSound(std::span<const int16_t> stereo) {
+  if (!m_movieSoundOn) return;
+  // What was played goes once it is the larger part, so the queue stays as long as
+  // what is ahead of the clock.
+  if (m_movieRead > 0 && m_movieRead >= m_movieQueue.size() / 2) {
+    m_movieQueue.erase(m_movieQueue.begin(), m_movieQueue.begin() + std::ptrdiff_t(m_movieRead));
+    m_movieRead = 0;
+  }
+  m_movieQueue.insert(m_movieQueue.end(), stereo.begin(), stereo.begin() + std::ptrdiff_t(stereo.size() & ~size_t(1)));
 }
 
 void TOrlithAudioMixer::StopMovieSound() {
-  m_movieSound = TVoice();
+  m_movieQueue.clear();
+  m_movieQueue.shrink_to_fit();
+  m_movieRead = 0;
+  m_movieSoundOn = false;
   m_movieSoundPaused = false;
+}
+
+void TOrlithAudioMixer::RenderMovieSound(float* out, int frames) {
+  const size_t count = std::min(size_t(frames), MovieSoundQueued());
+  if (out) {
+    const int16_t* samples = m_movieQueue.data() + m_movieRead;
+    for (size_t i = 0; i < 2 * count; ++i) out[i] += float(samples[i]) * kSampleScale;
+  }
+  m_movieRead += 2 * count;
 }
 
 void TOrlithAudioMixer::RenderVoice(TVoice& voice, float* out, int frames, const TFade* fade) {
@@ -251,10 +272,7 @@ void TOrlithAudioMixer::Render(float* out, int frames) {
   }
   for (TVoice& voice : m_sounds) RenderVoice(voice, out, frames, nullptr);
   std::erase_if(m_sounds, [](const TVoice& voice) { return voice.Done; });
-  if (m_movieSound.Wave && !m_movieSoundPaused) {
-    RenderVoice(m_movieSound, out, frames, nullptr);
-    if (m_movieSound.Done) StopMovieSound();
-  }
+  if (m_movieSoundOn && !m_movieSoundPaused) RenderMovieSound(out, frames);
 }
 
 void TOrlithAudioMixer::ToInt16(const float* in, int16_t* out, size_t count) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "device/MidiSequencer.h"
@@ -49,12 +50,17 @@ public:
   void StopSounds();
   size_t SoundCount() const { return m_sounds.size(); }
 
-  // A movie's sound track: plays once at full level beside the music and the sounds,
-  // which StopSounds leaves alone; a paused one keeps its place.
-  void PlayMovieSound(std::shared_ptr<const TOrlithWave> wave);
+  // A movie's sound track, queued as the movie decodes it (stereo at kSampleRate): it
+  // plays at full level beside the music and the sounds, which StopSounds leaves
+  // alone; a paused one keeps its place, and when the queue runs dry it is silent
+  // until more comes.
+  void StartMovieSound();
+  void QueueMovieSound(std::span<const int16_t> stereo);
   void PauseMovieSound(bool paused) { m_movieSoundPaused = paused; }
   void StopMovieSound();
-  bool MovieSoundPlaying() const { return m_movieSound.Wave != nullptr; }
+  bool MovieSoundPlaying() const { return m_movieSoundOn; }
+  // Stereo frames queued and not yet played.
+  size_t MovieSoundQueued() const { return (m_movieQueue.size() - m_movieRead) / 2; }
 
   // Renders frames of interleaved stereo into out (overwritten, nominal range
   // -1..1). With out null, time passes the same way without any mixing or
@@ -100,7 +106,11 @@ private:
   int m_musicSpeed = 100;
   int m_musicBalance = 50;
   std::vector<TVoice> m_sounds;
-  TVoice m_movieSound;
+  void RenderMovieSound(float* out, int frames);
+
+  std::vector<int16_t> m_movieQueue;
+  size_t m_movieRead = 0;  // Samples of m_movieQueue already played.
+  bool m_movieSoundOn = false;
   bool m_movieSoundPaused = false;
   std::vector<float> m_scratch;
 };

@@ -1,126 +1,72 @@
-// WAVE files: decoding into 16-bit samples for the mixer, and writing what was mixed.
+// Sampled sound files: decoding through the sound library, and writing what was mixed.
 #include "device/OrlithAudioWave.h"
 
-#include <SDL.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
-#include <optional>
 
 namespace {
 
-constexpr uint16_t kTagPcm = 1;
-constexpr uint16_t kTagFloat = 3;
-constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr int kMaxSampleRate = 384000;
-
-enum class TSampleKind { U8, S16, S24, S32, F32, F64 };
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+constexpr sf_count_t kReadFrames = 4096;
 
 bool HasTag(std::span<const uint8_t> bytes, size_t at, const char* tag) {
   return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
-int BytesOf(TSampleKind kind) {
-  switch (kind) {
-  case TSampleKind::U8: return 1;
-  case TSampleKind::S16: return 2;
-  case TSampleKind::S24: return 3;
-  case TSampleKind::S32: return 4;
-  case TSampleKind::F32: return 4;
-  case TSampleKind::F64: return 8;
-  }
-  return 1;
+// The library reads and writes through these: bytes in memory, never a file of its own.
+struct TMemoryFile {
+  std::span<const uint8_t> Input;
+  std::vector<uint8_t>* Output = nullptr;
+  sf_count_t Position = 0;
+
+  sf_count_t Size() const { return Output ? sf_count_t(Output->size()) : sf_count_t(Input.size()); }
+};
+
+TMemoryFile& Of(void* user) { return *static_cast<TMemoryFile*>(user); }
+
+SF_VIRTUAL_IO MemoryIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* user) { return Of(user).Size(); };
+  io.seek = [](sf_count_t offset, int whence, void* user) {
+    TMemoryFile& file = Of(user);
+    sf_count_t base = whence == SEEK_CUR ? file.Position : whence == SEEK_END ? file.Size() : 0;
+    const sf_count_t target = base + offset;
+    if (target >= 0) file.Position = target;
+    return file.Position;
+  };
+  io.read = [](void* to, sf_count_t count, void* user) -> sf_count_t {
+    TMemoryFile& file = Of(user);
+    const sf_count_t size = file.Size();
+    if (count <= 0 || file.Position >= size) return 0;
+    const sf_count_t n = std::min(count, size - file.Position);
+    const uint8_t* from = file.Output ? file.Output->data() : file.Input.data();
+    std::memcpy(to, from + file.Position, size_t(n));
+    file.Position += n;
+    return n;
+  };
+  io.write = [](const void* from, sf_count_t count, void* user) -> sf_count_t {
+    TMemoryFile& file = Of(user);
+    if (!file.Output || count <= 0) return 0;
+    const size_t end = size_t(file.Position + count);
+    if (file.Output->size() < end) file.Output->resize(end);
+    std::memcpy(file.Output->data() + file.Position, from, size_t(count));
+    file.Position += count;
+    return count;
+  };
+  io.tell = [](void* user) { return Of(user).Position; };
+  return io;
 }
 
-int16_t FromFloat(double value) {
+int16_t FromFloat(float value) {
   if (!(value == value)) return 0;  // NaN.
-  return static_cast<int16_t>(std::clamp(std::lrint(value * 32768.0), -32768L, 32767L));
+  return static_cast<int16_t>(std::clamp(std::lrint(double(value) * 32768.0), -32768L, 32767L));
 }
 
-int16_t DecodeSample(const uint8_t* p, TSampleKind kind) {
-  switch (kind) {
-  case TSampleKind::U8: return static_cast<int16_t>((int(p[0]) - 128) * 256);
-  case TSampleKind::S16: return static_cast<int16_t>(Le16(p));
-  case TSampleKind::S24: return static_cast<int16_t>(Le16(p + 1));  // Top 16 of 24 bits.
-  case TSampleKind::S32: return static_cast<int16_t>(Le16(p + 2));
-  case TSampleKind::F32: {
-    const uint32_t bits = Le32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return FromFloat(value);
-  }
-  case TSampleKind::F64: {
-    const uint64_t bits = Le32(p) | (uint64_t(Le32(p + 4)) << 32);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return FromFloat(value);
-  }
-  }
-  return 0;
-}
-
-// Frames of frameBytes each; the first one or two channels are kept.
-TOrlithWave Convert(std::span<const uint8_t> data, int rate, int channels, size_t frameBytes,
-                    TSampleKind kind) {
-  if (channels < 1 || rate < 1 || rate > kMaxSampleRate) throw EOrlithWaveError();
-  const size_t sampleBytes = BytesOf(kind);
-  if (frameBytes < sampleBytes * channels) throw EOrlithWaveError();
-  TOrlithWave wave;
-  wave.SampleRate = rate;
-  wave.Channels = std::min(channels, 2);
-  const size_t frames = data.size() / frameBytes;
-  wave.Samples.resize(frames * wave.Channels);
-  int16_t* out = wave.Samples.data();
-  for (size_t f = 0; f < frames; ++f) {
-    const uint8_t* frame = data.data() + f * frameBytes;
-    for (int c = 0; c < wave.Channels; ++c) *out++ = DecodeSample(frame + c * sampleBytes, kind);
-  }
-  return wave;
-}
-
-std::optional<TSampleKind> KindOf(uint16_t tag, int bits) {
-  if (tag == kTagPcm) {
-    switch (bits) {
-    case 8: return TSampleKind::U8;
-    case 16: return TSampleKind::S16;
-    case 24: return TSampleKind::S24;
-    case 32: return TSampleKind::S32;
-    }
-  } else if (tag == kTagFloat) {
-    if (bits == 32) return TSampleKind::F32;
-    if (bits == 64) return TSampleKind::F64;
-  }
-  return std::nullopt;
-}
-
-// Compressed encodings: SDL decodes them to one of its plain sample formats.
-TOrlithWave ReadWithSdl(std::span<const uint8_t> bytes) {
-  if (bytes.size() > size_t(std::numeric_limits<int>::max())) throw EOrlithWaveError();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) throw EOrlithWaveError();
-  SDL_AudioSpec spec;
-  Uint8* buffer = nullptr;
-  Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) throw EOrlithWaveError();
-  std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owner(buffer, &SDL_FreeWAV);
-  TSampleKind kind;
-  switch (spec.format) {
-  case AUDIO_U8: kind = TSampleKind::U8; break;
-  case AUDIO_S16LSB: kind = TSampleKind::S16; break;
-  case AUDIO_S32LSB: kind = TSampleKind::S32; break;
-  case AUDIO_F32LSB: kind = TSampleKind::F32; break;
-  default: throw EOrlithWaveError();
-  }
-  return Convert({buffer, length}, spec.freq, spec.channels, size_t(BytesOf(kind)) * spec.channels, kind);
-}
+using TSoundFile = std::unique_ptr<SNDFILE, decltype(&sf_close)>;
 
 }  // namespace
 
@@ -129,38 +75,69 @@ bool LooksLikeWave(std::span<const uint8_t> bytes) {
 }
 
 TOrlithWave ReadOrlithWave(std::span<const uint8_t> bytes) {
-  if (!LooksLikeWave(bytes)) throw EOrlithWaveError();
-  std::span<const uint8_t> format, data;
-  bool haveFormat = false, haveData = false;
-  size_t pos = 12;
-  while (pos + 8 <= bytes.size()) {
-    const size_t size = Le32(bytes.data() + pos + 4);
-    const size_t start = pos + 8;
-    const size_t available = std::min(size, bytes.size() - start);
-    if (HasTag(bytes, pos, "fmt ") && !haveFormat) {
-      format = bytes.subspan(start, available);
-      haveFormat = true;
-    } else if (HasTag(bytes, pos, "data") && !haveData) {
-      data = bytes.subspan(start, available);
-      haveData = true;
+  SF_VIRTUAL_IO io = MemoryIo();
+  TMemoryFile file{bytes, nullptr, 0};
+  SF_INFO info{};
+  TSoundFile sound(sf_open_virtual(&io, SFM_READ, &info, &file), &sf_close);
+  if (!sound) throw EOrlithWaveError(sf_strerror(nullptr));
+  if (info.channels < 1 || info.samplerate < 1 || info.samplerate > kMaxSampleRate)
+    throw EOrlithWaveError(EOrlithWaveError::kBadFormat);
+  TOrlithWave wave;
+  wave.SampleRate = info.samplerate;
+  wave.Channels = std::min(info.channels, 2);
+  // Float data outside -1..1 is clipped, not wrapped, and integer data keeps its scale.
+  sf_command(sound.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // Decoding goes until the data ends, whatever the header claimed: a damaged header
+  // can ask for gigabytes that the file does not hold.
+  std::vector<float> block(size_t(kReadFrames) * size_t(info.channels));
+  int64_t frames = 0;
+  for (;;) {
+    const sf_count_t got = sf_readf_float(sound.get(), block.data(), kReadFrames);
+    if (got <= 0) break;
+    frames += got;
+    if (frames > kMaxWaveFrames) throw EOrlithWaveError(EOrlithWaveError::kTooLong);
+    for (sf_count_t f = 0; f < got; ++f) {
+      const float* frame = block.data() + size_t(f) * size_t(info.channels);
+      for (int c = 0; c < wave.Channels; ++c) wave.Samples.push_back(FromFloat(frame[c]));
     }
-    pos = start + available + (available & 1);  // Chunks are padded to even sizes.
   }
-  if (!haveFormat || !haveData || format.size() < 16) throw EOrlithWaveError();
-  uint16_t tag = Le16(format.data());
-  const int channels = Le16(format.data() + 2);
-  const uint32_t rate = Le32(format.data() + 4);
-  const size_t blockAlign = Le16(format.data() + 12);
-  const int bits = Le16(format.data() + 14);
-  if (tag == kTagExtensible) {
-    if (format.size() < 26) throw EOrlithWaveError();
-    tag = Le16(format.data() + 24);  // First bytes of the sub-format identifier.
+  return wave;
+}
+
+std::vector<uint8_t> EncodeOrlithSound(const TOrlithWave& wave, TSoundEncoding encoding) {
+  int format = 0;
+  switch (encoding) {
+  case TSoundEncoding::WavePcm8: format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8; break;
+  case TSoundEncoding::WavePcm16: format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+  case TSoundEncoding::WavePcm24: format = SF_FORMAT_WAV | SF_FORMAT_PCM_24; break;
+  case TSoundEncoding::WavePcm32: format = SF_FORMAT_WAV | SF_FORMAT_PCM_32; break;
+  case TSoundEncoding::WaveFloat: format = SF_FORMAT_WAV | SF_FORMAT_FLOAT; break;
+  case TSoundEncoding::WaveImaAdpcm: format = SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM; break;
+  case TSoundEncoding::WaveMsAdpcm: format = SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM; break;
+  case TSoundEncoding::WaveMuLaw: format = SF_FORMAT_WAV | SF_FORMAT_ULAW; break;
+  case TSoundEncoding::WaveALaw: format = SF_FORMAT_WAV | SF_FORMAT_ALAW; break;
+  case TSoundEncoding::OggVorbis: format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
+  case TSoundEncoding::OggOpus: format = SF_FORMAT_OGG | SF_FORMAT_OPUS; break;
+  case TSoundEncoding::Flac: format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+  case TSoundEncoding::Mp3: format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
   }
-  if (rate > uint32_t(kMaxSampleRate)) throw EOrlithWaveError();
-  if (tag != kTagPcm && tag != kTagFloat) return ReadWithSdl(bytes);
-  const std::optional<TSampleKind> kind = KindOf(tag, bits);
-  if (!kind) throw EOrlithWaveError();
-  return Convert(data, static_cast<int>(rate), channels, blockAlign, *kind);
+  std::vector<uint8_t> bytes;
+  SF_VIRTUAL_IO io = MemoryIo();
+  TMemoryFile file{{}, &bytes, 0};
+  SF_INFO info{};
+  info.samplerate = wave.SampleRate;
+  info.channels = wave.Channels;
+  info.format = format;
+  {
+    TSoundFile sound(sf_open_virtual(&io, SFM_WRITE, &info, &file), &sf_close);
+    if (!sound) throw EOrlithWaveError(sf_strerror(nullptr));
+    // As floats of -1..1, which every encoding takes at its own scale.
+    std::vector<float> samples(wave.Samples.size());
+    std::transform(wave.Samples.begin(), wave.Samples.end(), samples.begin(), [](int16_t s) { return float(s) / 32768.0f; });
+    if (sf_writef_float(sound.get(), samples.data(), wave.Frames()) != wave.Frames())
+      throw EOrlithWaveError(sf_strerror(sound.get()));
+  }  // Closing completes the headers.
+  return bytes;
 }
 
 namespace {

@@ -9,13 +9,7 @@
 #include <new>
 
 #include "data/Messages.h"
-#include "device/OrlithAvi.h"
-
-EDirectShowError::EDirectShowError(const std::string& code)
-    : std::runtime_error([&code] {
-        std::string message = Msg::kDirectShowError;
-        return message.replace(message.find("%s"), 2, code);
-      }()) {}
+#include "device/OrlithMovie.h"
 
 TOrlithDraw::TOrlithDraw(TOrlithHost& host)
     : m_host(host),
@@ -101,12 +95,14 @@ void TOrlithDraw::ComposeMovie() {
 }
 
 void TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int width, int height) {
-  std::unique_ptr<TOrlithAvi> movie;
+  std::unique_ptr<TOrlithMovie> movie;
   try {
-    movie = TOrlithAvi::OpenFile(file);
-  } catch (const EOrlithAviError& error) {
+    movie = TOrlithMovie::OpenFile(file);
+  } catch (const EOrlithMovieError& error) {
+    std::fprintf(stderr, "talmor: warning: cannot play movie \"%s\": %s; skipped\n", file.c_str(), error.what());
+    std::fflush(stderr);
     ResetTiming();
-    throw EDirectShowError(error.Code());
+    return;
   }
   // However the movie ends (also by F12 or the window's close), the board shows again
   // and the time it took is not lag.
@@ -123,10 +119,12 @@ void TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int widt
   m_movie = movie.get();
   TEnd end{*this};
   ResetTiming();  // Reading the file is not lag either.
-  if (m_movieSound && movie->Sound()) m_movieSound->PlayMovieSound(movie->Sound());
-  const uint64_t ticks = movie->DurationInTicks(m_frameRate);
-  for (uint64_t tick = 0; tick < ticks; ++tick) {
-    movie->SeekFrame(movie->FrameAtTick(tick, m_frameRate));
+  TMovieSoundSink sound;
+  if (m_movieSound && movie->HasSound()) {
+    m_movieSound->StartMovieSound();
+    sound = [this](std::span<const int16_t> stereo) { m_movieSound->QueueMovieSound(stereo); };
+  }
+  for (uint64_t tick = 0; movie->AdvanceTo(tick, m_frameRate, sound); ++tick) {
     Present();
     WaitFrame();
   }

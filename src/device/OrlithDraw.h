@@ -13,18 +13,12 @@
 #include "device/OrlithMovieSound.h"
 #include "device/OrlithSheet.h"
 
-class TOrlithAvi;
+class TOrlithMovie;
 
 // Soft reset: unwinds the frame loop, which then starts over. Control flow, not an error.
 class EOrlithDrawReset {};
 // Silent end of the program: unwinds the frame loop once termination was asked for.
 class EOrlithDrawAbort {};
-
-// A movie that cannot be played: "DirectShow Error(code)".
-class EDirectShowError : public std::runtime_error {
-public:
-  explicit EDirectShowError(const std::string& code);
-};
 
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 
@@ -71,8 +65,9 @@ public:
 
   // Plays the movie file scaled into the rectangle of the game screen and returns when
   // it has ended, one frame tick after another (so keys, the window's close and headless
-  // screenshots act as in any other wait). Raises EDirectShowError when the file cannot
-  // be played, and what WaitFrame raises.
+  // screenshots act as in any other wait). Raises what WaitFrame raises. A file that
+  // cannot be played is skipped: a warning naming it and the reason goes to standard
+  // error, and the game goes on (a lost cut-scene is better than lost progress).
   void PlayMovie(const std::string& file, int left, int top, int width, int height);
   bool MoviePlaying() const { return m_movie != nullptr; }
   // Where movie sound goes (not owned; null: movies are silent).
@@ -139,7 +134,7 @@ private:
   bool m_closed = false;
   std::string m_errorMessage;
   TOrlithMovieSound* m_movieSound = nullptr;
-  const TOrlithAvi* m_movie = nullptr;  // Set while a movie plays.
+  const TOrlithMovie* m_movie = nullptr;  // Set while a movie plays.
   struct TMovieRect {
     int64_t Left = 0, Top = 0, Width = 0, Height = 0;
   } m_movieRect;

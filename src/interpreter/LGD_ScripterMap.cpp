@@ -381,9 +381,10 @@ void TRuxgBaseScripter::CmdPlaySound(TRuxgScriptData&, const TRuxEventScriptLine
 }
 
 void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  // Wave music cannot go on while the wave output is closed for the movie; it starts
-  // again from its beginning afterwards, while MIDI music plays on throughout.
-  if (IsRiffFile(FindResourceFile(RuxgSystem->CurrentMusic.Name, TResourceKind::Music)))
+  // Wave music (and Ogg, FLAC, MP3 alike) cannot go on while the wave output is closed
+  // for the movie; it starts again from its beginning afterwards, while MIDI music
+  // plays on throughout.
+  if (IsSampledMusicFile(FindResourceFile(RuxgSystem->CurrentMusic.Name, TResourceKind::Music)))
     RuxgSystem->FadeOutMusic(0);
   const int32_t left = FlaggedValue(line, 0, 1), top = FlaggedValue(line, 0, 2);
   const auto reopenWave = [] {

@@ -27,8 +27,10 @@ std::string runtimePackageFolder;
 std::vector<const char*> Extensions(TResourceKind kind) {
   switch (kind) {
   case TResourceKind::Image: return {"bmp", "png", "xyz"};
-  case TResourceKind::Music: return {"mid", "wav"};
-  case TResourceKind::Sound: return {"wav"};
+  // Compressed sound comes after the kit's own extensions, so that a game that
+  // has a "wav" and an "ogg" of one name plays what it always played.
+  case TResourceKind::Music: return {"mid", "wav", "ogg", "opus", "flac", "mp3"};
+  case TResourceKind::Sound: return {"wav", "ogg", "opus", "flac", "mp3"};
   case TResourceKind::Movie: return {"avi", "mpg"};
   }
   return {};
@@ -186,4 +188,13 @@ bool IsRiffFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::array<char, 4> head{};
   return file.read(head.data(), head.size()) && std::string(head.data(), 4) == "RIFF";
+}
+
+bool IsSampledMusicFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::array<char, 12> head{};
+  if (!file.read(head.data(), 4)) return false;
+  if (std::string(head.data(), 4) == "MThd") return false;
+  const bool riff = std::string(head.data(), 4) == "RIFF";
+  return !(riff && file.read(head.data() + 4, 8) && std::string(head.data() + 8, 4) == "RMID");
 }

@@ -43,6 +43,9 @@ std::string DocumentsFolder();
 // Created (with its parents) when missing. Ends with a slash.
 std::string SaveFolder();
 bool IsRiffFile(const std::string& path);
+// Music that plays through the wave output (WAVE, Ogg, FLAC, MP3...): a readable
+// file that is not MIDI (neither "MThd" nor RIFF "RMID").
+bool IsSampledMusicFile(const std::string& path);
 std::string WithTrailingSlash(const std::string& folder);
 
 // A file as the player names it in messages: relative to the game folder when it lies

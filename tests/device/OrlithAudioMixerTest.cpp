@@ -213,18 +213,30 @@ TEST(OrlithAudioMixer, PassingTimeWithoutOutputMovesEverythingTheSameWay) {
   EXPECT_LT(timed.MidiTick(), 100);
 }
 
-TEST(OrlithAudioMixer, MovieSoundPlaysOnceBesideSoundsAndHoldsItsPlaceWhilePaused) {
+TEST(OrlithAudioMixer, MovieSoundPlaysAsQueuedBesideSoundsAndHoldsItsPlaceWhilePaused) {
   TOrlithAudioMixer mixer;
-  mixer.PlayMovieSound(Ramp(10));
+  std::vector<int16_t> ramp;  // Stereo frames 0, 100, 200...: left and right alike.
+  for (int16_t i = 0; i < 10; ++i) ramp.insert(ramp.end(), {int16_t(100 * i), int16_t(-100 * i)});
+  mixer.QueueMovieSound(ramp);  // Before the start: nothing to play.
+  EXPECT_FALSE(mixer.MovieSoundPlaying());
+  mixer.StartMovieSound();
+  mixer.QueueMovieSound(std::span(ramp).first(8));
   mixer.PlaySound(Constant(100, 16384), 100, 100, 50);
   mixer.StopSounds();  // The game's sounds stop; the movie's sound is not one of them.
-  EXPECT_FLOAT_EQ(Render(mixer, 2)[2], 100.0f / 32768.0f);
+  std::vector<float> out = Render(mixer, 2);
+  EXPECT_FLOAT_EQ(out[2], 100.0f / 32768.0f);
+  EXPECT_FLOAT_EQ(out[3], -100.0f / 32768.0f);
   mixer.PauseMovieSound(true);
   EXPECT_FLOAT_EQ(Render(mixer, 3)[0], 0.0f);
   mixer.PauseMovieSound(false);
-  const std::vector<float> out = Render(mixer, 10);
+  mixer.QueueMovieSound(std::span(ramp).subspan(8));  // The rest follows what was queued.
+  EXPECT_EQ(mixer.MovieSoundQueued(), 8u);
+  out = Render(mixer, 10);
   EXPECT_FLOAT_EQ(out[0], 200.0f / 32768.0f);  // On from where it was paused.
   EXPECT_FLOAT_EQ(out[2 * 7], 900.0f / 32768.0f);
-  EXPECT_FLOAT_EQ(out[2 * 8], 0.0f);  // Over after its last frame: no loop.
+  EXPECT_FLOAT_EQ(out[2 * 8], 0.0f);  // Run dry: silence, still on until stopped.
+  EXPECT_TRUE(mixer.MovieSoundPlaying());
+  mixer.StopMovieSound();
   EXPECT_FALSE(mixer.MovieSoundPlaying());
+  EXPECT_EQ(mixer.MovieSoundQueued(), 0u);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,8 +189,8 @@ TEST(OrlithAudio, MissingAndBrokenFilesAreSkippedWithOneWarningEach) {
   const std::vector<std::string> expected = {
       "cannot play \"" + missing + "\": file not found",
       "cannot play \"" + brokenMidi + "\": Invalid MIDI file",
-      "cannot play \"" + brokenWave + "\": Invalid WAVE file",
-      "cannot play \"" + text + "\": neither MIDI nor WAVE",
+      "cannot play \"" + brokenWave + "\": Error in WAV file. No 'data' chunk marker.",
+      "cannot play \"" + text + "\": Format not recognised.",
       "cannot play \"\": file not found",
   };
   EXPECT_EQ(h.Warnings, expected);
@@ -216,7 +217,11 @@ TEST(OrlithAudio, WaveOutputPausesBetweenTermWaveAndInitWaveWhileMidiGoesOn) {
   EXPECT_FALSE(h.Audio.GetMusicPlaying());
   EXPECT_EQ(Peak(h.Frames(1)), 0);
   // A movie's sound track is the one wave that plays meanwhile.
-  h.Audio.PlayMovieSound(std::make_shared<TOrlithWave>(ReadOrlithWave(Beep(20000))));
+  const TOrlithWave track = ReadOrlithWave(Beep(20000));
+  std::vector<int16_t> stereo;
+  for (int16_t sample : track.Samples) stereo.insert(stereo.end(), {sample, sample});
+  h.Audio.StartMovieSound();
+  h.Audio.QueueMovieSound(stereo);
   EXPECT_GT(Peak(h.Frames(1)), 0);
   h.Audio.StopMovieSound();
   EXPECT_EQ(Peak(h.Frames(1)), 0);
@@ -353,4 +358,59 @@ TEST(OrlithAudio, OnACardTheDeviceThreadPullsTheMixer) {
   EXPECT_TRUE(audio.GetMusicPlaying());
   audio.Release();  // Closes the card while it may be pulling.
   EXPECT_FALSE(audio.GetMusicPlaying());
+}
+
+TEST(OrlithAudio, CompressedMusicAndSoundsPlayWithTempoPanVolumeAndFades) {
+  // One second of a 440 Hz tone at 48 kHz, the same on both sides.
+  TOrlithWave tone;
+  tone.SampleRate = 48000;
+  tone.Channels = 2;
+  for (int i = 0; i < 48000; ++i) {
+    const auto s = int16_t(16000 * std::sin(2 * 3.14159265358979 * 440 * i / 48000));
+    tone.Samples.insert(tone.Samples.end(), {s, s});
+  }
+  const auto channelPeak = [](const std::vector<int16_t>& samples, int channel) {
+    int peak = 0;
+    for (size_t i = size_t(channel); i < samples.size(); i += 2) peak = std::max(peak, std::abs(int(samples[i])));
+    return peak;
+  };
+  struct Case {
+    const char* extension;
+    TSoundEncoding encoding;
+  };
+  const Case cases[] = {{"ogg", TSoundEncoding::OggVorbis}, {"opus", TSoundEncoding::OggOpus},
+                        {"flac", TSoundEncoding::Flac}, {"mp3", TSoundEncoding::Mp3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string path = WriteTempFile(std::string("tone.") + c.extension, EncodeOrlithSound(tone, c.encoding));
+    THeadless h;
+    h.Audio.PlayMusic(path);
+    ASSERT_TRUE(h.Audio.GetMusicPlaying());
+    h.Skip(10);
+    const std::vector<int16_t> full = h.Frames(5);
+    EXPECT_NEAR(channelPeak(full, 0), 16000, 1600);
+    EXPECT_NEAR(channelPeak(full, 1), 16000, 1600);
+    h.Audio.SetMusicVolume(50);
+    EXPECT_NEAR(Peak(h.Frames(5)), 8000, 1000);
+    h.Audio.SetMusicPanpot(0);  // All to the left.
+    const std::vector<int16_t> left = h.Frames(5);
+    EXPECT_GT(channelPeak(left, 0), 6000);
+    EXPECT_EQ(channelPeak(left, 1), 0);
+    // Twice the tempo: the one-second tone, 20 frames in already, has come round
+    // within the next 20 frames of the clock.
+    h.Audio.SetMusicSpeed(200);
+    EXPECT_FALSE(h.Audio.GetMusicLooping());
+    h.Skip(22);
+    EXPECT_TRUE(h.Audio.GetMusicLooping());
+    h.Audio.FadeOutMusic(250);
+    h.Skip(15);
+    EXPECT_FALSE(h.Audio.GetMusicPlaying());
+    EXPECT_EQ(Peak(h.Frames(2)), 0);
+    // The same file as a sound effect.
+    h.Audio.PlaySoundEx(path, 100, 100, 100);
+    const std::vector<int16_t> sound = h.Frames(5);
+    EXPECT_EQ(channelPeak(sound, 0), 0);
+    EXPECT_GT(channelPeak(sound, 1), 12000);
+    EXPECT_TRUE(h.Warnings.empty());
+  }
 }

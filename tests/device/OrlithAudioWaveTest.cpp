@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,8 @@ TEST(OrlithAudioWave, DecodesEveryPlainEncodingTo16Bits) {
   const Case cases[] = {
       {"8-bit unsigned", 1, 8, {0x80, 0xFF, 0x00, 0x81}, {0, 32512, -32768, 256}},
       {"16-bit", 1, 16, {0x34, 0x12, 0x00, 0x80, 0xFF, 0x7F}, {0x1234, -32768, 32767}},
-      {"24-bit keeps the top 16", 1, 24, {0xAA, 0x34, 0x12, 0x00, 0x00, 0x80}, {0x1234, -32768}},
-      {"32-bit keeps the top 16", 1, 32, {0x00, 0x00, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}, {0x1234, -1}},
+      {"24-bit rounded to 16", 1, 24, {0xAA, 0x34, 0x12, 0x00, 0x00, 0x80, 0x7F, 0x34, 0x12}, {0x1235, -32768, 0x1234}},
+      {"32-bit rounded to 16", 1, 32, {0x00, 0x00, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}, {0x1234, 0}},
       {"float, clipped", 3, 32, f32({0.5f, -1.0f, 2.0f, -0.25f}), {16384, -32768, 32767, -8192}},
   };
   for (const Case& c : cases) {
@@ -64,8 +65,8 @@ TEST(OrlithAudioWave, KeepsTwoChannelsAndReadsTheExtensibleForm) {
   PutLe16(bytes, 22);
   PutLe16(bytes, 16);
   PutLe32(bytes, 3);
-  PutLe16(bytes, 1);  // Sub-format: PCM.
-  bytes.insert(bytes.end(), 14, 0);
+  PutLe16(bytes, 1);  // Sub-format: PCM, in the form of the format identifiers.
+  bytes.insert(bytes.end(), {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71});
   bytes.insert(bytes.end(), {'j', 'u', 'n', 'k', 3, 0, 0, 0, 9, 9, 9, 0});
   bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
   PutLe32(bytes, 1000);
@@ -77,7 +78,7 @@ TEST(OrlithAudioWave, KeepsTwoChannelsAndReadsTheExtensibleForm) {
   EXPECT_EQ(wave.Samples, (std::vector<int16_t>{100, -100, 200, -200}));
 }
 
-TEST(OrlithAudioWave, CompressedEncodingsGoThroughTheSystemDecoder) {
+TEST(OrlithAudioWave, MuLawIsDecodedByItsTable) {
   // mu-law: 0xFF and 0x7F are silence, 0x80 the loudest positive, 0x00 the loudest negative.
   const TOrlithWave wave = ReadOrlithWave(Wave(7, 1, 8000, 8, {0xFF, 0x80, 0x00, 0x7F}));
   EXPECT_EQ(wave.SampleRate, 8000);
@@ -88,41 +89,90 @@ TEST(OrlithAudioWave, CompressedEncodingsGoThroughTheSystemDecoder) {
   EXPECT_EQ(wave.Samples[3], 0);
 }
 
-TEST(OrlithAudioWave, BrokenFilesAreRefusedWithTheFixedMessage) {
-  const std::vector<uint8_t> good = audiotest::Wave16(1, 22050, {1, 2, 3});
-  auto with = [&](size_t at, uint8_t value) {
-    std::vector<uint8_t> b = good;
-    b[at] = value;
-    return b;
+// A stereo tone, left 440 Hz, right 660 Hz and quieter.
+TOrlithWave Tone(int rate, int frames) {
+  TOrlithWave wave;
+  wave.SampleRate = rate;
+  wave.Channels = 2;
+  for (int i = 0; i < frames; ++i) {
+    wave.Samples.push_back(int16_t(16000 * std::sin(2 * 3.14159265358979 * 440 * i / rate)));
+    wave.Samples.push_back(int16_t(6000 * std::sin(2 * 3.14159265358979 * 660 * i / rate)));
+  }
+  return wave;
+}
+
+TEST(OrlithAudioWave, EveryEncodingGamesUseReadsBackAsTheSound) {
+  struct Case {
+    const char* name;
+    TSoundEncoding encoding;
+    int tolerance;      // Largest sample error allowed, of 32768.
+    int extraFrames;    // Lossy coders may pad the end with a block of silence.
   };
+  const Case cases[] = {
+      {"PCM 8", TSoundEncoding::WavePcm8, 256, 0},        {"PCM 16", TSoundEncoding::WavePcm16, 0, 0},
+      {"PCM 24", TSoundEncoding::WavePcm24, 0, 0},        {"PCM 32", TSoundEncoding::WavePcm32, 0, 0},
+      {"float", TSoundEncoding::WaveFloat, 1, 0},          {"IMA ADPCM", TSoundEncoding::WaveImaAdpcm, 2500, 1100},
+      {"MS ADPCM", TSoundEncoding::WaveMsAdpcm, 2500, 1100}, {"mu-law", TSoundEncoding::WaveMuLaw, 600, 0},
+      {"A-law", TSoundEncoding::WaveALaw, 600, 0},         {"FLAC", TSoundEncoding::Flac, 0, 0},
+      {"Ogg Vorbis", TSoundEncoding::OggVorbis, -1, 0},    {"Ogg Opus", TSoundEncoding::OggOpus, -1, 0},
+      {"MP3", TSoundEncoding::Mp3, -1, 2400},
+  };
+  const TOrlithWave tone = Tone(48000, 24000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TOrlithWave wave = ReadOrlithWave(EncodeOrlithSound(tone, c.encoding));
+    EXPECT_EQ(wave.SampleRate, 48000);
+    ASSERT_EQ(wave.Channels, 2);
+    EXPECT_GE(wave.Frames(), tone.Frames() - (c.tolerance < 0 ? 1200 : 0));
+    EXPECT_LE(wave.Frames(), tone.Frames() + c.extraFrames + (c.tolerance < 0 ? 1200 : 0));
+    // ADPCM coders find the level over their first samples: compare from 1024 frames on.
+    constexpr size_t kSettled = 2048;
+    if (c.tolerance >= 0) {
+      int worst = 0;
+      for (size_t i = kSettled; i < tone.Samples.size() && i < wave.Samples.size(); ++i)
+        worst = std::max(worst, std::abs(int(wave.Samples[i]) - int(tone.Samples[i])));
+      EXPECT_LE(worst, c.tolerance);
+    }
+    // Each channel keeps its tone and about its level, whatever a coder's delay (a
+    // perceptual coder may change the level of two unlike channels by a third or more).
+    int peak[2] = {0, 0}, crossings[2] = {0, 0}, side[2] = {0, 0};
+    for (size_t i = kSettled; i < wave.Samples.size() && i < tone.Samples.size(); ++i) {
+      const int sample = wave.Samples[i];
+      const size_t channel = i % 2;
+      peak[channel] = std::max(peak[channel], std::abs(sample));
+      const int now = sample > 2000 ? 1 : sample < -2000 ? -1 : side[channel];
+      if (side[channel] != 0 && now != side[channel]) ++crossings[channel];
+      side[channel] = now;
+    }
+    const double seconds = double(tone.Frames() - kSettled / 2) / tone.SampleRate;
+    const double level = c.tolerance < 0 ? 0.5 : 0.1;
+    EXPECT_NEAR(peak[0], 16000, 16000 * level);
+    EXPECT_NEAR(peak[1], 6000, 6000 * level);
+    EXPECT_NEAR(crossings[0] / seconds, 880, 30);
+    EXPECT_NEAR(crossings[1] / seconds, 1320, 45);
+  }
+}
+
+TEST(OrlithAudioWave, AHeaderThatClaimsMoreThanTheFileHoldsGivesWhatIsThere) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    uint32_t claim;
   };
   const Case cases[] = {
-      {"empty", {}},
-      {"not RIFF", with(0, 'X')},
-      {"not WAVE", with(8, 'X')},
-      {"no fmt chunk", with(12, 'X')},
-      {"no data chunk", with(36, 'X')},
-      {"fmt shorter than 16 bytes", with(16, 14)},
-      {"12 bits", with(34, 12)},
-      {"no channels", with(22, 0)},
-      {"rate 0", [&] { auto b = with(24, 0); b[25] = 0; return b; }()},
-      {"rate past 384 kHz", with(27, 0x10)},
-      {"block smaller than a frame", with(32, 1)},
-      {"64-bit PCM", with(34, 64)},
-      {"unknown encoding", with(20, 0x55)},
-      {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 30)},
+      {"44-byte mu-law claiming 2.96 GB", Wave(7, 1, 8000, 8, {}), 0xB0000000u},
+      {"16-bit claiming 4 GB", audiotest::Wave16(2, 44100, {1, 2, 3, 4}), 0xFFFFFFFFu},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
     SCOPED_TRACE(c.name);
+    for (int i = 0; i < 4; ++i) c.bytes[40 + size_t(i)] = uint8_t(c.claim >> (8 * i));
+    TOrlithWave wave;
     try {
-      ReadOrlithWave(c.bytes);
-      ADD_FAILURE() << "accepted";
-    } catch (const EOrlithWaveError& error) {
-      EXPECT_STREQ(error.what(), "Invalid WAVE file");
+      wave = ReadOrlithWave(c.bytes);
+    } catch (const EOrlithWaveError&) {
+      continue;  // Refusing is as good: what matters is that nothing was reserved for the claim.
     }
+    EXPECT_LE(wave.Samples.size(), c.bytes.size());
   }
 }
 

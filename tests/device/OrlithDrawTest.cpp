@@ -223,9 +223,13 @@ struct TMovieFile {
       std::filesystem::temp_directory_path() / ("talmor_draw_movie_" + std::to_string(::getpid()) + ".avi");
 };
 
+// The calls in order; queued sound is summed into one "queue N" (stereo frames) between
+// other calls.
 struct TSoundLog final : TOrlithMovieSound {
-  void PlayMovieSound(std::shared_ptr<const TOrlithWave> sound) override {
-    Calls.push_back("play " + std::to_string(sound->Frames()));
+  void StartMovieSound() override { Calls.push_back("start"); }
+  void QueueMovieSound(std::span<const int16_t> stereo) override {
+    if (Calls.empty() || Calls.back().rfind("queue ", 0) != 0) Calls.push_back("queue 0");
+    Calls.back() = "queue " + std::to_string(std::stoul(Calls.back().substr(6)) + stereo.size() / 2);
   }
   void PauseMovieSound(bool paused) override { Calls.push_back(paused ? "pause" : "resume"); }
   void StopMovieSound() override { Calls.push_back("stop"); }
@@ -279,34 +283,41 @@ TEST(OrlithDraw, MoviePlaysScaledIntoItsRectangleFrameByFrameOnTheVirtualClock) 
     }
     EXPECT_FALSE(rig.draw->MoviePlaying());
     EXPECT_EQ(rig.draw->LastPresented(), std::vector<uint16_t>(320 * 240, board));  // The board shows again.
-    EXPECT_EQ(sound.Calls, (std::vector<std::string>{"play 200", "stop"}));
+    // 200 samples at 8 kHz: 1102.5 frames at 44.1 kHz.
+    ASSERT_EQ(sound.Calls.size(), 3u);
+    EXPECT_EQ(sound.Calls[0], "start");
+    EXPECT_NEAR(std::stod(sound.Calls[1].substr(6)), 1102, 32) << sound.Calls[1];
+    EXPECT_EQ(sound.Calls[2], "stop");
     sound.Calls.clear();
   }
 }
 
-TEST(OrlithDraw, MovieThatCannotBePlayedRaisesDirectShowError) {
+TEST(OrlithDraw, MovieThatCannotBePlayedIsSkippedWithAWarningNamingIt) {
   Rig rig;
   rig.draw->SetVirtualClock(true);
+  TSoundLog sound;
+  rig.draw->SetMovieSound(&sound);
   const TMovieFile garbage(movietest::Bytes(100, 'x'));
   struct Case {
     std::string path;
-    const char* message;
+    std::string reason;
   };
   const Case cases[] = {
-      {garbage.Path.string(), "DirectShow Error(VFW_E_UNKNOWN_FILE_TYPE)"},
-      {garbage.Path.string() + ".missing", "DirectShow Error(No such file or directory)"},
-      {"", "DirectShow Error(No such file or directory)"},  // A name the lookup refused.
+      {garbage.Path.string(), "Invalid data found when processing input"},
+      {garbage.Path.string() + ".missing", "No such file or directory"},
+      {"", "No such file or directory"},  // A name the lookup refused.
   };
   for (const Case& c : cases) {
-    try {
-      rig.draw->PlayMovie(c.path, 0, 0, 320, 240);
-      ADD_FAILURE() << "played " << c.path;
-    } catch (const EDirectShowError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStderr();
+    rig.draw->PlayMovie(c.path, 0, 0, 320, 240);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "talmor: warning: cannot play movie \"" + c.path + "\": " + c.reason + "; skipped\n");
   }
   EXPECT_EQ(rig.draw->Ticks(), 0u);
   EXPECT_FALSE(rig.draw->MoviePlaying());
+  EXPECT_TRUE(sound.Calls.empty());
+  EXPECT_TRUE(rig.draw->ErrorMessage().empty());
 }
 
 TEST(OrlithDraw, F12AndTheWindowsCloseEndAMovieAsAnyWait) {
@@ -336,7 +347,9 @@ TEST(OrlithDraw, F12AndTheWindowsCloseEndAMovieAsAnyWait) {
     EXPECT_EQ(mains, close ? 1 : 2);
     EXPECT_EQ(rig.draw->Ticks(), close ? 6u : 7u);
     EXPECT_FALSE(rig.draw->MoviePlaying());
-    EXPECT_EQ(sound.Calls, (std::vector<std::string>{"play 200", "stop"}));
+    ASSERT_FALSE(sound.Calls.empty());
+    EXPECT_EQ(sound.Calls.front(), "start");
+    EXPECT_EQ(sound.Calls.back(), "stop");
     EXPECT_TRUE(rig.draw->ErrorMessage().empty());
   }
 }
@@ -351,7 +364,10 @@ TEST(OrlithDraw, MovieAndItsSoundWaitWhileTheGameIsInTheBackground) {
     if (tick == 1) rig.host.SetActive(false);
   };
   rig.draw->PlayMovie(file.Path.string(), 0, 0, 4, 3);
-  EXPECT_EQ(sound.Calls, (std::vector<std::string>{"play 200", "pause", "resume", "stop"}));
+  ASSERT_EQ(sound.Calls.size(), 5u);
+  EXPECT_EQ(sound.Calls[0], "start");
+  EXPECT_EQ(std::vector<std::string>(sound.Calls.begin() + 2, sound.Calls.end()),
+            (std::vector<std::string>{"pause", "resume", "stop"}));
 }
 
 }  // namespace

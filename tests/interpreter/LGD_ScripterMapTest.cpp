@@ -381,17 +381,16 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
     RuxgSystem->SetAudioPort(nullptr);
   }
 
-  // A movie that cannot be played ends the list with its error, wave music still stopped.
+  // A movie that cannot be played is skipped with a warning naming it; the wave music
+  // starts again and the list goes on.
   TMusicLog log;
   RuxgSystem->SetAudioPort(&log);
-  RuxgScripter->StartList(0, Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"), Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost")}));
-  try {
-    RuxgScripter->UpdateMain();
-    ADD_FAILURE() << "played";
-  } catch (const EDirectShowError& error) {
-    EXPECT_STREQ(error.what(), "DirectShow Error(No such file or directory)");
-  }
-  EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme.wav", "fadeout 0"}));
+  testing::internal::CaptureStderr();
+  RunList(Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"), Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost"),
+                  Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Song")}));
+  const std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("data/Lost\": No such file or directory"), std::string::npos) << warning;
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme.wav", "fadeout 0", "play Theme.wav", "play Song.mid"}));
   RuxgSystem->SetAudioPort(nullptr);
 }
 

@@ -51,6 +51,32 @@ TEST_F(GameFoldersTest, GameFolderWinsThenExtensionOrder) {
   EXPECT_EQ(FindResourceFile("Town", TResourceKind::Image), ExeFolder + "data/Town");
 }
 
+TEST_F(GameFoldersTest, CompressedSoundIsTriedAfterTheKitsOwnExtensions) {
+  // Each step adds a file of an earlier extension, which then wins.
+  struct Case {
+    const char* file;
+    TResourceKind kind;
+  };
+  const Case cases[] = {
+      {"game/data/Sea.mp3", TResourceKind::Music}, {"game/data/Sea.flac", TResourceKind::Music},
+      {"game/data/Sea.opus", TResourceKind::Music}, {"game/data/Sea.ogg", TResourceKind::Music},
+      {"game/data/Sea.wav", TResourceKind::Music},  {"game/data/Sea.mid", TResourceKind::Music},
+      {"game/data/Gong.mp3", TResourceKind::Sound}, {"game/data/Gong.flac", TResourceKind::Sound},
+      {"game/data/Gong.opus", TResourceKind::Sound}, {"game/data/Gong.ogg", TResourceKind::Sound},
+      {"game/data/Gong.wav", TResourceKind::Sound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Touch(c.file);
+    const std::string name = fs::path(c.file).stem().string();
+    EXPECT_EQ(FindResourceFile(name, c.kind), path);
+  }
+  // A sound effect is never MIDI, and movies take none of these.
+  Touch("game/data/Bell.mid");
+  EXPECT_EQ(FindResourceFile("Bell", TResourceKind::Sound), ExeFolder + "data/Bell");
+  EXPECT_EQ(FindResourceFile("Sea", TResourceKind::Movie), ExeFolder + "data/Sea");
+}
+
 TEST_F(GameFoldersTest, NamesMatchWhateverTheirCase) {
   const std::string upper = Touch("game/data/CASTLE.PNG");
   EXPECT_EQ(FindResourceFile("castle", TResourceKind::Image), upper);
@@ -177,6 +203,17 @@ TEST_F(GameFoldersTest, RiffTest) {
   EXPECT_FALSE(IsRiffFile(Touch("game/data/b.mid", "MThd")));
   EXPECT_FALSE(IsRiffFile(Touch("game/data/c.wav", "RIF")));
   EXPECT_FALSE(IsRiffFile((m_root / "missing").string()));
+  struct Case {
+    const char* content;
+    bool sampled;
+  };
+  const Case cases[] = {{"RIFF....WAVE", true}, {"OggS", true}, {"fLaC", true}, {"ID3\x03", true},
+                        {"MThd", false},        {"RIFF....RMID", false}, {"RIF", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    EXPECT_EQ(IsSampledMusicFile(Touch("game/data/m", c.content)), c.sampled);
+  }
+  EXPECT_FALSE(IsSampledMusicFile((m_root / "missing").string()));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ inline std::vector<TAssetFile> BuildAllAssets() {
     s.Make(signal);
     files.push_back({"data/" + s.Name + ".wav", EncodeWave(signal)});
   }
-  for (const TMovieAsset& m : DrawAllMovies()) files.push_back({"data/" + m.Name + ".avi", EncodeAvi(m.Movie)});
+  for (const TMovieAsset& m : DrawAllMovies()) files.push_back({"data/" + m.Name + ".avi", EncodeMovie(m.Movie)});
   return files;
 }
 
