@@ -24,13 +24,15 @@ TEST(MovieAsset, PuppetShowIsACompressedAviThatPlaysAsDrawn) {
   const art::TPicture& first = movie.Frames.front();
   ASSERT_EQ(player->Width(), first.Width());
   ASSERT_EQ(player->Height(), first.Height());
-  const uint64_t ticksPerFrame = 60 / uint64_t(movie.FramesPerSecond);
+  const uint64_t fps = uint64_t(movie.FramesPerSecond);
   uint64_t tick = 0;
   for (; player->AdvanceTo(tick, 60, {}); ++tick) {
-    if (tick % ticksPerFrame != 0) continue;
+    const size_t frame = size_t(tick * fps / 60);
+    if ((frame * 60 + fps - 1) / fps != tick) continue;  // Not the tick on which it first shows.
+    ASSERT_LT(frame, movie.Frames.size());
     // Each frame as drawn, within what the compression changes, on average over the
-    // picture and at flat places of it.
-    const art::TPicture& drawn = movie.Frames[tick / ticksPerFrame];
+    // picture.
+    const art::TPicture& drawn = movie.Frames[frame];
     double error = 0;
     for (int y = 0; y < drawn.Height(); ++y)
       for (int x = 0; x < drawn.Width(); ++x) {
@@ -39,9 +41,9 @@ TEST(MovieAsset, PuppetShowIsACompressedAviThatPlaysAsDrawn) {
         error += std::abs(int((shown >> 11) << 3) - c.R) + std::abs(int(((shown >> 5) & 63) << 2) - c.G) +
                  std::abs(int((shown & 31) << 3) - c.B);
       }
-    EXPECT_LT(error / (3.0 * drawn.Width() * drawn.Height()), 12.0) << "frame " << tick / ticksPerFrame;
+    EXPECT_LT(error / (3.0 * drawn.Width() * drawn.Height()), 12.0) << "frame " << frame;
   }
-  EXPECT_EQ(tick, movie.Frames.size() * ticksPerFrame);
+  EXPECT_EQ(tick, (movie.Frames.size() * 60 + fps - 1) / fps);
 }
 
 }  // namespace
