@@ -202,6 +202,18 @@ TEST(OrlithAudio, MissingAndBrokenFilesAreSkippedWithOneWarningEach) {
   EXPECT_FALSE(h.Audio.CheckValidWave(song));
 }
 
+TEST(OrlithAudio, SoundFilesOver512MegabytesAreRefusedUnread) {
+  // A sparse file: a good WAVE header, then a size without the bytes.
+  const std::string path = WriteTempFile("huge.wav", Beep(2000));
+  std::filesystem::resize_file(path, (uintmax_t(512) << 20) + 1);
+  THeadless h;
+  h.Audio.PlaySoundEx(path, 100, 100, 50);
+  h.Audio.PlayMusic(path);
+  EXPECT_EQ(Peak(h.Frames(1)), 0);
+  EXPECT_EQ(h.Warnings, std::vector<std::string>{"cannot play \"" + path + "\": file too large"});
+  std::filesystem::remove(path);
+}
+
 TEST(OrlithAudio, WaveOutputPausesBetweenTermWaveAndInitWaveWhileMidiGoesOn) {
   const std::string song = WriteTempFile("term.mid", Phrase(4));
   const std::string waveSong = WriteTempFile("term-music.wav", Beep(50000));
