@@ -232,7 +232,11 @@ struct TOrlithMovie::TState {
   int64_t FrameDuration = 0;  // In TimeBase units, from the stream's frame rate; 0 when unknown.
 
   // The picture: the frame last made current and, decoded ahead, the one after it.
-  AVFrame* Shown = av_frame_alloc();
+  struct TFrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  };
+  std::unique_ptr<AVFrame, TFrameFree> ShownFrame{av_frame_alloc()};
+  AVFrame* Shown = ShownFrame.get();
   bool ShownChanged = false;
   bool HaveNext = false;
   bool Decoded = false;
@@ -277,7 +281,6 @@ struct TOrlithMovie::TState {
     SoundDone = !Sound;
   }
   ~TState() {
-    av_frame_free(&Shown);
     sws_freeContext(Scaler);
     swr_free(&Resampler);
     av_channel_layout_uninit(&ResamplerLayout);
@@ -295,7 +298,8 @@ struct TOrlithMovie::TState {
       }
       time = frame->best_effort_timestamp - StartTime;
     }
-    // Times never run backwards: a frame stamped earlier shows right after the last.
+    // Times never run backwards: a frame stamped earlier than the one before it shows
+    // as soon as that one.
     NextTime = std::max(time, Decoded ? NextTime : int64_t(0));
     Decoded = true;
     int64_t duration = frame->pkt_duration > 0 ? frame->pkt_duration : FrameDuration;
