@@ -6,6 +6,11 @@
 
 #include "device/OrlithAudioWave.h"
 
+// The system's Vorbis decoder keeps a few kilobytes when the sound library gives up on a
+// damaged Ogg Vorbis header (in their code, not ours; the player reads a broken file
+// once, see TOrlithAudio::LoadSound). Other leaks still fail the run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const TOrlithWave wave = ReadOrlithWave(std::span<const uint8_t>(data, size));

@@ -333,14 +333,21 @@ std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& pa
     it->second.LastUse = ++m_useCounter;
     return it->second.Wave;
   }
+  std::error_code error;
+  TFileStamp stamp{fs::file_size(path, error), {}};
+  if (!error) stamp.Time = fs::last_write_time(path, error);
+  const bool stamped = !error;
+  if (auto it = m_unreadable.find(path); stamped && it != m_unreadable.end() && it->second == stamp) return nullptr;
   std::string reason;
   std::shared_ptr<const TOrlithWave> wave;
   if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason)) wave = DecodeWave(*bytes, reason);
   if (!wave) {
-    // Not kept: the file may still appear; the warning is given once.
+    // Not kept: the file may still appear or be mended; the warning is given once.
     WarnFile(path, reason);
+    if (stamped) m_unreadable[path] = stamp;
     return nullptr;
   }
+  m_unreadable.erase(path);
   m_sounds[path] = TCachedSound{wave, 0, ++m_useCounter};
   TrimCache();
   return wave;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -182,6 +183,14 @@ private:
   int64_t m_clockFrames = 0;
 
   std::map<std::string, TCachedSound> m_sounds;
+  // Sound files that could not be read, by path, with the size and time they had: not
+  // read again until they change (a game may ask for a broken sound every frame).
+  struct TFileStamp {
+    uintmax_t Size = 0;
+    std::filesystem::file_time_type Time;
+    bool operator==(const TFileStamp&) const = default;
+  };
+  std::map<std::string, TFileStamp> m_unreadable;
   uint64_t m_useCounter = 0;
 
   std::unique_ptr<TOrlithWaveWriter> m_waveOutput;

@@ -202,6 +202,21 @@ TEST(OrlithAudio, MissingAndBrokenFilesAreSkippedWithOneWarningEach) {
   EXPECT_FALSE(h.Audio.CheckValidWave(song));
 }
 
+TEST(OrlithAudio, ABrokenSoundIsReadAgainOnlyOnceItsFileChanges) {
+  std::vector<uint8_t> broken = Beep(2000);
+  broken[8] = 'X';  // No longer WAVE.
+  const std::string path = WriteTempFile("mended.wav", broken);
+  THeadless h;
+  for (int i = 0; i < 3; ++i) h.Audio.PlaySoundEx(path, 100, 100, 50);
+  EXPECT_EQ(Peak(h.Frames(1)), 0);
+  EXPECT_EQ(h.Warnings.size(), 1u);
+  // Mended in place (same size): its new time tells it apart.
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+  WriteTempFile("mended.wav", Beep(2000));
+  h.Audio.PlaySoundEx(path, 100, 100, 50);
+  EXPECT_GT(Peak(h.Frames(1)), 0);
+}
+
 TEST(OrlithAudio, SoundFilesOver512MegabytesAreRefusedUnread) {
   // A sparse file: a good WAVE header, then a size without the bytes.
   const std::string path = WriteTempFile("huge.wav", Beep(2000));
