@@ -8,51 +8,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 
 #include "device/MidiSynth.h"
+#include "device/OrlithFileRead.h"
 #include "device/OrlithAudioOutput.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Music and sound files are read whole; these bounds keep a damaged or
-// unrelated file from exhausting memory (real MIDI files are far smaller, a
-// sound file of this size is about 50 minutes of CD sound).
+// Music and sound files are read whole, as regular files under the shared cap for
+// sound (a sound file of that size is about 50 minutes of CD sound); real MIDI files
+// are far smaller still.
 constexpr uintmax_t kMaxMidiBytes = 16u << 20;
-constexpr uintmax_t kMaxWaveBytes = 512u << 20;
 constexpr size_t kMaxCachedSounds = 64;  // Unreserved sounds kept decoded.
 constexpr int kMixBufferFrames = 4096;
 
-const char* const kNotFound = "file not found";
 const char* const kTooLarge = "file too large";
 const char* const kUnknownFormat = "neither MIDI nor a sound file";
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& reason) {
-  std::error_code error;
-  if (path.empty() || !fs::is_regular_file(path, error)) {
-    reason = kNotFound;
+  try {
+    return ReadRegularFile(path, OrlithFileCap::kSoundOrMovie);
+  } catch (const EOrlithFileError& error) {
+    reason = error.what();
     return std::nullopt;
   }
-  const uintmax_t size = fs::file_size(path, error);
-  if (error) {
-    reason = kNotFound;
-    return std::nullopt;
-  }
-  if (size > kMaxWaveBytes) {
-    reason = kTooLarge;
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes(size);
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
-    reason = kNotFound;
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes, std::string& reason) {

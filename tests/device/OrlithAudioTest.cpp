@@ -225,7 +225,7 @@ TEST(OrlithAudio, SoundFilesOver512MegabytesAreRefusedUnread) {
   h.Audio.PlaySoundEx(path, 100, 100, 50);
   h.Audio.PlayMusic(path);
   EXPECT_EQ(Peak(h.Frames(1)), 0);
-  EXPECT_EQ(h.Warnings, std::vector<std::string>{"cannot play \"" + path + "\": file too large"});
+  EXPECT_EQ(h.Warnings, std::vector<std::string>{"cannot play \"" + path + "\": file too large (over 512 MB)"});
   std::filesystem::remove(path);
 }
 
