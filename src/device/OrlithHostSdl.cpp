@@ -121,8 +121,12 @@ public:
     const int factor = std::max(1, std::min(width / kBoardWidth, height / kBoardHeight));
     const SDL_Rect target{(width - kBoardWidth * factor) / 2, (height - kBoardHeight * factor) / 2,
                           kBoardWidth * factor, kBoardHeight * factor};
-    SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer.get());
+    // Black only where the picture leaves a border: clearing the whole window first would
+    // fill it once more every frame.
+    if (target.w != width || target.h != height) {
+      SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
+      SDL_RenderClear(m_renderer.get());
+    }
     SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target);
     SDL_RenderPresent(m_renderer.get());
   }
