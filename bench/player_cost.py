@@ -53,17 +53,21 @@ WINDOWED = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
 
 def idle(opts):
     base = ["Window", "--game", opts.game]
+    # Without a sound device nothing is synthesized: what is left is the frame loop itself.
+    # With SDL's dummy device the title music is synthesized as well.
+    for label, audio in (("no audio device", "none"), ("music synthesized", "dummy")):
+        env = dict(WINDOWED, SDL_AUDIODRIVER=audio)
 
-    def measure():
-        short = run(opts.player, base + ["--frames", "60"], WINDOWED)
-        long = run(opts.player, base + ["--frames", "660"], WINDOWED)
-        cpu, wall = long[0] - short[0], long[1] - short[1]
-        return cpu / wall * 100.0, 600.0 / wall
+        def measure():
+            short = run(opts.player, base + ["--frames", "60"], env)
+            long = run(opts.player, base + ["--frames", "660"], env)
+            cpu, wall = long[0] - short[0], long[1] - short[1]
+            return cpu / wall * 100.0, 600.0 / wall
 
-    share, rate = median_of(opts.repeat, measure)
-    print("idle on the title, windowed (dummy video): %.2f %% of one core (budget 5 %%, ratio %.2f); "
-          "%.2f frames per second (60 +- 1 %%: %s)" % (share, share / 5.0, rate,
-                                                     "ok" if abs(rate - 60) <= 0.6 else "OFF"))
+        share, rate = median_of(opts.repeat, measure)
+        print("idle on the title, windowed (dummy video, %s): %.2f %% of one core (budget 5 %%, ratio %.2f); "
+              "%.2f frames per second (60 +- 1 %%: %s)" % (label, share, share / 5.0, rate,
+                                                         "ok" if abs(rate - 60) <= 0.6 else "OFF"))
 
 
 def startup(opts):
