@@ -75,11 +75,14 @@ def startup(opts):
         return median_of(opts.repeat, lambda: run(opts.player, ["Window", "--game", opts.game, "--frames", "1"] + extra, env))
 
     headless = measure(["--headless"], None)
-    windowed = measure([], WINDOWED)
     print("start-up to the first frame, headless: %.1f ms CPU (budget 20 ms, ratio %.2f), %.1f ms wall"
           % (headless[0] * 1000, headless[0] * 1000 / 20, headless[1] * 1000))
-    print("start-up to the first frame, windowed (dummy video): %.1f ms CPU (budget 40 ms, ratio %.2f), %.1f ms wall"
-          % (windowed[0] * 1000, windowed[0] * 1000 / 40, windowed[1] * 1000))
+    # With a sound device the soundfont loads on a worker thread meanwhile; the process's
+    # CPU time counts it too (the run waits for the worker before it exits).
+    for label, audio in (("no audio device", "none"), ("soundfont loading beside it", "dummy")):
+        windowed = measure([], dict(WINDOWED, SDL_AUDIODRIVER=audio))
+        print("start-up to the first frame, windowed (dummy video, %s): %.1f ms CPU (budget 40 ms, ratio %.2f), "
+              "%.1f ms wall" % (label, windowed[0] * 1000, windowed[0] * 1000 / 40, windowed[1] * 1000))
 
 
 def memory(opts):
