@@ -4,13 +4,17 @@
 // map scrolling one pixel a frame. budget_fraction is one frame's time over
 // the 16.7 ms of a frame at 60 frames per second.
 //
-// Maps: a synthetic 500 x 500 map with 200 events on a panorama, and the
-// largest map of the demo game (skipped when the demo has no maps).
+// Maps: a synthetic 500 x 500 map with 200 events on a panorama, the same map with
+// 200 to 3,200 events walking at random (per_walker_us: the frame's cost over the
+// walkers), and every map of the demo game (whose autoruns may open a message; none when
+// the demo has no maps). The demo is the one the build makes: TALMOR_DEMO names its
+// folder, else the source tree's build/ is assumed.
 #include "BenchPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +31,9 @@
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "screens/GameMessage.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_System.h"
 #include "shell/GameFolders.h"
 #include "shell/GameMain.h"
 #include "world/LGD_Map.h"
@@ -55,12 +62,21 @@ public:
     MapData = &m_map;
     DataBase = &m_dataBase;
     m_saveData = std::make_unique<TRuxgSaveData>();
+    // An autorun may open a message at once.
+    m_messagePool = std::make_unique<TRuxMessagePool>();
+    MessagePool = m_messagePool.get();
+    m_messageWindow = std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+    MessageWindow = m_messageWindow.get();
     m_field = std::make_unique<TRuxFieldScene>();
     FieldScene = m_field.get();
   }
   ~TFieldProgram() {
     FieldScene = nullptr;
     m_field.reset();
+    MessageWindow = nullptr;
+    m_messageWindow.reset();
+    MessagePool = nullptr;
+    m_messagePool.reset();
     m_saveData.reset();
     OrlithDraw = nullptr;
     MultiInput = nullptr;
@@ -86,6 +102,8 @@ private:
   TRuxMap m_map;
   TRuxDataBase m_dataBase;
   std::unique_ptr<TRuxgSaveData> m_saveData;
+  std::unique_ptr<TRuxMessagePool> m_messagePool;
+  std::unique_ptr<TRuxMessageWindow> m_messageWindow;
   std::unique_ptr<TRuxFieldScene> m_field;
 };
 
@@ -103,8 +121,9 @@ void WritePicture(const std::string& path, int width, int height, int holesEvery
 }
 
 // A 500 x 500 looping-free map of mixed water, automatic and plain tiles
-// with upper tiles, 200 events, a panorama scrolling by itself.
-std::string WriteSyntheticGame() {
+// with upper tiles, `events` events (standing, or walking at random), a panorama
+// scrolling by itself.
+std::string WriteSyntheticGame(int events = 200, bool walking = false) {
   const fs::path folder = fs::temp_directory_path() / ("talmor_fieldbench_" + std::to_string(::getpid()));
   fs::create_directories(folder / "data");
   WritePicture((folder / "data" / "Tiles.png").string(), 480, 256, 5);
@@ -150,11 +169,16 @@ std::string WriteSyntheticGame() {
   map.PanoramaName = "Sky";
   map.PanoramaScrollH = map.PanoramaAutoH = true;
   map.PanoramaSpeedH = 3;
-  for (int id = 1; id <= 200; ++id) {
+  for (int id = 1; id <= events; ++id) {
     TRuxEventItem& event = *map.Events.GetOrCreate(id);
     event.X = next(500);
     event.Y = next(500);
-    event.Pages.GetOrCreate(1)->CharSetName = "Hero";
+    TRuxEventPageItem& page = *event.Pages.GetOrCreate(1);
+    page.CharSetName = "Hero";
+    if (walking) {
+      page.MoveType = 1;       // At random.
+      page.MoveFrequency = 8;  // As often as can be.
+    }
   }
   map.SaveMapFile((folder / TRuxMap::MapFileName(1)).string());
   return folder.string();
@@ -184,36 +208,58 @@ void BM_FieldFrameSynthetic(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldFrameSynthetic)->Unit(benchmark::kMicrosecond);
 
-void BM_FieldFrameDemoLargestMap(benchmark::State& state) {
-  // The demo as the build makes it: TALMOR_DEMO names its folder, else the
-  // source tree's build/ is assumed.
-  const char* named = std::getenv("TALMOR_DEMO");
-  const fs::path demo = named ? fs::path(named) : fs::path(TALMOR_SOURCE_DIR) / "build" / "games" / "demo";
-  int largest = 0;
-  int64_t largestCells = 0;
-  int width = 0, height = 0;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(demo / "data", error)) {
-    if (entry.path().extension() != ".m") continue;
-    TRuxMap map;
-    map.LoadMapFile(entry.path().string());
-    const int id = std::stoi(entry.path().stem().string());
-    if (int64_t{map.Width} * map.Height > largestCells) {
-      largestCells = int64_t{map.Width} * map.Height;
-      largest = id;
-      width = map.Width;
-      height = map.Height;
+// Random walkers on the synthetic map: the frame should grow with their number, not
+// with its square.
+void BM_FieldFrameWalkers(benchmark::State& state) {
+  const int walkers = int(state.range(0));
+  const std::string folder = WriteSyntheticGame(walkers, true);
+  {
+    TFieldProgram program(folder);
+    program.Start(1, 250, 250);
+    // Past the first steps, when every walker starts at once.
+    for (int frame = 0; frame < 120; ++frame) program.Field().Update();
+    for (auto _ : state) {
+      program.Field().Update();
+      program.Field().Draw();
+      benchmark::DoNotOptimize(OrlithDraw->ScreenBoard()->Pixels());
     }
   }
-  if (largest == 0) {
-    state.SkipWithError("the demo game has no maps");
-    return;
-  }
-  TFieldProgram program(demo.string());
-  program.Start(largest, width / 2, height / 2);
-  state.SetLabel("map " + std::to_string(largest) + " " + std::to_string(width) + "x" + std::to_string(height));
+  fs::remove_all(folder);
+  state.counters["budget_fraction"] = benchmark::Counter(
+      double(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_walker_us"] = benchmark::Counter(
+      double(state.iterations()) * walkers * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FieldFrameWalkers)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
+
+fs::path DemoFolder() {
+  const char* named = std::getenv("TALMOR_DEMO");
+  return named ? fs::path(named) : fs::path(TALMOR_SOURCE_DIR) / "build" / "games" / "demo";
+}
+
+// One benchmark per demo map, the party in its middle.
+void BM_FieldFrameDemoMap(benchmark::State& state, int mapId, int width, int height) {
+  TFieldProgram program(DemoFolder().string());
+  program.Start(mapId, width / 2, height / 2);
+  state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
   RunFrames(state, program);
 }
-BENCHMARK(BM_FieldFrameDemoLargestMap)->Unit(benchmark::kMicrosecond);
+
+const bool kDemoMapsRegistered = [] {
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(DemoFolder() / "data", error))
+    if (entry.path().extension() == ".m") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    TRuxMap map;
+    map.LoadMapFile(file.string());
+    const int id = std::stoi(file.stem().string());
+    benchmark::RegisterBenchmark(("BM_FieldFrameDemoMap/" + std::to_string(id)).c_str(), BM_FieldFrameDemoMap, id,
+                                 int(map.Width), int(map.Height))
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The General MIDI synthesizer behind MIDI music: FluidSynth with one soundfont.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "device/MidiSequencer.h"
 
@@ -18,9 +20,18 @@ public:
 };
 
 // Not thread-safe: its owner serialises every call (the audio module's lock).
+//
+// Loading a soundfont takes long, so it is put off: the constructor only checks that the
+// file looks like a soundfont, and the synthesizer is made when a note or a sample is
+// first asked for (a run that never synthesizes never loads it), or at once on a worker
+// thread whose end the first use waits for. A soundfont that passes the check but then
+// fails to load leaves the synthesizer silent.
 class TMidiSynth final : public TMidiSink {
 public:
-  TMidiSynth(const std::string& soundFontPath, int sampleRate);
+  enum class TLoading { OnFirstUse, InBackground };
+
+  // Raises EMidiSynthError when the file is missing or is no soundfont.
+  TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoading loading = TLoading::OnFirstUse);
   ~TMidiSynth() override;
   TMidiSynth(const TMidiSynth&) = delete;
   TMidiSynth& operator=(const TMidiSynth&) = delete;
@@ -32,9 +43,22 @@ public:
   // Renders frames of interleaved stereo into out (overwritten).
   void Render(float* out, int frames);
 
+  // The soundfont has been loaded (or its loading has ended in failure).
+  bool Loaded() const { return m_loaded; }
+  // Loaded and usable: false until loaded, and after a failed load.
+  bool Ready();
+
 private:
+  void Load();
+  // Waits for, or does, the loading; false when there is no synthesizer to use.
+  bool EnsureLoaded();
+
   struct TSettingsDeleter { void operator()(_fluid_hashtable_t* settings) const; };
   struct TSynthDeleter { void operator()(_fluid_synth_t* synth) const; };
+  std::string m_path;
+  int m_sampleRate;
+  std::atomic<bool> m_loaded{false};
   std::unique_ptr<_fluid_hashtable_t, TSettingsDeleter> m_settings;
-  std::unique_ptr<_fluid_synth_t, TSynthDeleter> m_synth;  // Declared last: freed first.
+  std::unique_ptr<_fluid_synth_t, TSynthDeleter> m_synth;  // Freed before the settings.
+  std::thread m_loader;  // Declared last: joined before anything else goes.
 };

@@ -142,7 +142,11 @@ void TOrlithAudio::InitMidi() {
       continue;
     }
     try {
-      m_synth = std::make_unique<TMidiSynth>(candidate, kSampleRate);
+      // On the card the soundfont loads on a worker thread while the game starts; headless
+      // it loads only when samples are first synthesized.
+      m_synth = std::make_unique<TMidiSynth>(candidate, kSampleRate,
+                                             m_mode == TMode::Device ? TMidiSynth::TLoading::InBackground
+                                                                     : TMidiSynth::TLoading::OnFirstUse);
     } catch (const EMidiSynthError&) {
       if (asked) Warn("cannot load soundfont \"" + candidate + "\"");
       continue;

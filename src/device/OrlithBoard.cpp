@@ -48,8 +48,18 @@ public:
   }
 
   void Row(uint16_t* target, const uint8_t* source, int count) const {
-    if (!m_transparent && m_opacity > 255) {
-      for (int i = 0; i < count; ++i) target[i] = m_colors[source[i]];
+    if (m_opacity > 255) {
+      if (!m_transparent) {
+        for (int i = 0; i < count; ++i) target[i] = m_colors[source[i]];
+        return;
+      }
+      // A select instead of a branch: transparent and drawn pixels alternate too
+      // irregularly for a branch to be guessed.
+      for (int i = 0; i < count; ++i) {
+        const uint8_t index = source[i];
+        const uint16_t color = m_colors[index];
+        target[i] = index != 0 ? color : target[i];
+      }
       return;
     }
     for (int i = 0; i < count; ++i) Plot(target[i], source[i]);

@@ -21,9 +21,11 @@ std::string ConverterName(const std::string& name) {
   return name;
 }
 
+}  // namespace
+
 enum class TConversion { Done, Incomplete, Invalid };
 
-class TConverter {
+class TOrlithCodePage::TConverter {
 public:
   explicit TConverter(const std::string& name)
       : m_handle(iconv_open("UTF-32LE", ConverterName(name).c_str())) {
@@ -57,10 +59,18 @@ private:
   iconv_t m_handle;
 };
 
+namespace {
+
+// Trail bytes tried with every lead byte when a code page is built: a character longer
+// than two bytes leaves one of them incomplete (UTF-8 continuations, the four-byte forms
+// of GB 18030 and EUC-TW, the three-byte form of EUC-JP).
+constexpr unsigned char kProbeTrails[] = {0x30, 0x39, 0x40, 0x7E, 0x80, 0x9F, 0xA0, 0xA1, 0xBF, 0xFE};
+
 }  // namespace
 
-TOrlithCodePage::TOrlithCodePage(const std::string& name) : m_name(name) {
-  TConverter converter(name);
+TOrlithCodePage::TOrlithCodePage(const std::string& name)
+    : m_name(name), m_converter(std::make_shared<TConverter>(name)) {
+  TConverter& converter = *m_converter;
   int leadCount = 0;
   for (int byte = 0; byte < 256; ++byte) {
     const char single = static_cast<char>(byte);
@@ -70,25 +80,32 @@ TOrlithCodePage::TOrlithCodePage(const std::string& name) : m_name(name) {
     if (result == TConversion::Done) m_singles[byte] = codePoint;
     m_leadRow[byte] = m_leadBytes[byte] ? leadCount++ : -1;
   }
-  m_pairs.assign(static_cast<size_t>(leadCount) * 256, 0);
   for (int lead = 0; lead < 256; ++lead) {
     if (!m_leadBytes[lead]) continue;
-    for (int trail = 0; trail < 256; ++trail) {
+    for (unsigned char trail : kProbeTrails) {
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       char32_t codePoint = 0;
-      switch (converter.Convert(pair, 2, codePoint)) {
-      case TConversion::Done:
-        m_pairs[static_cast<size_t>(m_leadRow[lead]) * 256 + trail] = codePoint;
-        break;
-      case TConversion::Incomplete:
-        // Widths are counted per byte and a character has at most two of them: a code
-        // page whose characters run longer (UTF-8) would be cut into garbage everywhere.
+      // Widths are counted per byte and a character has at most two of them: a code
+      // page whose characters run longer (UTF-8) would be cut into garbage everywhere.
+      if (converter.Convert(pair, 2, codePoint) == TConversion::Incomplete)
         throw EOrlithCodePage("Unsupported text encoding: " + name);
-      case TConversion::Invalid:
-        break;
-      }
     }
   }
+  m_rows.resize(static_cast<size_t>(leadCount));
+}
+
+const std::array<char32_t, 256>& TOrlithCodePage::Row(uint8_t lead) const {
+  std::unique_ptr<std::array<char32_t, 256>>& row = m_rows[static_cast<size_t>(m_leadRow[lead])];
+  if (row) return *row;
+  // Each lead byte's characters are converted when one of them is first looked up.
+  row = std::make_unique<std::array<char32_t, 256>>();
+  for (int trail = 0; trail < 256; ++trail) {
+    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    char32_t codePoint = 0;
+    // A pair the probes missed that is still incomplete is no drawable character.
+    if (m_converter->Convert(pair, 2, codePoint) == TConversion::Done) (*row)[trail] = codePoint;
+  }
+  return *row;
 }
 
 int TOrlithCodePage::CharLength(std::string_view text, size_t position) const {
@@ -99,20 +116,24 @@ int TOrlithCodePage::CharLength(std::string_view text, size_t position) const {
 char32_t TOrlithCodePage::ToUnicode(std::string_view character) const {
   if (character.size() == 1) return m_singles[static_cast<uint8_t>(character[0])];
   if (character.size() != 2) return 0;
-  const int row = m_leadRow[static_cast<uint8_t>(character[0])];
-  if (row < 0) return 0;
-  return m_pairs[static_cast<size_t>(row) * 256 + static_cast<uint8_t>(character[1])];
+  const uint8_t lead = static_cast<uint8_t>(character[0]);
+  if (m_leadRow[lead] < 0) return 0;
+  return Row(lead)[static_cast<uint8_t>(character[1])];
 }
 
 namespace {
+// Null until the game's code page is chosen or first asked for.
 std::unique_ptr<TOrlithCodePage>& CurrentCodePage() {
-  static std::unique_ptr<TOrlithCodePage> current =
-      std::make_unique<TOrlithCodePage>(kDefaultName);
+  static std::unique_ptr<TOrlithCodePage> current;
   return current;
 }
 }  // namespace
 
-const TOrlithCodePage& GameCodePage() { return *CurrentCodePage(); }
+const TOrlithCodePage& GameCodePage() {
+  std::unique_ptr<TOrlithCodePage>& current = CurrentCodePage();
+  if (!current) current = std::make_unique<TOrlithCodePage>(kDefaultName);
+  return *current;
+}
 
 void SetGameCodePage(const std::string& name) {
   auto next = std::make_unique<TOrlithCodePage>(name);

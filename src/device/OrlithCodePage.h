@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,8 +18,9 @@ public:
 
 // Texts of a game are byte strings in one code page; every width is counted in bytes
 // (6 pixels each), so only single- and double-byte code pages make sense. Lead bytes are
-// found by asking the converter which single bytes are an incomplete character; every
-// character is converted once, when the code page is built, and looked up afterwards.
+// found by asking the converter which single bytes are an incomplete character. Single
+// bytes are converted when the code page is built; the characters of a lead byte when
+// the first of them is looked up (one row of 256), and kept.
 class TOrlithCodePage {
 public:
   // "Shift-JIS" (also "Shift_JIS", "SJIS") means the Windows flavour of it, code page
@@ -37,11 +39,16 @@ public:
   char32_t ToUnicode(std::string_view character) const;
 
 private:
+  class TConverter;
+  const std::array<char32_t, 256>& Row(uint8_t lead) const;
+
   std::string m_name;
+  std::shared_ptr<TConverter> m_converter;
   std::array<bool, 256> m_leadBytes{};
   std::array<char32_t, 256> m_singles{};
-  std::array<int, 256> m_leadRow{};  // Row of a lead byte in m_pairs.
-  std::vector<char32_t> m_pairs;     // 256 trail bytes per lead byte.
+  std::array<int, 256> m_leadRow{};  // Index of a lead byte's row in m_rows.
+  // The characters of each lead byte by trail byte, null until first looked up.
+  mutable std::vector<std::unique_ptr<std::array<char32_t, 256>>> m_rows;
 };
 
 // The code page of the running game: Shift-JIS until SetGameCodePage chooses another.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string_view>
 
 #include "data/Messages.h"
 #include "device/OrlithMovie.h"
@@ -71,7 +72,7 @@ void TOrlithDraw::Present() {
 }
 
 void TOrlithDraw::ShowPixels(const uint16_t* pixels) {
-  std::copy(pixels, pixels + m_lastPresented.size(), m_lastPresented.begin());
+  if (m_keepPresented) std::copy(pixels, pixels + m_lastPresented.size(), m_lastPresented.begin());
   m_host.Present(pixels);
 }
 
@@ -188,10 +189,15 @@ void TOrlithDraw::WaitFrameReal() {
     m_host.Sleep(1);
     if (FrameLag() > m_maxLag) ResetTiming();
     const int64_t start = Elapsed();
-    do {
+    for (;;) {
       ProcessMessages();
-    } while (m_frameInSecond * m_frameTime + static_cast<double>(m_secondBase) >=
-             static_cast<double>(Elapsed()));
+      const double ahead = m_frameInSecond * m_frameTime + static_cast<double>(m_secondBase) -
+                           static_cast<double>(Elapsed());
+      if (ahead < 0) break;
+      // Asleep until about a millisecond before the frame is due, then a millisecond at a
+      // time: the machine is left alone between frames.
+      m_host.Sleep(std::clamp(static_cast<int>(ahead) - 1, 1, 1000));
+    }
     AdvanceFrame();
     // A wait held up for long (a dragged window, a modal loop) is not made up for.
     if (static_cast<double>(Elapsed() - start) > 2 * m_frameTime) ResetTiming();

@@ -99,8 +99,11 @@ public:
 
   uint64_t Ticks() const { return m_ticks; }
   bool InMain() const { return m_inMain; }
-  // The picture of the last Present, kept after the board is gone.
+  // The picture of the last Present, kept after the board is gone. Keeping it costs a copy
+  // of the screen at every Present; a program that never reads it turns it off (then it
+  // stays black).
   const std::vector<uint16_t>& LastPresented() const { return m_lastPresented; }
+  void SetKeepPresented(bool keep) { m_keepPresented = keep; }
 
 private:
   void OnKeyDown(int virtualKey, bool altHeld) override;
@@ -123,6 +126,7 @@ private:
   TScreenMode m_screenMode = smFullScreen;
   bool m_screenZoom = false;
   bool m_virtualClock = false;
+  bool m_keepPresented = true;
   bool m_initialised = false;
   std::string m_title;
   uint64_t m_timeBase = 0;

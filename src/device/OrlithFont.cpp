@@ -32,33 +32,24 @@ std::vector<unsigned char> ReadGzip(const std::string& path) {
   return bytes;
 }
 
-// One bitmap font held in memory.
+// One bitmap font held in memory, read from its file when it is first needed.
 class TFace {
 public:
-  TFace(FT_Library library, const std::string& path) : m_bytes(ReadGzip(path)) {
-    if (m_bytes.empty()) return;
-    if (FT_New_Memory_Face(library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()), 0,
-                           &m_face) != 0) {
-      m_face = nullptr;
-      return;
-    }
-    // The one strike of a bitmap font; its charmap may be a raw encoding (JIS codes),
-    // which FreeType does not select by itself.
-    if (m_face->num_fixed_sizes > 0) FT_Select_Size(m_face, 0);
-    if (!m_face->charmap && m_face->num_charmaps > 0) FT_Set_Charmap(m_face, m_face->charmaps[0]);
-    m_ascent = static_cast<int>(m_face->size->metrics.ascender >> 6);
-  }
+  TFace(FT_Library library, std::string path) : m_library(library), m_path(std::move(path)) {}
   ~TFace() {
     if (m_face) FT_Done_Face(m_face);
   }
   TFace(const TFace&) = delete;
   TFace& operator=(const TFace&) = delete;
 
-  bool Usable() const { return m_face != nullptr; }
+  bool Usable() {
+    Open();
+    return m_face != nullptr;
+  }
 
   // Renders the font's character code into glyph, its cell's top at row 0.
   bool Render(FT_ULong code, TOrlithGlyph& glyph) {
-    if (!m_face) return false;
+    if (!Usable()) return false;
     const FT_UInt index = FT_Get_Char_Index(m_face, code);
     if (index == 0) return false;
     if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
@@ -81,6 +72,26 @@ public:
   }
 
 private:
+  void Open() {
+    if (m_opened) return;
+    m_opened = true;
+    m_bytes = ReadGzip(m_path);
+    if (m_bytes.empty()) return;
+    if (FT_New_Memory_Face(m_library, m_bytes.data(), static_cast<FT_Long>(m_bytes.size()), 0,
+                           &m_face) != 0) {
+      m_face = nullptr;
+      return;
+    }
+    // The one strike of a bitmap font; its charmap may be a raw encoding (JIS codes),
+    // which FreeType does not select by itself.
+    if (m_face->num_fixed_sizes > 0) FT_Select_Size(m_face, 0);
+    if (!m_face->charmap && m_face->num_charmaps > 0) FT_Set_Charmap(m_face, m_face->charmaps[0]);
+    m_ascent = static_cast<int>(m_face->size->metrics.ascender >> 6);
+  }
+
+  FT_Library m_library;
+  std::string m_path;
+  bool m_opened = false;
   std::vector<unsigned char> m_bytes;  // FreeType reads the face from here.
   FT_Face m_face = nullptr;
   int m_ascent = 0;
@@ -156,7 +167,7 @@ public:
   TImpl(const TImpl&) = delete;
   TImpl& operator=(const TImpl&) = delete;
 
-  bool HasFonts() const {
+  bool HasFonts() {
     return m_library && (m_latin->Usable() || m_kana->Usable() || m_wide[0]->Usable() ||
                          m_wide[1]->Usable());
   }
@@ -184,10 +195,15 @@ private:
   TJisConverter m_jis;
 };
 
-TOrlithFont::TOrlithFont() : m_impl(std::make_unique<TImpl>()) {}
+TOrlithFont::TOrlithFont() = default;
 TOrlithFont::~TOrlithFont() = default;
 
-bool TOrlithFont::HasFonts() const { return m_impl->HasFonts(); }
+TOrlithFont::TImpl& TOrlithFont::Impl() {
+  if (!m_impl) m_impl = std::make_unique<TImpl>();
+  return *m_impl;
+}
+
+bool TOrlithFont::HasFonts() { return Impl().HasFonts(); }
 
 const TOrlithGlyph& TOrlithFont::Glyph(int face, char32_t codePoint, bool halfWidth) {
   face = face == 0 ? 0 : 1;
@@ -196,10 +212,11 @@ const TOrlithGlyph& TOrlithFont::Glyph(int face, char32_t codePoint, bool halfWi
   if (auto found = m_cache.find(key); found != m_cache.end()) return found->second;
   TOrlithGlyph glyph;
   if (codePoint != 0) {
+    TImpl& impl = Impl();
     if (halfWidth) {
-      if (!m_impl->RenderHalf(codePoint, glyph)) m_impl->RenderWide(face, codePoint, glyph);
-    } else if (!m_impl->RenderWide(face, codePoint, glyph)) {
-      m_impl->RenderHalf(codePoint, glyph);
+      if (!impl.RenderHalf(codePoint, glyph)) impl.RenderWide(face, codePoint, glyph);
+    } else if (!impl.RenderWide(face, codePoint, glyph)) {
+      impl.RenderHalf(codePoint, glyph);
     }
   }
   return m_cache.emplace(key, glyph).first->second;

@@ -21,7 +21,8 @@ struct TOrlithGlyph {
 // Two faces: 0 gothic, 1 mincho. Both take their 6 x 12 half-width characters from the
 // same fonts (ISO 8859-1 and JIS X 0201) and their 12 x 12 full-width characters from a
 // JIS X 0208 font of their own. A font file that is missing is replaced by the other
-// face's; with none at all every glyph is blank. Rendered glyphs are kept.
+// face's; with none at all every glyph is blank. Font files are read when a glyph first
+// needs them, and rendered glyphs are kept.
 class TOrlithFont {
 public:
   TOrlithFont();
@@ -34,10 +35,11 @@ public:
   // the other. A character no font has gives a blank glyph.
   const TOrlithGlyph& Glyph(int face, char32_t codePoint, bool halfWidth);
   // False when not even one font file could be opened.
-  bool HasFonts() const;
+  bool HasFonts();
 
 private:
   class TImpl;
+  TImpl& Impl();
   std::unique_ptr<TImpl> m_impl;
   std::unordered_map<uint64_t, TOrlithGlyph> m_cache;
 };

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "device/OrlithHost.h"
+#include "device/OrlithSheet.h"
 
 namespace {
 
@@ -74,7 +75,12 @@ public:
     if (!m_renderer) throw std::runtime_error(SDL_GetError());
     // Whole-factor scaling with square pixels; read when the texture is created.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    m_texture.reset(SDL_CreateTexture(m_renderer.get(), SDL_PIXELFORMAT_RGB565,
+    // A software renderer scales a texture of another format than the window's through a
+    // slow general path (milliseconds a frame): there the picture is widened to 32 bits
+    // here, and only scaled there.
+    SDL_RendererInfo info{};
+    m_widen = SDL_GetRendererInfo(m_renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_texture.reset(SDL_CreateTexture(m_renderer.get(), m_widen ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565,
                                       SDL_TEXTUREACCESS_STREAMING, kBoardWidth, kBoardHeight));
     if (!m_texture) throw std::runtime_error(SDL_GetError());
     OpenFirstController();
@@ -112,7 +118,22 @@ public:
 
   void Present(const uint16_t* pixels) override {
     if (!m_window) return;
-    SDL_UpdateTexture(m_texture.get(), nullptr, pixels, kBoardWidth * 2);
+    if (m_widen) {
+      void* texture = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(m_texture.get(), nullptr, &texture, &pitch) != 0) return;
+      for (int y = 0; y < kBoardHeight; ++y) {
+        const uint16_t* from = pixels + y * kBoardWidth;
+        uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture) + y * pitch);
+        for (int x = 0; x < kBoardWidth; ++x) {
+          const unsigned p = from[x];
+          to[x] = uint32_t{Widen5(p >> 11)} << 16 | uint32_t{Widen6((p >> 5) & 63)} << 8 | Widen5(p & 31);
+        }
+      }
+      SDL_UnlockTexture(m_texture.get());
+    } else {
+      SDL_UpdateTexture(m_texture.get(), nullptr, pixels, kBoardWidth * 2);
+    }
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(m_renderer.get(), &width, &height);
@@ -121,8 +142,12 @@ public:
     const int factor = std::max(1, std::min(width / kBoardWidth, height / kBoardHeight));
     const SDL_Rect target{(width - kBoardWidth * factor) / 2, (height - kBoardHeight * factor) / 2,
                           kBoardWidth * factor, kBoardHeight * factor};
-    SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer.get());
+    // Black only where the picture leaves a border: clearing the whole window first would
+    // fill it once more every frame.
+    if (target.w != width || target.h != height) {
+      SDL_SetRenderDrawColor(m_renderer.get(), 0, 0, 0, 255);
+      SDL_RenderClear(m_renderer.get());
+    }
     SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target);
     SDL_RenderPresent(m_renderer.get());
   }
@@ -248,6 +273,7 @@ private:
   WindowPtr m_window;
   RendererPtr m_renderer;
   TexturePtr m_texture;
+  bool m_widen = false;  // The texture holds 32-bit pixels.
   ControllerPtr m_controller;
   std::atomic<bool> m_active{true};
   std::array<std::atomic<bool>, VirtualKey::kCount> m_keys{};

@@ -229,6 +229,8 @@ void TGameProgram::FormCreate() {
   m_draw->SetScreenZoom(true);
   m_draw->SetScreenMode(fullScreen ? smFullScreen : smWindow);
   m_draw->SetVirtualClock(m_line.Headless);
+  // Screenshots of a headless run come from the window-less host's own copy.
+  m_draw->SetKeepPresented(!m_nullHost && !m_line.Screenshots.empty());
   m_draw->InitDevice();
   const TIniFile settings(ExeFolder + "talmor.ini");
   m_draw->SetTitle(settings.ReadString("TALMOR", "GameTitle", "Untitled"));
@@ -296,7 +298,8 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
   for (const TScreenshotRequest& request : m_line.Screenshots)
     if (request.Tick == tick)
       WriteRgb565Png(request.File, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight,
-                     m_draw->LastPresented().data(), TOrlithBoard::kScreenWidth);
+                     (m_nullHost ? m_nullHost->LastPresented() : m_draw->LastPresented()).data(),
+                     TOrlithBoard::kScreenWidth);
   if (m_line.Frames && tick >= *m_line.Frames) {
     m_draw->Terminate();
     throw EOrlithDrawAbort();

@@ -72,6 +72,7 @@ TRuxgCharacter::TRuxgCharacter(int32_t id) : TCatalogItem(id) { Clear(); }
 void TRuxgCharacter::Clear() {
   Active = true;
   MapID = X = Y = 0;
+  PositionChanged();
   Direction = Facing = kDown;
   Pattern = 1;
   Translucency = 0;
@@ -224,12 +225,32 @@ bool TRuxgCharacter::CanMove(int fromX, int fromY, int toX, int toY) {
   }
   toX = map.WrapX(toX);
   toY = map.WrapY(toY);
-  for (TRuxgCharacter* other : MapCharacters()) {
-    if (other == this || other->X != toX || other->Y != toY) continue;
+  // The characters of MapCharacters, in its order, looked at where they stand without
+  // building the list: every move attempt passes them all.
+  const auto blocks = [&](TRuxgCharacter* other) {
+    if (other == this || other->X != toX || other->Y != toY) return false;
     other->Update();
-    if (other->X == toX && other->Y == toY && CollidesWith(*other, blocksSameLayer)) return false;
+    return other->X == toX && other->Y == toY && CollidesWith(*other, blocksSameLayer);
+  };
+  // Only the events standing there, in list order; updating one may move others, so the
+  // cell is looked at again after each.
+  for (int after = -1;;) {
+    const std::vector<int>& here = map.EventsAt(toX, toY);
+    const auto next = std::upper_bound(here.begin(), here.end(), after);
+    if (next == here.end()) break;
+    after = *next;
+    if (blocks(map.Events.Items(after))) return false;
+  }
+  if (RuxgParty) {
+    if (blocks(RuxgParty)) return false;
+    for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
+      if (vehicle && vehicle->MapID == RuxgParty->MapID && blocks(vehicle)) return false;
   }
   return map.IsPassable(toX, toY, ID, EdgeToward(toX, toY, int64_t{fromX}, int64_t{fromY}));
+}
+
+void TRuxgCharacter::PositionChanged() {
+  if (CellSlot >= 0 && RuxgMap) RuxgMap->EventMoved(*this);
 }
 
 void TRuxgCharacter::Move(int d) {
@@ -252,6 +273,7 @@ void TRuxgCharacter::Move(int d) {
   if (!allowed) return;
   X = RuxgMap->WrapX(X + dx);
   Y = RuxgMap->WrapY(Y + dy);
+  PositionChanged();
   StepProgress = kStepUnits;
 }
 
@@ -341,6 +363,7 @@ void TRuxgCharacter::PlaceAt(int32_t mapId, int32_t x, int32_t y) {
   MapID = mapId;
   X = x;
   Y = y;
+  PositionChanged();
   StepProgress = 0;
 }
 
@@ -738,5 +761,6 @@ bool TRuxgCharacter::JumpTo(int x, int y) {
   StepProgress = kStepUnits;
   X = map.WrapX(x);
   Y = map.WrapY(y);
+  PositionChanged();
   return true;
 }

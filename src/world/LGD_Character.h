@@ -100,6 +100,8 @@ public:
   // A jump to (x, y); to the own tile it always succeeds. False when the
   // landing tile refuses it.
   bool JumpTo(int x, int y);
+  // To be called after X or Y changed: keeps the map's cell index in step.
+  void PositionChanged();
 
   bool Active;
   int32_t MapID;
@@ -134,6 +136,9 @@ public:
   std::string CharSetName;  // Empty: drawn as upper tile CharSetIndex.
   int32_t CharSetIndex;
   bool Updated;
+  // Place in the map's event list when the map's cell index holds this character (map
+  // events only), else -1. Not saved.
+  int32_t CellSlot = -1;
   int32_t FlashRed, FlashGreen, FlashBlue;
   double FlashStrength;
   int32_t FlashFrames;

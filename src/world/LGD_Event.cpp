@@ -37,6 +37,7 @@ void TRuxgEventItem::Clear() {
   Bind();
   X = MapEvent->X;
   Y = MapEvent->Y;
+  PositionChanged();
   Started = false;
   CustomRouteIndex = 0;
   StartedByDecision = false;

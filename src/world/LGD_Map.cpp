@@ -266,17 +266,63 @@ uint8_t TRuxgMap::Flags(int tile) const {
   return tile >= kUpper ? ChipSet->UpperPassage(tile) : ChipSet->LowerPassage(tile);
 }
 
+void TRuxgMap::RebuildEventCells() const {
+  m_eventCells.clear();
+  m_indexed.clear();
+  for (int i = 0; i < Events.Count(); ++i) {
+    TRuxgEventItem& event = *Events.Items(i);
+    event.CellSlot = i;
+    m_indexed.push_back({&event, event.X, event.Y});
+    m_eventCells[CellKey(event.X, event.Y)].push_back(i);
+  }
+}
+
+void TRuxgMap::SyncEventCells() const {
+  bool same = int(m_indexed.size()) == Events.Count();
+  for (int i = 0; same && i < Events.Count(); ++i) {
+    const TRuxgEventItem* event = Events.Items(i);
+    same = m_indexed[i].Event == event && m_indexed[i].X == event->X && m_indexed[i].Y == event->Y &&
+           event->CellSlot == i;
+  }
+  if (!same) RebuildEventCells();
+}
+
+void TRuxgMap::EventMoved(const TRuxgCharacter& event) const {
+  const int slot = event.CellSlot;
+  if (slot < 0 || slot >= int(m_indexed.size()) || m_indexed[slot].Event != &event) return;
+  TIndexed& indexed = m_indexed[slot];
+  if (indexed.X == event.X && indexed.Y == event.Y) return;
+  std::vector<int>& from = m_eventCells[CellKey(indexed.X, indexed.Y)];
+  const auto filed = std::lower_bound(from.begin(), from.end(), slot);
+  if (filed != from.end() && *filed == slot) from.erase(filed);
+  std::vector<int>& to = m_eventCells[CellKey(event.X, event.Y)];
+  to.insert(std::lower_bound(to.begin(), to.end(), slot), slot);
+  indexed.X = event.X;
+  indexed.Y = event.Y;
+}
+
+const std::vector<int>& TRuxgMap::EventsAt(int x, int y) const {
+  static const std::vector<int> kNone;
+  if (int(m_indexed.size()) != Events.Count() ||
+      (!m_indexed.empty() && m_indexed.front().Event != Events.Items(0)))
+    RebuildEventCells();
+  const auto found = m_eventCells.find(CellKey(x, y));
+  return found == m_eventCells.end() ? kNone : found->second;
+}
+
 int32_t TRuxgMap::EventIDAt(int x, int y) const {
-  for (int i = Events.Count() - 1; i >= 0; --i) {
-    const TRuxgEventItem& event = *Events.Items(i);
+  const std::vector<int>& here = EventsAt(x, y);
+  for (auto i = here.rbegin(); i != here.rend(); ++i) {
+    const TRuxgEventItem& event = *Events.Items(*i);
     if (event.X == x && event.Y == y) return event.ID;
   }
   return 0;
 }
 
 int TRuxgMap::TileEventAt(int x, int y, int32_t excludedId) const {
-  for (int i = Events.Count() - 1; i >= 0; --i) {
-    const TRuxgEventItem& event = *Events.Items(i);
+  const std::vector<int>& here = EventsAt(x, y);
+  for (auto i = here.rbegin(); i != here.rend(); ++i) {
+    const TRuxgEventItem& event = *Events.Items(*i);
     if (event.Active && !event.Through && event.X == x && event.Y == y &&
         event.Layer == TRuxgCharacter::kBelow && event.CharSetName.empty() && event.ID != excludedId)
       return kUpper + event.CharSetIndex;

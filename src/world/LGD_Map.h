@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "data/Catalog.h"
 #include "graphics/GR_CharSet.h"
@@ -91,6 +93,12 @@ public:
   // The upper tile that the last blocking tile event below the characters at
   // (x, y), other than excludedId, shows; 0 when none.
   int TileEventAt(int x, int y, int32_t excludedId) const;
+  // Places in Events (ascending) of the events standing on (x, y), a wrapped cell. The
+  // index behind it follows every move through EventMoved and is checked against the
+  // events themselves once a frame (SyncEventCells) and whenever the list changes size.
+  const std::vector<int>& EventsAt(int x, int y) const;
+  void EventMoved(const TRuxgCharacter& event) const;
+  void SyncEventCells() const;
   // In one layer's table (0 lower, 1 upper) every entry equal to from becomes to.
   void SubstituteTile(int layer, int from, int to);
 
@@ -113,6 +121,16 @@ private:
 
   TRuxChipSetGraphic m_chipSetGraphic;
   TRuxCharSetGraphic m_charSetGraphic;
+
+  static uint64_t CellKey(int x, int y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); }
+  void RebuildEventCells() const;
+  // The index: event places by cell, and each indexed event with the cell it is filed in.
+  struct TIndexed {
+    const TRuxgEventItem* Event;
+    int32_t X, Y;
+  };
+  mutable std::unordered_map<uint64_t, std::vector<int>> m_eventCells;
+  mutable std::vector<TIndexed> m_indexed;
 };
 
 // The one instance, created by the save-data container.

@@ -50,6 +50,8 @@ void TRuxFieldScene::Update() {
   }
   // A message arriving after the frame in which the last one was dismissed opens anew.
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
+  // Positions written behind the index's back (a loaded save) are caught here.
+  if (RuxgMap) RuxgMap->SyncEventCells();
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
   RunParallelCommonEvents();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "device/OrlithCodePage.h"
 
 TEST(OrlithCodePage, ShiftJisLeadBytesAreThoseOfCodePage932) {
@@ -55,7 +57,28 @@ TEST(OrlithCodePage, LeadByteAtTheEndStandsAlone) {
 
 TEST(OrlithCodePage, RefusesUnknownAndLongerThanDoubleByteEncodings) {
   EXPECT_THROW(TOrlithCodePage("NO-SUCH-ENCODING"), EOrlithCodePage);
-  EXPECT_THROW(TOrlithCodePage("UTF-8"), EOrlithCodePage);
+  // Characters of three or four bytes, found when the code page is built although most
+  // double-byte characters are converted only when first looked up.
+  for (const char* longer : {"UTF-8", "GB18030", "EUC-JP", "EUC-TW"}) {
+    SCOPED_TRACE(longer);
+    EXPECT_THROW(TOrlithCodePage{longer}, EOrlithCodePage);
+  }
+  struct Case {
+    const char* encoding;
+    std::string bytes;
+    char32_t expected;
+  };
+  const Case doubleByte[] = {
+      {"CP949", "\xB0\xA1", U'\uAC00'},  // Hangul ga.
+      {"CP936", "\xB0\xA1", U'\u554A'},
+      {"BIG5", "\xA4\x40", U'\u4E00'},
+  };
+  for (const Case& c : doubleByte) {
+    SCOPED_TRACE(c.encoding);
+    const TOrlithCodePage codePage(c.encoding);
+    EXPECT_EQ(codePage.ToUnicode(c.bytes), c.expected);
+    EXPECT_EQ(codePage.ToUnicode(c.bytes), c.expected);  // Again, from the kept row.
+  }
 }
 
 TEST(OrlithCodePage, GameCodePageIsShiftJisUntilChanged) {

@@ -49,6 +49,36 @@ TEST(OrlithDraw, WaitFrameEndsJustAfterEachDueTimeWithoutDrift) {
   }
 }
 
+TEST(OrlithDraw, WaitFrameSleepsUntilJustBeforeTheFrameIsDue) {
+  // Event handling takes no time here: only sleeping moves the clock, so a wait that
+  // polled instead of sleeping would poll thousands of times (or never end).
+  struct TCountingHost : TOrlithNullHost {
+    int Polls = 0;
+    void ProcessEvents(TOrlithHostListener& listener) override {
+      ++Polls;
+      TOrlithNullHost::ProcessEvents(listener);
+    }
+  } host;
+  host.Advance(5000);
+  TOrlithDraw draw(host);
+  draw.SetFrameRate(60);
+  draw.SetMaxLag(20);
+  draw.SetScreenMode(smWindow);
+  draw.InitDevice();
+  draw.ResetTiming();
+  const uint64_t base = host.Milliseconds();
+  for (int frame = 0; frame < 120; ++frame) {
+    const int polls = host.Polls;
+    draw.WaitFrame();
+    const double due = frame * 1000.0 / 60.0;
+    const double now = double(host.Milliseconds() - base);
+    ASSERT_GT(now, due) << frame;
+    ASSERT_LE(now, due + 2) << frame;
+    // One long sleep, then a millisecond or two of looking at events.
+    ASSERT_LE(host.Polls - polls, 4) << frame;
+  }
+}
+
 TEST(OrlithDraw, LagCountsFramesBehindAndRestartsBeyondMaxLag) {
   Rig rig;
   rig.draw->ResetTiming();

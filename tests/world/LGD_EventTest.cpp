@@ -378,6 +378,38 @@ TEST(LGD_Event, EventsOnTheCharactersLayerBlockThePartyOthersDoNot) {
   }
 }
 
+TEST(LGD_Event, CollisionTestsFindEventsWhereverTheyWentTo) {
+  // Set: how event 2 comes to stand below the party after the first frame.
+  struct Case {
+    const char* name;
+    void (*Set)(TRuxgEventItem& event);
+  };
+  const Case cases[] = {
+      {"placed", [](TRuxgEventItem& event) { event.PlaceAt(1, 5, 6); }},
+      {"jumped", [](TRuxgEventItem& event) { event.JumpTo(5, 6); }},
+      {"written, then a frame", [](TRuxgEventItem& event) { event.X = 5, event.Y = 6; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovementRig rig;
+    rig.Place(*RuxgParty, 5, 5);
+    for (int id = 1; id <= 3; ++id) AddEvent(rig, id, 9, 9).Pages.Items(0)->Layer = TRuxgCharacter::kSame;
+    rig.SetTile(5, 8, kWall);
+    RuxgMap->Events.CreateFromMap();
+    rig.Frame();
+    EXPECT_EQ(RuxgMap->EventIDAt(9, 9), 3);  // The last in list order.
+    c.Set(Runtime(2));
+    rig.Frames(30, {VK::Down});
+    EXPECT_EQ(RuxgParty->Y, 5);
+    EXPECT_EQ(RuxgMap->EventIDAt(5, 6), 2);
+    EXPECT_EQ(RuxgMap->EventIDAt(9, 9), 3);
+    Runtime(2).PlaceAt(1, 9, 9);
+    EXPECT_EQ(RuxgMap->EventIDAt(5, 6), 0);
+    rig.Frames(30, {VK::Down});
+    EXPECT_EQ(RuxgParty->Y, 7);
+  }
+}
+
 TEST(LGD_Event, ATileEventBelowTheCharactersStandsInForTheUpperTile) {
   TMovementRig rig;
   TRuxChipSetItem& tiles = rig.Db().ChipSet().Get(1);

@@ -132,12 +132,7 @@ public:
   void SetUpper(int x, int y, int upper) { m_map.UpperLayer.SetTile(x, y, uint16_t(upper)); }
 
   // Puts a character on map 1 at (x, y), standing.
-  void Place(TRuxgCharacter& character, int x, int y) {
-    character.MapID = 1;
-    character.X = x;
-    character.Y = y;
-    character.StepProgress = 0;
-  }
+  void Place(TRuxgCharacter& character, int x, int y) { character.TRuxgCharacter::PlaceAt(1, x, y); }
   // The party also brings the camera to its standard place.
   void Place(TRuxgParty& party, int x, int y) {
     Place(static_cast<TRuxgCharacter&>(party), x, y);
@@ -155,6 +150,7 @@ public:
     m_held = keys;
     m_input->Sample();
     m_input->Poll();
+    RuxgMap->SyncEventCells();  // As the field scene does at the start of a frame.
     std::vector<TRuxgCharacter*> characters = MapCharacters();
     characters.insert(characters.end(), extra.begin(), extra.end());
     for (TRuxgCharacter* character : characters) character->Updated = false;
