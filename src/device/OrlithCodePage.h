@@ -35,6 +35,8 @@ public:
   // The Unicode character of one character's bytes (1 or 2); 0 when the code page has
   // none there (a stray trail byte, an unassigned code).
   char32_t ToUnicode(std::string_view character) const;
+  // The bytes (1 or 2) of a Unicode character; empty when the code page has none.
+  std::string FromUnicode(char32_t codePoint) const;
 
 private:
   std::string m_name;
@@ -43,6 +45,10 @@ private:
   std::array<int, 256> m_leadRow{};  // Row of a lead byte in m_pairs.
   std::vector<char32_t> m_pairs;     // 256 trail bytes per lead byte.
 };
+
+// The name the system's converter knows a code page by: "Shift-JIS" (also "Shift_JIS",
+// "SJIS") is code page 932; any other name is given as it is.
+std::string CodePageConverterName(const std::string& name);
 
 // The code page of the running game: Shift-JIS until SetGameCodePage chooses another.
 // The reference is good until the next SetGameCodePage.
