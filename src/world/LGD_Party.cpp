@@ -9,6 +9,7 @@
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
@@ -114,6 +115,11 @@ void TRuxgParty::LoadFromStream(TMemoryStream& stream) {
   // and the pan speed divides the frames a pan still takes.
   SavedSpeed = std::clamp(SavedSpeed, kMinSpeed, kMaxSpeed);
   PanSpeed = std::clamp(PanSpeed, kScrollSpeeds[0], kScrollSpeeds[5]);
+  // The pan offsets are added to and taken from scroll positions.
+  PanX = InputLimits::Scroll(PanX);
+  PanY = InputLimits::Scroll(PanY);
+  PanTargetX = InputLimits::Scroll(PanTargetX);
+  PanTargetY = InputLimits::Scroll(PanTargetY);
   if (VehicleType < 0 || VehicleType > TRuxgShip::kAirship) VehicleType = 0;
   LoadMap();
 }
@@ -348,8 +354,8 @@ void TRuxgParty::PlaceAt(int32_t mapId, int32_t x, int32_t y) {
     if (TRuxgShip* vehicle = Vehicle()) vehicle->PlaceAt(mapId, x, y);
   if (mapId == oldMap) {
     TRuxgMap& map = *RuxgMap;
-    map.SetScrollX(X * 256 - PanX);
-    map.SetScrollY(Y * 256 - PanY);
+    map.SetScrollX(TRuxgMap::TileScroll(X, PanX));
+    map.SetScrollY(TRuxgMap::TileScroll(Y, PanY));
     if (RuxgPanorama) {
       RuxgPanorama->SetOffsetX(map.ScrollX);
       RuxgPanorama->SetOffsetY(map.ScrollY);

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <zlib.h>
+
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "device/OrlithCodePage.h"
+#include "device/PngWriter.h"
 #include "shell/GameMain.h"
 
 namespace fs = std::filesystem;
@@ -278,4 +282,56 @@ TEST_F(GameMain, TextEncodingFromTheOptionOrTheGameSettings) {
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "NO-SUCH"}, &errors), 1);
   EXPECT_EQ(errors, "Unknown text encoding: NO-SUCH\n");
   SetGameCodePage("Shift-JIS");
+}
+
+namespace {
+
+// A 1 x 1 palette picture whose header claims width x height.
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = EncodePalettePng(1, 1, std::array<uint8_t, 1>{0}.data(), {});
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = uint8_t(width >> (24 - 8 * i));
+    png[20 + i] = uint8_t(height >> (24 - 8 * i));
+  }
+  const uLong crc = crc32(crc32(0, nullptr, 0), png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+  return png;
+}
+
+}  // namespace
+
+// A picture that cannot be read at start (the party's face as the game state is built,
+// the title picture) ends the program with its error and a dump of what was built; no
+// record that the failed start freed is read afterwards.
+TEST_F(GameMain, APictureThatFailsAtStartEndsWithADump) {
+  struct Case {
+    const char* what;
+    const char* face;
+    const char* title;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"damaged face", "Face", "", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}},
+      {"huge face", "Face", "", ClaimingPng(60000, 60000)},
+      {"huge title", "", "Face", ClaimingPng(60000, 60000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRuxDataBase dataBase;
+    dataBase.Player().GetOrCreate(1)->FaceName = c.face;
+    dataBase.System().StartParty = {1};
+    dataBase.System().StartPartyCount = 1;
+    dataBase.System().TitlePicture = c.title;
+    TMemoryStream bytes;
+    dataBase.SaveSections(bytes, false);
+    WriteBytes(m_game / "data" / "$$$.b", bytes.Bytes());
+    WriteBytes(m_game / "data" / "Face.png", c.bytes);
+    std::string errors;
+    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "60", "--dump-state", Path("dump.json")},
+                  &errors),
+              1);
+    const nlohmann::json dump = Dump();
+    ASSERT_TRUE(dump["error"].is_string());
+    EXPECT_NE(errors.find(dump["error"].get<std::string>()), std::string::npos) << errors;
+  }
 }
