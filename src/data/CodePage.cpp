@@ -133,14 +133,18 @@ std::string TCodePage::Readable(std::string_view bytes, TSource source) const {
         continue;
       }
     }
-    // One character of one or two bytes in the code page; the shortest that decodes.
+    // One character of one or two bytes in the code page: a second byte is taken only
+    // when the first alone is no character.
     bool decoded = false;
-    for (size_t length = 1; length <= 2 && length <= rest.size() && !decoded; ++length) {
+    for (size_t length = 1; length <= 2 && length <= rest.size(); ++length) {
       const std::optional<std::string> text = Convert(m_toUtf8, std::string(rest.substr(0, length)));
-      if (!text || text->empty() || (source == TSource::Message && IsControl(*text))) continue;
-      out += *text;
-      at += length;
-      decoded = true;
+      if (!text) continue;
+      if (!text->empty() && !(source == TSource::Message && IsControl(*text))) {
+        out += *text;
+        at += length;
+        decoded = true;
+      }
+      break;
     }
     if (decoded) continue;
     AppendEscape(out, static_cast<unsigned char>(rest[0]));

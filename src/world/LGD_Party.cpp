@@ -9,7 +9,6 @@
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
-#include "data/InputLimits.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "data/LD_Map.h"
@@ -115,11 +114,6 @@ void TRuxgParty::LoadFromStream(TMemoryStream& stream) {
   // and the pan speed divides the frames a pan still takes.
   SavedSpeed = std::clamp(SavedSpeed, kMinSpeed, kMaxSpeed);
   PanSpeed = std::clamp(PanSpeed, kScrollSpeeds[0], kScrollSpeeds[5]);
-  // The pan offsets are added to and taken from scroll positions.
-  PanX = InputLimits::Scroll(PanX);
-  PanY = InputLimits::Scroll(PanY);
-  PanTargetX = InputLimits::Scroll(PanTargetX);
-  PanTargetY = InputLimits::Scroll(PanTargetY);
   if (VehicleType < 0 || VehicleType > TRuxgShip::kAirship) VehicleType = 0;
   LoadMap();
 }

@@ -221,7 +221,7 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   Choose(8, 8);
   EXPECT_EQ(Text(), "Hero");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneName);
-  Press(Escape, 2);
+  Press(Escape, 4);
   Choose(1, 3);  // b
   Choose(4, 0);  // E
   Choose(8, 8);

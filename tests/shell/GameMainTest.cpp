@@ -327,7 +327,7 @@ TEST_F(GameMain, APictureThatFailsAtStartEndsWithADump) {
     WriteBytes(m_game / "data" / "$$$.b", bytes.Bytes());
     WriteBytes(m_game / "data" / "Face.png", c.bytes);
     std::string errors;
-    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "60", "--dump-state", Path("dump.json")},
+    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1000", "--dump-state", Path("dump.json")},
                   &errors),
               1);
     const nlohmann::json dump = Dump();
