@@ -191,12 +191,12 @@ TEST_F(NameScene, TheSecondPageHoldsLettersOfTheGamesCodePage) {
     const char* codePage;
     std::string label;           // The first page's switch cell.
     std::string first, sixth;    // Cells (0, 0) and (6, 0) of the second page.
-    std::string lastOfRow7;      // Cell (4, 7).
+    std::string firstOfRow7;     // Cell (0, 7).
   };
   const Case cases[] = {
       // Cyrillic, double-byte: the label keeps as many letters as fit before done.
-      {"Shift-JIS", "<\x84\x51\x84\x85\x84\x83>", "\x84\x40", "\x84\x46", " "},
-      {"WINDOWS-1251", "<\xD0\xF3\xF1\xF1>", "\xC0", "\xA8", " "},
+      {"Shift-JIS", "<\x84\x51\x84\x85\x84\x83>", "\x84\x40", "\x84\x46", "\x84\x8F"},
+      {"WINDOWS-1251", "<\xD0\xF3\xF1\xF1>", "\xC0", "\xA8", "\xFD"},
       // No Cyrillic: accented Latin letters, and a label of them.
       {"WINDOWS-1252", "<\xC0\xC9\xCE\xD5>", "\xC0", "\xC6", "\xDF"},
   };
@@ -206,7 +206,7 @@ TEST_F(NameScene, TheSecondPageHoldsLettersOfTheGamesCodePage) {
     EXPECT_EQ(TRuxNameInputWindow::CellText(0, 8, 6), c.label);
     EXPECT_EQ(TRuxNameInputWindow::CellText(1, 0, 0), c.first);
     EXPECT_EQ(TRuxNameInputWindow::CellText(1, 0, 6), c.sixth);
-    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 7, 4), c.lastOfRow7);
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 7, 0), c.firstOfRow7);
     EXPECT_EQ(TRuxNameInputWindow::CellText(0, 0, 0), "A");
     EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 6), "<Engl>");
     EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 8), "<Done>");

@@ -47,7 +47,8 @@ TEST(WorldState, DumpNamesMapPartySwitchesVariablesAndMusic) {
 }
 
 // Whatever bytes the game holds in its names and messages, the dump is valid UTF-8,
-// and a text that decodes whole reads as it decodes.
+// and a name that decodes whole reads as it decodes (battle lines are the window's,
+// which takes its own marks out of them).
 TEST(WorldState, DumpIsValidUtf8WhateverBytesTheGameHolds) {
   worldtest::TWorldRig rig;
   TRuxDataBase& db = rig.dataBase;
@@ -57,9 +58,9 @@ TEST(WorldState, DumpIsValidUtf8WhateverBytesTheGameHolds) {
   db.Monster().GetOrCreate(1);
   db.Item().GetOrCreate(1);
   rig.saveData->ClearAll();
-  RuxgMonster->GetOrCreate(1)->MonsterId = 1;
   TRuxBattleScene battle(RuxgSystem->SystemGraphic);
   BattleScene = &battle;
+  RuxgMonster->GetOrCreate(1)->MonsterId = 1;
   battle.Started = true;
   battle.MessageLines.ClearLines();
 
@@ -75,7 +76,7 @@ TEST(WorldState, DumpIsValidUtf8WhateverBytesTheGameHolds) {
     for (int round = 0; round < 300; ++round) {
       const std::string actor = bytes(), monster = bytes(), item = bytes(), picture = bytes(),
                         music = bytes(), error = bytes();
-      RuxgPlayer->Get(1).SetName(actor);
+      db.Player().Get(1).Name = actor;
       db.Monster().Get(1).Name = monster;
       db.Item().Get(1).Name = item;
       const std::string file = picture + "x";  // Shown: a name that is not empty.
@@ -88,11 +89,10 @@ TEST(WorldState, DumpIsValidUtf8WhateverBytesTheGameHolds) {
       ASSERT_NO_THROW(text = dump.dump()) << codePage << " round " << round;
       const nlohmann::json back = nlohmann::json::parse(text);
       const std::pair<const std::string&, const nlohmann::json&> shown[] = {
-          {actor, back["actors"][0]["name"]},
-          {monster, back["battle"]["monsters"][0]["name"]},
-          {monster, back["battle"]["lines"][1]},
-          {file, back["pictures"][0]["file"]},
-          {music, back["music"]},
+          {actor, back.at("actors").at(0).at("name")},
+          {monster, back.at("battle").at("monsters").at(0).at("name")},
+          {file, back.at("pictures").at(0).at("file")},
+          {music, back.at("music")},
       };
       for (const auto& [raw, json] : shown)
         if (const std::optional<std::string> decoded = converter.Decode(raw)) {
