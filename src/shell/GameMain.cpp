@@ -243,9 +243,8 @@ void TGameProgram::FormShow() {
   m_audio = std::make_unique<TOrlithAudio>(m_line.Headless ? TOrlithAudio::TMode::Headless
                                                            : TOrlithAudio::TMode::Device);
   OrlithAudio = m_audio.get();
-  m_audio->SetWarningSink([](const std::string& text) {
-    std::fprintf(stderr, "talmor: warning: %s\n", ReadableMessage(text).c_str());
-  });
+  // Sound warnings name the game's files: they join the program's other warnings.
+  m_audio->SetWarningSink([](const std::string& text) { Warn(text); });
   m_draw->SetMovieSound(m_audio.get());
   if (!m_line.SoundFont.empty()) m_audio->SetSoundFontPath(m_line.SoundFont);
   m_audio->SetRuntimePackageFolder(RuntimePackageFolder());

@@ -67,16 +67,17 @@ TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
   EXPECT_EQ(RuxgMap, nullptr);
 }
 
-// The party's face is read while the container is built: when it cannot be, the
-// construction fails and leaves no reference to the records it had built and frees.
+// The starting party is set up while the container is built, after the records it
+// reads: when that fails (a member the database lacks), the construction leaves no
+// reference to the records it had built and frees.
 TEST(SaveData, AFailedConstructionLeavesNoReference) {
   TWorldRig rig;
   rig.saveData.reset();
-  rig.dataBase.Player().GetOrCreate(1)->FaceName = "Damaged";
-  rig.dataBase.System().StartParty = {1};
+  rig.dataBase.Player().GetOrCreate(1);
+  rig.dataBase.Player().GetOrCreate(3);
+  rig.dataBase.System().StartParty = {2};
   rig.dataBase.System().StartPartyCount = 1;
-  std::ofstream(fs::path(rig.Folder()) / "data" / "Damaged.png") << "not a picture";
-  EXPECT_THROW(TRuxgSaveData(), std::exception);
+  EXPECT_THROW(TRuxgSaveData(), ERuxError);
   const void* references[] = {RuxgSystem, RuxgScreen, RuxgPicture, RuxgParty, RuxgBoat, RuxgShip,
                               RuxgAirship, RuxgPlayer, RuxgPartyInfo, RuxgTeleport, RuxgMap};
   for (const void* reference : references) EXPECT_EQ(reference, nullptr);

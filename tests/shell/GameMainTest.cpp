@@ -300,38 +300,52 @@ std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
 
 }  // namespace
 
-// A picture that cannot be read at start (the party's face as the game state is built,
-// the title picture) ends the program with its error and a dump of what was built; no
-// record that the failed start freed is read afterwards.
-TEST_F(GameMain, APictureThatFailsAtStartEndsWithADump) {
+// The game state cannot be built (the starting party names an actor the database
+// lacks): the program ends with the error and a dump of what exists, and reads none of
+// the records the failed start freed. A picture that cannot be read as the game state
+// is built or the title shows only warns.
+TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
   struct Case {
     const char* what;
-    const char* face;
-    const char* title;
+    std::vector<int> actors;
+    std::vector<uint16_t> party;
+    const char *face, *title;
     std::vector<uint8_t> bytes;
+    int status;
+    const char* shown;  // In the dump's error, or in a warning.
   };
+  const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
   const Case cases[] = {
-      {"damaged face", "Face", "", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'}},
-      {"huge face", "Face", "", ClaimingPng(60000, 60000)},
-      {"huge title", "", "Face", ClaimingPng(60000, 60000)},
+      {"member the database lacks", {1, 3}, {2}, "", "", {}, 1, "Invalid Hero"},
+      // Warnings come once per name in a run: each case names its own file.
+      {"damaged face", {1}, {1}, "Damaged", "", damaged, 0, "Damaged.png"},
+      {"huge face", {1}, {1}, "HugeFace", "", ClaimingPng(60000, 60000), 0, "HugeFace.png"},
+      {"huge title", {1}, {1}, "", "HugeTitle", ClaimingPng(60000, 60000), 0, "HugeTitle.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TRuxDataBase dataBase;
-    dataBase.Player().GetOrCreate(1)->FaceName = c.face;
-    dataBase.System().StartParty = {1};
-    dataBase.System().StartPartyCount = 1;
+    for (int id : c.actors) dataBase.Player().GetOrCreate(id)->FaceName = c.face;
+    dataBase.System().StartParty = c.party;
+    dataBase.System().StartPartyCount = int32_t(c.party.size());
     dataBase.System().TitlePicture = c.title;
     TMemoryStream bytes;
     dataBase.SaveSections(bytes, false);
     WriteBytes(m_game / "data" / "$$$.b", bytes.Bytes());
-    WriteBytes(m_game / "data" / "Face.png", c.bytes);
+    const std::string picture = std::string(c.face) + c.title;
+    if (!picture.empty()) WriteBytes(m_game / "data" / (picture + ".png"), c.bytes);
     std::string errors;
     EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1000", "--dump-state", Path("dump.json")},
                   &errors),
-              1);
+              c.status);
+    EXPECT_NE(errors.find(c.shown), std::string::npos) << errors;
     const nlohmann::json dump = Dump();
-    ASSERT_TRUE(dump["error"].is_string());
-    EXPECT_NE(errors.find(dump["error"].get<std::string>()), std::string::npos) << errors;
+    if (c.status == 0) {
+      EXPECT_TRUE(dump["error"].is_null()) << dump.dump();
+    } else {
+      ASSERT_TRUE(dump["error"].is_string());
+      EXPECT_NE(dump["error"].get<std::string>().find(c.shown), std::string::npos) << dump.dump();
+      EXPECT_FALSE(dump.contains("party")) << dump.dump();
+    }
   }
 }
