@@ -69,8 +69,12 @@ size_t Utf8Length(std::string_view text) {
   return length;
 }
 
+// Control characters other than the line break and the tab, which a message of
+// several lines keeps.
 bool IsControl(std::string_view utf8) {
-  if (utf8.size() == 1) return static_cast<unsigned char>(utf8[0]) < 0x20 || utf8[0] == 0x7F;
+  if (utf8.size() == 1)
+    return (static_cast<unsigned char>(utf8[0]) < 0x20 && utf8[0] != '\n' && utf8[0] != '\t') ||
+           utf8[0] == 0x7F;
   // C1 controls, U+0080..U+009F.
   return utf8.size() == 2 && static_cast<unsigned char>(utf8[0]) == 0xC2 &&
          static_cast<unsigned char>(utf8[1]) < 0xA0;

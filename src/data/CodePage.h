@@ -41,7 +41,8 @@ public:
   // Game text for people to read, always valid UTF-8: every character the code page
   // has becomes its UTF-8 form; every byte that does not decode is shown as \xHH. A
   // Message keeps its sequences that are valid UTF-8 as they are and decodes only the
-  // rest; it stays one line, its control characters shown as \xHH too.
+  // rest; its control characters but the line break and the tab are shown as \xHH too,
+  // so that nothing in it can steer a terminal.
   std::string Readable(std::string_view bytes, TSource source = TSource::GameText) const;
 
 private:

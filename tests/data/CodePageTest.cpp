@@ -62,8 +62,8 @@ TEST(CodePage, ReadableTextDecodesWhatItCanAndEscapesTheRest) {
       {cp932, Source::GameText, "\xed\x40", "\xe7\xba\x8a"},
       // Control characters stay in game text (a JSON writer escapes them) ...
       {cp932, Source::GameText, "a\x01" "b", "a\x01" "b"},
-      // ... but not on a line of a message.
-      {cp932, Source::Message, "a\x1b[2J\nb", "a\\x1B[2J\\x0Ab"},
+      // ... but not in a message, which keeps only its line breaks and tabs.
+      {cp932, Source::Message, "a\x1b[2J\nb\tc\x07", "a\\x1B[2J\nb\tc\\x07"},
       // A message keeps its own UTF-8 and decodes the game's name within it.
       {cp932, Source::Message, "/home/\xc3\xa9t\xc3\xa9/Picture/\x83\x6e.png",
        "/home/\xc3\xa9t\xc3\xa9/Picture/\xe3\x83\x8f.png"},
