@@ -9,6 +9,7 @@
 
 #include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "data/LD_Skill.h"
 #include "data/Messages.h"
 #include "screens/GameMessage.h"
@@ -112,6 +113,15 @@ void TRuxgPlayerItem::LoadFromStream(TMemoryStream& stream) {
   };
   keep(SkillCount, Skills);
   keep(StateCount, States);
+  // The level counts down and up one at a time and picks curve entries; experience,
+  // HP and SP meet products of percentages; the picture cells are multiplied into
+  // picture positions.
+  Level = std::clamp(Level, 1, kLevelLimit);
+  Exp = std::clamp(Exp, 0, kMaxExp);
+  Hp = std::clamp(Hp, 0, kMaxExp);
+  Sp = std::clamp(Sp, 0, kMaxExp);
+  FaceOverrideIndex = InputLimits::PictureCell(FaceOverrideIndex);
+  SpriteOverrideIndex = InputLimits::PictureCell(SpriteOverrideIndex);
 }
 
 // ---- Names, graphic, face ----
@@ -137,7 +147,7 @@ std::string TRuxgPlayerItem::SpriteName() const {
 }
 
 int32_t TRuxgPlayerItem::SpriteIndex() const {
-  return SpriteOverride.empty() ? Record().CharSetIndex : SpriteOverrideIndex;
+  return InputLimits::PictureCell(SpriteOverride.empty() ? Record().CharSetIndex : SpriteOverrideIndex);
 }
 
 int32_t TRuxgPlayerItem::SpriteTranslucency() const {
@@ -162,7 +172,8 @@ std::string TRuxgPlayerItem::ActorFaceName() const {
 }
 
 int32_t TRuxgPlayerItem::ActorFaceIndex() const {
-  return FaceOverride.empty() ? Record().FaceIndex : FaceOverrideIndex;
+  // The database's cell meets the same product as a saved one.
+  return InputLimits::PictureCell(FaceOverride.empty() ? Record().FaceIndex : FaceOverrideIndex);
 }
 
 void TRuxgPlayerItem::SetFace(const std::string& name, int32_t index) {

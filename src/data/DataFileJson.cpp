@@ -348,15 +348,8 @@ TJson DumpDataFile(const std::vector<uint8_t>& bytes, const TCodePage& codePage)
     AddRecordViews(mapping);
     return kind.Dump(bytes, mapping);
   }
-  // Headers are short ASCII words; anything else is shown as escapes.
-  std::string shown;
-  for (unsigned char c : header.substr(0, 16)) {
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      shown += char(c);
-    } else {
-      shown += "\\x" + TRecordJson::ToHex(&c, 1);
-    }
-  }
+  // Headers are short ASCII words; anything else is shown as people read game text.
+  const std::string shown = codePage.Readable(header.substr(0, 16), TCodePage::TSource::Message);
   throw EUnknownDataFile(shown);
 }
 

@@ -16,6 +16,7 @@
 #include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
@@ -30,8 +31,8 @@
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
-#include "world/LGD_Teleport.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
 #include "world/LS_Field.h"
 
 TRuxgSaveData* RuxgSaveData = nullptr;
@@ -65,40 +66,76 @@ void TRuxgSaveHeader::DescribeField(int id, TCatalogVarData& field, bool /*forRe
   }
 }
 
+void TRuxgSaveHeader::LoadFromStream(TMemoryStream& stream) {
+  TCatalogBaseItem::LoadFromStream(stream);
+  // The save screen multiplies each face's cell into a picture position.
+  for (int32_t& index : FaceIndexes) index = InputLimits::PictureCell(index);
+}
+
 TRuxgSaveData::TRuxgSaveData() {
-  m_header = std::make_unique<TRuxgSaveHeader>();
-  m_system = std::make_unique<TRuxgSystem>();
-  RuxgSystem = m_system.get();
-  m_screen = std::make_unique<TRuxgScreen>();
-  RuxgScreen = m_screen.get();
-  m_picture = std::make_unique<TRuxgPicture>();
-  RuxgPicture = m_picture.get();
-  m_party = std::make_unique<TRuxgParty>();
-  RuxgParty = m_party.get();
-  m_boat = std::make_unique<TRuxgShip>(TRuxgShip::kBoat);
-  RuxgBoat = m_boat.get();
-  m_ship = std::make_unique<TRuxgShip>(TRuxgShip::kShip);
-  RuxgShip = m_ship.get();
-  m_airship = std::make_unique<TRuxgShip>(TRuxgShip::kAirship);
-  RuxgAirship = m_airship.get();
-  m_player = std::make_unique<TRuxgPlayer>();
-  RuxgPlayer = m_player.get();
-  m_partyInfo = std::make_unique<TRuxgPartyInfo>();
-  RuxgPartyInfo = m_partyInfo.get();
-  m_teleport = std::make_unique<TRuxgTeleport>();
-  RuxgTeleport = m_teleport.get();
-  m_map = std::make_unique<TRuxgMap>();
-  RuxgMap = m_map.get();
-  m_panorama = std::make_unique<TRuxgPanorama>();
-  RuxgPanorama = m_panorama.get();
-  m_scripter = std::make_unique<TRuxgScripter>();
-  RuxgScripter = m_scripter.get();
-  m_commonEvent = std::make_unique<TRuxgCommonEvent>();
-  RuxgCommonEvent = m_commonEvent.get();
-  m_monster = std::make_unique<TRuxgMonster>();
-  RuxgMonster = m_monster.get();
-  m_battleScripter = std::make_unique<TRuxgBattleScripter>();
-  RuxgBattleScripter = m_battleScripter.get();
+  // Records read the references of those built before them (the party's members load
+  // their faces), so each is published as soon as it is built; when one fails, none of
+  // them may be left pointing at records that the failed construction frees.
+  try {
+    m_header = std::make_unique<TRuxgSaveHeader>();
+    m_system = std::make_unique<TRuxgSystem>();
+    RuxgSystem = m_system.get();
+    m_screen = std::make_unique<TRuxgScreen>();
+    RuxgScreen = m_screen.get();
+    m_picture = std::make_unique<TRuxgPicture>();
+    RuxgPicture = m_picture.get();
+    m_party = std::make_unique<TRuxgParty>();
+    RuxgParty = m_party.get();
+    m_boat = std::make_unique<TRuxgShip>(TRuxgShip::kBoat);
+    RuxgBoat = m_boat.get();
+    m_ship = std::make_unique<TRuxgShip>(TRuxgShip::kShip);
+    RuxgShip = m_ship.get();
+    m_airship = std::make_unique<TRuxgShip>(TRuxgShip::kAirship);
+    RuxgAirship = m_airship.get();
+    m_player = std::make_unique<TRuxgPlayer>();
+    RuxgPlayer = m_player.get();
+    m_partyInfo = std::make_unique<TRuxgPartyInfo>();
+    RuxgPartyInfo = m_partyInfo.get();
+    m_teleport = std::make_unique<TRuxgTeleport>();
+    RuxgTeleport = m_teleport.get();
+    m_map = std::make_unique<TRuxgMap>();
+    RuxgMap = m_map.get();
+    m_panorama = std::make_unique<TRuxgPanorama>();
+    RuxgPanorama = m_panorama.get();
+    m_scripter = std::make_unique<TRuxgScripter>();
+    RuxgScripter = m_scripter.get();
+    m_commonEvent = std::make_unique<TRuxgCommonEvent>();
+    RuxgCommonEvent = m_commonEvent.get();
+    m_monster = std::make_unique<TRuxgMonster>();
+    RuxgMonster = m_monster.get();
+    m_battleScripter = std::make_unique<TRuxgBattleScripter>();
+    RuxgBattleScripter = m_battleScripter.get();
+  } catch (...) {
+    ForgetReferences();
+    throw;
+  }
+}
+
+void TRuxgSaveData::ForgetReferences() {
+  const auto forget = [](auto*& reference, const auto& record) {
+    if (reference == record.get()) reference = nullptr;
+  };
+  forget(RuxgSystem, m_system);
+  forget(RuxgScreen, m_screen);
+  forget(RuxgPicture, m_picture);
+  forget(RuxgParty, m_party);
+  forget(RuxgBoat, m_boat);
+  forget(RuxgShip, m_ship);
+  forget(RuxgAirship, m_airship);
+  forget(RuxgPlayer, m_player);
+  forget(RuxgPartyInfo, m_partyInfo);
+  forget(RuxgTeleport, m_teleport);
+  forget(RuxgMap, m_map);
+  forget(RuxgPanorama, m_panorama);
+  forget(RuxgScripter, m_scripter);
+  forget(RuxgCommonEvent, m_commonEvent);
+  forget(RuxgMonster, m_monster);
+  forget(RuxgBattleScripter, m_battleScripter);
 }
 
 TRuxgSaveData::~TRuxgSaveData() {

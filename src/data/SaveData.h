@@ -32,6 +32,7 @@ public:
   TRuxgSaveHeader() { Clear(); }
   void Clear() override;
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
+  void LoadFromStream(TMemoryStream& stream) override;
 
   double SaveTime;  // Days since 30 December 1899; the fraction is the time of day.
   std::string LeaderName;
@@ -43,6 +44,7 @@ public:
 
 // Creates the records in their save order and sets the program-wide
 // references to them; frees them in the same order and clears the references.
+// A construction that fails leaves no reference set to any of its records.
 // Records of parts the game does not have yet are not part of it.
 class TRuxgSaveData final {
 public:
@@ -109,6 +111,8 @@ private:
   TChunkRecord ChunkRecord(int chunk);
   // The header's fields from the party as it is now.
   void RefreshHeader();
+  // Clears each program-wide reference that points at one of the records.
+  void ForgetReferences();
 
   std::string m_headerError;
 

@@ -13,14 +13,6 @@ namespace {
 constexpr const char* kShiftJis = "CP932";
 constexpr const char* kDefaultName = "Shift-JIS";
 
-std::string ConverterName(const std::string& name) {
-  std::string upper = name;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (upper == "SHIFT-JIS" || upper == "SHIFT_JIS" || upper == "SJIS") return kShiftJis;
-  return name;
-}
-
 }  // namespace
 
 enum class TConversion { Done, Incomplete, Invalid };
@@ -28,7 +20,7 @@ enum class TConversion { Done, Incomplete, Invalid };
 class TOrlithCodePage::TConverter {
 public:
   explicit TConverter(const std::string& name)
-      : m_handle(iconv_open("UTF-32LE", ConverterName(name).c_str())) {
+      : m_handle(iconv_open("UTF-32LE", CodePageConverterName(name).c_str())) {
     if (m_handle == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)))
       throw EOrlithCodePage("Unknown text encoding: " + name);
   }
@@ -121,6 +113,19 @@ char32_t TOrlithCodePage::ToUnicode(std::string_view character) const {
   return Row(lead)[static_cast<uint8_t>(character[1])];
 }
 
+std::string TOrlithCodePage::FromUnicode(char32_t codePoint) const {
+  if (codePoint == 0) return {};
+  for (int byte = 0; byte < 256; ++byte)
+    if (m_singles[byte] == codePoint) return std::string(1, static_cast<char>(byte));
+  for (int lead = 0; lead < 256; ++lead) {
+    if (m_leadRow[lead] < 0) continue;
+    for (int trail = 0; trail < 256; ++trail)
+      if (m_pairs[static_cast<size_t>(m_leadRow[lead]) * 256 + trail] == codePoint)
+        return {static_cast<char>(lead), static_cast<char>(trail)};
+  }
+  return {};
+}
+
 namespace {
 // Null until the game's code page is chosen or first asked for.
 std::unique_ptr<TOrlithCodePage>& CurrentCodePage() {
@@ -128,6 +133,14 @@ std::unique_ptr<TOrlithCodePage>& CurrentCodePage() {
   return current;
 }
 }  // namespace
+
+std::string CodePageConverterName(const std::string& name) {
+  std::string upper = name;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (upper == "SHIFT-JIS" || upper == "SHIFT_JIS" || upper == "SJIS") return kShiftJis;
+  return name;
+}
 
 const TOrlithCodePage& GameCodePage() {
   std::unique_ptr<TOrlithCodePage>& current = CurrentCodePage();

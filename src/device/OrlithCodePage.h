@@ -37,6 +37,8 @@ public:
   // The Unicode character of one character's bytes (1 or 2); 0 when the code page has
   // none there (a stray trail byte, an unassigned code).
   char32_t ToUnicode(std::string_view character) const;
+  // The bytes (1 or 2) of a Unicode character; empty when the code page has none.
+  std::string FromUnicode(char32_t codePoint) const;
 
 private:
   class TConverter;
@@ -50,6 +52,10 @@ private:
   // The characters of each lead byte by trail byte, null until first looked up.
   mutable std::vector<std::unique_ptr<std::array<char32_t, 256>>> m_rows;
 };
+
+// The name the system's converter knows a code page by: "Shift-JIS" (also "Shift_JIS",
+// "SJIS") is code page 932; any other name is given as it is.
+std::string CodePageConverterName(const std::string& name);
 
 // The code page of the running game: Shift-JIS until SetGameCodePage chooses another.
 // The reference is good until the next SetGameCodePage.

@@ -234,7 +234,8 @@ void TOrlithDraw::Close() {
   m_terminated = true;
 }
 
-void TOrlithDraw::ShowError(const std::string& message) {
+void TOrlithDraw::ShowError(const std::string& text) {
+  const std::string message = OnReadableText ? OnReadableText(text) : text;
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
   if (m_errorMessage.empty()) m_errorMessage = message;

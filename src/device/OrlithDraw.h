@@ -81,6 +81,9 @@ public:
   // EOrlithDrawReset or, after Terminate, EOrlithDrawAbort.
   std::function<void(uint64_t)> OnTickBegin;
   std::function<void(uint64_t)> OnTickEnd;
+  // Turns a message that may hold game text (a file name in the game's bytes) into the
+  // UTF-8 line that people read; unset, messages are shown as they are.
+  std::function<std::string(const std::string&)> OnReadableText;
 
   // Runs OnMain again and again, restarting it after a soft reset, until the program
   // is told to end or an error ends it.
@@ -92,9 +95,9 @@ public:
   void Terminate() { m_terminated = true; }
   bool Terminated() const { return m_terminated; }
   // Shows an error that ends the program (message box titled with the game title, and
-  // standard error) and ends the program.
+  // standard error, both through OnReadableText) and ends the program.
   void ShowError(const std::string& message);
-  // The message of the error that ended the program; empty when none did.
+  // The message of the error that ended the program, as shown; empty when none did.
   const std::string& ErrorMessage() const { return m_errorMessage; }
 
   uint64_t Ticks() const { return m_ticks; }

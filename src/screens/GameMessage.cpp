@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "battle/LGD_Player.h"
+#include "data/InputLimits.h"
 #include "device/MultiInput.h"
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
@@ -98,7 +99,8 @@ void TRuxMessageWindow::Open() {
     TRuxWindow::Open(0, 2 * kHeight, kWidth, kHeight, false);
     WindowSheet.Transparent = false;
   } else {
-    Position = RuxgSystem->MessagePosition;
+    // Events may set any place; it is multiplied into the window's top.
+    Position = InputLimits::Position(RuxgSystem->MessagePosition);
     if (RuxgSystem->MessageAvoidPlayer && RuxgParty) {
       const int partyY = RuxgParty->ScreenY();
       if (partyY <= 112) Position = 2;

@@ -1,7 +1,9 @@
 // The name-entry scene: the face, the six slots of the name and the two letter pages.
 #include "screens/LS_Name.h"
 
+#include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "battle/LGD_Player.h"
 #include "device/MultiInput.h"
@@ -21,68 +23,173 @@ constexpr double kFadeStep = 20;
 bool Triggered(int button) { return (MultiInput->Trigger() >> button) & 1u; }
 bool Repeated(int button) { return (MultiInput->Repeat() >> button) & 1u; }
 
-// Letter cells are the letter and a blank; ".." cells are two blanks that can be typed;
-// "" cells are empty. Page 1 holds letters of the Windows-1251 code page.
-using TPage = std::array<std::string_view, TRuxNameInputWindow::kRows * TRuxNameInputWindow::kColumns>;
+// The letters as Unicode text, turned into the game's code page when a page is shown:
+// "" marks an empty cell, " " a blank that types one blank; the command cells' labels
+// are chosen apart.
+using TPage = std::array<const char*, TRuxNameInputWindow::kRows * TRuxNameInputWindow::kColumns>;
 
 constexpr TPage kLatin = {
-    "A\xA0", "B ", "C ", "D ", "E ", "F ", "G ", "H ", "I ", "J ",  //
-    "K ", "L ", "M ", "N ", "O ", "P ", "Q ", "R ", "S ", "T ",     //
-    "U ", "V ", "W ", "X ", "Y ", "Z ", "  ", "  ", "  ", "  ",     //
-    "a ", "b ", "c ", "d ", "e ", "f ", "g ", "h ", "i ", "j ",     //
-    "k ", "l ", "m ", "n ", "o ", "p ", "q ", "r ", "s ", "t ",     //
-    "u ", "v ", "w ", "x ", "y ", "z ", "  ", "  ", "  ", "  ",     //
-    "1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "9 ", "0 ",     //
-    "  ", "  ", "  ", "  ", "  ", ". ", "! ", "* ", "= ", "- ",     //
-    ", ", "$ ", "; ", "\x40 ", "& ", "? ", "<\xD0\xF3\xF1\xF1>", "", "<Done>", "",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J",  //
+    "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",  //
+    "U", "V", "W", "X", "Y", "Z", " ", " ", " ", " ",  //
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j",  //
+    "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",  //
+    "u", "v", "w", "x", "y", "z", " ", " ", " ", " ",  //
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",  //
+    " ", " ", " ", " ", " ", ".", "!", "*", "=", "-",  //
+    ",", "$", ";", "@", "&", "?", "<>", "", "<>", "",
 };
 
 constexpr TPage kCyrillic = {
-    "\xC0 ", "\xC1 ", "\xC2 ", "\xC3 ", "\xC4 ", "\xC5 ", "\xA8 ", "\xC6 ", "\xC7 ", "\xC8 ",  //
-    "\xC9 ", "\xCA ", "\xCB ", "\xCC ", "\xCD ", "\xCE ", "\xCF ", "\xD0 ", "\xD1 ", "\xD2 ",  //
-    "\xD3 ", "\xD4 ", "\xD5 ", "\xD6 ", "\xD7 ", "\xD8 ", "\xD9 ", "\xDA ", "\xDB ", "\xDC ",  //
-    "\xDD ", "\xDE ", "\xDF ", "  ", "  ", "  ", "  ", "  ", "  ", "  ",                      //
-    "\xE0 ", "\xE1 ", "\xE2 ", "\xE3 ", "\xE4 ", "\xE5 ", "\xB8 ", "\xE6 ", "\xE7 ", "\xE8 ",  //
-    "\xE9 ", "\xEA ", "\xEB ", "\xEC ", "\xED ", "\xEE ", "\xEF ", "\xF0 ", "\xF1 ", "\xF2 ",  //
-    "\xF3 ", "\xF4 ", "\xF5 ", "\xF6 ", "\xF7 ", "\xF8 ", "\xF9 ", "\xFA ", "\xFB ", "\xFC ",  //
-    "\xFD ", "\xFE ", "\xFF ", "  ", "  ", ". ", "! ", "* ", "= ", "- ",                     //
-    "  ", "  ", "  ", "  ", "  ", "? ", "<Engl>", "", "<Done>", "",
+    "А", "Б", "В", "Г", "Д", "Е", "Ё", "Ж", "З", "И",  //
+    "Й", "К", "Л", "М", "Н", "О", "П", "Р", "С", "Т",  //
+    "У", "Ф", "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь",  //
+    "Э", "Ю", "Я", " ", " ", " ", " ", " ", " ", " ",  //
+    "а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и",  //
+    "й", "к", "л", "м", "н", "о", "п", "р", "с", "т",  //
+    "у", "ф", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь",  //
+    "э", "ю", "я", " ", " ", ".", "!", "*", "=", "-",  //
+    " ", " ", " ", " ", " ", "?", "<>", "", "<>", "",
 };
+
+// For code pages without Cyrillic letters: the accented letters of Latin-1, which the
+// game's font draws.
+constexpr TPage kAccented = {
+    "À", "Á", "Â", "Ã", "Ä", "Å", "Æ", "Ç", "È", "É",  //
+    "Ê", "Ë", "Ì", "Í", "Î", "Ï", "Ð", "Ñ", "Ò", "Ó",  //
+    "Ô", "Õ", "Ö", "Ø", "Ù", "Ú", "Û", "Ü", "Ý", "Þ",  //
+    " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",  //
+    "à", "á", "â", "ã", "ä", "å", "æ", "ç", "è", "é",  //
+    "ê", "ë", "ì", "í", "î", "ï", "ð", "ñ", "ò", "ó",  //
+    "ô", "õ", "ö", "ø", "ù", "ú", "û", "ü", "ý", "þ",  //
+    "ß", "ÿ", " ", " ", " ", ".", "!", "*", "=", "-",  //
+    " ", " ", " ", " ", " ", "?", "<>", "", "<>", "",
+};
+
+// What the page-switch cell of the first page says, by what the second page holds.
+constexpr const char* kCyrillicLabel = "Русс";
+constexpr const char* kAccentedLabel = "ÀÉÎÕ";
+constexpr const char* kLatinLabel = "Engl";
+constexpr const char* kDoneLabel = "Done";
+// A label ends before the done cell: 48 pixels, 8 bytes with its brackets.
+constexpr size_t kLabelBytes = 8;
+
+// The Unicode characters of UTF-8 text (the tables above are well formed).
+std::u32string Characters(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = [&](size_t k) { return char32_t(static_cast<unsigned char>(utf8[k])); };
+    const char32_t first = byte(i);
+    const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? first : length == 2 ? first & 0x1F : length == 3 ? first & 0x0F : first & 0x07;
+    for (int k = 1; k < length && i + size_t(k) < utf8.size(); ++k) c = c << 6 | (byte(i + size_t(k)) & 0x3F);
+    out += c;
+    i += size_t(length);
+  }
+  return out;
+}
+
+// The text in the code page, or empty when the code page lacks any of its characters.
+std::string Encode(const TOrlithCodePage& codePage, std::string_view utf8) {
+  std::string bytes;
+  for (char32_t c : Characters(utf8)) {
+    const std::string character = codePage.FromUnicode(c);
+    if (character.empty()) return {};
+    bytes += character;
+  }
+  return bytes;
+}
+
+// "<label>" with as many whole characters of the label as fit.
+std::string Label(const TOrlithCodePage& codePage, std::string_view utf8) {
+  std::string inside;
+  for (char32_t c : Characters(utf8)) {
+    const std::string character = codePage.FromUnicode(c);
+    if (character.empty() || inside.size() + character.size() + 2 > kLabelBytes) break;
+    inside += character;
+  }
+  return "<" + inside + ">";
+}
+
+bool HoldsAll(const TOrlithCodePage& codePage, const TPage& page) {
+  return std::all_of(page.begin(), page.end(),
+                     [&](const char* letter) { return !Encode(codePage, letter).empty() || !*letter; });
+}
+
+// Both pages' cells in the game's bytes, for the code page they were made for.
+struct TLetterCells {
+  std::string CodePageName;
+  std::array<std::string, 2 * std::tuple_size_v<TPage>> Cells;
+};
+
+const TLetterCells& LetterCells() {
+  static TLetterCells cells;
+  const TOrlithCodePage& codePage = GameCodePage();
+  if (cells.CodePageName == codePage.Name() && !cells.Cells[0].empty()) return cells;
+  const bool cyrillic = HoldsAll(codePage, kCyrillic);
+  const TPage* pages[2] = {&kLatin, cyrillic ? &kCyrillic : &kAccented};
+  const char* switchLabels[2] = {cyrillic ? kCyrillicLabel : kAccentedLabel, kLatinLabel};
+  for (int page = 0; page < 2; ++page)
+    for (int row = 0; row < TRuxNameInputWindow::kRows; ++row)
+      for (int column = 0; column < TRuxNameInputWindow::kColumns; ++column) {
+        const size_t cell = size_t(row * TRuxNameInputWindow::kColumns + column);
+        std::string& text = cells.Cells[size_t(page) * std::tuple_size_v<TPage> + cell];
+        const char* letter = (*pages[page])[cell];
+        if (!TRuxNameInputWindow::IsCommandCell(row, column)) {
+          text = *letter ? Encode(codePage, letter) : std::string();
+          if (*letter && text.empty()) text = " ";
+        } else {
+          text = Label(codePage, column == TRuxNameInputWindow::kDoneColumn ? kDoneLabel : switchLabels[page]);
+        }
+      }
+  cells.CodePageName = codePage.Name();
+  return cells;
+}
 
 }  // namespace
 
 // ---- Name window ----
 
+std::vector<size_t> TRuxNameViewWindow::CharacterStarts() const {
+  const TOrlithCodePage& codePage = GameCodePage();
+  std::vector<size_t> starts;
+  for (size_t at = 0; at < Text.size(); at += size_t(codePage.CharLength(Text, at))) starts.push_back(at);
+  return starts;
+}
+
 void TRuxNameViewWindow::SetText(std::string_view text) {
-  // Only whole characters are kept, so that a double-byte character is never split at
-  // the end; an odd length is padded so that every slot has its two bytes.
+  // Whole characters only, so that a double-byte character is never split.
   const TOrlithCodePage& codePage = GameCodePage();
   size_t kept = 0;
-  while (kept < text.size()) {
-    const size_t length = size_t(codePage.CharLength(text, kept));
-    if (kept + length > kMaxBytes) break;
-    kept += length;
-  }
+  for (int count = 0; kept < text.size() && count < kSlots; ++count) kept += size_t(codePage.CharLength(text, kept));
   Text.assign(text.substr(0, kept));
-  if (Text.size() % 2 != 0) Text += ' ';
-  LeftMargin = 48 + 16 * int(Text.size() / 2);
+  LeftMargin = 48 + 16 * CharacterCount();
   Refresh();
+}
+
+void TRuxNameViewWindow::DeleteLast() {
+  const std::vector<size_t> starts = CharacterStarts();
+  if (!starts.empty()) SetText(Text.substr(0, starts.back()));
 }
 
 void TRuxNameViewWindow::Refresh() {
   TRuxWindow::Refresh();
-  for (int i = 0; i < kSlots; ++i) {
-    const size_t start = 2 * size_t(i);
-    const std::string_view slot = Text.size() >= start + 2 ? std::string_view(Text).substr(start, 2) : "__";
-    DrawText(48 + 16 * i, 8, true, 0, slot);
+  const std::vector<size_t> starts = CharacterStarts();
+  for (size_t i = 0; i < size_t(kSlots); ++i) {
+    std::string_view slot = "__";
+    if (i < starts.size()) {
+      const size_t end = i + 1 < starts.size() ? starts[i + 1] : Text.size();
+      slot = std::string_view(Text).substr(starts[i], end - starts[i]);
+    }
+    DrawText(48 + 16 * int(i), 8, true, 0, slot);
   }
 }
 
 // ---- Letter window ----
 
-std::string_view TRuxNameInputWindow::CellText(int page, int row, int column) {
+std::string TRuxNameInputWindow::CellText(int page, int row, int column) {
   if (page < 0 || page > 1 || row < 0 || row >= kRows || column < 0 || column >= kColumns) return {};
-  return (page == 0 ? kLatin : kCyrillic)[size_t(row * kColumns + column)];
+  return LetterCells().Cells[size_t(page * kRows * kColumns + row * kColumns + column)];
 }
 
 void TRuxNameInputWindow::SetCursorCell(int column, int row) {
@@ -91,7 +198,8 @@ void TRuxNameInputWindow::SetCursorCell(int column, int row) {
   ComposeItem(0, false);
   LeftMargin = CellX(column);
   TopMargin = 16 * row + 8;
-  ItemWidth = CellText(Page, row, column).starts_with('<') ? 36 : 12;
+  // A command cell's cursor spans its label, 6 pixels a byte.
+  ItemWidth = IsCommandCell(row, column) ? 6 * int(CellText(Page, row, column).size()) : 12;
   BlinkCounter = 0;
   ComposeItem(0, false);
 }
@@ -105,7 +213,7 @@ void TRuxNameInputWindow::Refresh() {
   TRuxWindow::Refresh();
   for (int row = 0; row < kRows; ++row)
     for (int column = 0; column < kColumns; ++column) {
-      const std::string_view text = CellText(Page, row, column);
+      const std::string text = CellText(Page, row, column);
       if (!text.empty()) DrawText(CellX(column), 16 * row + 8, true, 0, text);
     }
 }
@@ -170,7 +278,6 @@ void TRuxNameScene::Enter() {
   NameWindow.ItemWidth = 12;
   NameWindow.CursorHeight = 16;
   NameWindow.ItemCount = 1;
-  NameWindow.Text.clear();
   LetterWindow.Open(32, 72, 256, 160, false);
   LetterWindow.SetCursorActive(true);
   LetterWindow.LeftMargin = 8;
@@ -210,12 +317,12 @@ void TRuxNameScene::Decide() {
     RuxgSystem->PlaySystemSound(ssDecision);
     Page = 1 - Page;
     LetterWindow.SetPage(Page);
-  } else if (NameWindow.Text.size() > TRuxNameViewWindow::kMaxBytes - 2) {
+  } else if (NameWindow.CharacterCount() >= TRuxNameViewWindow::kSlots) {
     RuxgSystem->PlaySystemSound(ssBuzzer);
   } else {
     RuxgSystem->PlaySystemSound(ssDecision);
-    NameWindow.SetText(NameWindow.Text + std::string(TRuxNameInputWindow::CellText(LetterWindow.Page, row, column)));
-    if (NameWindow.Text.size() == TRuxNameViewWindow::kMaxBytes)
+    NameWindow.SetText(NameWindow.Text + TRuxNameInputWindow::CellText(LetterWindow.Page, row, column));
+    if (NameWindow.CharacterCount() == TRuxNameViewWindow::kSlots)
       LetterWindow.SetCursorCell(TRuxNameInputWindow::kDoneColumn, TRuxNameInputWindow::kCommandRow);
   }
 }
@@ -232,7 +339,7 @@ void TRuxNameScene::Update() {
   }
   if (Triggered(InputButton::Cancel)) {
     RuxgSystem->PlaySystemSound(ssCancel);
-    if (NameWindow.Text.size() >= 2) NameWindow.SetText(NameWindow.Text.substr(0, NameWindow.Text.size() - 2));
+    NameWindow.DeleteLast();
   }
 }
 

@@ -3,26 +3,34 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/OrlithSheet.h"
 #include "screens/GameWindows.h"
 #include "shell/LS_Base.h"
 
-// The name being typed: six two-byte slots, "__" for each free one, and a steady
-// cursor on the first free slot.
+// The name being typed: six slots of one character each, "__" for each free one, and
+// a steady cursor on the first free slot.
 class TRuxNameViewWindow : public TRuxWindow {
 public:
   static constexpr int kSlots = 6;
-  static constexpr size_t kMaxBytes = 2 * kSlots;
 
   using TRuxWindow::TRuxWindow;
 
-  // Keeps the whole characters that fit in twelve bytes, padded with a blank to a
-  // whole number of slots.
+  // Keeps the first six characters of the text (whole characters of the game's code
+  // page, one or two bytes each).
   void SetText(std::string_view text);
+  // The name without its last character.
+  void DeleteLast();
+  int CharacterCount() const { return int(CharacterStarts().size()); }
   void Refresh() override;
 
+  // The name as typed, in the game's bytes.
   std::string Text;
+
+private:
+  // Where each character of Text begins.
+  std::vector<size_t> CharacterStarts() const;
 };
 
 // The letter grid: two pages of 9 rows x 10 columns. The cursor is placed by moving
@@ -34,8 +42,14 @@ public:
 
   using TRuxWindow::TRuxWindow;
 
-  // The cell's text in the game's bytes; empty for cells that cannot hold the cursor.
-  static std::string_view CellText(int page, int row, int column);
+  // The cell's text in the game's bytes: one letter, one blank, or the label of a
+  // command cell; empty for cells that cannot hold the cursor. Page 1 holds the
+  // Cyrillic letters when the game's code page has them, accented Latin letters when
+  // it does not; a letter the code page lacks leaves a blank.
+  static std::string CellText(int page, int row, int column);
+  static bool IsCommandCell(int row, int column) {
+    return row == kCommandRow && (column == kPageSwitchColumn || column == kDoneColumn);
+  }
   static int CellX(int column) { return 24 * column + (column <= 4 ? 8 : 14); }
 
   void SetCursorCell(int column, int row);

@@ -16,6 +16,7 @@
 
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
+#include "data/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -34,7 +35,6 @@
 #include "shell/IniFile.h"
 #include "shell/Warnings.h"
 #include "data/SaveData.h"
-#include "world/LGD_PartyDump.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/WorldState.h"
@@ -115,15 +115,11 @@ std::string ChooseGameFolder(const TCommandLine& line) {
 }
 
 void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error) {
-  nlohmann::ordered_json dump;
-  dump["ticks"] = ticks;
-  dump["scene"] = RuxgSystem ? RuxgSystem->Scene : 0;
-  dump["frame_count"] = RuxgSystem ? RuxgSystem->FrameCount : 0;
-  dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
-  DumpWorldState(dump);
-  DumpPartyState(dump);
+  const nlohmann::ordered_json dump = GameStateDump(ticks, error);
   std::ofstream file(path, std::ios::binary);
-  file << dump.dump(2) << '\n';
+  // Game text in the dump is converted already; any byte that still is not UTF-8
+  // becomes U+FFFD rather than ending the program without a dump.
+  file << dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());
 }
 
@@ -233,9 +229,11 @@ void TGameProgram::FormCreate() {
   m_draw->SetKeepPresented(!m_nullHost && !m_line.Screenshots.empty());
   m_draw->InitDevice();
   const TIniFile settings(ExeFolder + "talmor.ini");
-  m_draw->SetTitle(settings.ReadString("TALMOR", "GameTitle", "Untitled"));
   SetGameCodePage(!m_line.Encoding.empty() ? m_line.Encoding
                                            : settings.ReadString("TALMOR", "Encoding", "Shift-JIS"));
+  // Game text reaches people as UTF-8: the window title, error lines and warnings.
+  m_draw->SetTitle(ReadableGameText(settings.ReadString("TALMOR", "GameTitle", "Untitled")));
+  m_draw->OnReadableText = ReadableMessage;
   m_draw->OnMain = OrlithDrawMain;
   m_draw->OnCloseQuery = [this] { FormCloseQuery(); };
   m_draw->OnTickBegin = [this](uint64_t tick) { OnTickBegin(tick); };
@@ -247,6 +245,8 @@ void TGameProgram::FormShow() {
   m_audio = std::make_unique<TOrlithAudio>(m_line.Headless ? TOrlithAudio::TMode::Headless
                                                            : TOrlithAudio::TMode::Device);
   OrlithAudio = m_audio.get();
+  // Sound warnings name the game's files: they join the program's other warnings.
+  m_audio->SetWarningSink([](const std::string& text) { Warn(text); });
   m_draw->SetMovieSound(m_audio.get());
   if (!m_line.SoundFont.empty()) m_audio->SetSoundFontPath(m_line.SoundFont);
   m_audio->SetRuntimePackageFolder(RuntimePackageFolder());
@@ -324,7 +324,7 @@ int TGameProgram::Run() {
     FormCreate();
   } catch (const std::exception& error) {
     // No window to show the message in.
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "%s\n", ReadableMessage(error.what()).c_str());
     return Finish(error.what());
   }
   try {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include "data/CodePage.h"
+
 namespace {
 
 TWarningSink& Sink() {
@@ -23,7 +25,8 @@ void Warn(const std::string& text) {
     Sink()(text);
     return;
   }
-  std::fprintf(stderr, "talmor: warning: %s\n", text.c_str());
+  // A warning may name a game file in the game's bytes.
+  std::fprintf(stderr, "talmor: warning: %s\n", ReadableMessage(text).c_str());
   std::fflush(stderr);
 }
 

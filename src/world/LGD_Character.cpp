@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "interpreter/LGD_Scripter.h"
@@ -152,6 +153,18 @@ void TRuxgCharacter::LoadFromStream(TMemoryStream& stream) {
   SavedFrequency = MoveFrequency;
   Translucency = std::clamp(Translucency, 0, kMaxTranslucency);
   StepProgress = std::clamp(StepProgress, 0, kStepUnits);
+  // Positions are multiplied into scroll units and pixels; the tile of a tile event is
+  // added to the first upper tile; the counters grow by one a frame; the flash's
+  // strength becomes an integer.
+  X = InputLimits::Position(X);
+  Y = InputLimits::Position(Y);
+  JumpFromX = InputLimits::Position(JumpFromX);
+  JumpFromY = InputLimits::Position(JumpFromY);
+  CharSetIndex = InputLimits::PictureCell(CharSetIndex);
+  AnimationCounter = InputLimits::Count(AnimationCounter);
+  WaitTarget = InputLimits::Count(WaitTarget);
+  FlashStrength = InputLimits::Real(FlashStrength, 0);
+  FlashFrames = InputLimits::Count(FlashFrames);
 }
 
 void TRuxgCharacter::SetMoveSpeed(int speed) { MoveSpeed = std::clamp(speed, kMinSpeed, kMaxSpeed); }

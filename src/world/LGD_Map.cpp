@@ -2,6 +2,8 @@
 #include "world/LGD_Map.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -94,9 +96,15 @@ void TRuxgMap::Load(bool clear) {
   Events.CreateFromMap();
 }
 
+int32_t TRuxgMap::TileScroll(int32_t tile, int32_t offset) {
+  const int64_t units = int64_t{tile} * kCellUnits - int64_t{offset};
+  return int32_t(std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
+}
+
 void TRuxgMap::ScrollToParty(bool reloadPanorama) {
-  SetScrollX(RuxgParty->X * kCellUnits - kPartyOffsetX);
-  SetScrollY(RuxgParty->Y * kCellUnits - kPartyOffsetY);
+  SetScrollX(TileScroll(RuxgParty->X, kPartyOffsetX));
+  SetScrollY(TileScroll(RuxgParty->Y, kPartyOffsetY));
   if (reloadPanorama) RuxgPanorama->LoadGraphic();
   RuxgPanorama->SetOffsetX(ScrollX);
   RuxgPanorama->SetOffsetY(ScrollY);

@@ -39,6 +39,9 @@ public:
   // Scrolls so that the party stands at its standard screen place and places
   // the panorama to match, reloading its picture first when asked.
   void ScrollToParty(bool reloadPanorama);
+  // A tile position in scroll units less an offset, kept within 32 bits: positions
+  // set by events or read from saves may lie far off any map.
+  static int32_t TileScroll(int32_t tile, int32_t offset);
 
   // Both return what the position became: on a looping axis the number of
   // whole map widths it wrapped by, otherwise the clamped position.

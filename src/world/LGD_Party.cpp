@@ -348,8 +348,8 @@ void TRuxgParty::PlaceAt(int32_t mapId, int32_t x, int32_t y) {
     if (TRuxgShip* vehicle = Vehicle()) vehicle->PlaceAt(mapId, x, y);
   if (mapId == oldMap) {
     TRuxgMap& map = *RuxgMap;
-    map.SetScrollX(X * 256 - PanX);
-    map.SetScrollY(Y * 256 - PanY);
+    map.SetScrollX(TRuxgMap::TileScroll(X, PanX));
+    map.SetScrollY(TRuxgMap::TileScroll(Y, PanY));
     if (RuxgPanorama) {
       RuxgPanorama->SetOffsetX(map.ScrollX);
       RuxgPanorama->SetOffsetY(map.ScrollY);

@@ -6,6 +6,7 @@
 #include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
+#include "data/CodePage.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
@@ -32,12 +33,12 @@ void DumpBattle(nlohmann::ordered_json& dump) {
   for (int i = 0; i < RuxgMonster->Count(); ++i) {
     const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
     out["monsters"].push_back({{"position", monster.Position()}, {"monster", monster.MonsterId},
-                               {"name", monster.GetName()}, {"hp", monster.Hp}, {"sp", monster.Sp},
+                               {"name", ReadableGameText(monster.GetName())}, {"hp", monster.Hp}, {"sp", monster.Sp},
                                {"states", HeldStates(monster)}, {"present", monster.Shown}});
   }
   nlohmann::ordered_json lines = nlohmann::ordered_json::array();
   if (battle->MessageLines.IsOpen())
-    for (const std::string& line : battle->MessageLines.Lines) lines.push_back(line);
+    for (const std::string& line : battle->MessageLines.Lines) lines.push_back(ReadableGameText(line));
   out["lines"] = lines;
 }
 
@@ -83,7 +84,7 @@ void DumpPartyState(nlohmann::ordered_json& dump) {
       for (int i = 0; i < info->MemberCount; ++i) {
         const TRuxgPlayerItem* actor = RuxgPlayer->Find(info->MemberID(i));
         if (!actor) continue;
-        actors.push_back({{"id", actor->ID}, {"name", actor->GetName()}, {"level", actor->Level},
+        actors.push_back({{"id", actor->ID}, {"name", ReadableGameText(actor->GetName())}, {"level", actor->Level},
                           {"exp", actor->Exp}, {"hp", actor->Hp}, {"sp", actor->Sp},
                           {"states", HeldStates(*actor)}});
       }

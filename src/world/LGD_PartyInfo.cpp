@@ -8,6 +8,7 @@
 
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "shell/GameFolders.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -107,7 +108,7 @@ void TRuxgPartyInfo::LoadMemberFace(int position) {
   } else {
     const TRuxPlayerItem& record = DataBase->Player().Get(id);
     name = record.FaceName;
-    cell = record.FaceIndex;
+    cell = InputLimits::PictureCell(record.FaceIndex);
   }
   TOrlithSheet& sheet = *FaceSheets[size_t(position)];
   LoadGamePicture(sheet, name, (cell % 4) * kFaceSize, (cell / 4) * kFaceSize);

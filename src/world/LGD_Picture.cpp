@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/InputLimits.h"
 #include "shell/GameFolders.h"
 #include "world/LGD_Screen.h"
 #include "shell/GamePictures.h"
@@ -104,6 +105,8 @@ void TRuxgPictureItem::LoadSheet() {
 
 void TRuxgPictureItem::LoadFromStream(TMemoryStream& stream) {
   TCatalogItem::LoadFromStream(stream);
+  // The rotation speed is taken as a whole number.
+  EffectStrength = InputLimits::Real(EffectStrength, 0.0);
   if (FileName.empty())
     Sheet.Release();
   else

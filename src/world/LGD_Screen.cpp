@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "data/Messages.h"
 #include "shell/GameRandom.h"
 #include "world/LGD_Character.h"
@@ -34,7 +35,12 @@ double Approach(double current, double target, int32_t framesLeft) {
   return double(c + (static_cast<long double>(target) - c) / (int64_t{framesLeft} + 1));
 }
 
-int Round(double value) { return int(std::nearbyint(value)); }
+// Tones and strengths are small; a value from outside (a save, an event) that is not
+// still rounds to an integer instead of overflowing one.
+int Round(double value) {
+  if (std::isnan(value)) return 0;
+  return int(std::clamp(std::nearbyint(value), -1e9, 1e9));
+}
 
 }  // namespace
 
@@ -160,6 +166,20 @@ void TRuxgScreen::RebindAnimation() {
   if (!AnimationPlaying || AnimationID <= 0) return;
   AnimationGraphic.SetAnimation(&DataBase->Animation().Get(AnimationID), false);
   AnimationCharacter = TargetCharacter(AnimationTargetID);
+}
+
+void TRuxgScreen::LoadFromStream(TMemoryStream& stream) {
+  TCatalogBaseItem::LoadFromStream(stream);
+  // The tones move by division towards their targets; the animation's tick grows by
+  // one a frame.
+  CurrentRed = InputLimits::Real(CurrentRed, 100.0);
+  CurrentGreen = InputLimits::Real(CurrentGreen, 100.0);
+  CurrentBlue = InputLimits::Real(CurrentBlue, 100.0);
+  CurrentSaturation = InputLimits::Real(CurrentSaturation, 100.0);
+  FlashStrength = InputLimits::Real(FlashStrength, 0.0);
+  TintFrames = InputLimits::Count(TintFrames);
+  FlashFrames = InputLimits::Count(FlashFrames);
+  AnimationTick = InputLimits::Count(AnimationTick);
 }
 
 int TRuxgScreen::ToneRed() const { return Round(CurrentRed); }

@@ -34,6 +34,7 @@ public:
   // The weather sheet is left as it is.
   void Clear() override;
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
+  void LoadFromStream(TMemoryStream& stream) override;
 
   // With 0 frames the current tint becomes the target at once.
   void SetTint(int red, int green, int blue, int saturation, int frames);

@@ -2,6 +2,7 @@
 #include "world/LGD_Ship.h"
 
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "data/LD_MapTree.h"
@@ -61,6 +62,11 @@ void TRuxgShip::DescribeField(int id, TCatalogVarData& field, bool forReading) {
 void TRuxgShip::LoadFromStream(TMemoryStream& stream) {
   TRuxgCharacter::LoadFromStream(stream);
   VehicleType = m_type;
+  // The height in the air is taken from the rise; the cell is multiplied into a
+  // picture position.
+  Ascent = std::clamp(Ascent, 0, kRise);
+  Descent = std::clamp(Descent, 0, kRise);
+  GraphicIndex = InputLimits::PictureCell(GraphicIndex);
   RefreshGraphic();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "data/InputLimits.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "shell/GameFolders.h"
@@ -186,6 +187,11 @@ void TRuxgSystem::DescribeField(int id, TCatalogVarData& field, bool /*forReadin
 
 void TRuxgSystem::LoadFromStream(TMemoryStream& stream) {
   TCatalogBaseItem::LoadFromStream(stream);
+  // The frame and save counters grow by one; the message window's place is multiplied
+  // into a screen position.
+  FrameCount = InputLimits::Count(FrameCount);
+  SaveCount = InputLimits::Count(SaveCount);
+  MessagePosition = InputLimits::Position(MessagePosition);
   // The counts and the blocks come from separate chunks: the counts rule,
   // within the caps, and the arrays follow them.
   ResizeSwitches(SwitchCount);

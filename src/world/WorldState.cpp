@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "data/CodePage.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_PartyDump.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
@@ -34,7 +36,7 @@ void DumpScreenEffects(nlohmann::ordered_json& dump) {
       const TRuxgPictureItem* picture = pictures->Find(id);
       if (!picture || !picture->IsShown()) continue;
       shown.push_back({{"id", id},
-                       {"file", picture->FileName},
+                       {"file", ReadableGameText(picture->FileName)},
                        {"x", picture->X},
                        {"y", picture->Y},
                        {"magnification", picture->Magnification},
@@ -73,5 +75,18 @@ void DumpWorldState(nlohmann::ordered_json& dump) {
   for (int id = 1; id <= RuxgSystem->VariableCount; ++id)
     if (const int32_t value = RuxgSystem->GetVariable(id)) variables[std::to_string(id)] = value;
   dump["variables"] = variables;
-  dump["music"] = RuxgSystem->MusicStopped ? std::string(TRuxMusic::kOff) : RuxgSystem->CurrentMusic.Name;
+  dump["music"] =
+      RuxgSystem->MusicStopped ? std::string(TRuxMusic::kOff) : ReadableGameText(RuxgSystem->CurrentMusic.Name);
+}
+
+nlohmann::ordered_json GameStateDump(uint64_t ticks, const std::string& error) {
+  nlohmann::ordered_json dump;
+  dump["ticks"] = ticks;
+  dump["scene"] = RuxgSystem ? RuxgSystem->Scene : 0;
+  dump["frame_count"] = RuxgSystem ? RuxgSystem->FrameCount : 0;
+  // An error may name a game file, in the game's bytes.
+  dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(ReadableMessage(error));
+  DumpWorldState(dump);
+  DumpPartyState(dump);
+  return dump;
 }

@@ -3,8 +3,16 @@
 // the pictures shown.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 // Adds what exists of the running game to dump; nothing before the game
 // state is created.
 void DumpWorldState(nlohmann::ordered_json& dump);
+// The whole dump of a headless run: the ticks run, the scene, the frame count, the
+// error that ended the run (null when none), then the world's and the party's parts.
+// Game text in it is shown through the game's code page: it is valid UTF-8 whatever
+// bytes the game holds.
+nlohmann::ordered_json GameStateDump(uint64_t ticks, const std::string& error);

@@ -40,3 +40,39 @@ TEST(CodePage, EncodesOnlyWhatTheCodePageHolds) {
 TEST(CodePage, UnknownNameIsAnError) {
   EXPECT_THROW(TCodePage("NO-SUCH-CODEPAGE"), std::runtime_error);
 }
+
+TEST(CodePage, ReadableTextDecodesWhatItCanAndEscapesTheRest) {
+  const TCodePage cp932("Shift-JIS");  // The player's name for code page 932.
+  const TCodePage cp1252("WINDOWS-1252");
+  using Source = TCodePage::TSource;
+  struct Case {
+    const TCodePage& codePage;
+    Source source;
+    std::string bytes, readable;
+  };
+  const Case cases[] = {
+      {cp932, Source::GameText, "Hero", "Hero"},
+      {cp932, Source::GameText, "\x82\xa0\x83\x41", "\xe3\x81\x82\xe3\x82\xa2"},
+      // A lead byte at the end, a lead byte before a byte that cannot follow it, the
+      // first letter cell's old filler byte.
+      {cp932, Source::GameText, "A\x82", "A\\x82"},
+      {cp932, Source::GameText, "\x82 B", "\\x82 B"},
+      {cp932, Source::GameText, "A\xa0", "A\\xA0"},
+      // A character with two byte forms still reads as itself.
+      {cp932, Source::GameText, "\xed\x40", "\xe7\xba\x8a"},
+      // Control characters stay in game text (a JSON writer escapes them) ...
+      {cp932, Source::GameText, "a\x01" "b", "a\x01" "b"},
+      // ... but not in a message, which keeps only its line breaks and tabs.
+      {cp932, Source::Message, "a\x1b[2J\nb\tc\x07", "a\\x1B[2J\nb\tc\\x07"},
+      // A message keeps its own UTF-8 and decodes the game's name within it.
+      {cp932, Source::Message, "/home/\xc3\xa9t\xc3\xa9/Picture/\x83\x6e.png",
+       "/home/\xc3\xa9t\xc3\xa9/Picture/\xe3\x83\x8f.png"},
+      {cp1252, Source::GameText, "caf\xe9", "caf\xc3\xa9"},
+      {cp1252, Source::GameText, "\x81x", "\\x81x"},
+      {cp1252, Source::Message, "Caf\xe9: Stream read error", "Caf\xc3\xa9: Stream read error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(c.codePage.Readable(c.bytes, c.source), c.readable);
+  }
+}

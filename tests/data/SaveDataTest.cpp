@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "battle/LGD_Player.h"
@@ -19,7 +20,12 @@
 #include "data/SaveRig.h"
 #include "shell/GameFolders.h"
 #include "world/LGD_CmnEvent.h"
+#include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_Teleport.h"
 #include "world/WorldRig.h"
 
 namespace {
@@ -59,6 +65,87 @@ TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
   EXPECT_EQ(RuxgSystem, nullptr);
   EXPECT_EQ(RuxgCommonEvent, nullptr);
   EXPECT_EQ(RuxgMap, nullptr);
+}
+
+// The starting party is set up while the container is built, after the records it
+// reads: when that fails (a member the database lacks), the construction leaves no
+// reference to the records it had built and frees.
+TEST(SaveData, AFailedConstructionLeavesNoReference) {
+  TWorldRig rig;
+  rig.saveData.reset();
+  rig.dataBase.Player().GetOrCreate(1);
+  rig.dataBase.Player().GetOrCreate(3);
+  rig.dataBase.System().StartParty = {2};
+  rig.dataBase.System().StartPartyCount = 1;
+  EXPECT_THROW(TRuxgSaveData(), ERuxError);
+  const void* references[] = {RuxgSystem, RuxgScreen, RuxgPicture, RuxgParty, RuxgBoat, RuxgShip,
+                              RuxgAirship, RuxgPlayer, RuxgPartyInfo, RuxgTeleport, RuxgMap};
+  for (const void* reference : references) EXPECT_EQ(reference, nullptr);
+}
+
+// A save is outside input: values that meet products, indexes or counters that grow
+// by one come back within bounds no game reaches, and the rest as they were.
+TEST(SaveData, ValuesFromASaveAreKeptWhereArithmeticHolds) {
+  TSaveRig rig;
+  rig.WriteMap(1, 100, 100);
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* field;
+    std::function<int32_t&()> value;
+    int32_t written, read;
+  };
+  const auto ann = [] { return &RuxgPlayer->Get(1); };
+  const Case cases[] = {
+      {"party x", []() -> int32_t& { return RuxgParty->X; }, 2000000000, 10000},
+      {"party y", []() -> int32_t& { return RuxgParty->Y; }, kMin, -10000},
+      {"party at a real place", []() -> int32_t& { return RuxgParty->JumpFromX; }, 77, 77},
+      {"boat jump start", []() -> int32_t& { return RuxgBoat->JumpFromY; }, kMax, 10000},
+      {"airship ascent", []() -> int32_t& { return RuxgAirship->Ascent; }, kMin, 0},
+      {"ship picture cell", []() -> int32_t& { return RuxgShip->GraphicIndex; }, kMax, 9999},
+      {"frame count", []() -> int32_t& { return RuxgSystem->FrameCount; }, kMax, 999999999},
+      {"save count", []() -> int32_t& { return RuxgSystem->SaveCount; }, -3, 0},
+      {"message place", []() -> int32_t& { return RuxgSystem->MessagePosition; }, kMax, 10000},
+      {"level", [&]() -> int32_t& { return ann()->Level; }, kMin, 1},
+      {"experience", [&]() -> int32_t& { return ann()->Exp; }, kMax - 1, 999999},
+      {"face cell", [&]() -> int32_t& { return ann()->FaceOverrideIndex; }, kMin, -9999},
+      {"tint frames", []() -> int32_t& { return RuxgScreen->TintFrames; }, -1, 0},
+      {"animation tick", []() -> int32_t& { return RuxgScreen->AnimationTick; }, kMax, 999999999},
+  };
+  ann()->SetFace("Faces", 5);
+  for (const Case& c : cases) c.value() = c.written;
+  RuxgScreen->CurrentRed = std::numeric_limits<double>::quiet_NaN();
+  RuxgScreen->FlashStrength = std::numeric_limits<double>::infinity();
+  RuxgPicture->Find(3)->EffectStrength = -1e300;
+  const std::vector<uint8_t> bytes = rig.SaveBytes();
+  TMemoryStream stream(bytes);
+  rig.saveData->ReadFrom(stream);
+  for (const Case& c : cases) EXPECT_EQ(c.value(), c.read) << c.field;
+  EXPECT_EQ(RuxgScreen->CurrentRed, 100.0);
+  EXPECT_EQ(RuxgScreen->FlashStrength, 0.0);
+  EXPECT_EQ(RuxgPicture->Find(3)->EffectStrength, -1e6);
+}
+
+// The view follows the party wherever events place it: the position in scroll units
+// does not overflow.
+TEST(SaveData, TheViewReachesAPartyFarOffTheMap) {
+  TSaveRig rig;
+  rig.WriteMap(1, 100, 100);
+  struct Case {
+    int32_t x, y;
+    int32_t scrollX, scrollY;
+  };
+  const Case cases[] = {
+      {2000000000, -2000000000, 100 * 256 - 20 * 256, 0},
+      {-2000000000, 2000000000, 0, 100 * 256 - 15 * 256},
+      {50, 50, 50 * 256 - TRuxgMap::kPartyOffsetX, 50 * 256 - TRuxgMap::kPartyOffsetY},
+  };
+  for (const Case& c : cases) {
+    RuxgParty->X = c.x;
+    RuxgParty->Y = c.y;
+    RuxgMap->ScrollToParty(false);
+    EXPECT_EQ(RuxgMap->ScrollX, c.scrollX) << c.x;
+    EXPECT_EQ(RuxgMap->ScrollY, c.scrollY) << c.y;
+  }
 }
 
 TEST(SaveData, NewGameNeedsAStartPosition) {

@@ -93,14 +93,17 @@ TEST_F(NameScene, CursorMovesAndWrapsAroundTheGrid) {
   struct Case {
     int page, column, row, key;
     int toColumn, toRow;
+    int itemWidth;  // The cursor's: a letter, or the whole label of a command cell.
   };
+  // Under Shift-JIS the first page's switch label is "<" and three double-byte letters.
   const Case cases[] = {
-      {0, 0, 0, Left, 9, 0},   {0, 9, 0, Right, 0, 0},  {0, 0, 0, Up, 0, 8},
-      {0, 3, 8, Down, 3, 0},   {0, 4, 2, Right, 5, 2},
+      {0, 0, 0, Left, 9, 0, 12},   {0, 9, 0, Right, 0, 0, 12},  {0, 0, 0, Up, 0, 8, 12},
+      {0, 3, 8, Down, 3, 0, 12},   {0, 4, 2, Right, 5, 2, 12},
       // Empty cells (8, 7) and (8, 9) step one to the left, or past them sideways.
-      {0, 9, 7, Down, 8, 8},   {0, 7, 7, Down, 6, 8},   {0, 9, 0, Up, 8, 8},
-      {0, 6, 8, Right, 8, 8},  {0, 8, 8, Right, 0, 8},  {0, 8, 8, Left, 6, 8},
-      {0, 0, 8, Left, 8, 8},   {1, 6, 8, Right, 8, 8},  {1, 2, 3, Down, 2, 4},
+      {0, 9, 7, Down, 8, 8, 36},   {0, 7, 7, Down, 6, 8, 48},   {0, 9, 0, Up, 8, 8, 36},
+      {0, 6, 8, Right, 8, 8, 36},  {0, 8, 8, Right, 0, 8, 12},  {0, 8, 8, Left, 6, 8, 48},
+      {0, 0, 8, Left, 8, 8, 36},   {1, 6, 8, Right, 8, 8, 36},  {1, 2, 3, Down, 2, 4, 12},
+      {1, 8, 8, Left, 6, 8, 36},
   };
   Frame();
   for (const Case& c : cases) {
@@ -112,10 +115,9 @@ TEST_F(NameScene, CursorMovesAndWrapsAroundTheGrid) {
     EXPECT_EQ(scene.LetterWindow.Column, c.toColumn);
     EXPECT_EQ(scene.LetterWindow.Row, c.toRow);
     EXPECT_EQ(sounds.Calls, std::vector<std::string>{"Cursor"});
-    // The cursor sits on the cell: wide over a command cell, one letter wide elsewhere.
     EXPECT_EQ(scene.LetterWindow.LeftMargin, TRuxNameInputWindow::CellX(c.toColumn));
     EXPECT_EQ(scene.LetterWindow.TopMargin, 16 * c.toRow + 8);
-    EXPECT_EQ(scene.LetterWindow.ItemWidth, c.toRow == 8 && (c.toColumn == 6 || c.toColumn == 8) ? 36 : 12);
+    EXPECT_EQ(scene.LetterWindow.ItemWidth, c.itemWidth);
     EXPECT_EQ(scene.LetterWindow.Index, 0);
   }
 }
@@ -124,8 +126,8 @@ TEST_F(NameScene, SixLettersFillTheNameAndMoveTheCursorToDone) {
   Frame();
   EXPECT_EQ(Text(), "");
   EXPECT_EQ(scene.NameWindow.LeftMargin, 48);
-  const char* expected[] = {"A\xA0", "A\xA0" "B ", "A\xA0" "B C ", "A\xA0" "B C D ",
-                            "A\xA0" "B C D E ", "A\xA0" "B C D E F "};
+  // The name is the letters typed: the first cell is "A" alone.
+  const char* expected[] = {"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEF"};
   for (int i = 0; i < 6; ++i) {
     Choose(i, 0);
     EXPECT_EQ(Text(), expected[i]);
@@ -139,7 +141,7 @@ TEST_F(NameScene, SixLettersFillTheNameAndMoveTheCursorToDone) {
   EXPECT_EQ(sounds.Calls, std::vector<std::string>{"Buzzer"});
   EXPECT_EQ(Text(), expected[5]);
 
-  // Cancel takes one slot off; on an empty name it only sounds.
+  // Cancel takes one letter off; on an empty name it only sounds.
   for (int i = 4; i >= 0; --i) {
     Press(Escape);
     EXPECT_EQ(Text(), expected[i]);
@@ -150,9 +152,11 @@ TEST_F(NameScene, SixLettersFillTheNameAndMoveTheCursorToDone) {
   Press(Escape);
   EXPECT_EQ(Text(), "");
   EXPECT_EQ(sounds.Calls, std::vector<std::string>{"Cancel"});
-  // A blank cell types two blanks.
+  // A blank cell types one blank, which takes a slot like a letter.
   Choose(7, 2);
-  EXPECT_EQ(Text(), "  ");
+  Choose(1, 4);  // l
+  EXPECT_EQ(Text(), " l");
+  EXPECT_EQ(scene.NameWindow.LeftMargin, 48 + 16 * 2);
 }
 
 TEST_F(NameScene, PageSwitchTogglesTheLetters) {
@@ -160,19 +164,19 @@ TEST_F(NameScene, PageSwitchTogglesTheLetters) {
   Frame();
   EXPECT_EQ(scene.LetterWindow.Page, 1);
   EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 6), "<Engl>");
-  EXPECT_EQ(TRuxNameInputWindow::CellText(0, 8, 6), "<\xD0\xF3\xF1\xF1>");
   Choose(0, 0);
-  EXPECT_EQ(Text(), "\xC0 ");
+  EXPECT_EQ(Text(), "\x84\x40");  // Cyrillic A in Shift-JIS.
   Choose(6, 8);
   EXPECT_EQ(scene.Page, 0);
   EXPECT_EQ(scene.LetterWindow.Page, 0);
-  EXPECT_EQ(Text(), "\xC0 ");
+  EXPECT_EQ(Text(), "\x84\x40");
   Choose(3, 8);
-  EXPECT_EQ(Text(), "\xC0 @ ");
+  EXPECT_EQ(Text(), "\x84\x40@");
   Choose(6, 8);
   EXPECT_EQ(scene.LetterWindow.Page, 1);
   Choose(6, 0);
-  EXPECT_EQ(Text(), "\xC0 @ \xA8 ");
+  EXPECT_EQ(Text(), "\x84\x40@\x84\x46");  // And Cyrillic Yo.
+  EXPECT_EQ(scene.NameWindow.LeftMargin, 48 + 16 * 3);
 
   // A page the tables do not have opens the first.
   scene.Reset();
@@ -182,17 +186,46 @@ TEST_F(NameScene, PageSwitchTogglesTheLetters) {
   EXPECT_EQ(scene.LetterWindow.Page, 0);
 }
 
+TEST_F(NameScene, TheSecondPageHoldsLettersOfTheGamesCodePage) {
+  struct Case {
+    const char* codePage;
+    std::string label;           // The first page's switch cell.
+    std::string first, sixth;    // Cells (0, 0) and (6, 0) of the second page.
+    std::string firstOfRow7;     // Cell (0, 7).
+  };
+  const Case cases[] = {
+      // Cyrillic, double-byte: the label keeps as many letters as fit before done.
+      {"Shift-JIS", "<\x84\x51\x84\x85\x84\x83>", "\x84\x40", "\x84\x46", "\x84\x8F"},
+      {"WINDOWS-1251", "<\xD0\xF3\xF1\xF1>", "\xC0", "\xA8", "\xFD"},
+      // No Cyrillic: accented Latin letters, and a label of them.
+      {"WINDOWS-1252", "<\xC0\xC9\xCE\xD5>", "\xC0", "\xC6", "\xDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    SetGameCodePage(c.codePage);
+    EXPECT_EQ(TRuxNameInputWindow::CellText(0, 8, 6), c.label);
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 0, 0), c.first);
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 0, 6), c.sixth);
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 7, 0), c.firstOfRow7);
+    EXPECT_EQ(TRuxNameInputWindow::CellText(0, 0, 0), "A");
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 6), "<Engl>");
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 8), "<Done>");
+    EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 7), "");
+  }
+  SetGameCodePage("Shift-JIS");
+}
+
 TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   Frame();
   // Done on an empty name shows the current one and stays.
   Choose(8, 8);
   EXPECT_EQ(Text(), "Hero");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneName);
-  Press(Escape, 2);
+  Press(Escape, 4);
   Choose(1, 3);  // b
   Choose(4, 0);  // E
   Choose(8, 8);
-  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "b E ");
+  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "bE");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
   EXPECT_FALSE(scene.Entered);
   EXPECT_EQ(scene.ActorId, 0);
@@ -202,11 +235,16 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   scene.ShowCurrentName = true;
   shell.system.Scene = TRuxgSystem::kSceneName;
   Frame();
-  EXPECT_EQ(Text(), "b E ");
+  EXPECT_EQ(Text(), "bE");
+  EXPECT_EQ(scene.NameWindow.LeftMargin, 48 + 16 * 2);
   Press(Escape, 2);
   Choose(8, 8);
-  EXPECT_EQ(Text(), "b E ");  // Emptied: done shows the current name again.
+  EXPECT_EQ(Text(), "bE");  // Emptied: done shows the current name again.
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneName);
+  // Done again keeps the name as it was: it round-trips.
+  Choose(8, 8);
+  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "bE");
+  EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
 }
 
 TEST_F(NameScene, TheGridShowsTextOnlyInCellsThatHoldIt) {
@@ -233,20 +271,22 @@ TEST_F(NameScene, TheGridShowsTextOnlyInCellsThatHoldIt) {
   }
 }
 
-TEST_F(NameScene, TheNameKeepsWholeCharactersInSixSlots) {
+TEST_F(NameScene, TheNameKeepsWholeCharactersOnePerSlot) {
   struct Case {
     const char* codePage;
     std::string in, out;
+    int characters;
   };
   const std::string kana = "\x82\xA0";  // One double-byte character in Shift-JIS.
   const Case cases[] = {
-      {"Shift-JIS", "ABCDEFGHIJKLMN", "ABCDEFGHIJKL"},
-      {"Shift-JIS", "Bob", "Bob "},
-      {"Shift-JIS", kana + kana + kana + kana + kana + kana + kana, kana + kana + kana + kana + kana + kana},
-      // The sixth character would end past byte 12: it is left out, not split.
-      {"Shift-JIS", "A" + kana + kana + kana + kana + kana + kana, "A" + kana + kana + kana + kana + kana + " "},
-      {"WINDOWS-1251", "A" + kana + kana + kana + kana + kana + kana, ("A" + kana + kana + kana + kana + kana + kana).substr(0, 12)},
-      {"WINDOWS-1251", "\xC0\xC1\xC2", "\xC0\xC1\xC2 "},
+      {"Shift-JIS", "ABCDEFGHIJKLMN", "ABCDEF", 6},
+      {"Shift-JIS", "Bob", "Bob", 3},
+      {"Shift-JIS", kana + kana + kana + kana + kana + kana + kana, kana + kana + kana + kana + kana + kana, 6},
+      {"Shift-JIS", "A" + kana + kana + kana + kana + kana + kana, "A" + kana + kana + kana + kana + kana, 6},
+      // A lead byte at the very end stands alone.
+      {"Shift-JIS", "Bo\x82", "Bo\x82", 3},
+      {"WINDOWS-1251", "A" + kana + kana + kana, ("A" + kana + kana + kana).substr(0, 6), 6},
+      {"WINDOWS-1251", "\xC0\xC1\xC2", "\xC0\xC1\xC2", 3},
   };
   Frame();
   for (const Case& c : cases) {
@@ -254,9 +294,26 @@ TEST_F(NameScene, TheNameKeepsWholeCharactersInSixSlots) {
     SetGameCodePage(c.codePage);
     scene.NameWindow.SetText(c.in);
     EXPECT_EQ(Text(), c.out);
-    EXPECT_EQ(scene.NameWindow.LeftMargin, 48 + 16 * int(c.out.size() / 2));
+    EXPECT_EQ(scene.NameWindow.CharacterCount(), c.characters);
+    EXPECT_EQ(scene.NameWindow.LeftMargin, 48 + 16 * c.characters);
   }
   SetGameCodePage("Shift-JIS");
+
+  // Each slot shows one character: of "Alex", the first slot holds "A" alone, not
+  // "Al", and the fifth shows the free slot's underline.
+  const auto inkIn = [&](int left, int right) {
+    const TOrlithSheet& sheet = scene.NameWindow.WindowSheet;
+    for (int y = 8 + 2; y < 8 + 16; ++y)
+      for (int x = left; x < right; ++x)
+        if (rig::SwatchColour(sheet.ScanLine(y)[x]) >= 0) return true;
+    return false;
+  };
+  scene.NameWindow.SetText("Alex");
+  EXPECT_TRUE(inkIn(48, 54));
+  EXPECT_FALSE(inkIn(54, 64));
+  EXPECT_TRUE(inkIn(48 + 16, 48 + 22));
+  EXPECT_FALSE(inkIn(48 + 22, 48 + 32));
+  EXPECT_TRUE(inkIn(48 + 64, 48 + 76));
 }
 
 }  // namespace

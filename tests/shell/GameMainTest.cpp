@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <zlib.h>
+
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "device/OrlithCodePage.h"
+#include "device/PngWriter.h"
 #include "shell/GameMain.h"
 
 namespace fs = std::filesystem;
@@ -278,4 +282,70 @@ TEST_F(GameMain, TextEncodingFromTheOptionOrTheGameSettings) {
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "NO-SUCH"}, &errors), 1);
   EXPECT_EQ(errors, "Unknown text encoding: NO-SUCH\n");
   SetGameCodePage("Shift-JIS");
+}
+
+namespace {
+
+// A 1 x 1 palette picture whose header claims width x height.
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = EncodePalettePng(1, 1, std::array<uint8_t, 1>{0}.data(), {});
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = uint8_t(width >> (24 - 8 * i));
+    png[20 + i] = uint8_t(height >> (24 - 8 * i));
+  }
+  const uLong crc = crc32(crc32(0, nullptr, 0), png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+  return png;
+}
+
+}  // namespace
+
+// The game state cannot be built (the starting party names an actor the database
+// lacks): the program ends with the error and a dump of what exists, and reads none of
+// the records the failed start freed. A picture that cannot be read as the game state
+// is built or the title shows only warns.
+TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
+  struct Case {
+    const char* what;
+    std::vector<int> actors;
+    std::vector<uint16_t> party;
+    const char *face, *title;
+    std::vector<uint8_t> bytes;
+    int status;
+    const char* shown;  // In the dump's error, or in a warning.
+  };
+  const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
+  const Case cases[] = {
+      {"member the database lacks", {1, 3}, {2}, "", "", {}, 1, "Invalid Hero"},
+      // Warnings come once per name in a run: each case names its own file.
+      {"damaged face", {1}, {1}, "Damaged", "", damaged, 0, "Damaged.png"},
+      {"huge face", {1}, {1}, "HugeFace", "", ClaimingPng(60000, 60000), 0, "HugeFace.png"},
+      {"huge title", {1}, {1}, "", "HugeTitle", ClaimingPng(60000, 60000), 0, "HugeTitle.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRuxDataBase dataBase;
+    for (int id : c.actors) dataBase.Player().GetOrCreate(id)->FaceName = c.face;
+    dataBase.System().StartParty = c.party;
+    dataBase.System().StartPartyCount = int32_t(c.party.size());
+    dataBase.System().TitlePicture = c.title;
+    TMemoryStream bytes;
+    dataBase.SaveSections(bytes, false);
+    WriteBytes(m_game / "data" / "$$$.b", bytes.Bytes());
+    const std::string picture = std::string(c.face) + c.title;
+    if (!picture.empty()) WriteBytes(m_game / "data" / (picture + ".png"), c.bytes);
+    std::string errors;
+    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1000", "--dump-state", Path("dump.json")},
+                  &errors),
+              c.status);
+    EXPECT_NE(errors.find(c.shown), std::string::npos) << errors;
+    const nlohmann::json dump = Dump();
+    if (c.status == 0) {
+      EXPECT_TRUE(dump["error"].is_null()) << dump.dump();
+    } else {
+      ASSERT_TRUE(dump["error"].is_string());
+      EXPECT_NE(dump["error"].get<std::string>().find(c.shown), std::string::npos) << dump.dump();
+      EXPECT_FALSE(dump.contains("party")) << dump.dump();
+    }
+  }
 }
