@@ -114,6 +114,19 @@ std::string ChooseGameFolder(const TCommandLine& line) {
   return (ProgramFolder() / "games" / "demo").string();
 }
 
+// The message window while it shows: its lines, whether it waits for the player's key, and the
+// cursor of a choice or number input.
+nlohmann::ordered_json MessageState() {
+  const TRuxMessageWindow* window = MessageWindow;
+  if (!window || !window->IsVisible()) return nullptr;
+  nlohmann::ordered_json message;
+  message["lines"] = window->Lines;
+  message["waiting"] = window->IsActive() && window->TextComplete();
+  message["cursor"] = window->CursorActive ? nlohmann::ordered_json(window->Index) : nlohmann::ordered_json(nullptr);
+  message["digits"] = window->NumberDigits;
+  return message;
+}
+
 void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error) {
   nlohmann::ordered_json dump;
   dump["ticks"] = ticks;
@@ -122,8 +135,10 @@ void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& 
   dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(error);
   DumpWorldState(dump);
   DumpPartyState(dump);
+  dump["message"] = MessageState();
   std::ofstream file(path, std::ios::binary);
-  file << dump.dump(2) << '\n';
+  // Names are bytes of the game's code page: one that is not UTF-8 is written with replacement characters.
+  file << dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());
 }
 
@@ -297,6 +312,8 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
     if (request.Tick == tick)
       WriteRgb565Png(request.File, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight,
                      m_draw->LastPresented().data(), TOrlithBoard::kScreenWidth);
+  for (const TStateDumpRequest& request : m_line.StateDumps)
+    if (request.Tick == tick) WriteStateDump(request.File, tick, "");
   if (m_line.Frames && tick >= *m_line.Frames) {
     m_draw->Terminate();
     throw EOrlithDrawAbort();
