@@ -133,6 +133,7 @@ class Walk:
         self.boat = {t["ID"] for t in self.db["Terrains"] if t.get("BoatPass")}
         self.last = None
         self.log = []
+        self.plan = []  # What to do in the coming random encounters.
 
     # --- The script ---
 
@@ -187,12 +188,16 @@ class Walk:
 
     # --- Waiting for the game ---
 
-    def until(self, done, step=30, limit=3000, press=None):
-        """Idles (or presses `press` once per step) until done(dump); takes back the rest."""
+    def until(self, done, step=30, limit=3000, press=None, every=None):
+        """Idles (or presses `press` once per step, or every `every` ticks) until done(dump);
+        takes back the rest."""
         waited = 0
         start = self.tick
         while waited < limit:
-            if press:
+            if press and every:
+                for _ in range(step // every):
+                    self.hold(press, 1, every - 1)
+            elif press:
                 self.hold(press, 1, step - 1)
             else:
                 self.idle(step)
@@ -211,51 +216,55 @@ class Walk:
 
     def settle(self, answers=(), handlers=None, limit=6000):
         """Plays out what the started events show: each message is closed with the decision key,
-        each choice answered from `answers` (1-based); other scenes go to their handler. Ends
-        when the field is idle again."""
+        each choice answered from `answers` (1-based), a number input given its number; other
+        scenes go to their handler, battles are fought. Ends when the field has been idle for a
+        while."""
         answers = list(answers)
         handlers = handlers or {}
-        quiet = 0
         spent = 0
         while spent < limit:
-            d = self.state()
-            scene = d["scene"]
-            if scene == BATTLE and BATTLE not in handlers:
-                self.battle()
+            start = self.tick
+            self.idle(45)
+            spent += 45
+            dumps = self.run()
+            acted = False
+            for t in sorted(dumps):
+                if t <= start:
+                    continue
+                d = dumps[t]
+                scene = d["scene"]
+                if scene != FIELD:
+                    self.take_back(t)
+                    self.last = d
+                    if scene == BATTLE and BATTLE not in handlers:
+                        self.battle()
+                    elif scene in handlers:
+                        handlers.pop(scene)(self)
+                    else:
+                        raise Stuck("scene %d at tick %d" % (scene, t))
+                    acted = True
+                    break
+                m = d["message"]
+                if m and m["waiting"]:
+                    self.take_back(t)
+                    self.last = d
+                    if m["cursor"] is not None and m["digits"] == 0:
+                        choice = answers.pop(0)
+                        for _ in range(choice - 1 - m["cursor"]):
+                            self.hold("down", 1, 5)
+                        self.hold("decision", 1, 10)
+                    elif m["digits"]:
+                        self.number(answers.pop(0), m["digits"])
+                    else:
+                        self.hold("decision", 1, 10)
+                    acted = True
+                    break
+            if acted:
                 continue
-            if scene != FIELD:
-                if scene not in handlers:
-                    raise Stuck("scene %d at tick %d" % (scene, self.tick))
-                handlers.pop(scene)(self)
-                continue
-            m = d["message"]
-            if m and m["waiting"]:
-                quiet = 0
-                if m["cursor"] is not None and m["digits"] == 0:
-                    choice = answers.pop(0)
-                    for _ in range(choice - 1 - m["cursor"]):
-                        self.hold("down", 1, 5)
-                    self.hold("decision", 1, 10)
-                elif m["digits"]:
-                    self.number(answers.pop(0), m["digits"])
-                else:
-                    self.hold("decision", 1, 10)
-                self.run()
-                continue
-            if self.busy(d):
-                quiet = 0
-                # Step on until the message waits or the lists end.
-                self.until(lambda x: x["scene"] != FIELD or (x["message"] and x["message"]["waiting"])
-                           or not self.busy(x), step=20, limit=limit)
-                spent += 20
-                continue
-            quiet += 1
-            if quiet >= 4:
+            if not any(self.busy(dumps[t]) for t in dumps if t > start):
                 if answers:
                     raise Stuck("answers left: %s" % answers)
-                return d
-            self.run(15)
-            spent += 15
+                return self.last
         raise Stuck("still busy at %d" % self.tick)
 
     def number(self, value, digits):
@@ -269,25 +278,37 @@ class Walk:
 
     # --- Battles ---
 
-    def battle(self, flee=False):
-        """Fights with the automatic command until the battle ends (or flees)."""
-        self.until(lambda d: d["scene"] != BATTLE or (d.get("battle") and d["battle"]["phase"] == 0
-                                                      and d["battle"].get("turn", 0) >= 0), step=20)
-        self.idle(30)
-        self.hold("up" if flee else "down", 1, 10)
-        for _ in range(200):
-            d = self.until(lambda d: d["scene"] != BATTLE, step=10, limit=600, press="decision") \
-                if self._battle_goes_on() else self.state()
-            if d["scene"] != BATTLE:
-                break
-        d = self.state()
+    def battle(self, flee=None, name=None):
+        """Fights with the automatic command and the decision key until the battle ends, or
+        flees with the escape command until it succeeds. Random encounters follow `self.plan`:
+        the next planned policy ("fight" or "flee") with its milestones, else a plain fight."""
+        planned = None
+        if flee is None:
+            planned = self.plan.pop(0) if self.plan else None
+            flee = planned == "flee"
+        planned = planned or name
+        d = self.until(lambda d: d["scene"] != BATTLE or d["battle"]["phase"] == 0, step=10)
+        if d["scene"] != BATTLE:
+            return d
+        self.idle(40)
+        if planned:
+            self.mark(planned)
+        if flee:
+            while self.state()["scene"] == BATTLE:
+                self.hold("up", 1, 10)
+                self.hold("decision", 1, 10)
+                self.until(lambda d: d["scene"] != BATTLE or d["battle"]["phase"] == 0, step=10, limit=3000)
+                self.idle(40)
+        else:
+            self.hold("down", 1, 10)
+            self.until(lambda d: d["scene"] != BATTLE, step=300, limit=30000, press="decision", every=10)
+        d = self.until(lambda d: d["scene"] != BATTLE, step=10)
         if d["scene"] == 7:
             raise Stuck("the party lost at %d" % self.tick)
-        self.idle(10)
+        self.idle(30)
+        if planned:
+            self.mark(planned + " over")
         return self.state()
-
-    def _battle_goes_on(self):
-        return self.state()["scene"] == BATTLE
 
     # --- Walking ---
 
@@ -341,8 +362,12 @@ class Walk:
 
     def walk(self, x, y, near=False, per_step=16):
         """Walks to (x, y), or next to it with near=True, facing it; handles what happens on the way."""
+        start_map = None
         for _ in range(int(os.environ.get("WALK_TRIES", 60))):
             d = self.state()
+            start_map = start_map or d["map_id"]
+            if d["map_id"] != start_map:
+                return d  # A way out: the walk ends where it leads.
             if d["scene"] == BATTLE:
                 self.battle()
                 continue
@@ -395,9 +420,7 @@ class Walk:
 
     def talk(self, *answers, handlers=None):
         """The decision key on what the party faces, then everything it starts."""
-        self.hold("decision", 1, 4)
-        self.run()
-        self.until(lambda e: self.busy(e) or e["scene"] != FIELD, step=4, limit=60)
+        self.hold("decision", 1, 20)
         return self.settle(answers, handlers)
 
     def go_talk(self, x, y, *answers, handlers=None):
