@@ -64,24 +64,31 @@ const std::vector<TMilestone> kMilestones = {
     {"saved", kField, kVillage, 12, 6, true, 3, 2},         // The save crystal.
     {"loaded", kField, kVillage, 12, 6, true, 3, 2},
     {"menu", kField, kVillage, 12, 6, true, 3, 2},
+    {"aboard", kField, kVillage, 14, 22, false, 3, 2},     // The boat at the pier's end.
+    {"islet", kField, kVillage, 20, 24, false, 3, 2},
+    {"ashore", kField, kVillage, 14, 21, false, 3, 2},
     {"fields", kField, kFields, 27, 28, false, 3, 2},
     {"Bram joined", kField, kFields, 21, 13, true, 4, 3},
-    {"fight", kBattle, kFields, -1, -1, false, 4, 3},
-    {"fight over", kField, kFields, -1, -1, false, 4, 3},
+    {"fight", kBattle, 0, -1, -1, false, -1, 0},  // Random encounters: where the seed puts them.
+    {"fight over", kField, 0, -1, -1, false, -1, 0},
+    {"flee", kBattle, 0, -1, -1, false, -1, 0},
+    {"flee over", kField, 0, -1, -1, false, -1, 0},
     {"cavern", kField, kCavern, 15, 22, false, 5, 3},
     {"runes open", kField, kCavern, 14, 18, true, 6, 3},    // The rune door.
     {"plates", kField, kCavern, 25, 15, false, 6, 3},
     {"gate open", kField, kCavern, 25, 15, false, 7, 3},
     {"Sela joined", kField, kCavern, 14, 10, true, 8, 4},
-    {"golem", kBattle, kCavern, 14, 4, false, 9, 4},
-    {"lantern", kField, kCavern, 14, 4, false, 10, 4},
+    {"golem", kBattle, kCavern, 14, 6, false, 9, 4},  // Where it wakes; it steps down to fight.
+    {"lantern", kField, kCavern, 14, 6, false, 10, 4},
     {"escaped", kField, kFields, -1, -1, false, 10, 4},
     {"ending", kField, kVillage, 17, 10, true, 11, 4},      // The elder.
     {"title", kTitle, 0, -1, -1, false, -1, 0},
 };
 
-// The party the golem is meant for: every member at least this level when the fight begins.
-const std::map<int, int> kLevelsAtGolem = {{1, 4}, {2, 4}, {3, 4}, {4, 3}};
+// The party the golem is meant for, reached by a player who explores and fights what comes:
+// Arlen and Mira at level 2, Bram at 4 (he joins a seasoned knight), Sela at 1 (she joins at
+// the lake, just before); the automatic command wins with them.
+const std::map<int, int> kLevelsAtGolem = {{1, 2}, {2, 2}, {3, 4}, {4, 1}};
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -188,6 +195,12 @@ TEST_F(DemoWalkthrough, PlaysFromTheTitleThroughTheStoryBackToTheTitle) {
   const nlohmann::json saved = Dump("saved"), loaded = Dump("loaded");
   EXPECT_EQ(loaded["switches_on"], saved["switches_on"]);  // The save, loaded from the title's Continue.
   EXPECT_EQ(loaded["items"], saved["items"]);
+  // The boat: aboard at the pier, ashore on the islet, its chest opened, back on the pier.
+  EXPECT_TRUE(Dump("aboard")["party"]["aboard"].get<bool>());
+  EXPECT_FALSE(Dump("islet")["party"]["aboard"].get<bool>());
+  const nlohmann::json ashore = Dump("ashore");
+  EXPECT_FALSE(ashore["party"]["aboard"].get<bool>());
+  EXPECT_TRUE(ashore["items"].contains("16"));  // The islet chest's Power Seed.
   auto experience = [](const nlohmann::json& d) {
     int sum = 0;
     for (const nlohmann::json& a : d["actors"]) sum += a["exp"].get<int>();

@@ -153,7 +153,7 @@ def play(w):
     w.mark("menu")
     # The boat: the bell at the pier's end brings it, and it sails to the islet.
     w.walk(14, 21)
-    w.face(DOWN)
+    w.face(LEFT)  # Not toward the boat: the key would board it before the bell rings.
     w.talk(1)
     w.until(lambda d: d["party"]["aboard"] and not w.busy(d), step=10)
     w.mark("aboard")
@@ -217,7 +217,7 @@ def play(w):
     # Over the frozen lake: the golem wakes, and the fight for the lantern.
     w.walk(14, 6)
     w.settle()
-    w.walk(14, 4)
+    # The golem has stepped down to face the party.
     w.face(UP)
     w.hold("decision", 1, 10)
     w.until(lambda d: d["message"] and d["message"]["waiting"], step=10)
@@ -235,8 +235,9 @@ def play(w):
     w.walk(27, 29)
     w.until(lambda d: d["map_id"] == 1 and not w.busy(d), step=10)
     w.go_talk(17, 10)
+    w.until(lambda d: d["message"] and d["message"]["waiting"] and "playing" in " ".join(d["message"]["lines"]),
+            step=30, press="decision")
     w.mark("ending")
-    w.hold("decision", 1, 10)
-    w.until(scene_is(TITLE), step=30, limit=3000)
+    w.until(scene_is(TITLE), step=30, limit=3000, press="decision")
     w.idle(120)
     w.mark("title")

@@ -299,6 +299,20 @@ class Walk:
                 self.hold("decision", 1, 10)
                 self.until(lambda d: d["scene"] != BATTLE or d["battle"]["phase"] == 0, step=10, limit=3000)
                 self.idle(40)
+        elif name:
+            # A battle that matters: the automatic command every turn, so that the party heals
+            # and uses its skills; the decision key only for lines that wait for it.
+            command = True
+            while self.state()["scene"] == BATTLE:
+                if command:
+                    self.hold("down", 1, 10)
+                    self.hold("decision", 1, 10)
+                d = self.until(lambda d: d["scene"] != BATTLE or d["battle"]["phase"] == 0
+                               or (d["message"] and d["message"]["waiting"]), step=60, limit=1800)
+                command = d["scene"] == BATTLE and d["battle"]["phase"] == 0 and not d["message"]
+                if d["scene"] == BATTLE and not command:
+                    self.hold("decision", 1, 10)
+                self.idle(40)
         else:
             self.hold("down", 1, 10)
             self.until(lambda d: d["scene"] != BATTLE, step=300, limit=30000, press="decision", every=10)
@@ -406,8 +420,7 @@ class Walk:
                 stop = self.tick
             self.take_back(stop)
             self.last = None
-            self.until(lambda e: not e["party"]["moving"] or e["scene"] != FIELD or self.busy(e), step=4,
-                       limit=200)
+            self.idle(per_step + 2)  # The last step ends; the next look checks where it ended.
         raise Stuck("could not walk to %s" % ((x, y),))
 
     def face(self, direction):
