@@ -115,15 +115,23 @@ char32_t TOrlithCodePage::ToUnicode(std::string_view character) const {
 
 std::string TOrlithCodePage::FromUnicode(char32_t codePoint) const {
   if (codePoint == 0) return {};
-  for (int byte = 0; byte < 256; ++byte)
-    if (m_singles[byte] == codePoint) return std::string(1, static_cast<char>(byte));
-  for (int lead = 0; lead < 256; ++lead) {
-    if (m_leadRow[lead] < 0) continue;
-    for (int trail = 0; trail < 256; ++trail)
-      if (m_pairs[static_cast<size_t>(m_leadRow[lead]) * 256 + trail] == codePoint)
-        return {static_cast<char>(lead), static_cast<char>(trail)};
-  }
-  return {};
+  // The other direction through its own converter, so that no row of the table is built
+  // for it; only bytes that read back as the same character count.
+  iconv_t handle = iconv_open(CodePageConverterName(m_name).c_str(), "UTF-32LE");
+  if (handle == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1))) return {};
+  char input[4];
+  for (int k = 0; k < 4; ++k) input[k] = static_cast<char>((codePoint >> (8 * k)) & 0xFF);
+  char output[8];
+  char* in = input;
+  char* out = output;
+  size_t inLeft = sizeof input;
+  size_t outLeft = sizeof output;
+  const size_t result = iconv(handle, &in, &inLeft, &out, &outLeft);
+  iconv_close(handle);
+  if (result == static_cast<size_t>(-1) || inLeft != 0) return {};
+  std::string bytes(output, sizeof output - outLeft);
+  if (bytes.empty() || bytes.size() > 2 || ToUnicode(bytes) != codePoint) return {};
+  return bytes;
 }
 
 namespace {

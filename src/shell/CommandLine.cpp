@@ -53,6 +53,7 @@ const char* CommandLineUsage() {
          "  --input FILE          with --headless, scripted input: lines FROM[-TO] KEY[+KEY...]\n"
          "  --screenshot N:FILE   the screen at the end of tick N as a PNG (repeatable)\n"
          "  --dump-state FILE     the game state at exit as JSON\n"
+         "  --dump-state-at N:FILE  the game state at the end of tick N (repeatable)\n"
          "  --audio-out FILE      with --headless, everything played as a WAVE file\n"
          "  --soundfont FILE      the General MIDI soundfont for MIDI music\n"
          "  --help, --version\n";
@@ -97,12 +98,14 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     else if (argument == "--dump-state") line.DumpState = value();
     else if (argument == "--audio-out") line.AudioOut = value();
     else if (argument == "--soundfont") line.SoundFont = value();
-    else if (argument == "--screenshot") {
+    else if (argument == "--screenshot" || argument == "--dump-state-at") {
+      const bool screenshot = argument == "--screenshot";
       const std::string request = value();
       const size_t colon = request.find(':');
       if (colon == std::string::npos || colon + 1 == request.size())
-        throw ECommandLine("--screenshot needs N:FILE.png: " + request);
-      line.Screenshots.push_back({Number(argument, request.substr(0, colon), 1), request.substr(colon + 1)});
+        throw ECommandLine(argument + (screenshot ? " needs N:FILE.png: " : " needs N:FILE: ") + request);
+      (screenshot ? line.Screenshots : line.StateDumps)
+          .push_back({Number(argument, request.substr(0, colon), 1), request.substr(colon + 1)});
     } else {
       throw ECommandLine("unknown option: " + argument);
     }

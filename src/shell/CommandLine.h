@@ -15,10 +15,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A file written at the end of a frame tick: a screenshot or a state dump.
 struct TScreenshotRequest {
   uint64_t Tick = 0;
   std::string File;
 };
+using TStateDumpRequest = TScreenshotRequest;
 
 struct TCommandLine {
   // Words by position: "BattleTest"/"TestPlay", "HideTitle", "Window", the troop ID.
@@ -37,6 +39,7 @@ struct TCommandLine {
   std::string InputFile;
   std::vector<TScreenshotRequest> Screenshots;
   std::string DumpState;
+  std::vector<TStateDumpRequest> StateDumps;  // --dump-state-at, while the game runs.
   std::string AudioOut;
   std::string SoundFont;
   // The game's code page; empty: the game's talmor.ini "Encoding", else Shift-JIS.

@@ -114,8 +114,24 @@ std::string ChooseGameFolder(const TCommandLine& line) {
   return (ProgramFolder() / "games" / "demo").string();
 }
 
+// The message window while it shows: its lines, whether it waits for the player's key, and the
+// cursor of a choice or number input.
+nlohmann::ordered_json MessageState() {
+  const TRuxMessageWindow* window = MessageWindow;
+  if (!window || !window->IsVisible()) return nullptr;
+  nlohmann::ordered_json message;
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  for (const std::string& line : window->Lines) lines.push_back(ReadableGameText(line));
+  message["lines"] = lines;
+  message["waiting"] = window->IsActive() && window->TextComplete();
+  message["cursor"] = window->CursorActive ? nlohmann::ordered_json(window->Index) : nlohmann::ordered_json(nullptr);
+  message["digits"] = window->NumberDigits;
+  return message;
+}
+
 void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error) {
-  const nlohmann::ordered_json dump = GameStateDump(ticks, error);
+  nlohmann::ordered_json dump = GameStateDump(ticks, error);
+  dump["message"] = MessageState();
   std::ofstream file(path, std::ios::binary);
   // Game text in the dump is converted already; any byte that still is not UTF-8
   // becomes U+FFFD rather than ending the program without a dump.
@@ -300,6 +316,8 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
       WriteRgb565Png(request.File, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight,
                      (m_nullHost ? m_nullHost->LastPresented() : m_draw->LastPresented()).data(),
                      TOrlithBoard::kScreenWidth);
+  for (const TStateDumpRequest& request : m_line.StateDumps)
+    if (request.Tick == tick) WriteStateDump(request.File, tick, "");
   if (m_line.Frames && tick >= *m_line.Frames) {
     m_draw->Terminate();
     throw EOrlithDrawAbort();

@@ -14,7 +14,8 @@ TEST(CommandLine, WordsByPositionAndOptions) {
   const TCommandLine line = Parse({"TestPlay", "HideTitle", "Window", "--game", "/g", "--rtp=/r",
                                    "--headless", "--seed", "42", "--frames", "600", "--input", "in.txt",
                                    "--screenshot", "10:a.png", "--screenshot", "20:b:c.png",
-                                   "--dump-state", "d.json", "--audio-out", "o.wav"});
+                                   "--dump-state", "d.json", "--audio-out", "o.wav",
+                                   "--dump-state-at", "30:s30.json", "--dump-state-at=40:s:40.json"});
   EXPECT_EQ(line.Word(1), "TestPlay");
   EXPECT_EQ(line.Word(2), "HideTitle");
   EXPECT_EQ(line.Word(3), "Window");
@@ -30,6 +31,11 @@ TEST(CommandLine, WordsByPositionAndOptions) {
   EXPECT_EQ(line.Screenshots[1].File, "b:c.png");
   EXPECT_EQ(line.DumpState, "d.json");
   EXPECT_EQ(line.AudioOut, "o.wav");
+  ASSERT_EQ(line.StateDumps.size(), 2u);
+  EXPECT_EQ(line.StateDumps[0].Tick, 30u);
+  EXPECT_EQ(line.StateDumps[0].File, "s30.json");
+  EXPECT_EQ(line.StateDumps[1].Tick, 40u);
+  EXPECT_EQ(line.StateDumps[1].File, "s:40.json");
   EXPECT_FALSE(line.FullScreen.has_value());
 
   const TCommandLine battle = Parse({"--battle-test", "12", "--fullscreen", "--test-play", "--hide-title"});
@@ -52,6 +58,8 @@ TEST(CommandLine, BadCommandLines) {
       {"--screenshot", "10"},
       {"--screenshot", "x:a.png"},
       {"--screenshot", "5:"},
+      {"--dump-state-at", "0:s.json"},
+      {"--dump-state-at", "s.json"},
       {"--window=yes"},
       {"--audio-out", "o.wav"},  // Only headless runs write the mix...
       {"--input", "in.txt"},     // ...and take scripted keys.

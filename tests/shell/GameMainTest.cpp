@@ -89,7 +89,8 @@ protected:
 TEST_F(GameMain, HeadlessRunEndsNormallyAfterItsFrames) {
   // Test play without the title picture: no logos, and the title's menu fades in at once.
   EXPECT_EQ(Run({"TestPlay", "HideTitle", "--game", m_game.string(), "--headless", "--frames", "60",
-                 "--seed", "1", "--dump-state", Path("dump.json"), "--screenshot", "30:" + Path("shot.png")}),
+                 "--seed", "1", "--dump-state", Path("dump.json"), "--screenshot", "30:" + Path("shot.png"),
+                 "--dump-state-at", "45:" + Path("at45.json")}),
             0);
   const nlohmann::json dump = Dump();
   EXPECT_EQ(dump["ticks"], 60);
@@ -97,6 +98,12 @@ TEST_F(GameMain, HeadlessRunEndsNormallyAfterItsFrames) {
   // Its first pass fades in over 5 frames, then one pass per tick.
   EXPECT_EQ(dump["frame_count"], 35);
   EXPECT_TRUE(dump["error"].is_null());
+  // The dump asked for on the way: the same game 15 ticks earlier.
+  const nlohmann::json at45 = nlohmann::json::parse(ReadFile(m_root / "at45.json"));
+  EXPECT_EQ(at45["ticks"], 45);
+  EXPECT_EQ(at45["scene"], 6);
+  EXPECT_EQ(at45["frame_count"], 20);
+  EXPECT_TRUE(at45["error"].is_null());
   const std::string png = ReadFile(m_root / "shot.png");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");

@@ -72,6 +72,12 @@ def S():
     return Script()
 
 
+def gone(**condition):
+    """The page of an event that has left the scene: no graphic, nothing to run, and below the
+    characters, so that it never stands in the party's way."""
+    return page([{"Code": 0}], layer=0, **condition)
+
+
 def talk(*lines, face=None):
     s = S()
     if face is not None:
@@ -285,7 +291,7 @@ def village_events():
     s.msg("Mira joins the party!")
     add("Mira", 4, 7, [
         page(s.finish(), "Heroes", 1),
-        page([{"Code": 0}], actor=MIRA),
+        gone(actor=MIRA),
     ])
 
     # 10. The old knight who spars.
@@ -593,7 +599,7 @@ def field_events():
     s.msg("Bram joins the party!")
     add("Bram", 21, 13, [
         page(s.finish(), "Heroes", 2, direction=3),
-        page([{"Code": 0}], switch_a=BRAM_JOINED),
+        gone(switch_a=BRAM_JOINED),
     ])
 
     # 5. The ranger reads the ground and offers a charm against monsters.
@@ -708,9 +714,10 @@ def cavern_events():
     add("Scratches", 24, 20, [page(talk("Scratched into the rock:", "\"The runes answer to",
                                         "three, one, two.\""), layer=1)])
 
-    # 5. Falling rocks.
+    # 5. Falling rocks: a scare on the way in, a few points of damage, never a knock-out for a
+    # party fresh from the village (12 less a quarter of the defence, give or take a little).
     s = S().shake(4, 6, 6).sound("EnemyAttack")
-    s.add(10500, [0, 0, 40, 100, 0, 3, 1, DAMAGE])
+    s.add(10500, [0, 0, 12, 100, 0, 3, 1, DAMAGE])
     s.msg("Rocks fall from the ceiling!", "Everyone takes \\V[13] damage.")
     s.add(12320)
     add("Loose rocks", 15, 21, [page(s.finish(), trigger=1, layer=0)])
@@ -727,7 +734,7 @@ def cavern_events():
              .add(12330, [1, scratches, 1]))
     add("Rune door", 14, 18, [
         page(s.finish(), "Objects", OBJ_DOOR, direction=0, pattern=0, animation=4),
-        page([{"Code": 0}], switch_a=RUNES_OPEN),
+        gone(switch_a=RUNES_OPEN),
     ])
 
     # 7, 8. Boulders to push onto the two plates.
@@ -740,8 +747,9 @@ def cavern_events():
     boulders = (len(events) - 1, len(events))
 
     # 9. The puzzle: both plates covered opens the gate.
-    s = S().comment("Each frame: which events stand on the two plates?",
+    s = S().comment("Every few frames: which events stand on the two plates?",
                     "A boulder on each one solves the puzzle.")
+    s.wait(2)
     s.add(10920, [0, PLATE_A_AT[0], PLATE_A_AT[1], PLATE_A_EVENT])
     s.add(10920, [0, PLATE_B_AT[0], PLATE_B_AT[1], PLATE_B_EVENT])
 
@@ -750,12 +758,12 @@ def cavern_events():
         s.add(11750, [0, 5006, 5007])
         s.sound("Door")
         s.shake(3, 5, 10, 1)
-        s.switch(PUZZLE_SOLVED)
+        # The switch shows the event's empty page, which ends this list: the message first.
         s.msg("Both plates sink. Somewhere a gate opens.")
+        s.switch(PUZZLE_SOLVED)
 
     s.branch([1, PLATE_A_EVENT, 0, 0, 3],
              lambda s: s.branch([1, PLATE_B_EVENT, 0, 0, 3], solved))
-    s.wait(2)
     add("Plates", 0, 24, [
         page(s.finish(), trigger=4, layer=0),
         page([{"Code": 0}], layer=0, switch_a=PUZZLE_SOLVED),
@@ -775,7 +783,7 @@ def cavern_events():
     add("Gate", 14, 12, [
         page(talk("An iron gate. It will not budge."), "Objects", OBJ_DOOR, direction=0,
              pattern=0, animation=4),
-        page([{"Code": 0}], switch_a=PUZZLE_SOLVED),
+        gone(switch_a=PUZZLE_SOLVED),
     ])
 
     # 12. Sela by the lake: freezes it with the tome.
@@ -803,7 +811,7 @@ def cavern_events():
     s.branch([4, TOME_OF_ICE, 0], freeze, lambda s: s.msg("It must be somewhere in Mossvale."))
     add("Sela", 14, 10, [
         page(s.finish(), "Heroes", 3),
-        page([{"Code": 0}], actor=SELA),
+        gone(actor=SELA),
     ])
 
     # 13. The golem awakes: a scene with the camera, move routes and effects.
@@ -861,7 +869,7 @@ def cavern_events():
     add("Stone golem", 14, 3, [
         page([{"Code": 0}], "Objects", OBJ_GOLEM),
         page(s.finish(), "Objects", OBJ_GOLEM, switch_a=GOLEM_AWAKE),
-        page([{"Code": 0}], switch_a=BOSS_BEATEN),
+        gone(switch_a=BOSS_BEATEN),
     ])
 
     # 15. A warp crystal that returns to where the party entered the cave.
