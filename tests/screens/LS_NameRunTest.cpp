@@ -28,12 +28,8 @@ void WriteNameGame(const fs::path& folder) {
   const fs::path data = folder / "data";
   fs::create_directories(data);
   TRuxDataBase db;
-  db.Player().Get(1).Name = kShiftJisName;
-  db.System().StartParty = {1};
-  db.System().StartPartyCount = 1;
-  TMemoryStream dbStream;
-  db.SaveSections(dbStream, false);
-  WriteBytes(data / "$$$.b", dbStream.Bytes());
+  SetUpOneActor(db, kShiftJisName);
+  WriteDatabase(data, db);
   TRuxMapTree tree;
   SetUpOneMapTree(tree, "Registry", 5, 5);
   WriteTree(data, tree);

@@ -32,13 +32,9 @@ void WriteGame(const fs::path& folder) {
   const fs::path data = folder / "data";
   fs::create_directories(data);
   TRuxDataBase db;
-  db.Player().Get(1).Name = "Ren";
+  SetUpOneActor(db, "Ren");
   db.Player().Get(1).FaceName = "NoFace";
-  db.System().StartParty = {1};
-  db.System().StartPartyCount = 1;
-  TMemoryStream dbStream;
-  db.SaveSections(dbStream, false);
-  WriteBytes(data / "$$$.b", dbStream.Bytes());
+  WriteDatabase(data, db);
   TRuxMapTree tree;
   SetUpOneMapTree(tree, "Gallery", 5, 7);
   WriteTree(data, tree);

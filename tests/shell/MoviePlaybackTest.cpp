@@ -59,12 +59,8 @@ void WriteGame(const fs::path& folder) {
   fs::create_directories(data);
   const auto set = [](int variable, int value) { return Line(10220, 0, {0, variable, 0, 0, 0, value}); };
   TRuxDataBase db;
-  db.Player().Get(1).Name = "Ren";
-  db.System().StartParty = {1};
-  db.System().StartPartyCount = 1;
-  TMemoryStream dbStream;
-  db.SaveSections(dbStream, false);
-  WriteBytes(data / "$$$.b", dbStream.Bytes());
+  SetUpOneActor(db, "Ren");
+  WriteDatabase(data, db);
   TRuxMapTree tree;
   SetUpOneMapTree(tree, "Cinema", 5, 5);
   WriteTree(data, tree);
