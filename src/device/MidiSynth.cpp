@@ -70,7 +70,14 @@ void TMidiSynth::Load() {
     // Our own lock serialises every call; one core keeps rendering on the caller's thread.
     fluid_settings_setint(m_settings.get(), "synth.threadsafe-api", 0);
     fluid_settings_setint(m_settings.get(), "synth.cpu-cores", 1);
-    m_synth.reset(new_fluid_synth(m_settings.get()));
+    {
+      // The library fills its shared tables (default modulators, conversions) inside the
+      // first synthesizer's creation, and a second one created meanwhile would start
+      // before they are filled: a note would then play louder on one than on the other.
+      static std::mutex creation;
+      const std::lock_guard lock(creation);
+      m_synth.reset(new_fluid_synth(m_settings.get()));
+    }
     if (m_synth && fluid_synth_sfload(m_synth.get(), m_path.c_str(), 1) == FLUID_FAILED) m_synth.reset();
   }
   m_loaded = true;
