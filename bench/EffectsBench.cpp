@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/GameFolders.h"
 #include "device/PngWriter.h"
-#include "shell/GameFolders.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 

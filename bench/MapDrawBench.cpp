@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/GameFolders.h"
 #include "data/LD_ChipSet.h"
 #include "device/OrlithSheet.h"
 #include "graphics/GR_ChipSet.h"
 #include "graphics/GR_ChipSetView.h"
-#include "shell/GameFolders.h"
 
 namespace {
 

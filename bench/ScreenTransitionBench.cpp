@@ -2,8 +2,8 @@
 // picture recomputed from the old and new screens), against the 16.7 ms of a frame.
 #include <benchmark/benchmark.h>
 
-#include "shell/GameRandom.h"
-#include "shell/ScreenTransition.h"
+#include "base/GameRandom.h"
+#include "base/ScreenTransition.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/DataFileJson.h"
 #include "data/DataVerbs.h"
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "shell/IniFile.h"
+#include "base/IniFile.h"
 
 namespace {
 

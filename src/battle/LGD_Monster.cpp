@@ -7,18 +7,18 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "battle/LGD_Player.h"
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
+#include "base/GameRandom.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Skill.h"
 #include "data/Messages.h"
-#include "shell/GameFolders.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
-#include "shell/GamePictures.h"
 
 TRuxgMonster* RuxgMonster = nullptr;
 

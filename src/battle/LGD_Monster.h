@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/LGD_Unit.h"
 #include "data/Catalog.h"
 #include "device/OrlithSheet.h"
 #include "graphics/GR_Animation.h"
+#include "world/LGD_Unit.h"
 
 class TRuxMonsterItem;
 class TRuxMonsterActItem;

@@ -7,23 +7,24 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
+#include "base/GameRandom.h"
+#include "base/LS_Base.h"
+#include "base/ProgramFlags.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "interpreter/LGD_Scripter.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
-#include "shell/GameRandom.h"
-#include "shell/GameScenes.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
-#include "shell/GamePictures.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 

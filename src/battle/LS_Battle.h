@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/LS_Base.h"
 #include "device/OrlithSheet.h"
-#include "screens/GameMessage.h"
-#include "screens/GameWindows.h"
-#include "shell/LS_Base.h"
+#include "ui/GameMessage.h"
+#include "ui/GameWindows.h"
 
 class TRuxSystemGraphic;
 class TRuxgUnitItem;

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "base/GameRandom.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
-#include "battle/LGD_Unit.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Unit.h"
 
 namespace {
 

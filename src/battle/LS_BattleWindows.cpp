@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading and writing the database file and resetting its sections.
 #include "data/DataBaseObj.h"
-#include "shell/GameFolders.h"
+#include "base/GameFolders.h"
 
 #include <filesystem>
 

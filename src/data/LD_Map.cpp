@@ -1,11 +1,13 @@
 // Map files and their tile layers.
 #include "data/LD_Map.h"
-#include "shell/GameFolders.h"
+#include "base/GameFolders.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+TRuxMap* MapData = nullptr;
 
 int TRuxMapLayer::Tile(int x, int y) const {
   if (HorizontalWrap && m_width > 0) {

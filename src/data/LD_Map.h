@@ -116,3 +116,6 @@ protected:
 private:
   void DescribeLayer(const char* name, TRuxMapLayer& layer, TCatalogVarData& field, bool forReading);
 };
+
+// The one map object that holds the current map, set at start by the shell.
+extern TRuxMap* MapData;

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 
+#include "base/GameFolders.h"
 #include "data/Messages.h"
-#include "shell/GameFolders.h"
+
+TRuxMapTree* MapTree = nullptr;
 
 void TRuxEncountItem::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
   if (id == 1) field.DeclareInteger("TroopID", &TroopID, 0);

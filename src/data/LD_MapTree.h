@@ -97,3 +97,6 @@ public:
   int32_t SelectedMap = 0;
   TRuxMapStartLocation StartLocation;
 };
+
+// The map tree, loaded at start by the shell.
+extern TRuxMapTree* MapTree;

@@ -38,8 +38,8 @@
 #include <string>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "data/Catalog.h"
-#include "data/CodePage.h"
 
 using TJson = nlohmann::ordered_json;
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "data/LD_Animation.h"
+#include "device/Devices.h"
 #include "device/OrlithAudio.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
-#include "shell/GamePictures.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "shell/GameFolders.h"
-#include "shell/GamePictures.h"
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "data/LD_ChipSet.h"
-#include "shell/GameFolders.h"
-#include "shell/GamePictures.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "device/OrlithCodePage.h"
 #include "graphics/ProgramResources.h"
-#include "shell/GameFolders.h"
-#include "shell/GamePictures.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 
 #include <algorithm>
 
+#include "base/ProgramFlags.h"
 #include "data/LD_Map.h"
 #include "data/Messages.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "interpreter/EventCode.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"

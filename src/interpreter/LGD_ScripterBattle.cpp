@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Ground.h"
@@ -14,6 +13,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 

@@ -2,18 +2,18 @@
 // and jumps, comments, ending and calling lists, waits.
 #include <algorithm>
 
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Map.h"
 #include "data/Messages.h"
+#include "device/Devices.h"
 #include "device/OrlithAudio.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 
 namespace {

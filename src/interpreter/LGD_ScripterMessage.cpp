@@ -5,7 +5,7 @@
 #include "data/DataBaseObj.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
-#include "screens/GameMessage.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"

@@ -1,9 +1,9 @@
 // The name-entry command: hands the actor to the name-entry scene.
+#include "base/LS_Base.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
-#include "screens/GameMessage.h"
 #include "screens/LS_Name.h"
-#include "shell/GameScenes.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_System.h"
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::NameCommands() {

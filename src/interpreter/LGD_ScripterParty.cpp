@@ -2,19 +2,19 @@
 // timer, gold, items, and the key-input command.
 #include <algorithm>
 
-#include "device/MultiInput.h"
-#include "device/OrlithAudio.h"
+#include "base/GameRandom.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
-#include "world/LGD_Party.h"
+#include "device/Devices.h"
+#include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
-#include "shell/GameMain.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 

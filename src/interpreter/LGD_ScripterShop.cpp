@@ -1,9 +1,9 @@
 // The shop command: hands the goods and the outcome slot to the shop scene.
+#include "base/LS_Base.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
-#include "screens/GameMessage.h"
 #include "screens/LS_Shop.h"
-#include "shell/GameScenes.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_System.h"
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {

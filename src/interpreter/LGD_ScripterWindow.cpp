@@ -1,7 +1,7 @@
 // The message window as the interpreter sees it: whether a message is up, the
 // gates of the commands that open it, and the lines queued outside event lists.
 #include "interpreter/LGD_Scripter.h"
-#include "screens/GameMessage.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_System.h"
 
 bool TRuxgBaseScripter::MessageVisible() { return MessageWindow && MessageWindow->IsVisible(); }

@@ -8,10 +8,10 @@
 
 #include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"

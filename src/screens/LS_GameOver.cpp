@@ -1,12 +1,12 @@
 // The game-over scene: the picture, a key, and the soft reset back to the title.
 #include "screens/LS_GameOver.h"
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "data/DataBaseObj.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
-#include "shell/GamePictures.h"
 
 void TRuxGameOverScene::Reset() {
   TRuxScene::Reset();

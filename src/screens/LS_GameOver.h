@@ -1,8 +1,8 @@
 // The game-over scene: the game's game-over picture until a key, then a soft reset.
 #pragma once
 
+#include "base/LS_Base.h"
 #include "device/OrlithSheet.h"
-#include "shell/LS_Base.h"
 
 class TRuxGameOverScene : public TRuxScene {
 public:

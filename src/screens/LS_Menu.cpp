@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/LGD_Player.h"
+#include "base/LS_Base.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Skill.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "screens/LS_SaveFile.h"
-#include "shell/GameMain.h"
-#include "shell/GameScenes.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 #include "world/LS_Field.h"

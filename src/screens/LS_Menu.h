@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "screens/GameWindows.h"
-#include "shell/LS_Base.h"
+#include "base/LS_Base.h"
+#include "ui/GameWindows.h"
 
 class TRuxItemItem;
 class TRuxgPlayerItem;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "screens/LS_Menu.h"
-#include "shell/GameMain.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 
 namespace {

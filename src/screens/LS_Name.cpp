@@ -5,15 +5,15 @@
 #include <array>
 #include <tuple>
 
-#include "battle/LGD_Player.h"
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
-#include "shell/GamePictures.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/LS_Base.h"
 #include "device/OrlithSheet.h"
-#include "screens/GameWindows.h"
-#include "shell/LS_Base.h"
+#include "ui/GameWindows.h"
 
 // The name being typed: six slots of one character each, "__" for each free one, and
 // a steady cursor on the first free slot.

@@ -7,20 +7,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
+#include "base/LS_Base.h"
+#include "base/Warnings.h"
 #include "data/DataBaseObj.h"
 #include "data/Messages.h"
-#include "data/SaveData.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
-#include "shell/GameScenes.h"
-#include "shell/GamePictures.h"
-#include "shell/Warnings.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 namespace {
 

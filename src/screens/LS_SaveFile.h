@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "base/LS_Base.h"
 #include "device/OrlithSheet.h"
-#include "screens/GameWindows.h"
-#include "shell/LS_Base.h"
+#include "ui/GameWindows.h"
 
 class TRuxSystemGraphic;
 

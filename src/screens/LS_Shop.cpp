@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "screens/GameMessage.h"
-#include "screens/GameWindows.h"
-#include "shell/LS_Base.h"
+#include "base/LS_Base.h"
+#include "ui/GameMessage.h"
+#include "ui/GameWindows.h"
 
 class TRuxSystemGraphic;
 class TRuxgPlayerItem;

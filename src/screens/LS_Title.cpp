@@ -3,20 +3,21 @@
 
 #include <algorithm>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
+#include "base/LS_Base.h"
+#include "base/ProgramFlags.h"
 #include "data/Catalog.h"
 #include "data/DataBaseObj.h"
-#include "data/SaveData.h"
 #include "data/StreamUtils.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "graphics/ProgramResources.h"
 #include "screens/LS_SaveFile.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
-#include "shell/GameScenes.h"
 #include "world/LGD_System.h"
-#include "shell/GamePictures.h"
+#include "world/SaveData.h"
 
 namespace {
 

@@ -14,41 +14,32 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/LGD_Player.h"
+#include "base/CodePage.h"
+#include "base/GameFolders.h"
+#include "base/GameRandom.h"
+#include "base/IniFile.h"
+#include "base/ProgramFlags.h"
+#include "base/Warnings.h"
 #include "battle/LS_Battle.h"
-#include "data/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
-#include "screens/GameMessage.h"
 #include "shell/CommandLine.h"
-#include "shell/GameFolders.h"
-#include "shell/GameRandom.h"
 #include "shell/GameScenes.h"
-#include "shell/IniFile.h"
-#include "shell/Warnings.h"
-#include "data/SaveData.h"
+#include "shell/WorldState.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
-#include "world/WorldState.h"
-
-bool IsBattleTest = false;
-bool IsTestPlay = false;
-bool ShowLogos = true;
-bool ShowTitle = true;
-std::string BattleTestTroop;
-TOrlithDraw* OrlithDraw = nullptr;
-TMultiInput* MultiInput = nullptr;
-TOrlithAudio* OrlithAudio = nullptr;
-TRuxMapTree* MapTree = nullptr;
-TRuxMap* MapData = nullptr;
+#include "world/SaveData.h"
 
 namespace {
 

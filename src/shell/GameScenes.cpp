@@ -1,9 +1,9 @@
 // The nine scene objects and the frame loop that runs the current one.
 #include "shell/GameScenes.h"
 
-#include <array>
-
+#include "base/ProgramFlags.h"
 #include "battle/LS_Battle.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "screens/LS_Debug.h"
@@ -19,41 +19,31 @@
 
 namespace {
 
-std::array<std::unique_ptr<TRuxScene>, kSceneCount> scenes;
-
 constexpr int kBattleScene = 2;
 
 }  // namespace
-
-TRuxScene* SceneObject(int scene) {
-  return scene >= 0 && scene < kSceneCount ? scenes[scene].get() : nullptr;
-}
 
 void CreateScenes() {
   // Each scene joins here, in the order of its number, as it is built.
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
-  scenes[0] = std::move(field);
-  scenes[TRuxMenuScene::kSceneNumber] = std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic);
+  SetSceneObject(0, std::move(field));
+  SetSceneObject(TRuxMenuScene::kSceneNumber, std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic));
   auto battle = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
   BattleScene = battle.get();
-  scenes[TRuxBattleScene::kSceneNumber] = std::move(battle);
-  scenes[TRuxShopScene::kSceneNumber] = std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic);
-  scenes[TRuxNameScene::kSceneNumber] = std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic);
-  scenes[TRuxSaveFileScene::kSceneNumber] = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
-  scenes[TRuxTitleScene::kSceneNumber] = std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic);
-  scenes[TRuxGameOverScene::kSceneNumber] = std::make_unique<TRuxGameOverScene>();
-  scenes[TRuxDebugScene::kSceneNumber] = std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic);
+  SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(battle));
+  SetSceneObject(TRuxShopScene::kSceneNumber, std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxNameScene::kSceneNumber, std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>());
+  SetSceneObject(TRuxDebugScene::kSceneNumber, std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic));
 }
 
 void DestroyScenes() {
   FieldScene = nullptr;
   BattleScene = nullptr;
-  for (auto& scene : scenes) scene.reset();
-}
-
-void SetSceneObject(int scene, std::unique_ptr<TRuxScene> object) {
-  if (scene >= 0 && scene < kSceneCount) scenes[scene] = std::move(object);
+  for (int scene = 0; scene < kSceneCount; ++scene) SetSceneObject(scene, nullptr);
 }
 
 void OrlithDrawMain() {

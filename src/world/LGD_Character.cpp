@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/GameRandom.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "interpreter/LGD_Scripter.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Screen.h"

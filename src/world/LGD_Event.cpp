@@ -1,12 +1,11 @@
 // Map events at run time: page choice, triggers and autonomous movement.
 #include "world/LGD_Event.h"
 
+#include "base/GameRandom.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/Messages.h"
 #include "interpreter/LGD_Scripter.h"
-#include "shell/GameMain.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"

@@ -5,16 +5,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/GameFolders.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Party.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
-#include "world/LGD_Party.h"
 
 TRuxgMap* RuxgMap = nullptr;
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "shell/GameFolders.h"
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "world/LGD_Map.h"
-#include "shell/GamePictures.h"
 
 TRuxgPanorama* RuxgPanorama = nullptr;
 

@@ -6,15 +6,15 @@
 #include <limits>
 #include <memory>
 
-#include "battle/LGD_Player.h"
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
-#include "shell/GameFolders.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "shell/GamePictures.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "party figures are computed with a 64-bit mantissa");

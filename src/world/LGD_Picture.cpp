@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "data/InputLimits.h"
-#include "shell/GameFolders.h"
 #include "world/LGD_Screen.h"
-#include "shell/GamePictures.h"
 
 TRuxgPicture* RuxgPicture = nullptr;
 

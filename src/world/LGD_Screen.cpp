@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/GameRandom.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
 #include "data/Messages.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"

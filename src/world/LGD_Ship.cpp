@@ -7,7 +7,6 @@
 #include "data/LD_Ground.h"
 #include "data/LD_MapTree.h"
 #include "graphics/GR_CharSet.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"

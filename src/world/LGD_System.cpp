@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
+#include "base/GameFolders.h"
+#include "base/GamePictures.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
+#include "device/Devices.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
-#include "shell/GamePictures.h"
 
 TRuxgSystem* RuxgSystem = nullptr;
 

@@ -2,7 +2,6 @@
 #include "world/LGD_Teleport.h"
 
 #include "data/LD_MapTree.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/LS_Base.h"
 #include "graphics/GR_ChipSetView.h"
-#include "shell/LS_Base.h"
 
 class TRuxgCharacter;
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "base/GameRandom.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
-#include "world/WorldRig.h"
 #include "world/SilentAudioPort.h"
+#include "world/WorldRig.h"
 
 namespace battleactiontest {
 

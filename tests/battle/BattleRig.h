@@ -5,11 +5,11 @@
 
 #include <memory>
 
+#include "base/GameRandom.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 

@@ -8,15 +8,16 @@
 #include <vector>
 #include <set>
 
+#include "base/GameRandom.h"
+#include "base/ProgramFlags.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
+#include "device/Devices.h"
 #include "interpreter/ScripterRig.h"
 #include "screens/LS_Debug.h"
-#include "screens/GameMessage.h"
-#include "shell/GameMain.h"
-#include "shell/GameRandom.h"
 #include "shell/GameScenes.h"
+#include "ui/GameMessage.h"
+#include "world/LGD_Player.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/GameFolders.h"
 #include "graphics/TileFixture.h"
-#include "shell/GameFolders.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/GameFolders.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
-#include "data/LD_MapTree.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "device/OrlithBitmap.h"
 #include "device/PngWriter.h"
 #include "graphics/TileFixture.h"
 #include "graphics/TileRules.h"
-#include "shell/GameFolders.h"
 
 namespace {
 

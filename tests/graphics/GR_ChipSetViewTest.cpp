@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/GameFolders.h"
 #include "data/LD_ChipSet.h"
 #include "graphics/TileFixture.h"
 #include "graphics/TileRules.h"
-#include "shell/GameFolders.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "battle/LS_Battle.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
+#include "world/LGD_Player.h"
 
 namespace {
 

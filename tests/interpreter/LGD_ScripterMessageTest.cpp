@@ -7,7 +7,7 @@
 #include <string>
 
 #include "interpreter/ScripterRig.h"
-#include "screens/GameMessage.h"
+#include "ui/GameMessage.h"
 
 namespace {
 

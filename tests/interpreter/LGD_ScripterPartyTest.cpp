@@ -3,11 +3,11 @@
 
 #include <map>
 
-#include "interpreter/ScripterRig.h"
+#include "base/GameRandom.h"
 #include "battle/LGD_Monster.h"
-#include "battle/LGD_Player.h"
 #include "data/LD_Status.h"
-#include "shell/GameRandom.h"
+#include "interpreter/ScripterRig.h"
+#include "world/LGD_Player.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "battle/LGD_Player.h"
 #include "interpreter/ScripterRig.h"
+#include "world/LGD_Player.h"
 
 namespace {
 

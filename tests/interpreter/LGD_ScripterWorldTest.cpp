@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/ScripterRig.h"
-#include "screens/GameMessage.h"
+#include "ui/GameMessage.h"
 
 namespace {
 

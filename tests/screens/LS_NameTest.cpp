@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/LGD_Player.h"
+#include "base/GameFolders.h"
 #include "data/DataBaseObj.h"
 #include "device/OrlithCodePage.h"
 #include "graphics/SystemGraphicRig.h"
-#include "shell/GameFolders.h"
 #include "shell/ShellRig.h"
+#include "world/LGD_Player.h"
 #include "world/SilentAudioPort.h"
 
 namespace {

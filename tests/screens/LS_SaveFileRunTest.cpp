@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "data/SaveData.h"
 #include "fixtures/MovementGame.h"
 #include "fixtures/PlayerRun.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 #include "world/WorldRig.h"
 
 namespace fs = std::filesystem;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "data/SaveRig.h"
+#include "base/Warnings.h"
 #include "graphics/SystemGraphicRig.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
-#include "shell/Warnings.h"
+#include "world/SaveRig.h"
 #include "world/SilentAudioPort.h"
 
 namespace {

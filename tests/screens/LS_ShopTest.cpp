@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "battle/LGD_Player.h"
 #include "interpreter/LGD_Scripter.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 
 namespace {

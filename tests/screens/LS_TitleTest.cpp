@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/GameFolders.h"
 #include "data/DataBaseObj.h"
 #include "data/StreamUtils.h"
 #include "device/PngWriter.h"
@@ -14,7 +15,6 @@
 #include "graphics/SystemGraphicRig.h"
 #include "screens/LS_GameOver.h"
 #include "screens/LS_Title.h"
-#include "shell/GameFolders.h"
 #include "shell/ShellRig.h"
 
 namespace fs = std::filesystem;

@@ -5,13 +5,14 @@
 #include <functional>
 #include <memory>
 
+#include "base/LS_Base.h"
+#include "base/ProgramFlags.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
-#include "shell/GameMain.h"
 #include "shell/GameScenes.h"
-#include "shell/LS_Base.h"
 #include "world/LGD_System.h"
 
 struct TShellRig {

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/GameRandom.h"
 #include "data/LD_Event.h"
 #include "data/Messages.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_Event.h"
 #include "world/MovementRig.h"
 

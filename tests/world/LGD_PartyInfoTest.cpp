@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "base/GameFolders.h"
 #include "battle/BattleRig.h"
 #include "data/DataBaseObj.h"
 #include "device/PngWriter.h"
-#include "shell/GameFolders.h"
 #include "world/LGD_PartyInfo.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/GameRandom.h"
+#include "base/GameRandom.h"
 #include "world/LGD_Party.h"
 #include "world/MovementRig.h"
 

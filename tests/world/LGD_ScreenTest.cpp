@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/GameRandom.h"
 #include "data/LD_Animation.h"
 #include "data/Messages.h"
-#include "data/SaveRig.h"
-#include "shell/GameRandom.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Picture.h"
+#include "world/SaveRig.h"
 #include "world/WorldRig.h"
 
 namespace {

@@ -11,22 +11,22 @@
 #include <memory>
 #include <string>
 
+#include "base/GameFolders.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/SaveData.h"
+#include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
-#include "shell/GameFolders.h"
-#include "shell/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/SaveData.h"
 
 namespace worldtest {
 

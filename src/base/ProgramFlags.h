@@ -1,0 +1,13 @@
+// Program-wide flags, set once at start from the command line by the shell and read
+// by the scenes.
+#pragma once
+
+#include <string>
+
+extern bool IsBattleTest;
+extern bool IsTestPlay;
+// Cleared by the title scene once it has shown the logos.
+extern bool ShowLogos;
+extern bool ShowTitle;
+// Word 4 of the command line (or --battle-test): the troop of a battle test.
+extern std::string BattleTestTroop;
