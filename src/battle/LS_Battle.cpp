@@ -525,14 +525,14 @@ bool TRuxBattleScene::ChooseFromList(TRuxWindow& window, const std::function<boo
 }
 
 bool TRuxBattleScene::ChooseItemTarget(int itemId) {
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   TRuxgUnitActItem& action = Actor->Action;
-  if (item.Type == TRuxItemItem::kMedicine) {
+  if (item.Type == TRuxItemRecord::kMedicine) {
     if (item.Scope == 0) return ChooseAllyTarget();
     action.TargetKind = TRuxgUnitActItem::kAllActors;
     return true;
   }
-  if (item.Type == TRuxItemItem::kSpecial) return ChooseSkillTarget(item.SkillID);
+  if (item.Type == TRuxItemRecord::kSpecial) return ChooseSkillTarget(item.SkillID);
   action.TargetKind = TRuxgUnitActItem::kNoTarget;
   return true;
 }

@@ -491,9 +491,9 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
 }
 
 void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
-  const TRuxItemItem& item = DataBase->Item().Get(unit.Action.ItemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(unit.Action.ItemId);
   RuxgPartyInfo->CountItemUse(item.ID);
-  const bool special = item.Type == TRuxItemItem::kSpecial;
+  const bool special = item.Type == TRuxItemRecord::kSpecial;
   if (!special || !item.UseSkillMessages) {
     SetLine(0, unit.GetName() + "  " + item.Name + Term(kTermItemUse));
     MessageLine = 1;
@@ -504,12 +504,12 @@ void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
       UseSkill(unit);
     else
       SkillEffects(unit);
-  } else if (item.Type == TRuxItemItem::kMedicine) {
+  } else if (item.Type == TRuxItemRecord::kMedicine) {
     RuxgSystem->PlaySystemSound(ssItemUse);
     Pause(20, 60);
     if (unit.Action.TargetKind == TRuxgUnitActItem::kOneActor || unit.Action.TargetKind == TRuxgUnitActItem::kAllActors)
       ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { MedicineOnTarget(unit, target); });
-  } else if (item.Type == TRuxItemItem::kSwitch) {
+  } else if (item.Type == TRuxItemRecord::kSwitch) {
     RuxgSystem->PlaySystemSound(ssItemUse);
     RuxgSystem->SetSwitch(item.SwitchID, 1);
     Pause(20, 60);
@@ -517,7 +517,7 @@ void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
 }
 
 void TRuxBattleScene::MedicineOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
-  const TRuxItemItem& item = DataBase->Item().Get(unit.Action.ItemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(unit.Action.ItemId);
   ClearFromLine();
   if (item.IncapacitatedOnly && target.Hp > 0) return;
   if (!item.UsableBy(target.ID)) return;

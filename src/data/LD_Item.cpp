@@ -3,7 +3,7 @@
 
 #include "data/Messages.h"
 
-void TRuxItemItem::Clear() {
+void TRuxItemRecord::Clear() {
   Name.clear();
   Description.clear();
   Type = kOrdinary;
@@ -32,7 +32,7 @@ void TRuxItemItem::Clear() {
   StateChance = 0;
 }
 
-void TRuxItemItem::DescribeField(int id, TCatalogVarData& field, bool forReading) {
+void TRuxItemRecord::DescribeField(int id, TCatalogVarData& field, bool forReading) {
   switch (id) {
   case 1: field.DeclareString("Name", &Name, true); break;
   case 2: field.DeclareString("Description", &Description, true); break;
@@ -84,14 +84,14 @@ void TRuxItemItem::DescribeField(int id, TCatalogVarData& field, bool forReading
   }
 }
 
-void TRuxItemItem::LoadFromStream(TMemoryStream& stream) {
+void TRuxItemRecord::LoadFromStream(TMemoryStream& stream) {
   TCatalogItem::LoadFromStream(stream);
   Actors.Loaded();
   States.Loaded();
   Attributes.Loaded();
 }
 
-TRuxItemItem& TRuxItem::Get(int32_t id) const {
-  if (TRuxItemItem* item = Find(id)) return *item;
+TRuxItemRecord& TRuxItem::Get(int32_t id) const {
+  if (TRuxItemRecord* item = Find(id)) return *item;
   throw ERuxError(Msg::kInvalidItem);
 }

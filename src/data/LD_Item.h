@@ -7,7 +7,8 @@
 #include "data/Catalog.h"
 #include "data/RecordLists.h"
 
-class TRuxItemItem final : public TCatalogItem {
+// One item of the database.
+class TRuxItemRecord final : public TCatalogItem {
 public:
   // Values of Type.
   enum : uint8_t {
@@ -49,7 +50,7 @@ public:
   TRuxByteList Attributes{0, TRuxByteList::TShrink::ToAttributes};
   int32_t StateChance;
 
-  explicit TRuxItemItem(int32_t id) : TCatalogItem(id) { Clear(); }
+  explicit TRuxItemRecord(int32_t id) : TCatalogItem(id) { Clear(); }
   void Clear() override;
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
   void LoadFromStream(TMemoryStream& stream) override;
@@ -70,7 +71,7 @@ private:
 };
 
 // Lookups raise "Invalid Item".
-class TRuxItem final : public TRuxBoundedCatalog<TRuxItemItem> {
+class TRuxItem final : public TRuxBoundedCatalog<TRuxItemRecord> {
 public:
-  TRuxItemItem& Get(int32_t id) const;
+  TRuxItemRecord& Get(int32_t id) const;
 };

@@ -75,7 +75,7 @@ public:
 
   // The frame loop; runs from Run until it returns or unwinds.
   std::function<void()> OnMain;
-  // The main form's own close handler (it may still draw and present).
+  // The program's own close handler (it may still draw and present).
   std::function<void()> OnCloseQuery;
   // Around every WaitFrame, with the tick number counted from 1; they may throw
   // EOrlithDrawReset or, after Terminate, EOrlithDrawAbort.

@@ -281,11 +281,11 @@ std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxEventScriptLine& line) {
 // The equipment command: the item goes to its slot, or to the second weapon
 // slot of a two-weapon fighter whose first hand is taken by a one-handed weapon.
 void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   int slot = item.EquipSlot();
   if (slot < 0) return;
   if (slot == 0 && actor.HasTwoWeapons() && actor.EquipmentAt(1) == 0 && actor.EquipmentAt(0) != 0) {
-    const TRuxItemItem* first = DataBase->Item().Find(actor.EquipmentAt(0));
+    const TRuxItemRecord* first = DataBase->Item().Find(actor.EquipmentAt(0));
     if (first && first->EquipSlot() == 0 && !first->IsTwoHanded() && !item.IsTwoHanded()) slot = 1;
   }
   actor.Equip(slot, itemId);

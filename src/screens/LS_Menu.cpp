@@ -74,9 +74,9 @@ void SetRows(TRuxWindow& panel, int itemWidth) {
 
 }  // namespace
 
-// ---- TRuxMenuStatusWindow1 ----
+// ---- TRuxPartyPanel ----
 
-void TRuxMenuStatusWindow1::OpenPanel() {
+void TRuxPartyPanel::OpenPanel() {
   Open(88, 0, 232, 240, false);
   SetRows(*this, 160);
   Refresh();
@@ -101,14 +101,14 @@ void TRuxMenuStatusWindow1::OpenPanel() {
   }
 }
 
-void TRuxMenuStatusWindow1::Draw() {
+void TRuxPartyPanel::Draw() {
   TRuxWindow::Draw();
   if (IsOpen()) DrawFaces(*this);
 }
 
-// ---- TRuxMenuStatusWindow2 ----
+// ---- TRuxTargetPanel ----
 
-void TRuxMenuStatusWindow2::OpenPanel() {
+void TRuxTargetPanel::OpenPanel() {
   NameHeader.OpenAndRefresh(0, 0, 136, 32, false);
   ValueHeader.OpenAndRefresh(0, 32, 136, 32, false);
   Open(136, 0, 184, 240, false);
@@ -116,7 +116,7 @@ void TRuxMenuStatusWindow2::OpenPanel() {
   WriteMembers();
 }
 
-void TRuxMenuStatusWindow2::WriteMembers() {
+void TRuxTargetPanel::WriteMembers() {
   Refresh();
   for (int a = 0; a < PartySize(); ++a) {
     const TRuxgPlayerItem& member = *RuxgPartyInfo->Member(a);
@@ -134,24 +134,24 @@ void TRuxMenuStatusWindow2::WriteMembers() {
   }
 }
 
-void TRuxMenuStatusWindow2::SetWholePartyCursor() {
+void TRuxTargetPanel::SetWholePartyCursor() {
   CursorHeight = kRow * PartySize() - 10;
   ItemCount = 1;
 }
 
-void TRuxMenuStatusWindow2::Close() {
+void TRuxTargetPanel::Close() {
   NameHeader.Close();
   ValueHeader.Close();
   TRuxWindow::Close();
 }
 
-void TRuxMenuStatusWindow2::Update() {
+void TRuxTargetPanel::Update() {
   NameHeader.Update();
   ValueHeader.Update();
   TRuxWindow::Update();
 }
 
-void TRuxMenuStatusWindow2::Draw() {
+void TRuxTargetPanel::Draw() {
   NameHeader.Draw();
   ValueHeader.Draw();
   TRuxWindow::Draw();
@@ -240,9 +240,9 @@ void TRuxMenuScene::FadeToItemTarget() {
   ItemIndex = ItemWindow.Index;
   ItemWindow.Close();
   TargetPanel.OpenPanel();
-  const TRuxItemItem& item = DataBase->Item().Get(UsedItem);
-  if (item.Type == TRuxItemItem::kMedicine && item.Scope == 1) TargetPanel.SetWholePartyCursor();
-  if (item.Type == TRuxItemItem::kSpecial) {
+  const TRuxItemRecord& item = DataBase->Item().Get(UsedItem);
+  if (item.Type == TRuxItemRecord::kMedicine && item.Scope == 1) TargetPanel.SetWholePartyCursor();
+  if (item.Type == TRuxItemRecord::kSpecial) {
     const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
     if (skill.Scope == 4) TargetPanel.SetWholePartyCursor();
     if (skill.Scope == 2) {
@@ -365,7 +365,7 @@ void TRuxMenuScene::UpdateItemList() {
   }
   if (!Pressed(InputButton::Decision) || ItemWindow.Index >= ItemWindow.ItemCount) return;
   const int id = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
-  const TRuxItemItem& item = DataBase->Item().Get(id);
+  const TRuxItemRecord& item = DataBase->Item().Get(id);
   if (!RuxgPartyInfo->ItemUsableNow(id)) {
     Sound(ssBuzzer);
     return;
@@ -373,16 +373,16 @@ void TRuxMenuScene::UpdateItemList() {
   UsedItem = id;
   Sound(ssDecision);
   switch (item.Type) {
-  case TRuxItemItem::kMedicine:
-  case TRuxItemItem::kSkillBook:
-  case TRuxItemItem::kSeed:
+  case TRuxItemRecord::kMedicine:
+  case TRuxItemRecord::kSkillBook:
+  case TRuxItemRecord::kSeed:
     FadeToItemTarget();
     break;
-  case TRuxItemItem::kSpecial:
+  case TRuxItemRecord::kSpecial:
     UsedSkill = item.SkillID;
     StartSkill();
     break;
-  case TRuxItemItem::kSwitch:
+  case TRuxItemRecord::kSwitch:
     RuxgPartyInfo->CountItemUse(id);
     RuxgSystem->SetSwitch(item.SwitchID, 1);
     if (RuxgMap) RuxgMap->Events.RefreshAll();
@@ -402,7 +402,7 @@ void TRuxMenuScene::UpdateItemTarget() {
     return;
   }
   if (!Pressed(InputButton::Decision)) return;
-  if (DataBase->Item().Get(UsedItem).Type == TRuxItemItem::kSpecial) {
+  if (DataBase->Item().Get(UsedItem).Type == TRuxItemRecord::kSpecial) {
     if (RuxgPartyInfo->QuantityOf(UsedItem) <= 0) Sound(ssBuzzer);
     else if (UseSkill()) RewriteTargets();
     return;
@@ -428,18 +428,18 @@ void TRuxMenuScene::RewriteTargets() {
 
 bool TRuxMenuScene::UseItem() {
   if (RuxgPartyInfo->QuantityOf(UsedItem) <= 0) return false;
-  const TRuxItemItem& item = DataBase->Item().Get(UsedItem);
-  if (item.Type == TRuxItemItem::kMedicine && item.Scope == 1) {
+  const TRuxItemRecord& item = DataBase->Item().Get(UsedItem);
+  if (item.Type == TRuxItemRecord::kMedicine && item.Scope == 1) {
     bool any = false;
     for (int a = 0; a < PartySize(); ++a) any = ApplyMedicine(item, *RuxgPartyInfo->Member(a)) || any;
     return any;
   }
   TRuxgPlayerItem* member = RuxgPartyInfo->Member(TargetPanel.Index);
   if (!member) return false;
-  return item.Type == TRuxItemItem::kMedicine ? ApplyMedicine(item, *member) : ApplyToMember(item, *member);
+  return item.Type == TRuxItemRecord::kMedicine ? ApplyMedicine(item, *member) : ApplyToMember(item, *member);
 }
 
-bool TRuxMenuScene::ApplyMedicine(const TRuxItemItem& item, TRuxgPlayerItem& member) {
+bool TRuxMenuScene::ApplyMedicine(const TRuxItemRecord& item, TRuxgPlayerItem& member) {
   if (!item.UsableBy(member.ID)) return false;
   if (item.IncapacitatedOnly && member.Hp != 0) return false;
   const int32_t before = member.Hp;
@@ -458,14 +458,14 @@ bool TRuxMenuScene::ApplyMedicine(const TRuxItemItem& item, TRuxgPlayerItem& mem
   return did;
 }
 
-bool TRuxMenuScene::ApplyToMember(const TRuxItemItem& item, TRuxgPlayerItem& member) {
+bool TRuxMenuScene::ApplyToMember(const TRuxItemRecord& item, TRuxgPlayerItem& member) {
   if (!item.UsableBy(member.ID) || member.Hp <= 0) return false;
-  if (item.Type == TRuxItemItem::kSkillBook) {
+  if (item.Type == TRuxItemRecord::kSkillBook) {
     if (member.KnowsSkill(item.SkillID)) return false;
     member.LearnSkill(item.SkillID);
     return true;
   }
-  if (item.Type != TRuxItemItem::kSeed) return false;
+  if (item.Type != TRuxItemRecord::kSeed) return false;
   const int32_t gains[] = {item.MaxHpGain, item.MaxSpGain,  item.AttackGain,
                            item.DefenseGain, item.SpiritGain, item.AgilityGain};
   for (int k = 0; k < 6; ++k) member.ChangeParameter(k, gains[k]);
@@ -589,7 +589,7 @@ void TRuxMenuScene::StartSkill() {
   }
 }
 
-TRuxgPlayerItem* TRuxMenuScene::ItemUser(const TRuxItemItem& item) {
+TRuxgPlayerItem* TRuxMenuScene::ItemUser(const TRuxItemRecord& item) {
   TRuxgPlayerItem* best = nullptr;
   for (int a = 0; a < PartySize(); ++a) {
     TRuxgPlayerItem* member = RuxgPartyInfo->Member(a);

@@ -6,11 +6,11 @@
 #include "base/LS_Base.h"
 #include "ui/GameWindows.h"
 
-class TRuxItemItem;
+class TRuxItemRecord;
 class TRuxgPlayerItem;
 
 // Every party member in a 58-pixel row with face, level, condition, experience, HP and SP.
-class TRuxMenuStatusWindow1 : public TRuxWindow {
+class TRuxPartyPanel : public TRuxWindow {
 public:
   using TRuxWindow::TRuxWindow;
 
@@ -20,9 +20,9 @@ public:
 };
 
 // The party as targets of an item, beside a name header and a value header.
-class TRuxMenuStatusWindow2 : public TRuxWindow {
+class TRuxTargetPanel : public TRuxWindow {
 public:
-  explicit TRuxMenuStatusWindow2(TRuxSystemGraphic& graphic)
+  explicit TRuxTargetPanel(TRuxSystemGraphic& graphic)
       : TRuxWindow(graphic), NameHeader(graphic), ValueHeader(graphic) {}
 
   TRuxWindow NameHeader;
@@ -53,10 +53,10 @@ class TRuxEquipWindow;
 
 // The actor's attack, defense, spirit and agility as they are, and beside them, while
 // the candidate list chooses, as they would be with the candidate under its cursor.
-class TRuxEquipSubWindow1 : public TRuxWindow {
+class TRuxEquipParameterWindow : public TRuxWindow {
 public:
   // The owner outlives the panel; the panel reads its actor and its list cursor.
-  TRuxEquipSubWindow1(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
+  TRuxEquipParameterWindow(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
       : TRuxWindow(graphic), m_owner(owner) {}
 
   // Takes the actor's present values as the old ones and writes the whole panel.
@@ -72,9 +72,9 @@ private:
 };
 
 // The five slots with the names of the items in them; its cursor picks the slot.
-class TRuxEquipSubWindow2 : public TRuxWindow {
+class TRuxEquipSlotWindow : public TRuxWindow {
 public:
-  TRuxEquipSubWindow2(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
+  TRuxEquipSlotWindow(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
       : TRuxWindow(graphic), m_owner(owner) {}
 
   void DrawItem(int x, int y, int index) override;
@@ -99,8 +99,8 @@ public:
   int32_t SavedEquipment[5] = {};
   int32_t PreviewIndex = -1;
   TRuxHelpWindow HelpWindow;
-  TRuxEquipSubWindow1 ParameterWindow;
-  TRuxEquipSubWindow2 SlotWindow;
+  TRuxEquipParameterWindow ParameterWindow;
+  TRuxEquipSlotWindow SlotWindow;
 
   void OpenFor(int actorId);
   // The candidates of Slot from the top, or none for an actor whose equipment is fixed.
@@ -142,20 +142,20 @@ public:
   // A medicine on one member: whether it did anything. Nothing for an actor that may not
   // use it, nor for a member with HP left when it works only on incapacitated targets; a
   // revived member gets the item's recovery on top of the 1 HP of revival.
-  static bool ApplyMedicine(const TRuxItemItem& item, TRuxgPlayerItem& member);
+  static bool ApplyMedicine(const TRuxItemRecord& item, TRuxgPlayerItem& member);
   // A skill book or a seed on one member (who must be allowed the item and have HP).
-  static bool ApplyToMember(const TRuxItemItem& item, TRuxgPlayerItem& member);
+  static bool ApplyToMember(const TRuxItemRecord& item, TRuxgPlayerItem& member);
   // A skill from a user on one target: whether it did anything. A revived target gets the
   // skill's recovery on top of the 1 HP of revival.
   static bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
   // Who uses a special item's skill: the member of highest level (the first on a tie)
   // who may use the item and can act; null when nobody can.
-  static TRuxgPlayerItem* ItemUser(const TRuxItemItem& item);
+  static TRuxgPlayerItem* ItemUser(const TRuxItemRecord& item);
 
   TRuxWindow CommandWindow;
   TRuxGoldWindow GoldWindow;
-  TRuxMenuStatusWindow1 PartyPanel;
-  TRuxMenuStatusWindow2 TargetPanel;
+  TRuxPartyPanel PartyPanel;
+  TRuxTargetPanel TargetPanel;
   TRuxItemWindow ItemWindow;
   TRuxSkillWindow SkillWindow;
   TRuxTeleportWindow TeleportWindow;

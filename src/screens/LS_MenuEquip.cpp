@@ -41,9 +41,9 @@ void ReadParameters(const TRuxgPlayerItem& actor, int32_t (&values)[4]) {
 
 }  // namespace
 
-// ---- TRuxEquipSubWindow1 ----
+// ---- TRuxEquipParameterWindow ----
 
-void TRuxEquipSubWindow1::Refresh() {
+void TRuxEquipParameterWindow::Refresh() {
   TRuxWindow::Refresh();
   const TRuxgPlayerItem& actor = m_owner.Actor();
   ReadParameters(actor, OldValues);
@@ -57,7 +57,7 @@ void TRuxEquipSubWindow1::Refresh() {
   WriteNewValues();
 }
 
-void TRuxEquipSubWindow1::WriteNewValues() {
+void TRuxEquipParameterWindow::WriteNewValues() {
   WindowSheet.CopyRect(kNewValueStrip.Left, kNewValueStrip.Top, kNewValueStrip, FrameSheet);
   ContentSheet.FillRect(kNewValueStrip, 0);
   if (!m_owner.CursorActive) return;
@@ -69,9 +69,9 @@ void TRuxEquipSubWindow1::WriteNewValues() {
   }
 }
 
-// ---- TRuxEquipSubWindow2 ----
+// ---- TRuxEquipSlotWindow ----
 
-void TRuxEquipSubWindow2::DrawItem(int x, int y, int index) {
+void TRuxEquipSlotWindow::DrawItem(int x, int y, int index) {
   const TRuxgPlayerItem& actor = m_owner.Actor();
   int term = kArmorTerm + index - 2;
   if (index == 0 || (index == 1 && actor.HasTwoWeapons())) term = kWeaponTerm;

@@ -38,13 +38,13 @@ int ShopBuyLimit(int32_t gold, int32_t price, int held) {
 
 int32_t ShopSellPrice(int32_t price) { return price / 2; }
 
-bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemItem& item) {
-  if (item.Type == TRuxItemItem::kShield && actor.HasTwoWeapons()) return false;
+bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemRecord& item) {
+  if (item.Type == TRuxItemRecord::kShield && actor.HasTwoWeapons()) return false;
   return item.Actors.Count() < actor.ID || item.UsableBy(actor.ID);
 }
 
 int ShopEquipMark(TRuxgPlayerItem& actor, int itemId) {
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   int mark = actor.HasEquipped(itemId) ? 3 : 1;
   std::array<int, 5> saved{};
   for (int slot = 0; slot < 5; ++slot) saved[size_t(slot)] = actor.EquipmentAt(slot);
@@ -80,7 +80,7 @@ void TRuxShopBuyItemWindow::Refresh() {
 void TRuxShopBuyItemWindow::DrawItem(int x, int y, int index) {
   if (index < 0 || index >= int(Goods.size())) return;
   const int itemId = Goods[size_t(index)];
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   const bool refused = RuxgPartyInfo->Gold < item.Price || RuxgPartyInfo->QuantityOf(itemId) >= kShopMaxHeld;
   const int color = refused ? kGreyColor : 0;
   DrawText(x, y, false, color, item.Name);
@@ -102,7 +102,7 @@ void TRuxShopSellItemWindow::Refresh() {
 
 void TRuxShopSellItemWindow::DrawItem(int x, int y, int index) {
   if (index < 0 || index >= RuxgPartyInfo->ItemKindCount) return;
-  const TRuxItemItem& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(index));
+  const TRuxItemRecord& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(index));
   const int color = item.Price <= 0 ? kGreyColor : 0;
   DrawText(x, y, false, color, item.Name);
   DrawText(x + 120, y, false, color, Format(": %2d", RuxgPartyInfo->ItemCountAt(index)));
@@ -114,7 +114,7 @@ void TRuxShopItemNumberWindow::Refresh() {
   TRuxWindow::Refresh();
   if (ItemId <= 0) return;
   ComposeItem(0, true);
-  const TRuxItemItem& item = DataBase->Item().Get(ItemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(ItemId);
   const int32_t unit = Selling ? ShopSellPrice(item.Price) : item.Price;
   const std::string& currency = DataBase->Vocabulary().Term(kCurrencyTerm);
   const int shift = 6 * int(currency.size());
@@ -324,7 +324,7 @@ void TRuxShopScene::UpdateList(TRuxWindow& list, int selected, bool buying) {
   if (Pressed(trigger, InputButton::Decision)) {
     bool allowed = false;
     if (now != 0) {
-      const TRuxItemItem& item = DataBase->Item().Get(now);
+      const TRuxItemRecord& item = DataBase->Item().Get(now);
       allowed = buying ? RuxgPartyInfo->Gold >= item.Price && RuxgPartyInfo->QuantityOf(now) != kShopMaxHeld
                        : item.Price != 0;
     }
@@ -410,7 +410,7 @@ void TRuxShopScene::DrawParty(int itemId) {
   if (!board || !RuxgMap) return;
   TRuxCharSetGraphic& cache = RuxgMap->CharSetGraphic();
   const int frames = RuxgSystem->FrameCount;
-  const TRuxItemItem* item = itemId != 0 ? &DataBase->Item().Get(itemId) : nullptr;
+  const TRuxItemRecord* item = itemId != 0 ? &DataBase->Item().Get(itemId) : nullptr;
   for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k) {
     TRuxgPlayerItem& actor = *RuxgPartyInfo->Member(k);
     const bool usable = !item || ShopCanUse(actor, *item);

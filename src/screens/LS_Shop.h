@@ -11,7 +11,7 @@
 
 class TRuxSystemGraphic;
 class TRuxgPlayerItem;
-class TRuxItemItem;
+class TRuxItemRecord;
 
 // The most of one item the party may hold; a purchase never goes beyond it.
 inline constexpr int kShopMaxHeld = 99;
@@ -23,7 +23,7 @@ int ShopBuyLimit(int32_t gold, int32_t price, int held);
 int32_t ShopSellPrice(int32_t price);
 // Whether the actor may use or wear the item: its actor list allows the actor (an
 // actor past the list is allowed) and it is not a shield for a two-weapon fighter.
-bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemItem& item);
+bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemRecord& item);
 // The mark over a member for a piece of equipment: 0 stronger, 1 no change,
 // 2 weaker, 3 already worn (unless the trial changes the sum). The actor's slots are
 // tried and restored.

@@ -131,7 +131,7 @@ void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& 
 }
 
 // Everything the running program owns, built in start-up order; the destructor frees it
-// in the order of the main form's destruction, clearing each program-wide reference.
+// in the order written in the destructor, clearing each program-wide reference.
 class TGameProgram {
 public:
   TGameProgram(const TCommandLine& line, TScriptedInput script)
@@ -143,9 +143,12 @@ public:
 private:
   std::string CheckGameFolder();
   std::string CheckRuntimePackage();
-  void FormCreate();
-  void FormShow();
-  void FormCloseQuery();
+  // The host (a window, or none when headless), the display device and its handlers.
+  void OpenDisplay();
+  // Audio, input, map tree, database, game state, message window and scenes.
+  void LoadGame();
+  // The display's close handler: both pages black, audio released.
+  void CloseDisplay();
   void OnTickBegin(uint64_t tick);
   void OnTickEnd(uint64_t tick);
   int Finish(const std::string& error);
@@ -217,7 +220,7 @@ std::string TGameProgram::CheckRuntimePackage() {
   return message;
 }
 
-void TGameProgram::FormCreate() {
+void TGameProgram::OpenDisplay() {
   if (m_line.Headless) {
     auto nullHost = std::make_unique<TOrlithNullHost>();
     m_nullHost = nullHost.get();
@@ -242,12 +245,12 @@ void TGameProgram::FormCreate() {
   m_draw->SetTitle(ReadableGameText(settings.ReadString("TALMOR", "GameTitle", "Untitled")));
   m_draw->OnReadableText = ReadableMessage;
   m_draw->OnMain = OrlithDrawMain;
-  m_draw->OnCloseQuery = [this] { FormCloseQuery(); };
+  m_draw->OnCloseQuery = [this] { CloseDisplay(); };
   m_draw->OnTickBegin = [this](uint64_t tick) { OnTickBegin(tick); };
   m_draw->OnTickEnd = [this](uint64_t tick) { OnTickEnd(tick); };
 }
 
-void TGameProgram::FormShow() {
+void TGameProgram::LoadGame() {
   m_draw->Present();
   m_audio = std::make_unique<TOrlithAudio>(m_line.Headless ? TOrlithAudio::TMode::Headless
                                                            : TOrlithAudio::TMode::Device);
@@ -283,7 +286,7 @@ void TGameProgram::FormShow() {
   CreateScenes();
 }
 
-void TGameProgram::FormCloseQuery() {
+void TGameProgram::CloseDisplay() {
   // Both pages of a flipping display end black.
   for (int page = 0; page < 2; ++page) {
     if (TOrlithBoard* board = m_draw->ScreenBoard()) board->Clear();
@@ -330,14 +333,14 @@ int TGameProgram::Run() {
   if (const std::string missing = CheckGameFolder(); !missing.empty()) return Finish(missing);
   if (const std::string missing = CheckRuntimePackage(); !missing.empty()) return Finish(missing);
   try {
-    FormCreate();
+    OpenDisplay();
   } catch (const std::exception& error) {
     // No window to show the message in.
     std::fprintf(stderr, "%s\n", ReadableMessage(error.what()).c_str());
     return Finish(error.what());
   }
   try {
-    FormShow();
+    LoadGame();
   } catch (const std::exception& error) {
     m_draw->ShowError(error.what());
     m_draw->Close();

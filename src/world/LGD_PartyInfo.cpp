@@ -259,15 +259,15 @@ bool TRuxgPartyInfo::HasItem(int itemId) const { return QuantityOf(itemId) > 0 |
 
 bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
   if (itemId == 0 || !RuxgSystem) return false;
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   switch (RuxgSystem->Scene) {
   case TRuxgSystem::kSceneMenu: {
     switch (item.Type) {
-    case TRuxItemItem::kMedicine:
-    case TRuxItemItem::kSkillBook:
-    case TRuxItemItem::kSeed: return true;
-    case TRuxItemItem::kSwitch: return item.UsableOnMap;
-    case TRuxItemItem::kSpecial: break;
+    case TRuxItemRecord::kMedicine:
+    case TRuxItemRecord::kSkillBook:
+    case TRuxItemRecord::kSeed: return true;
+    case TRuxItemRecord::kSwitch: return item.UsableOnMap;
+    case TRuxItemRecord::kSpecial: break;
     default: return false;
     }
     const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
@@ -294,9 +294,9 @@ bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
   }
   case TRuxgSystem::kSceneBattle:
     switch (item.Type) {
-    case TRuxItemItem::kMedicine: return !item.OutsideBattleOnly;
-    case TRuxItemItem::kSwitch: return item.UsableInBattle;
-    case TRuxItemItem::kSpecial: {
+    case TRuxItemRecord::kMedicine: return !item.OutsideBattleOnly;
+    case TRuxItemRecord::kSwitch: return item.UsableInBattle;
+    case TRuxItemRecord::kSpecial: {
       const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
       return skill.Type == TRuxSkillItem::kNormal || (skill.Type == TRuxSkillItem::kSwitch && skill.UsableInBattle);
     }

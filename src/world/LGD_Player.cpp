@@ -294,27 +294,27 @@ int32_t TRuxgPlayerItem::MaxSp() const {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{Curve(1)} + MaxSpBonus, 0, 999));
 }
 
-int32_t TRuxgPlayerItem::EquippedParameter(int parameter, int32_t bonus, int32_t TRuxItemItem::*itemBonus) const {
+int32_t TRuxgPlayerItem::EquippedParameter(int parameter, int32_t bonus, int32_t TRuxItemRecord::*itemBonus) const {
   int64_t value = int64_t{Curve(parameter)} + bonus;
   for (uint16_t item : Equipment)
     if (item != 0) value += DataBase->Item().Get(item).*itemBonus;  // Whatever its type.
   return static_cast<int32_t>(std::clamp<int64_t>(value, 1, 999));
 }
 
-int32_t TRuxgPlayerItem::BaseAttack() const { return EquippedParameter(2, AttackBonus, &TRuxItemItem::AttackBonus); }
+int32_t TRuxgPlayerItem::BaseAttack() const { return EquippedParameter(2, AttackBonus, &TRuxItemRecord::AttackBonus); }
 int32_t TRuxgPlayerItem::BaseDefense() const {
-  return EquippedParameter(3, DefenseBonus, &TRuxItemItem::DefenseBonus);
+  return EquippedParameter(3, DefenseBonus, &TRuxItemRecord::DefenseBonus);
 }
-int32_t TRuxgPlayerItem::BaseSpirit() const { return EquippedParameter(4, SpiritBonus, &TRuxItemItem::SpiritBonus); }
+int32_t TRuxgPlayerItem::BaseSpirit() const { return EquippedParameter(4, SpiritBonus, &TRuxItemRecord::SpiritBonus); }
 int32_t TRuxgPlayerItem::BaseAgility() const {
-  return EquippedParameter(5, AgilityBonus, &TRuxItemItem::AgilityBonus);
+  return EquippedParameter(5, AgilityBonus, &TRuxItemRecord::AgilityBonus);
 }
 
 template <class TVisit>
 void TRuxgPlayerItem::ForEachWeapon(TVisit visit) const {
   for (int slot = 0; slot <= 1; ++slot) {
     if (Equipment[slot] == 0) continue;
-    const TRuxItemItem& item = DataBase->Item().Get(Equipment[slot]);
+    const TRuxItemRecord& item = DataBase->Item().Get(Equipment[slot]);
     if (item.IsWeapon()) visit(item);
   }
 }
@@ -323,7 +323,7 @@ template <class TVisit>
 void TRuxgPlayerItem::ForEachArmor(TVisit visit) const {
   for (uint16_t id : Equipment) {
     if (id == 0) continue;
-    const TRuxItemItem& item = DataBase->Item().Get(id);
+    const TRuxItemRecord& item = DataBase->Item().Get(id);
     if (item.IsArmor()) visit(item);
   }
 }
@@ -332,7 +332,7 @@ int TRuxgPlayerItem::AttributeRank(int attribute) const {
   bool weaker = false;
   for (uint16_t id : Equipment) {
     if (id == 0) continue;
-    const TRuxItemItem& item = DataBase->Item().Get(id);
+    const TRuxItemRecord& item = DataBase->Item().Get(id);
     weaker = weaker || (!item.IsWeapon() && item.HasAttribute(attribute));
   }
   return std::clamp(Record().AttributeRank(attribute) + (weaker ? 1 : 0), 0, 4);
@@ -342,13 +342,13 @@ int TRuxgPlayerItem::StateRank(int state) const { return Record().StateRank(stat
 
 bool TRuxgPlayerItem::AttackHasAttribute(int attribute) const {
   bool has = false;
-  ForEachWeapon([&](const TRuxItemItem& weapon) { has = has || weapon.HasAttribute(attribute); });
+  ForEachWeapon([&](const TRuxItemRecord& weapon) { has = has || weapon.HasAttribute(attribute); });
   return has;
 }
 
 int32_t TRuxgPlayerItem::AttackStateChance(int state) const {
   int32_t chance = 0;
-  ForEachWeapon([&](const TRuxItemItem& weapon) {
+  ForEachWeapon([&](const TRuxItemRecord& weapon) {
     if (weapon.HasState(state)) chance = std::max(chance, weapon.StateChance);
   });
   return chance;
@@ -356,7 +356,7 @@ int32_t TRuxgPlayerItem::AttackStateChance(int state) const {
 
 int32_t TRuxgPlayerItem::StateResistChance(int state) const {
   int32_t chance = 0;
-  ForEachArmor([&](const TRuxItemItem& armor) {
+  ForEachArmor([&](const TRuxItemRecord& armor) {
     if (armor.HasState(state)) chance = std::max(chance, armor.StateChance);
   });
   return chance;
@@ -369,7 +369,7 @@ double TRuxgPlayerItem::CriticalChance() const {
   long double chance = record.CanCritical && record.CriticalChance != 0 ? 100.0L / record.CriticalChance : 0.0L;
   int32_t bonus = 0;
   bool armed = false;
-  ForEachWeapon([&](const TRuxItemItem& weapon) {
+  ForEachWeapon([&](const TRuxItemRecord& weapon) {
     bonus = armed ? std::max(bonus, weapon.CriticalBonus) : weapon.CriticalBonus;
     armed = true;
   });
@@ -379,7 +379,7 @@ double TRuxgPlayerItem::CriticalChance() const {
 int32_t TRuxgPlayerItem::HitRate() const {
   int32_t rate = 0;
   bool armed = false;
-  ForEachWeapon([&](const TRuxItemItem& weapon) {
+  ForEachWeapon([&](const TRuxItemRecord& weapon) {
     rate = armed ? std::max(rate, weapon.HitRate) : weapon.HitRate;
     armed = true;
   });
@@ -388,37 +388,37 @@ int32_t TRuxgPlayerItem::HitRate() const {
 
 bool TRuxgPlayerItem::StrongDefense() const { return Record().StrongDefense; }
 
-bool TRuxgPlayerItem::AnyWeapon(bool TRuxItemItem::*flag) const {
+bool TRuxgPlayerItem::AnyWeapon(bool TRuxItemRecord::*flag) const {
   bool any = false;
-  ForEachWeapon([&](const TRuxItemItem& weapon) { any = any || weapon.*flag; });
+  ForEachWeapon([&](const TRuxItemRecord& weapon) { any = any || weapon.*flag; });
   return any;
 }
 
-bool TRuxgPlayerItem::AnyArmor(bool TRuxItemItem::*flag) const {
+bool TRuxgPlayerItem::AnyArmor(bool TRuxItemRecord::*flag) const {
   bool any = false;
-  ForEachArmor([&](const TRuxItemItem& armor) { any = any || armor.*flag; });
+  ForEachArmor([&](const TRuxItemRecord& armor) { any = any || armor.*flag; });
   return any;
 }
 
-bool TRuxgPlayerItem::FirstStrike() const { return AnyWeapon(&TRuxItemItem::Preemptive); }
-bool TRuxgPlayerItem::AttackTwice() const { return AnyWeapon(&TRuxItemItem::AttackTwice); }
-bool TRuxgPlayerItem::AttackAll() const { return AnyWeapon(&TRuxItemItem::AttackAll); }
-bool TRuxgPlayerItem::IgnoreEvasion() const { return AnyWeapon(&TRuxItemItem::IgnoreEvasion); }
-bool TRuxgPlayerItem::PreventCritical() const { return AnyArmor(&TRuxItemItem::PreventCritical); }
-bool TRuxgPlayerItem::RaiseEvasion() const { return AnyArmor(&TRuxItemItem::RaiseEvasion); }
-bool TRuxgPlayerItem::HalfSpCost() const { return AnyArmor(&TRuxItemItem::HalfSpCost); }
-bool TRuxgPlayerItem::NoTerrainDamage() const { return AnyArmor(&TRuxItemItem::NoTerrainDamage); }
+bool TRuxgPlayerItem::FirstStrike() const { return AnyWeapon(&TRuxItemRecord::Preemptive); }
+bool TRuxgPlayerItem::AttackTwice() const { return AnyWeapon(&TRuxItemRecord::AttackTwice); }
+bool TRuxgPlayerItem::AttackAll() const { return AnyWeapon(&TRuxItemRecord::AttackAll); }
+bool TRuxgPlayerItem::IgnoreEvasion() const { return AnyWeapon(&TRuxItemRecord::IgnoreEvasion); }
+bool TRuxgPlayerItem::PreventCritical() const { return AnyArmor(&TRuxItemRecord::PreventCritical); }
+bool TRuxgPlayerItem::RaiseEvasion() const { return AnyArmor(&TRuxItemRecord::RaiseEvasion); }
+bool TRuxgPlayerItem::HalfSpCost() const { return AnyArmor(&TRuxItemRecord::HalfSpCost); }
+bool TRuxgPlayerItem::NoTerrainDamage() const { return AnyArmor(&TRuxItemRecord::NoTerrainDamage); }
 
 int32_t TRuxgPlayerItem::WeaponSpCost() const {
   int32_t cost = 0;
-  ForEachWeapon([&](const TRuxItemItem& weapon) { cost += weapon.SpCost; });
+  ForEachWeapon([&](const TRuxItemRecord& weapon) { cost += weapon.SpCost; });
   return cost;
 }
 
 bool TRuxgPlayerItem::CanUseItem(int itemId) const {
   if (itemId == 0) return false;
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
-  if (item.Type != TRuxItemItem::kMedicine && !item.UsableBy(ID)) return false;
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
+  if (item.Type != TRuxItemRecord::kMedicine && !item.UsableBy(ID)) return false;
   return RuxgPartyInfo && RuxgPartyInfo->ItemUsableNow(itemId);
 }
 
@@ -616,13 +616,13 @@ int TRuxgPlayerItem::EquipmentAt(int slot) const {
   return slot >= 0 && slot < kSlotCount ? Equipment[slot] : 0;
 }
 
-bool TRuxgPlayerItem::FitsSlot(int slot, const TRuxItemItem& item) const {
+bool TRuxgPlayerItem::FitsSlot(int slot, const TRuxItemRecord& item) const {
   switch (slot) {
-  case 0: return item.Type == TRuxItemItem::kWeapon;
-  case 1: return item.Type == (HasTwoWeapons() ? TRuxItemItem::kWeapon : TRuxItemItem::kShield);
-  case 2: return item.Type == TRuxItemItem::kArmor;
-  case 3: return item.Type == TRuxItemItem::kHelmet;
-  case 4: return item.Type == TRuxItemItem::kAccessory;
+  case 0: return item.Type == TRuxItemRecord::kWeapon;
+  case 1: return item.Type == (HasTwoWeapons() ? TRuxItemRecord::kWeapon : TRuxItemRecord::kShield);
+  case 2: return item.Type == TRuxItemRecord::kArmor;
+  case 3: return item.Type == TRuxItemRecord::kHelmet;
+  case 4: return item.Type == TRuxItemRecord::kAccessory;
   default: return true;
   }
 }
@@ -630,7 +630,7 @@ bool TRuxgPlayerItem::FitsSlot(int slot, const TRuxItemItem& item) const {
 bool TRuxgPlayerItem::CanEquip(int slot, int itemId) const {
   if (itemId == 0) return true;
   if (itemId > DataBase->Item().Count()) return false;
-  const TRuxItemItem& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   return item.UsableBy(ID) && FitsSlot(slot, item);
 }
 
@@ -669,7 +669,7 @@ int TRuxgPlayerItem::EquippableCount(int slot) const {
   int count = 1;  // The empty choice.
   if (slot < 0 || slot >= kSlotCount || !RuxgPartyInfo) return count;
   for (int i = 0; i < RuxgPartyInfo->ItemKindCount; ++i) {
-    const TRuxItemItem& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(i));
+    const TRuxItemRecord& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(i));
     if (item.UsableBy(ID) && FitsSlot(slot, item)) ++count;
   }
   return count;
@@ -679,7 +679,7 @@ int TRuxgPlayerItem::EquippableAt(int slot, int n) const {
   if (slot < 0 || slot >= kSlotCount || !RuxgPartyInfo) return 0;
   for (int i = 0; i < RuxgPartyInfo->ItemKindCount; ++i) {
     const int id = RuxgPartyInfo->ItemIDAt(i);
-    const TRuxItemItem& item = DataBase->Item().Get(id);
+    const TRuxItemRecord& item = DataBase->Item().Get(id);
     if (item.UsableBy(ID) && FitsSlot(slot, item) && n-- == 0) return id;
   }
   return 0;

@@ -163,16 +163,16 @@ private:
   const TRuxPlayerItem* FindRecord() const;
   int Curve(int parameter) const;
   // Curve + bonus + the given item bonus of every equipped item, within 1..999.
-  int32_t EquippedParameter(int parameter, int32_t bonus, int32_t TRuxItemItem::*itemBonus) const;
+  int32_t EquippedParameter(int parameter, int32_t bonus, int32_t TRuxItemRecord::*itemBonus) const;
   // Calls visit(item) for each equipped weapon (slots 0 and 1) or armor piece.
   template <class TVisit>
   void ForEachWeapon(TVisit visit) const;
   template <class TVisit>
   void ForEachArmor(TVisit visit) const;
   // Some equipped weapon, or armor piece, has the flag set.
-  bool AnyWeapon(bool TRuxItemItem::*flag) const;
-  bool AnyArmor(bool TRuxItemItem::*flag) const;
-  bool FitsSlot(int slot, const TRuxItemItem& item) const;
+  bool AnyWeapon(bool TRuxItemRecord::*flag) const;
+  bool AnyArmor(bool TRuxItemRecord::*flag) const;
+  bool FitsSlot(int slot, const TRuxItemRecord& item) const;
   void ApplyTwoHandRule(int slot, bool raw);
   void LowerToMaxima();
 };

@@ -148,7 +148,7 @@ protected:
   TRuxgMonsterItem& Bat() { return *RuxgMonster->Items(1); }
   TRuxMonsterItem& SlimeRecord() { return rig.dataBase.Monster().Get(1); }
   TRuxSkillItem& Skill(int id) { return *rig.dataBase.Skill().GetOrCreate(id); }
-  TRuxItemItem& Item(int id) { return *rig.dataBase.Item().GetOrCreate(id); }
+  TRuxItemRecord& Item(int id) { return *rig.dataBase.Item().GetOrCreate(id); }
   const std::array<std::string, 4>& Lines() const { return battle->MessageLines.Lines; }
 
   // A skill whose effect is exactly `effect` (no influences, no variance).

@@ -145,8 +145,8 @@ TEST_F(BattleAction, VarianceSpreadsTwoFifthsOfTheBase) {
 }
 
 TEST_F(BattleAction, CriticalTriplesChargeDoublesAndTheChargeIsSpent) {
-  TRuxItemItem& sword = Item(1);
-  sword.Type = TRuxItemItem::kWeapon;
+  TRuxItemRecord& sword = Item(1);
+  sword.Type = TRuxItemRecord::kWeapon;
   Hero().SetEquipmentRaw(0, 1);
   SlimeRecord().MaxHp = 5000;
   Slime().AddState(kSleep);
@@ -210,8 +210,8 @@ TEST_F(BattleAction, MissesDependOnAgilityUnlessTheTargetCannotAct) {
   }
 
   // A weapon that ignores evasion keeps the plain miss chance of its hit rate.
-  TRuxItemItem& spear = Item(1);
-  spear.Type = TRuxItemItem::kWeapon;
+  TRuxItemRecord& spear = Item(1);
+  spear.Type = TRuxItemRecord::kWeapon;
   spear.HitRate = 50;
   spear.IgnoreEvasion = true;
   Hero().SetEquipmentRaw(0, 1);
@@ -283,7 +283,7 @@ TEST_F(BattleAction, ActionsThatCanNoLongerHappenDoNothing) {
   Hero().Action.Clear();
   Hero().Action.Kind = Act::kItem;
   Hero().Action.ItemId = 1;  // Not held.
-  Item(1).Type = TRuxItemItem::kMedicine;
+  Item(1).Type = TRuxItemRecord::kMedicine;
   battle->ExecuteAction(Hero());
   EXPECT_EQ(battle->Frames, 0);
   EXPECT_EQ(Hero().StateCounter(kPoison), 1);  // Not even the state turn.
@@ -378,8 +378,8 @@ TEST_F(BattleAction, SkillShowsItsMessagesPaysAndStrikes) {
   EXPECT_EQ(battle->Frames, 4 + 40 + 40 + 4 + 40 + 20);
 
   // Half SP cost rounds up; a skill that cannot succeed shows its failure term.
-  TRuxItemItem& ring = Item(2);
-  ring.Type = TRuxItemItem::kAccessory;
+  TRuxItemRecord& ring = Item(2);
+  ring.Type = TRuxItemRecord::kAccessory;
   ring.HalfSpCost = true;
   Hero().SetEquipmentRaw(4, 2);
   Hero().Sp = 10;
@@ -486,8 +486,8 @@ TEST_F(BattleAction, StatesTakeByRankAndResistance) {
   EXPECT_EQ(Lines()[0], "Slime is still poisoned.");
 
   // Armor that resists half of the time, on an actor of rank A.
-  TRuxItemItem& charm = Item(3);
-  charm.Type = TRuxItemItem::kAccessory;
+  TRuxItemRecord& charm = Item(3);
+  charm.Type = TRuxItemRecord::kAccessory;
   charm.States.Set(kPoison, 1);
   charm.StateChance = 50;
   Hero().SetEquipmentRaw(4, 3);
@@ -514,9 +514,9 @@ TEST_F(BattleAction, StatesTakeByRankAndResistance) {
 }
 
 TEST_F(BattleAction, MedicineHealsRevivesAndIsUsedUp) {
-  TRuxItemItem& potion = Item(4);
+  TRuxItemRecord& potion = Item(4);
   potion.Name = "Potion";
-  potion.Type = TRuxItemItem::kMedicine;
+  potion.Type = TRuxItemRecord::kMedicine;
   potion.Uses = 1;
   potion.HpAmount = 20;
   potion.SpPercent = 50;
@@ -537,9 +537,9 @@ TEST_F(BattleAction, MedicineHealsRevivesAndIsUsedUp) {
   EXPECT_EQ(log.Sounds, std::vector<std::string>{"Item"});
 
   // A revival medicine works on the fallen only and brings them to its amount.
-  TRuxItemItem& feather = Item(5);
+  TRuxItemRecord& feather = Item(5);
   feather.Name = "Feather";
-  feather.Type = TRuxItemItem::kMedicine;
+  feather.Type = TRuxItemRecord::kMedicine;
   feather.IncapacitatedOnly = true;
   feather.HpPercent = 50;
   feather.States.Set(1, 1);
@@ -614,7 +614,7 @@ TEST_F(BattleAction, ActorAttackWaitsForEachWeaponAnimation) {
   }
   rig.dataBase.Player().Get(1).TwoWeapons = true;
   for (int id = 1; id <= 2; ++id) {
-    Item(id).Type = TRuxItemItem::kWeapon;
+    Item(id).Type = TRuxItemRecord::kWeapon;
     Item(id).Animation = id;
   }
   SlimeRecord().MaxHp = 5000;
@@ -663,9 +663,9 @@ TEST_F(BattleAction, SwitchSkillsAndItemsTurnTheirSwitchOn) {
   EXPECT_EQ(log.Sounds, std::vector<std::string>{"Bell"});
   EXPECT_EQ(battle->Frames, 4 + 60);
 
-  TRuxItemItem& lever = Item(6);
+  TRuxItemRecord& lever = Item(6);
   lever.Name = "Lever";
-  lever.Type = TRuxItemItem::kSwitch;
+  lever.Type = TRuxItemRecord::kSwitch;
   lever.SwitchID = 8;
   RuxgPartyInfo->AddItem(6, 1);
   Hero().Action.Clear();
@@ -685,9 +685,9 @@ TEST_F(BattleAction, SpecialItemCastsItsSkillWithoutItsCost) {
   sleep.States.Set(kSleep, 1);
   rig.dataBase.Status().Get(kSleep).MonsterMessage = " falls asleep.";
   rig.dataBase.Status().Get(kSleep).InflictChance[1] = 100;
-  TRuxItemItem& flute = Item(7);
+  TRuxItemRecord& flute = Item(7);
   flute.Name = "Flute";
-  flute.Type = TRuxItemItem::kSpecial;
+  flute.Type = TRuxItemRecord::kSpecial;
   flute.SkillID = 3;
   RuxgPartyInfo->AddItem(7, 2);
   Hero().Sp = 0;

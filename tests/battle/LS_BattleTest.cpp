@@ -224,8 +224,8 @@ TEST(BattleScene, TheActorsCommandsFillTheirActions) {
   skill.Name = "Cheer";
   skill.Scope = 4;
   RuxgPlayer->Get(1).LearnSkill(1);
-  TRuxItemItem& medicine = rig.dataBase.Item().Get(1);
-  medicine.Type = TRuxItemItem::kMedicine;
+  TRuxItemRecord& medicine = rig.dataBase.Item().Get(1);
+  medicine.Type = TRuxItemRecord::kMedicine;
   medicine.Scope = 1;
   RuxgPartyInfo->AddItem(1, 1);
   rig.Run(1);

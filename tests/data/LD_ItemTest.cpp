@@ -9,7 +9,7 @@ using Bytes = std::vector<uint8_t>;
 }  // namespace
 
 TEST(LD_Item, DefaultItemHasKnownBytes) {
-  TRuxItemItem item(1);
+  TRuxItemRecord item(1);
   const Bytes expected = {0x03, 0x01, 0x00,  // type
                           0x0F, 0x01, 0x00,  // two-handed
                           0x1F, 0x01, 0x00,  // medicine scope
@@ -22,10 +22,10 @@ TEST(LD_Item, DefaultItemHasKnownBytes) {
 }
 
 TEST(LD_Item, ActorListIsWrittenWholeAndReadsOneOutsideIt) {
-  TRuxItemItem item(1);
+  TRuxItemRecord item(1);
   item.Actors.Entries() = {1, 0, 1, 1};
   item.States.Entries() = {0, 1, 0};
-  TRuxItemItem copy(1);
+  TRuxItemRecord copy(1);
   copy.LoadFromBytes(item.SaveToBytes());
   EXPECT_EQ(copy.Actors.Entries(), (Bytes{1, 0, 1, 1}));  // Trailing 1s kept.
   EXPECT_EQ(copy.States.Entries(), (Bytes{0, 1}));
@@ -36,7 +36,7 @@ TEST(LD_Item, ActorListIsWrittenWholeAndReadsOneOutsideIt) {
 }
 
 TEST(LD_Item, DerivedQueries) {
-  TRuxItemItem item(1);
+  TRuxItemRecord item(1);
   struct Case { uint8_t type; uint8_t twoHanded; int slot; bool weapon, armor, twoHands; };
   const Case cases[] = {
       {0, 0, -1, false, false, false}, {1, 0, 0, true, false, false}, {1, 1, 0, true, false, true},
@@ -55,9 +55,9 @@ TEST(LD_Item, DerivedQueries) {
 }
 
 TEST(LD_Item, MedicineWithoutScopeChunkHealsOneAlly) {
-  TRuxItemItem item(1);
+  TRuxItemRecord item(1);
   item.LoadFromBytes({0x03, 0x01, 0x06, 0x20, 0x01, 0x32, 0x00});
-  EXPECT_EQ(item.Type, TRuxItemItem::kMedicine);
+  EXPECT_EQ(item.Type, TRuxItemRecord::kMedicine);
   EXPECT_EQ(item.HpPercent, 50);
   EXPECT_EQ(item.Scope, 0);
   EXPECT_EQ(item.Uses, 1);
@@ -78,7 +78,7 @@ TEST(LD_Item, GetRaisesInvalidItem) {
 
 // Every scalar field against the item table: chunk, default, always written.
 TEST(LD_Item, FieldsHaveTheirChunksAndDefaults) {
-  using R = TRuxItemItem;
+  using R = TRuxItemRecord;
   using namespace recordcheck;
   ExpectTable<R>([] { return R(1); },
                  {Text(1, &R::Name), Text(2, &R::Description), Block(3, &R::Type, 0),

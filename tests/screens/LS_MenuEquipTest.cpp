@@ -18,17 +18,17 @@ class MenuEquipment : public menutest::MainMenu {
 protected:
   void SetUp() override {
     MainMenu::SetUp();
-    auto make = [this](int id, uint8_t type, const char* description) -> TRuxItemItem& {
-      TRuxItemItem& item = battle.db.Item().Get(id);
+    auto make = [this](int id, uint8_t type, const char* description) -> TRuxItemRecord& {
+      TRuxItemRecord& item = battle.db.Item().Get(id);
       item.Type = type;
       item.Description = description;
       return item;
     };
-    make(kSword, TRuxItemItem::kWeapon, "Sword").AttackBonus = 10;
-    make(kClub, TRuxItemItem::kWeapon, "Club").AttackBonus = 3;
-    make(kShield, TRuxItemItem::kShield, "Shield").DefenseBonus = 5;
-    make(kAxe, TRuxItemItem::kWeapon, "Axe").Actors.Set(1, 0);
-    TRuxItemItem& great = make(kGreatSword, TRuxItemItem::kWeapon, "Great");
+    make(kSword, TRuxItemRecord::kWeapon, "Sword").AttackBonus = 10;
+    make(kClub, TRuxItemRecord::kWeapon, "Club").AttackBonus = 3;
+    make(kShield, TRuxItemRecord::kShield, "Shield").DefenseBonus = 5;
+    make(kAxe, TRuxItemRecord::kWeapon, "Axe").Actors.Set(1, 0);
+    TRuxItemRecord& great = make(kGreatSword, TRuxItemRecord::kWeapon, "Great");
     great.AttackBonus = 20;
     great.TwoHanded = 1;
     Medicine(1);

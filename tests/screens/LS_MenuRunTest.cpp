@@ -63,9 +63,9 @@ TEST(MainMenuRun, TheEquipmentScreenTakesTheWeaponOffAndPutsItBack) {
     // The fixture's hero starts with a sword in hand.
     TRuxDataBase db;
     db.LoadFromFile(game.string());
-    TRuxItemItem& sword = db.Item().Get(1);
+    TRuxItemRecord& sword = db.Item().Get(1);
     sword.Name = "Sword";
-    sword.Type = TRuxItemItem::kWeapon;
+    sword.Type = TRuxItemRecord::kWeapon;
     sword.AttackBonus = 10;
     db.Player().Get(1).StartEquipment[0] = 1;
     TMemoryStream stream;

@@ -39,8 +39,8 @@ protected:
     skill.Type = TRuxSkillItem::kTeleport;
     skill.SpCost = 4;
     battle.Actor(1).LearnSkill(kReturn);
-    TRuxItemItem& wing = battle.db.Item().Get(kWing);
-    wing.Type = TRuxItemItem::kSpecial;
+    TRuxItemRecord& wing = battle.db.Item().Get(kWing);
+    wing.Type = TRuxItemRecord::kSpecial;
     wing.SkillID = kReturn;
     wing.Uses = 1;
     Medicine(1);

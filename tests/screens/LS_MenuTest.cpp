@@ -121,38 +121,38 @@ TEST_F(MainMenu, MedicineOnOneMember) {
     const char* name;
     bool knockedOut;
     int32_t hpLoss, spLoss;
-    std::function<void(TRuxItemItem&)> make;
+    std::function<void(TRuxItemRecord&)> make;
     bool did;
     std::function<int32_t(int32_t)> hp;  // From MaxHp.
   };
   const Case cases[] = {
-      {"heals a wounded member", false, 30, 0, [](TRuxItemItem& i) { i.HpAmount = 20; }, true,
+      {"heals a wounded member", false, 30, 0, [](TRuxItemRecord& i) { i.HpAmount = 20; }, true,
        [](int32_t max) { return max - 10; }},
       {"percentage and amount add up", false, 1000, 0,
-       [](TRuxItemItem& i) { i.HpPercent = 10, i.HpAmount = 3; }, true,
+       [](TRuxItemRecord& i) { i.HpPercent = 10, i.HpAmount = 3; }, true,
        [](int32_t max) { return std::max(1, max - 1000) + max * 10 / 100 + 3; }},
-      {"does nothing at full health", false, 0, 0, [](TRuxItemItem& i) { i.HpAmount = 20; }, false,
+      {"does nothing at full health", false, 0, 0, [](TRuxItemRecord& i) { i.HpAmount = 20; }, false,
        [](int32_t max) { return max; }},
-      {"restores SP alone", false, 0, 5, [](TRuxItemItem& i) { i.SpAmount = 5; }, true,
+      {"restores SP alone", false, 0, 5, [](TRuxItemRecord& i) { i.SpAmount = 5; }, true,
        [](int32_t max) { return max; }},
       {"incapacitated only, member standing", false, 30, 0,
-       [](TRuxItemItem& i) { i.HpAmount = 20, i.IncapacitatedOnly = true; }, false,
+       [](TRuxItemRecord& i) { i.HpAmount = 20, i.IncapacitatedOnly = true; }, false,
        [](int32_t max) { return max - 30; }},
-      {"actor not allowed", false, 30, 0, [](TRuxItemItem& i) { i.HpAmount = 20, i.Actors.Set(1, 0); }, false,
+      {"actor not allowed", false, 30, 0, [](TRuxItemRecord& i) { i.HpAmount = 20, i.Actors.Set(1, 0); }, false,
        [](int32_t max) { return max - 30; }},
-      {"no healing at 0 HP without a cure", true, 0, 0, [](TRuxItemItem& i) { i.HpAmount = 20; }, false,
+      {"no healing at 0 HP without a cure", true, 0, 0, [](TRuxItemRecord& i) { i.HpAmount = 20; }, false,
        [](int32_t) { return 0; }},
       {"revival with half of the maximum", true, 0, 0,
-       [](TRuxItemItem& i) { i.HpPercent = 50, i.IncapacitatedOnly = true, i.States.Set(1, 1); }, true,
+       [](TRuxItemRecord& i) { i.HpPercent = 50, i.IncapacitatedOnly = true, i.States.Set(1, 1); }, true,
        [](int32_t max) { return 1 + (max * 50 / 100 - 1); }},
-      {"revival without recovery", true, 0, 0, [](TRuxItemItem& i) { i.States.Set(1, 1); }, true,
+      {"revival without recovery", true, 0, 0, [](TRuxItemRecord& i) { i.States.Set(1, 1); }, true,
        [](int32_t) { return 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     battle.Reset();
     battle.db.Item().Get(1).Clear();
-    TRuxItemItem& item = Medicine(1);
+    TRuxItemRecord& item = Medicine(1);
     c.make(item);
     TRuxgPlayerItem& hero = battle.Actor(1);
     hero.RecoverAll();
@@ -170,11 +170,11 @@ TEST_F(MainMenu, MedicineOnOneMember) {
 }
 
 TEST_F(MainMenu, SkillBooksAndSeedsNeedAnAllowedLivingMember) {
-  TRuxItemItem& book = battle.db.Item().Get(2);
-  book.Type = TRuxItemItem::kSkillBook;
+  TRuxItemRecord& book = battle.db.Item().Get(2);
+  book.Type = TRuxItemRecord::kSkillBook;
   book.SkillID = 5;
-  TRuxItemItem& seed = battle.db.Item().Get(3);
-  seed.Type = TRuxItemItem::kSeed;
+  TRuxItemRecord& seed = battle.db.Item().Get(3);
+  seed.Type = TRuxItemRecord::kSeed;
   seed.AttackGain = 4;
   seed.MaxHpGain = 10;
   TRuxgPlayerItem& hero = battle.Actor(1);
@@ -195,7 +195,7 @@ TEST_F(MainMenu, SkillBooksAndSeedsNeedAnAllowedLivingMember) {
 }
 
 TEST_F(MainMenu, UsingAMedicineFromTheListSpendsOneAndKeepsTheListPlace) {
-  TRuxItemItem& potion = Medicine(4);
+  TRuxItemRecord& potion = Medicine(4);
   potion.HpAmount = 5;
   potion.UsableOnMap = true;
   battle.partyInfo->AddItem(2, 1);
@@ -302,8 +302,8 @@ TEST_F(MenuSkill, SwitchSkillSetsItsSwitchAndReturnsToTheMap) {
     skill.SwitchID = 7;
     battle.system->SetSwitch(7, 0);
     battle.SetScene(TRuxgSystem::kSceneMenu);
-    TRuxItemItem& ring = battle.db.Item().Get(6);
-    ring.Type = TRuxItemItem::kAccessory;
+    TRuxItemRecord& ring = battle.db.Item().Get(6);
+    ring.Type = TRuxItemRecord::kAccessory;
     ring.HalfSpCost = true;
     TRuxgPlayerItem& hero = battle.Actor(1);
     hero.SetEquipmentRaw(4, c.halfCost ? 6 : 0);
@@ -320,8 +320,8 @@ TEST_F(MenuSkill, SwitchSkillSetsItsSwitchAndReturnsToTheMap) {
 }
 
 TEST_F(MenuSkill, ASpecialItemCastsItsSkillAndIsSpentInsteadOfSp) {
-  TRuxItemItem& scroll = battle.db.Item().Get(8);
-  scroll.Type = TRuxItemItem::kSpecial;
+  TRuxItemRecord& scroll = battle.db.Item().Get(8);
+  scroll.Type = TRuxItemRecord::kSpecial;
   scroll.SkillID = 1;
   scroll.UsableOnMap = true;
   battle.partyInfo->AddItem(8, 2);
@@ -340,7 +340,7 @@ TEST_F(MenuSkill, ASpecialItemCastsItsSkillAndIsSpentInsteadOfSp) {
 }
 
 TEST_F(MenuSkill, TheItemUserIsTheHighestLevelMemberWhoMayAndCanAct) {
-  TRuxItemItem& scroll = battle.db.Item().Get(8);
+  TRuxItemRecord& scroll = battle.db.Item().Get(8);
   TRuxgPlayerItem& hero = battle.Actor(1);
   TRuxgPlayerItem& second = battle.Actor(2);
   EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &hero);  // A tie goes to the first.

@@ -45,18 +45,18 @@ protected:
     rig.dataBase.System().StartPartyCount = 1;
     rig.dataBase.System().StartParty = {1};
     const auto item = [this](int id, const char* name, int price, int type, int attack) {
-      TRuxItemItem& record = *rig.dataBase.Item().GetOrCreate(id);
+      TRuxItemRecord& record = *rig.dataBase.Item().GetOrCreate(id);
       record.Name = name;
       record.Price = price;
       record.Type = uint8_t(type);
       record.AttackBonus = attack;
     };
-    item(kHerb, "Herb", 15, TRuxItemItem::kOrdinary, 0);
-    item(kSword, "Sword", 100, TRuxItemItem::kWeapon, 10);
-    item(kFree, "Leaf", 0, TRuxItemItem::kOrdinary, 0);
-    item(kJunk, "Junk", 0, TRuxItemItem::kOrdinary, 0);
-    item(kShield, "Shield", 50, TRuxItemItem::kShield, 0);
-    item(kClub, "Club", 10, TRuxItemItem::kWeapon, -5);
+    item(kHerb, "Herb", 15, TRuxItemRecord::kOrdinary, 0);
+    item(kSword, "Sword", 100, TRuxItemRecord::kWeapon, 10);
+    item(kFree, "Leaf", 0, TRuxItemRecord::kOrdinary, 0);
+    item(kJunk, "Junk", 0, TRuxItemRecord::kOrdinary, 0);
+    item(kShield, "Shield", 50, TRuxItemRecord::kShield, 0);
+    item(kClub, "Club", 10, TRuxItemRecord::kWeapon, -5);
     rig.saveData->NewGame();
     auto made = std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic);
     shop = made.get();
@@ -181,7 +181,7 @@ TEST_F(ShopScene, EquipmentMarksAndWhoMayUseIt) {
   EXPECT_TRUE(ShopCanUse(hero, rig.dataBase.Item().Get(kShield)));
   rig.dataBase.Player().Get(1).TwoWeapons = true;
   EXPECT_FALSE(ShopCanUse(hero, rig.dataBase.Item().Get(kShield)));
-  TRuxItemItem& sword = rig.dataBase.Item().Get(kSword);
+  TRuxItemRecord& sword = rig.dataBase.Item().Get(kSword);
   sword.Actors.Set(1, 0);
   EXPECT_FALSE(ShopCanUse(hero, sword));
 }

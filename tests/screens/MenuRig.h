@@ -44,9 +44,9 @@ protected:
     Press(Down, index);
     Press(Enter);
   }
-  TRuxItemItem& Medicine(int id) {
-    TRuxItemItem& item = battle.db.Item().Get(id);
-    item.Type = TRuxItemItem::kMedicine;
+  TRuxItemRecord& Medicine(int id) {
+    TRuxItemRecord& item = battle.db.Item().Get(id);
+    item.Type = TRuxItemRecord::kMedicine;
     return item;
   }
 

@@ -359,10 +359,10 @@ protected:
 
 TEST_F(ListWindows, ItemListShowsTheInventoryAndGreysWhatCannotBeUsed) {
   TRuxDataBase& db = battle.db;
-  db.Item().Get(2).Type = TRuxItemItem::kMedicine;
+  db.Item().Get(2).Type = TRuxItemRecord::kMedicine;
   db.Item().Get(2).Description = "Heals";
   db.Item().Get(5).Description = "Junk";
-  db.Item().Get(9).Type = TRuxItemItem::kSeed;
+  db.Item().Get(9).Type = TRuxItemRecord::kSeed;
   db.Item().Get(9).Actors.Set(1, 0);  // Not for the hero.
   RuxgPartyInfo->AddItem(9, 1);
   RuxgPartyInfo->AddItem(5, 12);
@@ -451,7 +451,7 @@ TEST_F(ListWindows, SkillListShowsCostsAndTheActorsStatusInTheMenu) {
   EXPECT_EQ(window.Index, 2);
 
   // Half-cost armor halves the shown cost, rounding up.
-  db.Item().Get(5).Type = TRuxItemItem::kArmor;
+  db.Item().Get(5).Type = TRuxItemRecord::kArmor;
   db.Item().Get(5).HalfSpCost = true;
   hero.SetEquipmentRaw(2, 5);
   window.Close();

@@ -237,7 +237,7 @@ namespace {
 // The members as actors: a party of actors 1 and 2 (see the battle rig).
 class PartyInfoMembers : public testing::Test {
 protected:
-  TRuxItemItem& Item(int id) { return rig.db.Item().Get(id); }
+  TRuxItemRecord& Item(int id) { return rig.db.Item().Get(id); }
 
   battletest::TBattleRig rig;
 };
@@ -275,7 +275,7 @@ TEST_F(PartyInfoMembers, AveragesAndExhaustionOfTheMembers) {
 
 TEST_F(PartyInfoMembers, EquippedItemsCountAsHeld) {
   TRuxgPartyInfo& info = *RuxgPartyInfo;
-  Item(4).Type = TRuxItemItem::kHelmet;
+  Item(4).Type = TRuxItemRecord::kHelmet;
   rig.Actor(1).SetEquipmentRaw(3, 4);
   rig.Actor(2).SetEquipmentRaw(3, 4);
   rig.Actor(3).SetEquipmentRaw(3, 5);  // Not a member.
@@ -308,28 +308,28 @@ TEST_F(PartyInfoMembers, ItemUsableNowByScene) {
     bool menu, battle;
   };
   const Case cases[] = {
-      {"ordinary", TRuxItemItem::kOrdinary, 1, false, false, false},
-      {"weapon", TRuxItemItem::kWeapon, 1, false, false, false},
-      {"medicine", TRuxItemItem::kMedicine, 1, false, true, true},
-      {"field medicine", TRuxItemItem::kMedicine, 1, true, true, false},
-      {"skill book", TRuxItemItem::kSkillBook, 1, false, true, false},
-      {"seed", TRuxItemItem::kSeed, 1, false, true, false},
-      {"switch for the map", TRuxItemItem::kSwitch, 1, false, true, false},
-      {"switch for both", TRuxItemItem::kSwitch, 1, true, true, true},
-      {"special healing", TRuxItemItem::kSpecial, 1, false, true, true},
-      {"special attack", TRuxItemItem::kSpecial, 2, false, false, true},
-      {"special teleport, no destination", TRuxItemItem::kSpecial, 3, false, false, false},
-      {"special escape, no destination", TRuxItemItem::kSpecial, 4, false, false, false},
-      {"special map switch", TRuxItemItem::kSpecial, 5, false, true, false},
-      {"special battle switch", TRuxItemItem::kSpecial, 6, false, false, true},
+      {"ordinary", TRuxItemRecord::kOrdinary, 1, false, false, false},
+      {"weapon", TRuxItemRecord::kWeapon, 1, false, false, false},
+      {"medicine", TRuxItemRecord::kMedicine, 1, false, true, true},
+      {"field medicine", TRuxItemRecord::kMedicine, 1, true, true, false},
+      {"skill book", TRuxItemRecord::kSkillBook, 1, false, true, false},
+      {"seed", TRuxItemRecord::kSeed, 1, false, true, false},
+      {"switch for the map", TRuxItemRecord::kSwitch, 1, false, true, false},
+      {"switch for both", TRuxItemRecord::kSwitch, 1, true, true, true},
+      {"special healing", TRuxItemRecord::kSpecial, 1, false, true, true},
+      {"special attack", TRuxItemRecord::kSpecial, 2, false, false, true},
+      {"special teleport, no destination", TRuxItemRecord::kSpecial, 3, false, false, false},
+      {"special escape, no destination", TRuxItemRecord::kSpecial, 4, false, false, false},
+      {"special map switch", TRuxItemRecord::kSpecial, 5, false, true, false},
+      {"special battle switch", TRuxItemRecord::kSpecial, 6, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TRuxItemItem& item = Item(7);
+    TRuxItemRecord& item = Item(7);
     item.Type = c.type;
     item.SkillID = c.skill;
-    item.OutsideBattleOnly = c.type == TRuxItemItem::kMedicine && c.flag;
-    item.UsableInBattle = c.type == TRuxItemItem::kSwitch && c.flag;
+    item.OutsideBattleOnly = c.type == TRuxItemRecord::kMedicine && c.flag;
+    item.UsableInBattle = c.type == TRuxItemRecord::kSwitch && c.flag;
     rig.SetScene(TRuxgSystem::kSceneMenu);
     EXPECT_EQ(info.ItemUsableNow(7), c.menu);
     rig.SetScene(TRuxgSystem::kSceneBattle);
@@ -341,8 +341,8 @@ TEST_F(PartyInfoMembers, ItemUsableNowByScene) {
   EXPECT_FALSE(info.ItemUsableNow(0));
 
   // A healing special item needs a member who may use it and can act.
-  TRuxItemItem& item = Item(7);
-  item.Type = TRuxItemItem::kSpecial;
+  TRuxItemRecord& item = Item(7);
+  item.Type = TRuxItemRecord::kSpecial;
   item.SkillID = 1;
   item.Actors.Set(1, 0);
   EXPECT_TRUE(info.ItemUsableNow(7));

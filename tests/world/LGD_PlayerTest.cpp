@@ -16,8 +16,8 @@ using battletest::TBattleRig;
 class Player : public testing::Test {
 protected:
   TRuxPlayerItem& Record(int id) { return rig.db.Player().Get(id); }
-  TRuxItemItem& Item(int id) { return rig.db.Item().Get(id); }
-  TRuxItemItem& MakeItem(int id, uint8_t type) {
+  TRuxItemRecord& Item(int id) { return rig.db.Item().Get(id); }
+  TRuxItemRecord& MakeItem(int id, uint8_t type) {
     Item(id).Type = type;
     return Item(id);
   }
@@ -145,8 +145,8 @@ TEST_F(Player, ParametersFromCurvesBonusesAndEquipment) {
   EXPECT_EQ(hero.BaseDefense(), 22);
 
   // Every equipped item counts, whatever its type.
-  MakeItem(1, TRuxItemItem::kWeapon).AttackBonus = 10;
-  MakeItem(6, TRuxItemItem::kAccessory).AttackBonus = 3;
+  MakeItem(1, TRuxItemRecord::kWeapon).AttackBonus = 10;
+  MakeItem(6, TRuxItemRecord::kAccessory).AttackBonus = 3;
   Item(6).SpiritBonus = -30;
   hero.SetEquipmentRaw(0, 1);
   hero.SetEquipmentRaw(4, 6);
@@ -162,7 +162,7 @@ TEST_F(Player, EquipmentProperties) {
   EXPECT_EQ(hero.AttackAnimation(), 1);
 
   Record(1).TwoWeapons = true;
-  TRuxItemItem& sword = MakeItem(1, TRuxItemItem::kWeapon);
+  TRuxItemRecord& sword = MakeItem(1, TRuxItemRecord::kWeapon);
   sword.HitRate = 70;
   sword.CriticalBonus = 5;
   sword.SpCost = 2;
@@ -170,7 +170,7 @@ TEST_F(Player, EquipmentProperties) {
   sword.States.Set(3, 1);
   sword.StateChance = 40;
   sword.Attributes.Set(1, 1);
-  TRuxItemItem& axe = MakeItem(2, TRuxItemItem::kWeapon);
+  TRuxItemRecord& axe = MakeItem(2, TRuxItemRecord::kWeapon);
   axe.HitRate = 85;
   axe.CriticalBonus = 2;
   axe.SpCost = 3;
@@ -199,8 +199,8 @@ TEST_F(Player, EquipmentProperties) {
 
   // Armor weakens against its attributes once, however many pieces have them;
   // a weapon's attribute does not.
-  TRuxItemItem& mail = MakeItem(3, TRuxItemItem::kArmor);
-  TRuxItemItem& helmet = MakeItem(4, TRuxItemItem::kHelmet);
+  TRuxItemRecord& mail = MakeItem(3, TRuxItemRecord::kArmor);
+  TRuxItemRecord& helmet = MakeItem(4, TRuxItemRecord::kHelmet);
   mail.Attributes.Set(2, 1);
   helmet.Attributes.Set(2, 1);
   mail.States.Set(2, 1);
@@ -221,10 +221,10 @@ TEST_F(Player, EquipmentProperties) {
 
 TEST_F(Player, EquippingMovesItemsThroughTheInventory) {
   TRuxgPlayerItem& hero = Hero();
-  MakeItem(1, TRuxItemItem::kWeapon);
-  MakeItem(2, TRuxItemItem::kWeapon).TwoHanded = 1;
-  MakeItem(3, TRuxItemItem::kShield);
-  MakeItem(4, TRuxItemItem::kHelmet);
+  MakeItem(1, TRuxItemRecord::kWeapon);
+  MakeItem(2, TRuxItemRecord::kWeapon).TwoHanded = 1;
+  MakeItem(3, TRuxItemRecord::kShield);
+  MakeItem(4, TRuxItemRecord::kHelmet);
   RuxgPartyInfo->AddItem(1, 1);
   RuxgPartyInfo->AddItem(2, 1);
   RuxgPartyInfo->AddItem(3, 2);
@@ -278,8 +278,8 @@ TEST_F(Player, EquippingMovesItemsThroughTheInventory) {
 }
 
 TEST_F(Player, InitialStateFromTheDatabase) {
-  MakeItem(1, TRuxItemItem::kWeapon).Actors.Set(2, 0);
-  MakeItem(3, TRuxItemItem::kArmor);
+  MakeItem(1, TRuxItemRecord::kWeapon).Actors.Set(2, 0);
+  MakeItem(3, TRuxItemRecord::kArmor);
   Record(2).StartEquipment[0] = 1;  // Not for actor 2.
   Record(2).StartEquipment[2] = 3;
   Record(2).InitialLevel = 5;
@@ -337,9 +337,9 @@ TEST_F(Player, InitialStateFromTheDatabase) {
 TEST_F(Player, ItemUseByActor) {
   rig.SetScene(TRuxgSystem::kSceneMenu);
   TRuxgPlayerItem& hero = Hero();
-  MakeItem(1, TRuxItemItem::kMedicine).Actors.Set(1, 0);
-  MakeItem(2, TRuxItemItem::kSeed).Actors.Set(1, 0);
-  MakeItem(3, TRuxItemItem::kSeed);
+  MakeItem(1, TRuxItemRecord::kMedicine).Actors.Set(1, 0);
+  MakeItem(2, TRuxItemRecord::kSeed).Actors.Set(1, 0);
+  MakeItem(3, TRuxItemRecord::kSeed);
   EXPECT_TRUE(hero.CanUseItem(1));  // Medicine serves anyone.
   EXPECT_FALSE(hero.CanUseItem(2));
   EXPECT_TRUE(hero.CanUseItem(3));
@@ -402,7 +402,7 @@ TEST_F(Player, CatalogHoldsEveryDatabaseActorAndSurvivesASave) {
   EXPECT_THROW(actors.At(3), ERuxError);
 
   TRuxgPlayerItem& hero = actors.Get(1);
-  MakeItem(1, TRuxItemItem::kWeapon);
+  MakeItem(1, TRuxItemRecord::kWeapon);
   hero.SetEquipmentRaw(0, 1);
   hero.GainLevels(2, false);
   hero.AddState(3);

@@ -13,7 +13,7 @@ class Unit : public testing::Test {
 protected:
   TRuxStatusItem& State(int id) { return rig.db.Status().Get(id); }
   TRuxSkillItem& Skill(int id) { return rig.db.Skill().Get(id); }
-  TRuxItemItem& Item(int id) { return rig.db.Item().Get(id); }
+  TRuxItemRecord& Item(int id) { return rig.db.Item().Get(id); }
   TRuxgPlayerItem& Hero() { return rig.Actor(1); }
 
   TBattleRig rig;
@@ -249,8 +249,8 @@ TEST_F(Unit, AttackDamageOnKnownValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     rig.Reset();
-    TRuxItemItem& weapon = Item(1);
-    weapon.Type = TRuxItemItem::kWeapon;
+    TRuxItemRecord& weapon = Item(1);
+    weapon.Type = TRuxItemRecord::kWeapon;
     weapon.AttackBonus = c.weaponAttack;
     weapon.Attributes.Clear();
     if (c.swordRank >= 0) weapon.Attributes.Set(1, 1);
@@ -329,7 +329,7 @@ TEST_F(Unit, SkillCostAndSealing) {
   Skill(1).SpCost = 5;
   hero.Sp = 4;
   EXPECT_FALSE(hero.CanUseSkill(1));
-  Item(5).Type = TRuxItemItem::kArmor;
+  Item(5).Type = TRuxItemRecord::kArmor;
   Item(5).HalfSpCost = true;
   hero.SetEquipmentRaw(2, 5);
   hero.Sp = 3;
@@ -354,7 +354,7 @@ TEST_F(Unit, SkillCostAndSealing) {
   Skill(1).ChangesResistance = true;
   EXPECT_TRUE(hero.CanUseSkill(1));
   Skill(1).ChangesResistance = false;
-  Item(1).Type = TRuxItemItem::kWeapon;
+  Item(1).Type = TRuxItemRecord::kWeapon;
   Item(1).Attributes.Set(1, 1);
   hero.SetEquipmentRaw(0, 1);
   EXPECT_TRUE(hero.CanUseSkill(1));
@@ -449,7 +449,7 @@ TEST_F(Unit, SpeedRollAndFirstStrike) {
   }
   EXPECT_EQ(low, 20);
   EXPECT_EQ(high, 27);
-  Item(1).Type = TRuxItemItem::kWeapon;
+  Item(1).Type = TRuxItemRecord::kWeapon;
   Item(1).Preemptive = true;
   hero.SetEquipmentRaw(0, 1);
   hero.Action.Kind = TRuxgUnitActItem::kBasic;
