@@ -11,7 +11,7 @@ PACKAGES=(
   libfluidsynth-dev timgm6mb-soundfont
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev libsndfile1-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev ccache python3
+  clang libclang-rt-14-dev clang-format ccache python3
 )
 
 missing=()
