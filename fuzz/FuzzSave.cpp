@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/data/SaveRig.h"
+#include "../tests/world/SaveRig.h"
 #include "data/StreamUtils.h"
 #include "world/LGD_Party.h"
 

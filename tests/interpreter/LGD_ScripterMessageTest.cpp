@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "device/Devices.h"
 #include "interpreter/ScripterRig.h"
 #include "ui/GameMessage.h"
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "base/ProgramFlags.h"
 #include "interpreter/ScripterRig.h"
 #include "world/LGD_Player.h"
 

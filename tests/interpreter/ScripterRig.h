@@ -11,6 +11,7 @@
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/Messages.h"
+#include "device/Devices.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/GameFolders.h"
+#include "base/ProgramFlags.h"
 #include "data/DataBaseObj.h"
 #include "data/StreamUtils.h"
 #include "device/PngWriter.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellRig.h"
+#include "base/ProgramFlags.h"
 
 namespace {
 

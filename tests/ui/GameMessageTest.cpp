@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/ProgramFlags.h"
 #include "data/DataBaseObj.h"
 #include "data/Messages.h"
+#include "device/Devices.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
 #include "world/LGD_PartyInfo.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/GameRandom.h"
+#include "base/ProgramFlags.h"
 #include "world/LGD_Party.h"
 #include "world/MovementRig.h"
 

@@ -2,6 +2,8 @@
 // layers, what a teleport ends, and F9 in test play.
 #include <gtest/gtest.h>
 
+#include "base/ProgramFlags.h"
+#include "device/Devices.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LS_Field.h"

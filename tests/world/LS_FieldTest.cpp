@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/LD_Event.h"
+#include "device/Devices.h"
 #include "world/LGD_Event.h"
 #include "world/WorldRig.h"
 
