@@ -132,13 +132,17 @@ TEST(Layers, EveryIncludeUnderSrcKeepsToTheTable) {
   EXPECT_TRUE(table.errors.empty()) << "unreadable line: " << table.errors.front();
 
   // Every folder of src/ has its floor, and every floor names only floors.
-  for (const auto& entry : fs::directory_iterator(root / "src"))
-    if (entry.is_directory())
-      EXPECT_TRUE(table.mayInclude.contains(entry.path().filename().string()))
-          << "src/" << entry.path().filename().string() << " has no line in docs/layers.txt";
-  for (const auto& [folder, below] : table.mayInclude)
-    for (const std::string& other : below)
-      EXPECT_TRUE(table.mayInclude.contains(other)) << folder << " names " << other << ", which has no floor";
+  for (const auto& entry : fs::directory_iterator(root / "src")) {
+    if (!entry.is_directory()) continue;
+    EXPECT_TRUE(table.mayInclude.contains(entry.path().filename().string()))
+        << "src/" << entry.path().filename().string() << " has no line in docs/layers.txt";
+  }
+  for (const auto& [folder, below] : table.mayInclude) {
+    for (const std::string& other : below) {
+      EXPECT_TRUE(table.mayInclude.contains(other))
+          << folder << " names " << other << ", which has no floor";
+    }
+  }
 
   // The architecture notes draw the same table: "| `folder` | `below` `below` |".
   std::ifstream notes(root / "docs" / "ARCHITECTURE.md");
