@@ -15,7 +15,7 @@ uint16_t Bit(int button) { return static_cast<uint16_t>(1u << button); }
 
 }  // namespace
 
-TMultiInput::TMultiInput(TOrlithHost& host, bool sampleOnTimer) : m_host(host) {
+void TMultiInput::DefaultKeys(int (&keys)[InputButton::kCount][kKeysPerButton]) {
   using namespace VirtualKey;
   const int defaults[InputButton::kCount][kKeysPerButton] = {
       {Down, Numpad2, 'J'},
@@ -26,7 +26,11 @@ TMultiInput::TMultiInput(TOrlithHost& host, bool sampleOnTimer) : m_host(host) {
       {Escape, Numpad0, Insert, 'X', 'C', 'V', 'B', 'N'},
   };
   for (int button = 0; button < InputButton::kCount; ++button)
-    for (int slot = 0; slot < kKeysPerButton; ++slot) Keys[button][slot] = defaults[button][slot];
+    for (int slot = 0; slot < kKeysPerButton; ++slot) keys[button][slot] = defaults[button][slot];
+}
+
+TMultiInput::TMultiInput(TOrlithHost& host, bool sampleOnTimer) : m_host(host) {
+  DefaultKeys(Keys);
   SetUpJoystick();
   if (sampleOnTimer) m_timer = std::thread(&TMultiInput::TimerLoop, this);
 }
@@ -87,6 +91,7 @@ void TMultiInput::Sample() {
   }
   // Alt turns the key table off, so that Alt+Enter does not also press decision.
   if (!m_host.IsKeyDown(VirtualKey::Alt)) {
+    std::lock_guard lock(m_keysLock);
     for (int button = 0; button < InputButton::kCount; ++button)
       for (int slot = 0; slot < kKeysPerButton; ++slot)
         if (Keys[button][slot] != 0 && m_host.IsKeyDown(Keys[button][slot])) current |= Bit(button);
@@ -97,6 +102,12 @@ void TMultiInput::Sample() {
   if (m_host.IsKeyDown(VirtualKey::Control)) current |= Bit(InputButton::Ctrl);
   m_current = current;
   m_newPresses.fetch_or(static_cast<uint16_t>(current & ~previous));
+}
+
+void TMultiInput::SetKeys(const int (&keys)[InputButton::kCount][kKeysPerButton]) {
+  std::lock_guard lock(m_keysLock);
+  for (int button = 0; button < InputButton::kCount; ++button)
+    for (int slot = 0; slot < kKeysPerButton; ++slot) Keys[button][slot] = keys[button][slot];
 }
 
 void TMultiInput::Poll() {

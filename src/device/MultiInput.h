@@ -48,8 +48,15 @@ public:
 
   // Frames between auto-repeats; the first repeat comes after six intervals.
   int RepeatInterval = 4;
-  // Key codes per button, 0 = no key; not changed once sampling runs.
+  // The key table every reader starts with.
+  static void DefaultKeys(int (&keys)[InputButton::kCount][kKeysPerButton]);
+  // Key codes per button, 0 = no key; change them through SetKeys once sampling runs.
   int Keys[InputButton::kCount][kKeysPerButton] = {};
+  // A new key table, safely against the sampling thread.
+  void SetKeys(const int (&keys)[InputButton::kCount][kKeysPerButton]);
+  // Presses sampled since the last Poll are forgotten (keys typed into the player's own
+  // screens while the game was paused).
+  void DropPendingPresses() { m_newPresses = 0; }
 
 private:
   void SetUpJoystick();
@@ -70,6 +77,7 @@ private:
   uint32_t m_stickLeft = 0, m_stickRight = 0, m_stickTop = 0, m_stickBottom = 0;
   bool m_joystickDisabled = false;
 
+  std::mutex m_keysLock;  // Held by Sample and SetKeys.
   std::mutex m_stopLock;
   std::condition_variable m_stopSignal;
   bool m_stopping = false;

@@ -255,6 +255,11 @@ void TOrlithAudio::FadeInMusic(int milliseconds) {
   m_mixer.FadeInMusic(milliseconds);
 }
 
+void TOrlithAudio::SetPlayerVolumes(int musicPercent, int soundPercent) {
+  std::lock_guard lock(m_lock);
+  m_mixer.SetPlayerVolumes(musicPercent, soundPercent);
+}
+
 void TOrlithAudio::SetMusicVolume(int volume) {
   std::lock_guard lock(m_lock);
   CatchUp();

@@ -99,6 +99,8 @@ public:
   void PlayMusic(const std::string& path);
   void FadeInMusic(int milliseconds);
   void SetMusicVolume(int volume);
+  // The player's levels over the game's music and sounds (see the mixer).
+  void SetPlayerVolumes(int musicPercent, int soundPercent);
   void SetMusicSpeed(int tempo);
   void SetMusicPanpot(int balance);
   // Fades from the present level to silence, then stops (0: stops at once).

@@ -95,6 +95,11 @@ void TOrlithAudioMixer::FadeOutMusic(int ms) {
 
 void TOrlithAudioMixer::SetMusicVolume(int percent) { m_musicVolume = ClampVolume(percent); }
 
+void TOrlithAudioMixer::SetPlayerVolumes(int musicPercent, int soundPercent) {
+  m_playerMusic = ClampVolume(musicPercent);
+  m_playerSound = ClampVolume(soundPercent);
+}
+
 void TOrlithAudioMixer::SetMusicSpeed(int percent) {
   m_musicSpeed = ClampTempo(percent);
   if (m_sequencer) m_sequencer->SetSpeed(m_musicSpeed);
@@ -270,7 +275,22 @@ void TOrlithAudioMixer::Render(float* out, int frames) {
     }
     if (m_fade.StopsMusic && m_fade.Done >= m_fade.Total) StopMusic();
   }
-  for (TVoice& voice : m_sounds) RenderVoice(voice, out, frames, nullptr);
+  const size_t samples = 2 * size_t(frames);
+  if (out && m_playerMusic != 100) {
+    const float level = float(m_playerMusic) / 100.0f;
+    for (size_t i = 0; i < samples; ++i) out[i] *= level;
+  }
+  // Sounds mix apart when the player turned them down, then join the music at that level.
+  float* soundOut = out;
+  if (out && m_playerSound != 100) {
+    m_soundScratch.assign(samples, 0.0f);
+    soundOut = m_soundScratch.data();
+  }
+  for (TVoice& voice : m_sounds) RenderVoice(voice, soundOut, frames, nullptr);
+  if (soundOut != out) {
+    const float level = float(m_playerSound) / 100.0f;
+    for (size_t i = 0; i < samples; ++i) out[i] += soundOut[i] * level;
+  }
   std::erase_if(m_sounds, [](const TVoice& voice) { return voice.Done; });
   if (m_movieSoundOn && !m_movieSoundPaused) RenderMovieSound(out, frames);
 }

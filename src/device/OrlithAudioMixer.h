@@ -37,6 +37,9 @@ public:
   // (ms <= 0: stops at once).
   void FadeOutMusic(int ms);
   void SetMusicVolume(int percent);
+  // The player's own levels over all music and all sound effects (the settings screen's,
+  // not the game's), 0..100; at 100 the mix is untouched.
+  void SetPlayerVolumes(int musicPercent, int soundPercent);
   void SetMusicSpeed(int percent);
   void SetMusicPanpot(int balance);
   bool MusicPlaying() const;
@@ -113,4 +116,7 @@ private:
   bool m_movieSoundOn = false;
   bool m_movieSoundPaused = false;
   std::vector<float> m_scratch;
+  int m_playerMusic = 100;
+  int m_playerSound = 100;
+  std::vector<float> m_soundScratch;
 };

@@ -56,6 +56,29 @@ void TOrlithDraw::SetTitle(const std::string& title) {
   m_host.SetTitle(title);
 }
 
+void TOrlithDraw::SetFastForward(std::vector<int> virtualKeys, int speed) {
+  m_fastKeys = std::move(virtualKeys);
+  m_fastSpeed = std::max(1, speed);
+}
+
+void TOrlithDraw::SetWindowScale(int scale) {
+  m_host.SetWindowScale(std::max(1, scale));
+  m_screenZoom = scale > 1;
+  if (!m_initialised || m_closed) return;
+  m_host.ApplyScreenMode(m_screenMode == smFullScreen, m_screenZoom);
+  Present();
+  ResetTiming();
+}
+
+bool TOrlithDraw::FastForwardHeld() const {
+  if (m_fastSpeed < 2 || m_virtualClock || !m_host.IsActive()) return false;
+  for (int key : m_fastKeys)
+    if (key != 0 && m_host.IsKeyDown(key)) return true;
+  constexpr uint32_t kFastForwardButton = 8;
+  TOrlithJoystick joystick;
+  return m_host.ReadJoystick(joystick) && (joystick.Buttons & kFastForwardButton) != 0;
+}
+
 void TOrlithDraw::InitDevice() {
   m_initialised = true;
   m_host.ApplyScreenMode(m_screenMode == smFullScreen, m_screenZoom);
@@ -73,6 +96,8 @@ void TOrlithDraw::Present() {
 
 void TOrlithDraw::ShowPixels(const uint16_t* pixels) {
   if (m_keepPresented) std::copy(pixels, pixels + m_lastPresented.size(), m_lastPresented.begin());
+  // Fast-forward shows one frame of every `speed`: presenting is what costs in a window.
+  if (m_speed > 1 && (m_ticks + 1) % static_cast<uint64_t>(m_speed) != 0) return;
   m_host.Present(pixels);
 }
 
@@ -136,7 +161,9 @@ int64_t TOrlithDraw::Elapsed() const {
 }
 
 int TOrlithDraw::FrameLag() const {
-  if (m_virtualClock) return 0;
+  // Fast-forward runs as fast as it can up to its speed: falling behind there is not lag,
+  // or draws would be skipped (and the game could differ) where normal speed draws.
+  if (m_virtualClock || m_speed > 1) return 0;
   const double behind =
       (static_cast<double>(Elapsed() - m_secondBase) - m_frameInSecond * m_frameTime) / m_frameTime;
   return static_cast<int>(std::nearbyint(behind));  // Ties to even.
@@ -168,10 +195,20 @@ void TOrlithDraw::WaitFrame() {
   std::exception_ptr pending;
   try {
     if (OnTickBegin) OnTickBegin(tick);
-    if (m_virtualClock)
+    if (m_virtualClock) {
       WaitFrameVirtual();
-    else
-      WaitFrameReal();
+    } else {
+      const int speed = FastForwardHeld() ? m_fastSpeed : 1;
+      if (speed != m_speed) {
+        m_speed = speed;
+        ResetTiming();
+        m_fastDue = static_cast<double>(Elapsed());
+      }
+      if (m_speed > 1)
+        WaitFrameFast();
+      else
+        WaitFrameReal();
+    }
   } catch (...) {
     pending = std::current_exception();
   }
@@ -211,6 +248,23 @@ void TOrlithDraw::WaitFrameReal() {
   }
 }
 
+void TOrlithDraw::WaitFrameFast() {
+  const double period = m_frameTime / m_speed;
+  ProcessMessages();
+  // Behind by more than a tick: go on from now rather than run a burst to catch up.
+  const double now = static_cast<double>(Elapsed());
+  if (m_fastDue < now - period) m_fastDue = now;
+  m_fastDue += period;
+  for (;;) {
+    const double ahead = m_fastDue - static_cast<double>(Elapsed());
+    if (ahead <= 0) break;
+    m_host.Sleep(std::clamp(static_cast<int>(ahead), 1, 1000));
+    ProcessMessages();
+  }
+  // A window gone to the background lets go of the key: the next tick waits at normal
+  // speed, and pauses there.
+}
+
 void TOrlithDraw::OnKeyDown(int virtualKey, bool altHeld) {
   if (!m_inMain) return;
   if ((virtualKey == VirtualKey::F4 && !altHeld) || (virtualKey == VirtualKey::Enter && altHeld))
@@ -219,6 +273,8 @@ void TOrlithDraw::OnKeyDown(int virtualKey, bool altHeld) {
     SetScreenZoom(!m_screenZoom);
   else if (virtualKey == VirtualKey::F12)
     RequestReset();
+  else if (OnHotKey)
+    OnHotKey(virtualKey);
 }
 
 void TOrlithDraw::OnCloseRequest() { Close(); }

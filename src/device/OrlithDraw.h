@@ -47,6 +47,17 @@ public:
   void SetVirtualClock(bool isVirtual) { m_virtualClock = isVirtual; }
   void SetTitle(const std::string& title);
   const std::string& Title() const { return m_title; }
+  // While one of the keys (or gamepad button 4) is held, frame ticks come `speed` times as fast and
+  // the window shows only every `speed`-th of them; what the game does at each tick stays
+  // the same, and the frame clock never counts as lagging then, so that no draw is
+  // skipped that normal speed would have made. Off on a virtual clock. Speeds below 2
+  // turn fast-forward off.
+  void SetFastForward(std::vector<int> virtualKeys, int speed);
+  // The window's factor when zoomed (1: not zoomed); applied at once.
+  void SetWindowScale(int scale);
+  int FastForwardSpeed() const { return m_fastSpeed; }
+  // The speed of the last frame tick: 1, or the fast-forward speed while it was held.
+  int Speed() const { return m_speed; }
 
   // Shows the window in the chosen mode; call once after the properties are set.
   void InitDevice();
@@ -84,6 +95,9 @@ public:
   // Turns a message that may hold game text (a file name in the game's bytes) into the
   // UTF-8 line that people read; unset, messages are shown as they are.
   std::function<std::string(const std::string&)> OnReadableText;
+  // A key pressed in the window that the display does not handle itself (F1, F11...),
+  // while the frame loop runs.
+  std::function<void(int)> OnHotKey;
 
   // Runs OnMain again and again, restarting it after a soft reset, until the program
   // is told to end or an error ends it.
@@ -114,6 +128,8 @@ private:
   void OnExpose() override;
   void WaitFrameVirtual();
   void WaitFrameReal();
+  void WaitFrameFast();
+  bool FastForwardHeld() const;
   int64_t Elapsed() const;
   void AdvanceFrame();
   void ShowPixels(const uint16_t* pixels);
@@ -140,6 +156,10 @@ private:
   bool m_terminated = false;
   bool m_closed = false;
   std::string m_errorMessage;
+  std::vector<int> m_fastKeys;
+  int m_fastSpeed = 1;
+  int m_speed = 1;
+  double m_fastDue = 0;  // Milliseconds since the time base at which the next fast tick is due.
   TOrlithMovieSound* m_movieSound = nullptr;
   const TOrlithMovie* m_movie = nullptr;  // Set while a movie plays.
   struct TMovieRect {

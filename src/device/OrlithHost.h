@@ -8,15 +8,21 @@
 
 // Key codes as the input reader's key table and the display's key bindings know them.
 namespace VirtualKey {
-inline constexpr int LeftButton = 1, RightButton = 2, Enter = 13, Shift = 16, Control = 17,
+inline constexpr int LeftButton = 1, RightButton = 2, Tab = 9, Enter = 13, Shift = 16, Control = 17,
                      Alt = 18, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40,
-                     Insert = 45, Numpad0 = 96, Numpad2 = 98, Numpad4 = 100, Numpad6 = 102,
-                     Numpad8 = 104, F1 = 112, F4 = 115, F5 = 116, F9 = 120, F10 = 121, F12 = 123;
+                     PrintScreen = 44, Insert = 45, Numpad0 = 96, Numpad2 = 98, Numpad4 = 100, Numpad6 = 102,
+                     Numpad8 = 104, F1 = 112, F4 = 115, F5 = 116, F9 = 120, F10 = 121, F11 = 122, F12 = 123;
 inline constexpr int kCount = 256;
 }  // namespace VirtualKey
 
+// Buttons of a gamepad by their usual names; bit n of a button set is button n.
+namespace PadButton {
+inline constexpr int A = 0, B = 1, X = 2, Y = 3, LeftShoulder = 4, RightShoulder = 5, Back = 6, Start = 7;
+inline constexpr int kCount = 8;
+}  // namespace PadButton
+
 // The first gamepad, as a joystick: positions 0..65535 with the centre at 32767,
-// bit n of Buttons is button n + 1.
+// bit n of Buttons is button n + 1 (1 decision, 2 cancel, 3 decision, 4 fast-forward).
 struct TOrlithJoystick {
   uint32_t X = 32767;
   uint32_t Y = 32767;
@@ -53,6 +59,18 @@ public:
   virtual void SetTitle(const std::string& title) = 0;
   // Shows a 320 x 240 RGB565 picture.
   virtual void Present(const uint16_t* pixels) = 0;
+  // The whole factor by which Present scales the picture at present.
+  virtual int PresentScale() const { return 1; }
+  // The window's factor when zoomed (F5 switches between 1x and it); applied at the next
+  // ApplyScreenMode. The largest factor whose window fits on the desktop.
+  virtual void SetWindowScale(int /*scale*/) {}
+  virtual int LargestWindowScale() const { return 2; }
+  // Smooth (bilinear) or sharp (nearest-neighbour) scaling of the picture.
+  virtual void SetSmoothScaling(bool /*smooth*/) {}
+  // Which gamepad buttons (PadButton bit sets) are joystick buttons 1 (and 3), 2 and 4.
+  virtual void SetGamepadButtons(uint32_t /*decision*/, uint32_t /*cancel*/, uint32_t /*fastForward*/) {}
+  // Thread-safe: the gamepad's buttons held now, as a PadButton bit set.
+  virtual uint32_t ReadPadButtons() const { return 0; }
   // Removes the window for good; Present does nothing afterwards.
   virtual void CloseWindow() = 0;
   virtual void ShowError(const std::string& title, const std::string& message) = 0;
@@ -68,3 +86,7 @@ public:
 std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom);
 // A message box without owner, for failures before any window exists.
 void ShowStartupMessage(const std::string& caption, const std::string& text);
+// Puts a key event into the window's event queue as if the key had been pressed or
+// released (tests drive a real window this way). False when there is no window system
+// running or the key has no counterpart on the keyboard.
+bool PushSyntheticKey(int virtualKey, bool down);

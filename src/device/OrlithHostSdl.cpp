@@ -26,6 +26,8 @@ int ToVirtualKey(SDL_Keycode key) {
   case SDLK_LCTRL: case SDLK_RCTRL: return VirtualKey::Control;
   case SDLK_LALT: case SDLK_RALT: return VirtualKey::Alt;
   case SDLK_ESCAPE: return VirtualKey::Escape;
+  case SDLK_TAB: return VirtualKey::Tab;
+  case SDLK_PRINTSCREEN: return VirtualKey::PrintScreen;
   case SDLK_SPACE: return VirtualKey::Space;
   case SDLK_LEFT: return VirtualKey::Left;
   case SDLK_UP: return VirtualKey::Up;
@@ -104,7 +106,8 @@ public:
       SDL_ShowCursor(SDL_DISABLE);
     } else {
       SDL_SetWindowFullscreen(m_window.get(), 0);
-      SDL_SetWindowSize(m_window.get(), kBoardWidth * (zoom ? 2 : 1), kBoardHeight * (zoom ? 2 : 1));
+      const int scale = zoom ? m_windowScale : 1;
+      SDL_SetWindowSize(m_window.get(), kBoardWidth * scale, kBoardHeight * scale);
       SDL_SetWindowPosition(m_window.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
       SDL_ShowCursor(SDL_ENABLE);
     }
@@ -150,6 +153,37 @@ public:
     }
     SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target);
     SDL_RenderPresent(m_renderer.get());
+  }
+
+  void SetGamepadButtons(uint32_t decision, uint32_t cancel, uint32_t fastForward) override {
+    m_padDecision = decision;
+    m_padCancel = cancel;
+    m_padFastForward = fastForward;
+    UpdatePad();
+  }
+
+  uint32_t ReadPadButtons() const override { return m_padPresent ? m_padRaw.load() : 0; }
+
+  void SetWindowScale(int scale) override { m_windowScale = std::clamp(scale, 1, 16); }
+
+  int LargestWindowScale() const override {
+    SDL_DisplayMode mode{};
+    const int display = m_window ? std::max(0, SDL_GetWindowDisplayIndex(m_window.get())) : 0;
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return 2;
+    // Room for the window's frame and the desktop's panels.
+    return std::max(1, std::min((mode.w - 32) / kBoardWidth, (mode.h - 96) / kBoardHeight));
+  }
+
+  void SetSmoothScaling(bool smooth) override {
+    if (m_texture) SDL_SetTextureScaleMode(m_texture.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+
+  int PresentScale() const override {
+    if (!m_renderer) return 1;
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(m_renderer.get(), &width, &height);
+    return std::max(1, std::min(width / kBoardWidth, height / kBoardHeight));
   }
 
   void CloseWindow() override {
@@ -204,10 +238,19 @@ private:
     if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 65535;
     if (button(SDL_CONTROLLER_BUTTON_DPAD_UP)) y = 0;
     if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 65535;
+    static constexpr SDL_GameControllerButton kPad[PadButton::kCount] = {
+        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START};
+    uint32_t held = 0;
+    for (int which = 0; which < PadButton::kCount; ++which)
+      if (button(kPad[which])) held |= 1u << which;
+    // Joystick button 1 decision, 2 cancel, 4 fast-forward, as the player set them.
     uint32_t buttons = 0;
-    if (button(SDL_CONTROLLER_BUTTON_A)) buttons |= 1;  // Button 1: decision.
-    if (button(SDL_CONTROLLER_BUTTON_B)) buttons |= 2;  // Button 2: cancel.
-    if (button(SDL_CONTROLLER_BUTTON_X)) buttons |= 4;  // Button 3: decision.
+    if (held & m_padDecision) buttons |= 1;
+    if (held & m_padCancel) buttons |= 2;
+    if (held & m_padFastForward) buttons |= 8;
+    m_padRaw = held;
     m_padX = x;
     m_padY = y;
     m_padButtons = buttons;
@@ -274,17 +317,42 @@ private:
   RendererPtr m_renderer;
   TexturePtr m_texture;
   bool m_widen = false;  // The texture holds 32-bit pixels.
+  int m_windowScale = 2;
   ControllerPtr m_controller;
   std::atomic<bool> m_active{true};
   std::array<std::atomic<bool>, VirtualKey::kCount> m_keys{};
   std::atomic<bool> m_padPresent{false};
-  std::atomic<uint32_t> m_padX{32767}, m_padY{32767}, m_padButtons{0};
+  std::atomic<uint32_t> m_padX{32767}, m_padY{32767}, m_padButtons{0}, m_padRaw{0};
+  // PadButton sets: A and X decide, B cancels, the right shoulder fast-forwards.
+  uint32_t m_padDecision = 1u << PadButton::A | 1u << PadButton::X;
+  uint32_t m_padCancel = 1u << PadButton::B;
+  uint32_t m_padFastForward = 1u << PadButton::RightShoulder;
 };
 
 }  // namespace
 
 std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom) {
   return std::make_unique<TOrlithHostSdl>(fullScreen, zoom);
+}
+
+bool PushSyntheticKey(int virtualKey, bool down) {
+  static const SDL_Keycode kCandidates[] = {
+      SDLK_RETURN, SDLK_LSHIFT, SDLK_LCTRL, SDLK_LALT, SDLK_ESCAPE, SDLK_TAB, SDLK_PRINTSCREEN, SDLK_SPACE,
+      SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_INSERT, SDLK_KP_0, SDLK_KP_2, SDLK_KP_4, SDLK_KP_6,
+      SDLK_KP_8, SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10,
+      SDLK_F11, SDLK_F12};
+  SDL_Keycode code = SDLK_UNKNOWN;
+  if (virtualKey >= 'A' && virtualKey <= 'Z') code = SDLK_a + (virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') code = SDLK_0 + (virtualKey - '0');
+  for (SDL_Keycode candidate : kCandidates)
+    if (code == SDLK_UNKNOWN && ToVirtualKey(candidate) == virtualKey) code = candidate;
+  if (code == SDLK_UNKNOWN || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.sym = code;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+  return SDL_PushEvent(&event) == 1;
 }
 
 void ShowStartupMessage(const std::string& caption, const std::string& text) {

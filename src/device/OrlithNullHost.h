@@ -22,6 +22,7 @@ public:
   void ApplyScreenMode(bool fullScreen, bool zoom) override;
   void SetTitle(const std::string& title) override { m_title = title; }
   void Present(const uint16_t* pixels) override;
+  int PresentScale() const override { return m_zoom ? 2 : 1; }
   void CloseWindow() override { m_closed = true; }
   void ShowError(const std::string& title, const std::string& message) override;
   bool IsActive() const override { return m_active; }

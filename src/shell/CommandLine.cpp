@@ -25,7 +25,9 @@ uint64_t Number(const std::string& option, const std::string& text, uint64_t min
   return value;
 }
 
-const std::map<std::string, int>& ScriptKeys() {
+}  // namespace
+
+const std::map<std::string, int>& InputScriptKeys() {
   static const std::map<std::string, int> keys = {
       {"up", VirtualKey::Up},         {"down", VirtualKey::Down},     {"left", VirtualKey::Left},
       {"right", VirtualKey::Right},   {"decision", VirtualKey::Space}, {"cancel", VirtualKey::Escape},
@@ -34,8 +36,6 @@ const std::map<std::string, int>& ScriptKeys() {
       {"f12", VirtualKey::F12}};
   return keys;
 }
-
-}  // namespace
 
 const char* CommandLineUsage() {
   return "usage: talmor [WORD1 [WORD2 [WORD3 [WORD4]]]] [options]\n"
@@ -50,7 +50,9 @@ const char* CommandLineUsage() {
          "  --headless            no window, no audio device, a virtual frame clock\n"
          "  --seed N              seed of the random generator\n"
          "  --frames N            end after N frame ticks\n"
-         "  --input FILE          with --headless, scripted input: lines FROM[-TO] KEY[+KEY...]\n"
+         "  --input FILE          scripted input: lines FROM[-TO] KEY[+KEY...]; in a window it\n"
+         "                        plays at real speed and the keyboard waits until it ends\n"
+         "  --record FILE         the session's input written as such a script\n"
          "  --screenshot N:FILE   the screen at the end of tick N as a PNG (repeatable)\n"
          "  --dump-state FILE     the game state at exit as JSON\n"
          "  --dump-state-at N:FILE  the game state at the end of tick N (repeatable)\n"
@@ -95,6 +97,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     else if (argument == "--seed") line.Seed = Number(argument, value(), 0);
     else if (argument == "--frames") line.Frames = Number(argument, value(), 1);
     else if (argument == "--input") line.InputFile = value();
+    else if (argument == "--record") line.RecordFile = value();
     else if (argument == "--dump-state") line.DumpState = value();
     else if (argument == "--audio-out") line.AudioOut = value();
     else if (argument == "--soundfont") line.SoundFont = value();
@@ -122,8 +125,6 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
                             "\" means nothing (expected " + expected + "): ignored");
   }
   if (!line.AudioOut.empty() && !line.Headless) throw ECommandLine("--audio-out needs --headless");
-  // Scripted keys stand in for the keyboard of the window-less host only.
-  if (!line.InputFile.empty() && !line.Headless) throw ECommandLine("--input needs --headless");
   return line;
 }
 
@@ -134,6 +135,14 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
   int number = 0;
   while (std::getline(lines, line)) {
     ++number;
+    if (number == 1) {
+      uint64_t seed = 0;
+      std::istringstream comment(line);
+      std::string hash, word, numberText, extra;
+      if (comment >> hash >> word >> numberText && hash == "#" && word == "seed" && !(comment >> extra) &&
+          ParseNumber(numberText, seed))
+        script.m_seed = seed;
+    }
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
     std::string range;
@@ -155,12 +164,13 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
       if (plus == std::string::npos) plus = keys.size();
       const std::string name = keys.substr(start, plus - start);
       start = plus + 1;
-      const auto key = ScriptKeys().find(name);
-      if (key == ScriptKeys().end()) throw fail("unknown key " + name);
+      const auto key = InputScriptKeys().find(name);
+      if (key == InputScriptKeys().end()) throw fail("unknown key " + name);
       entry.Keys.insert(key->second);
       script.m_allKeys.insert(key->second);
     }
     if (entry.Keys.empty()) throw fail("no key");
+    script.m_lastTick = std::max(script.m_lastTick, entry.To);
     script.m_ranges.push_back(std::move(entry));
   }
   return script;

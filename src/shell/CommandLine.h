@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -37,6 +38,7 @@ struct TCommandLine {
   std::optional<uint64_t> Seed;
   std::optional<uint64_t> Frames;
   std::string InputFile;
+  std::string RecordFile;  // --record: the session's input written as an input script.
   std::vector<TScreenshotRequest> Screenshots;
   std::string DumpState;
   std::vector<TStateDumpRequest> StateDumps;  // --dump-state-at, while the game runs.
@@ -57,7 +59,11 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 const char* CommandLineUsage();
 
-// Keys held during ranges of frame ticks: lines "FROM[-TO] KEY[+KEY...]", "#" comments.
+// The key names of input scripts and the key codes they stand for.
+const std::map<std::string, int>& InputScriptKeys();
+
+// Keys held during ranges of frame ticks: lines "FROM[-TO] KEY[+KEY...]", "#" comments. A
+// first line "# seed N" names the seed the script was recorded with.
 class TScriptedInput {
 public:
   TScriptedInput() = default;
@@ -69,6 +75,9 @@ public:
   std::set<int> KeysAt(uint64_t tick) const;
   // Every key the script ever holds.
   const std::set<int>& AllKeys() const { return m_allKeys; }
+  // The last tick at which the script holds a key (0: none).
+  uint64_t LastTick() const { return m_lastTick; }
+  std::optional<uint64_t> Seed() const { return m_seed; }
 
 private:
   struct TRange {
@@ -77,4 +86,6 @@ private:
   };
   std::vector<TRange> m_ranges;
   std::set<int> m_allKeys;
+  uint64_t m_lastTick = 0;
+  std::optional<uint64_t> m_seed;
 };

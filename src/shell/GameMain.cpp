@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -34,6 +35,11 @@
 #include "device/PngWriter.h"
 #include "shell/CommandLine.h"
 #include "shell/GameScenes.h"
+#include "base/PlayerSettings.h"
+#include "screens/GameChooser.h"
+#include "screens/SettingsScreen.h"
+#include "shell/InputTape.h"
+#include "shell/Screenshots.h"
 #include "shell/WorldState.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
@@ -98,7 +104,7 @@ std::string RuntimePackageMessage() {
 }
 
 // The game folder: --game, else the current folder when it holds a game, else the
-// demo game built beside the program.
+// demo game built beside the program (a window first offers the games it can find).
 std::string ChooseGameFolder(const TCommandLine& line) {
   if (!line.GameFolder.empty()) return line.GameFolder;
   if (HoldsGame(fs::current_path())) return fs::current_path().string();
@@ -151,12 +157,26 @@ private:
   void CloseDisplay();
   void OnTickBegin(uint64_t tick);
   void OnTickEnd(uint64_t tick);
+  void OnHotKey(int key);
+  // Puts the settings into effect; the screen mode only when the settings screen changed
+  // it (at start the command line decides it).
+  void ApplySettings(const TPlayerSettings& settings, bool screenMode);
+  void OpenSettingsScreen();
   int Finish(const std::string& error);
 
   const TCommandLine& m_line;
   TScriptedInput m_script;
+  uint64_t m_seed = 0;
   TOrlithNullHost* m_nullHost = nullptr;
   std::unique_ptr<TOrlithHost> m_host;
+  // Between the window and the rest while a windowed session is recorded or replayed.
+  std::unique_ptr<TInputTapeHost> m_tape;
+  std::unique_ptr<TInputScriptWriter> m_recorder;
+  TOrlithHost* m_displayHost = nullptr;  // What the display sees: the window, or the tape before it.
+  // The player's own settings; a headless run keeps the defaults and reads no file.
+  TPlayerSettings m_settings;
+  std::string m_settingsPath;
+  int m_appliedScale = 0;
   std::unique_ptr<TOrlithDraw> m_draw;
   std::unique_ptr<TOrlithAudio> m_audio;
   std::unique_ptr<TRuxgSaveData> m_saveData;
@@ -192,6 +212,8 @@ TGameProgram::~TGameProgram() {
   m_audio.reset();
   OrlithDraw = nullptr;
   m_draw.reset();
+  m_recorder.reset();
+  m_tape.reset();
   m_host.reset();
 }
 
@@ -226,17 +248,32 @@ void TGameProgram::OpenDisplay() {
     m_nullHost = nullHost.get();
     m_host = std::move(nullHost);
   }
-  const bool fullScreen = m_line.FullScreen.value_or(m_line.Word(3) != "Window");
+  // --window or --fullscreen, else word 3, else the settings file, else full screen.
+  const bool fullScreen = m_line.FullScreen.value_or(
+      !m_line.Word(3).empty() ? m_line.Word(3) != "Window" : m_settings.FullScreen.value_or(true));
   if (!m_host) m_host = CreateSdlHost(fullScreen, true);
-  m_draw = std::make_unique<TOrlithDraw>(*m_host);
+  TOrlithHost* displayHost = m_host.get();
+  if (!m_nullHost && (!m_line.InputFile.empty() || !m_line.RecordFile.empty())) {
+    int defaults[InputButton::kCount][TMultiInput::kKeysPerButton];
+    TMultiInput::DefaultKeys(defaults);
+    TInputTapeHost::TKeyTable keys{};
+    for (int button = 0; button < InputButton::kCount; ++button)
+      for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot) keys[button][slot] = defaults[button][slot];
+    m_tape = std::make_unique<TInputTapeHost>(*m_host, keys, m_line.InputFile.empty() ? nullptr : &m_script);
+    displayHost = m_tape.get();
+  }
+  m_displayHost = displayHost;
+  m_draw = std::make_unique<TOrlithDraw>(*displayHost);
   OrlithDraw = m_draw.get();
   m_draw->SetFrameRate(60);
   m_draw->SetMaxLag(20);
-  m_draw->SetScreenZoom(true);
+  m_draw->SetWindowScale(m_settings.WindowScale);
+  m_appliedScale = m_settings.WindowScale;
   m_draw->SetScreenMode(fullScreen ? smFullScreen : smWindow);
   m_draw->SetVirtualClock(m_line.Headless);
-  // Screenshots of a headless run come from the window-less host's own copy.
-  m_draw->SetKeepPresented(!m_nullHost && !m_line.Screenshots.empty());
+  // Screenshots of a headless run come from the window-less host's own copy; a window
+  // keeps its last picture for the screenshot key.
+  m_draw->SetKeepPresented(!m_nullHost);
   m_draw->InitDevice();
   const TIniFile settings(ExeFolder + "talmor.ini");
   SetGameCodePage(!m_line.Encoding.empty() ? m_line.Encoding
@@ -248,6 +285,7 @@ void TGameProgram::OpenDisplay() {
   m_draw->OnCloseQuery = [this] { CloseDisplay(); };
   m_draw->OnTickBegin = [this](uint64_t tick) { OnTickBegin(tick); };
   m_draw->OnTickEnd = [this](uint64_t tick) { OnTickEnd(tick); };
+  m_draw->OnHotKey = [this](int key) { OnHotKey(key); };
 }
 
 void TGameProgram::LoadGame() {
@@ -264,10 +302,13 @@ void TGameProgram::LoadGame() {
   m_audio->Create();
   m_audio->InitMidi();
   m_audio->InitWave();
-  RandomSeed(m_line.Seed.value_or(
-      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
-  // Headless runs sample the input once per frame tick, in step with the virtual clock.
-  m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless);
+  RandomSeed(m_seed);
+  // Headless runs sample the input once per frame tick, in step with the virtual clock;
+  // recorded and replayed sessions too, from the keys latched at each tick.
+  if (m_tape)
+    m_input = std::make_unique<TMultiInput>(m_tape->GameKeys(), false);
+  else
+    m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless);
   MultiInput = m_input.get();
   m_mapTree = std::make_unique<TRuxMapTree>();
   MapTree = m_mapTree.get();
@@ -284,6 +325,7 @@ void TGameProgram::LoadGame() {
   m_messageWindow = std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
   MessageWindow = m_messageWindow.get();
   CreateScenes();
+  ApplySettings(m_settings, false);
 }
 
 void TGameProgram::CloseDisplay() {
@@ -296,12 +338,68 @@ void TGameProgram::CloseDisplay() {
 }
 
 void TGameProgram::OnTickBegin(uint64_t tick) {
+  if (m_tape) {
+    m_tape->Latch(tick);
+    if (m_input) m_input->Sample();
+    if (m_recorder) m_recorder->Record(tick, m_tape->Latched());
+    return;
+  }
   if (!m_nullHost) return;
   // Headless audio moves exactly one frame per tick, so runs repeat to the sample.
   if (m_audio) m_audio->RenderFrame();
   const std::set<int> held = m_script.KeysAt(tick);
   for (int key : m_script.AllKeys()) m_nullHost->SetKeyDown(key, held.count(key) != 0);
-  m_input->Sample();
+  if (m_input) m_input->Sample();
+  if (m_recorder) m_recorder->Record(tick, held);
+}
+
+void TGameProgram::OnHotKey(int key) {
+  const auto& shotKeys = m_settings.Keys[TPlayerSettings::Screenshot];
+  if (std::find(shotKeys.begin(), shotKeys.end(), key) != shotKeys.end())
+    SaveScreenshots(m_draw->LastPresented(), m_host->PresentScale(), GameFolderName);
+  else if (key == VirtualKey::F1 && !m_nullHost)
+    OpenSettingsScreen();
+}
+
+void TGameProgram::ApplySettings(const TPlayerSettings& settings, bool screenMode) {
+  int table[InputButton::kCount][TMultiInput::kKeysPerButton] = {};
+  TInputTapeHost::TKeyTable tapeTable{};
+  const int rows[][2] = {{InputButton::Down, TPlayerSettings::Down},         {InputButton::Left, TPlayerSettings::Left},
+                         {InputButton::Right, TPlayerSettings::Right},       {InputButton::Up, TPlayerSettings::Up},
+                         {InputButton::Decision, TPlayerSettings::Decision}, {InputButton::Cancel, TPlayerSettings::Cancel},
+                         {InputButton::Shift, TPlayerSettings::Shift},       {InputButton::Ctrl, TPlayerSettings::Ctrl}};
+  for (const auto& [button, action] : rows)
+    for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot)
+      table[button][slot] = tapeTable[button][slot] = settings.Keys[action][slot];
+  // A tape shows the game the script's keys: the player's keys go into its translation.
+  if (m_tape)
+    m_tape->SetKeyTable(tapeTable);
+  else if (m_input)
+    m_input->SetKeys(table);
+  m_displayHost->SetGamepadButtons(settings.PadDecision, settings.PadCancel, settings.PadFastForward);
+  const auto& fast = settings.Keys[TPlayerSettings::FastForward];
+  m_draw->SetFastForward(std::vector<int>(fast.begin(), fast.end()), settings.FastForwardSpeed);
+  if (m_audio) m_audio->SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
+  m_displayHost->SetSmoothScaling(settings.Smooth);
+  // Only a new size touches the window (each change presents and restarts the clock).
+  if (settings.WindowScale != m_appliedScale) m_draw->SetWindowScale(settings.WindowScale);
+  m_appliedScale = settings.WindowScale;
+  if (screenMode && settings.FullScreen) m_draw->SetScreenMode(*settings.FullScreen ? smFullScreen : smWindow);
+}
+
+void TGameProgram::OpenSettingsScreen() {
+  if (!RuxgSystem) return;
+  // The screen mode as it is now (F4 may have changed it) is what the screen starts from.
+  m_settings.FullScreen = m_draw->ScreenMode() == smFullScreen;
+  const TPlayerSettings before = m_settings;
+  TSettingsScreen screen(*m_draw, *m_displayHost, RuxgSystem->SystemGraphic, m_settings,
+                         [this](const TPlayerSettings& settings) { ApplySettings(settings, true); });
+  screen.Run();
+  // What was typed into the screen is not the game's.
+  if (m_input) m_input->DropPendingPresses();
+  if (m_tape) m_tape->ForgetPresses();
+  if (m_settings == before || m_settingsPath.empty()) return;
+  if (const std::string error = WritePlayerSettings(m_settingsPath, m_settings); !error.empty()) Warn(error);
 }
 
 void TGameProgram::OnTickEnd(uint64_t tick) {
@@ -319,6 +417,7 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
 }
 
 int TGameProgram::Finish(const std::string& error) {
+  if (m_recorder) m_recorder->Flush();
   if (!m_line.DumpState.empty()) WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error);
   return error.empty() ? 0 : 1;
 }
@@ -329,9 +428,49 @@ int TGameProgram::Run() {
   ShowLogos = !IsTestPlay;
   ShowTitle = m_line.Word(2) != "HideTitle" && !m_line.HideTitle;
   BattleTestTroop = m_line.BattleTestTroop.value_or(m_line.Word(4));
-  SetGameFolder(ChooseGameFolder(m_line));
+  // A replay keeps the seed it was recorded with unless the command line names one.
+  m_seed = m_line.Seed.value_or(m_script.Seed().value_or(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
+  // The player's settings belong to a person at a window: runs without one stay as the
+  // command line says, whoever runs them.
+  if (!m_line.Headless) {
+    m_settingsPath = UserSettingsPath();
+    if (!m_settingsPath.empty()) m_settings = ReadPlayerSettings(m_settingsPath);
+  }
+  std::string folder = ChooseGameFolder(m_line);
+  // Started with no game in a window: the person picks one of those that can be found.
+  if (m_line.GameFolder.empty() && !HoldsGame(fs::current_path()) && !m_line.Headless) {
+    const char* home = std::getenv("HOME");
+    std::vector<std::string> places = {fs::current_path().string()};
+    if (home && *home) places.push_back((fs::path(home) / "Games").string());
+    places.push_back(folder);  // The bundled demo.
+    const std::vector<std::string> games = FindGames(places);
+    if (games.empty()) {
+      std::string message = "No game found: looked for folders holding data/$$$.b in";
+      for (const std::string& place : places) message += " " + place;
+      message += ". Give the game's folder with --game DIR.";
+      std::fprintf(stderr, "%s\n", message.c_str());
+      ShowStartupMessage(Msg::kStartupCaption, message);
+      return Finish(message);
+    }
+    try {
+      std::unique_ptr<TOrlithHost> chooserWindow = CreateSdlHost(false, true);
+      folder = ChooseGame(*chooserWindow, games);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      return Finish(error.what());
+    }
+    if (folder.empty()) return Finish("");
+  }
+  SetGameFolder(folder);
   if (const std::string missing = CheckGameFolder(); !missing.empty()) return Finish(missing);
   if (const std::string missing = CheckRuntimePackage(); !missing.empty()) return Finish(missing);
+  try {
+    if (!m_line.RecordFile.empty()) m_recorder = std::make_unique<TInputScriptWriter>(m_line.RecordFile, m_seed);
+  } catch (const ECommandLine& error) {
+    std::fprintf(stderr, "talmor: %s\n", error.what());
+    return Finish(error.what());
+  }
   try {
     OpenDisplay();
   } catch (const std::exception& error) {

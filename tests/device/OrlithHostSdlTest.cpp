@@ -35,4 +35,27 @@ TEST(OrlithHostSdl, RunsOnTheOffscreenDriver) {
   EXPECT_FALSE(host->IsActive());
 }
 
+// Synthetic key events reach the host as typed keys would: held state and key-down events,
+// among them the keys of fast-forward and the screenshot.
+TEST(OrlithHostSdl, SyntheticKeysArriveAsTypedKeys) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  struct KeyLog : IgnoreEvents {
+    std::vector<int> Keys;
+    void OnKeyDown(int key, bool) override { Keys.push_back(key); }
+  } listener;
+  EXPECT_FALSE(PushSyntheticKey(VirtualKey::Tab, true));  // No window system yet.
+  std::unique_ptr<TOrlithHost> host = CreateSdlHost(false, false);
+  const std::vector<int> keys = {VirtualKey::Tab, VirtualKey::F11, VirtualKey::PrintScreen, VirtualKey::Space, 'J'};
+  for (int key : keys) EXPECT_TRUE(PushSyntheticKey(key, true)) << key;
+  EXPECT_FALSE(PushSyntheticKey(7, true));  // No key of the keyboard has this code.
+  host->ProcessEvents(listener);
+  EXPECT_EQ(listener.Keys, keys);
+  for (int key : keys) EXPECT_TRUE(host->IsKeyDown(key)) << key;
+  EXPECT_TRUE(PushSyntheticKey(VirtualKey::Tab, false));
+  host->ProcessEvents(listener);
+  EXPECT_FALSE(host->IsKeyDown(VirtualKey::Tab));
+  EXPECT_TRUE(host->IsKeyDown(VirtualKey::F11));
+  EXPECT_EQ(host->PresentScale(), 1);
+}
+
 }  // namespace

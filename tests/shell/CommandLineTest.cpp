@@ -61,8 +61,8 @@ TEST(CommandLine, BadCommandLines) {
       {"--dump-state-at", "0:s.json"},
       {"--dump-state-at", "s.json"},
       {"--window=yes"},
-      {"--audio-out", "o.wav"},  // Only headless runs write the mix...
-      {"--input", "in.txt"},     // ...and take scripted keys.
+      {"--audio-out", "o.wav"},  // Only headless runs write the mix.
+      {"--record"},
   };
   for (const auto& words : bad) {
     SCOPED_TRACE(words.front());
