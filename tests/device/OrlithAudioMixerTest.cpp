@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "device/AudioTestFiles.h"
@@ -239,4 +240,26 @@ TEST(OrlithAudioMixer, MovieSoundPlaysAsQueuedBesideSoundsAndHoldsItsPlaceWhileP
   mixer.StopMovieSound();
   EXPECT_FALSE(mixer.MovieSoundPlaying());
   EXPECT_EQ(mixer.MovieSoundQueued(), 0u);
+}
+
+TEST(OrlithAudioMixer, PlayerVolumesScaleMusicAndSoundsApartOverTheGamesLevels) {
+  struct Case {
+    int music, sound;
+  };
+  const Case cases[] = {{100, 100}, {50, 100}, {100, 25}, {0, 60}, {150, -5}};  // The last clamped.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.music << "/" << c.sound);
+    TOrlithAudioMixer mixer;
+    mixer.PlayWaveMusic(Constant(100, 8192));  // A quarter, in both ears.
+    mixer.SetMusicVolume(50);                  // The game's level stays under the player's.
+    mixer.PlaySound(Constant(100, 16384), 100, 100, 0);  // A half, left only.
+    mixer.SetPlayerVolumes(c.music, c.sound);
+    const float music = 0.25f * 0.5f * float(std::clamp(c.music, 0, 100)) / 100.0f;
+    const float sound = kHalf * float(std::clamp(c.sound, 0, 100)) / 100.0f;
+    const std::vector<float> out = Render(mixer, 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FLOAT_EQ(out[2 * i], music + sound);
+      EXPECT_FLOAT_EQ(out[2 * i + 1], music);
+    }
+  }
 }
