@@ -253,6 +253,25 @@ TEST_F(BattleEvents, StartBattleBackgrounds) {
   }
 }
 
+TEST_F(BattleEvents, AnEncounterAsksForItsTroopWithNoOutcomeSlotAndNoSecondChance) {
+  rig.mapTree.Get(1).Encounters.GetOrCreate(1)->TroopID = 1;
+  rig.mapTree.TreeOrder = {1};
+  RuxgSystem->BattleBackground = "Sky";
+  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  // What an earlier event-started battle left behind must not carry over.
+  uint8_t earlier = 0;
+  scene->Request.OutcomeSlot = TRuxResultSlot([&earlier] { return &earlier; });
+  scene->Request.DefeatContinues = 1;
+  RuxgParty->StartEncounter();
+  ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
+  EXPECT_EQ(scene->Request.TroopId, 1);
+  EXPECT_EQ(scene->Request.BackgroundName, "Sky");
+  EXPECT_EQ(scene->Request.CanEscape, 1);
+  EXPECT_EQ(scene->Request.DefeatContinues, 0);
+  EXPECT_FALSE(scene->Request.OutcomeSlot.IsSet());
+  EXPECT_EQ(scene->ScreenWasBlack, 1);  // The rig's screen is dark.
+}
+
 TEST_F(BattleEvents, PagesStartOnceWhenTheirConditionsHold) {
   Page(1, 0);  // No condition: never runs.
   Page(2, TRuxBattleEventTrigger::kSwitchA).Trigger.SwitchAId = 7;
