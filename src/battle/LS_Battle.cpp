@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "base/GameFolders.h"
 #include "base/GamePictures.h"
@@ -94,9 +95,14 @@ void TRuxBattleScene::Reset() {
   if (RuxgBattleScripter) RuxgBattleScripter->Reset();
 }
 
+void TRuxBattleScene::TakeRequest(TRuxBattleRequest request, bool screenWasBlack) {
+  Request = std::move(request);
+  ScreenWasBlack = screenWasBlack ? 1 : 0;
+}
+
 void TRuxBattleScene::LoadBackground() {
   Background.SetSize(kBackgroundWidth, kBackgroundHeight);
-  LoadGamePicture(Background, BackgroundName);
+  LoadGamePicture(Background, Request.BackgroundName);
 }
 
 // ---- Frames ----
@@ -201,7 +207,7 @@ void TRuxBattleScene::BeginBattle() {
   Reset();
   Started = true;
   LoadBackground();
-  RuxgMonster->SetUp(TroopId);
+  RuxgMonster->SetUp(Request.TroopId);
   RuxgPartyInfo->ResetTurns();
   ResetScreenEffects();
 
@@ -231,7 +237,7 @@ void TRuxBattleScene::BeginBattle() {
     else
       Pause(30, 90);
   }
-  if (FirstStrike) {
+  if (Request.FirstStrike) {
     ClearLines();
     SetLine(0, Term(kFirstStrikeTerm));
     Pause(30, 90);
@@ -253,7 +259,7 @@ void TRuxBattleScene::OpenPartyCommands() {
   PartyCommandWindow.Open(0, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
   WriteCommands(PartyCommandWindow, {{Term(kFightTerm), kEnabledColor},
                                      {Term(kAutoTerm), kEnabledColor},
-                                     {Term(kEscapeCommandTerm), CanEscape ? kEnabledColor : kDisabledColor}});
+                                     {Term(kEscapeCommandTerm), Request.CanEscape ? kEnabledColor : kDisabledColor}});
   PartyCommandWindow.SetCursorActive(true);
   Phase = kPartyCommand;
 }
@@ -343,7 +349,7 @@ void TRuxBattleScene::UpdatePartyCommand() {
     AutoBattle();
     break;
   case 2:
-    if (CanEscape) {
+    if (Request.CanEscape) {
       RuxgSystem->PlaySystemSound(ssDecision);
       TryEscape();
     } else {
@@ -404,7 +410,7 @@ void TRuxBattleScene::UpdateExecution() {
     TurnOrder.erase(TurnOrder.begin());
     ExecuteAction(unit);
   } else {
-    FirstStrike = 0;
+    Request.FirstStrike = 0;
     OpenPartyCommands();
   }
 }
@@ -541,7 +547,7 @@ bool TRuxBattleScene::ChooseItemTarget(int itemId) {
 
 void TRuxBattleScene::StartExecution() {
   RuxgPartyInfo->CountTurn();
-  if (FirstStrike) {
+  if (Request.FirstStrike) {
     for (int i = 0; i < RuxgMonster->Count(); ++i) RuxgMonster->Items(i)->Action.Kind = TRuxgUnitActItem::kNone;
   } else {
     RuxgMonster->ChooseActions();
@@ -577,7 +583,7 @@ void TRuxBattleScene::RunBattleEvents() {
     // the game-over screen clears it.
     if (RuxgSystem->Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
     CheckBattleEnd();
-    if (!RuxgBattleScripter->StartBattlePage(TroopId)) return;
+    if (!RuxgBattleScripter->StartBattlePage(Request.TroopId)) return;
   }
 }
 
@@ -679,7 +685,7 @@ void TRuxBattleScene::TryEscape() {
   for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
     RuxgPartyInfo->Member(position)->Action.Kind = TRuxgUnitActItem::kNone;
   ClearLines();
-  if (RandomInt(100) < EscapeChance || FirstStrike) {
+  if (RandomInt(100) < EscapeChance || Request.FirstStrike) {
     SetLine(0, Term(kEscapeTerm));
     Pause(10, 40);
     RuxgSystem->PlaySystemSound(ssEscape);
@@ -693,7 +699,7 @@ void TRuxBattleScene::TryEscape() {
 }
 
 void TRuxBattleScene::FinishBattle(int outcome) {
-  OutcomeSlot.Write(static_cast<uint8_t>(outcome));
+  Request.OutcomeSlot.Write(static_cast<uint8_t>(outcome));
   for (int i = 0; i < RuxgPlayer->Count(); ++i) RuxgPlayer->Items(i)->EndBattle();
   EraseScreen(RuxgSystem->GetTransition(stBattleEndErase));
   Reset();
@@ -701,7 +707,7 @@ void TRuxBattleScene::FinishBattle(int outcome) {
   if (IsBattleTest) {
     Pause(30, 30);
     RuxgSystem->Scene = TRuxgSystem::kSceneGameOver;
-  } else if (outcome != kDefeat || DefeatContinues) {
+  } else if (outcome != kDefeat || Request.DefeatContinues) {
     TRuxgPartyInfo& party = *RuxgPartyInfo;
     party.CountBattle();
     if (outcome == kVictory) party.CountWin();

@@ -13,6 +13,7 @@
 #include "device/OrlithSheet.h"
 #include "ui/GameMessage.h"
 #include "ui/GameWindows.h"
+#include "world/BattleRequest.h"
 
 class TRuxSystemGraphic;
 class TRuxgUnitItem;
@@ -65,12 +66,12 @@ public:
   std::array<std::string, kLines> Lines;
 };
 
-// Scene 2. Whoever starts a battle fills in the parameters and sets Scene to 2; the
+// Scene 2. The field scene hands over a battle request and sets Scene to 2; the
 // scene reads the party, the actors, the troop, the battle interpreter and the game
 // system state, and draws with the program's message window. Waiting (messages,
 // slides, target choice) runs whole frames in place; FinishBattle leaves them all by
 // raising ERuxBattleEnd.
-class TRuxBattleScene : public TRuxScene {
+class TRuxBattleScene : public TRuxScene, public TRuxBattleRecipient {
 public:
   static constexpr int kSceneNumber = 2;
   static constexpr int kBackgroundWidth = 320, kBackgroundHeight = 160;
@@ -103,16 +104,14 @@ public:
   // The battle message window opened at its place with four empty lines.
   void ClearLines();
   void SetLine(int line, const std::string& text);
-  // BackgroundName into Background (320 x 160); the picture loader's error passes on.
+  // Request.BackgroundName into Background (320 x 160); the picture loader's error passes on.
   void LoadBackground();
 
-  // Parameters, set by whoever starts the battle.
-  int32_t TroopId = 0;
-  std::string BackgroundName;
-  uint8_t CanEscape = 0;
-  uint8_t DefeatContinues = 0;
-  uint8_t FirstStrike = 0;
-  TRuxResultSlot OutcomeSlot;  // Unset: nobody waits for the outcome.
+  // The field scene's hand-over: the request and whether the screen was black.
+  void TakeRequest(TRuxBattleRequest request, bool screenWasBlack) override;
+
+  // Parameters, as the field scene (or the battle test) handed them over.
+  TRuxBattleRequest Request;
   uint8_t ScreenWasBlack = 0;
 
   // State, cleared by Reset.

@@ -137,7 +137,7 @@ int32_t AnimationTarget(const TRuxgUnitActItem& action) {
 
 void TRuxBattleScene::ExecuteAction(TRuxgUnitItem& unit) {
   TRuxgUnitActItem& action = unit.Action;
-  if (FirstStrike && unit.IsMonster()) return;
+  if (Request.FirstStrike && unit.IsMonster()) return;
   if (unit.IsActor() && !RuxgPartyInfo->IsMember(unit.ID)) return;
   if (action.Kind == TRuxgUnitActItem::kSkill && !unit.CanUseSkill(action.SkillId)) return;
   if (action.Kind == TRuxgUnitActItem::kItem && RuxgPartyInfo->QuantityOf(action.ItemId) < 1) return;

@@ -3,11 +3,11 @@
 // ending the battle) and the end of a list after an escape.
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
-#include "data/LD_Ground.h"
 #include "data/LD_MonGroup.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
@@ -75,27 +75,20 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::BattleCommands() {
 
 bool TRuxgBaseScripter::EscapedFromBattle() {
   const TRuxBattleScene* battle = BattleScene;
-  return battle && battle->OutcomeSlot.Read() == TRuxBattleScene::kEscape;
+  return battle && battle->Request.OutcomeSlot.Read() == TRuxBattleScene::kEscape;
 }
 
 void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
   if (!BattleScene || !FieldScene) return;
-  TRuxBattleScene& battle = *BattleScene;
-  battle.TroopId = ValuePair(line, 0);
-  if (line.Param(2) == 1) {
-    battle.BackgroundName = line.Text;
-  } else if (!RuxgSystem->BattleBackground.empty()) {
-    battle.BackgroundName = RuxgSystem->BattleBackground;
-  } else {
-    const TRuxGroundItem* ground = DataBase->Ground().Find(RuxgParty->TerrainID());
-    battle.BackgroundName = ground ? ground->BattleBackground : std::string();
-  }
-  battle.CanEscape = line.Param(3) > 0 ? 1 : 0;
-  battle.DefeatContinues = line.Param(4) > 0 ? 1 : 0;
-  battle.FirstStrike = uint8_t(line.Param(5));
+  TRuxBattleRequest request;
+  request.TroopId = ValuePair(line, 0);
+  request.BackgroundName = line.Param(2) == 1 ? line.Text : RuxgParty->BattleBackground();
+  request.CanEscape = line.Param(3) > 0 ? 1 : 0;
+  request.DefeatContinues = line.Param(4) > 0 ? 1 : 0;
+  request.FirstStrike = uint8_t(line.Param(5));
   frame.BranchSlot(line.Indent);  // The slot exists before the battle writes it.
-  battle.OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
-  FieldScene->StartBattle();
+  request.OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  FieldScene->StartBattle(std::move(request));
   // 1: an escape ends this list; 2: the escape case runs.
   EndOnEscape = line.Param(3) == 1;
 }
@@ -138,7 +131,7 @@ void TRuxgBaseScripter::CmdShowMonster(TRuxgScriptData&, const TRuxEventScriptLi
 
 void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   if (TRuxBattleScene* battle = BattleScene) {
-    battle->BackgroundName = line.Text;
+    battle->Request.BackgroundName = line.Text;
     battle->LoadBackground();
   }
 }

@@ -17,6 +17,7 @@
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
+#include "screens/GameEntry.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
@@ -226,12 +227,7 @@ void TRuxSaveFileScene::Tell(const std::string& reason, const std::string& path)
 }
 
 void TRuxSaveFileScene::LoadGame() {
-  RuxgSystem->PlaySystemSound(ssDecision);
-  RuxgSystem->FadeOutMusic(800);
-  Leave();
-  for (int frame = 0; frame < 48; ++frame) OrlithDraw->WaitFrame();
-  RuxgSystem->StopMusic();
-  for (int frame = 0; frame < 16; ++frame) OrlithDraw->WaitFrame();
+  LeaveForGame([this] { Leave(); });
   bool loaded = false;
   try {
     loaded = RuxgSaveData && RuxgSaveData->Load(SlotCursor);

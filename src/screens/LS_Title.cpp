@@ -15,6 +15,7 @@
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "graphics/ProgramResources.h"
+#include "screens/GameEntry.h"
 #include "screens/LS_SaveFile.h"
 #include "world/LGD_System.h"
 #include "world/SaveData.h"
@@ -143,12 +144,7 @@ void TRuxTitleScene::Update() {
 }
 
 void TRuxTitleScene::NewGame() {
-  RuxgSystem->PlaySystemSound(ssDecision);
-  RuxgSystem->FadeOutMusic(800);
-  Leave();
-  for (int frame = 0; frame < 48; ++frame) OrlithDraw->WaitFrame();
-  RuxgSystem->StopMusic();
-  for (int frame = 0; frame < 16; ++frame) OrlithDraw->WaitFrame();
+  LeaveForGame([this] { Leave(); });
   // Every record reset and the party at its start; scene tests run without the container.
   if (RuxgSaveData) RuxgSaveData->NewGame();
   RuxgSystem->Scene = kFieldScene;

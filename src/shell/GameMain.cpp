@@ -540,15 +540,15 @@ void ResetGame() {
 
 void SetUpBattleTest() {
   RuxgSystem->Scene = kBattleScene;
-  if (BattleScene && DataBase) BattleScene->BackgroundName = DataBase->System().TestBattleBackground;
+  if (BattleScene && DataBase) BattleScene->Request.BackgroundName = DataBase->System().TestBattleBackground;
   int troop = 0;
   const char* end = BattleTestTroop.data() + BattleTestTroop.size();
   const auto result = std::from_chars(BattleTestTroop.data(), end, troop);
   if (BattleTestTroop.empty() || result.ec != std::errc() || result.ptr != end)
     throw ERuxError(Msg::kInvalidMonstersGroup);
   if (BattleScene) {
-    BattleScene->TroopId = troop;
-    BattleScene->CanEscape = 1;
+    BattleScene->Request.TroopId = troop;
+    BattleScene->Request.CanEscape = 1;
   }
   // A program without the database and the party (the shell's tests) fights as it is.
   if (DataBase && RuxgPartyInfo && RuxgPlayer) SetUpTestParty();

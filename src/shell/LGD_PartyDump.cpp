@@ -25,7 +25,7 @@ void DumpBattle(nlohmann::ordered_json& dump) {
   const TRuxBattleScene* battle = BattleScene;
   if (!battle || !battle->Started || !RuxgMonster) return;
   nlohmann::ordered_json& out = dump["battle"];
-  out["troop"] = battle->TroopId;
+  out["troop"] = battle->Request.TroopId;
   out["phase"] = battle->Phase;
   out["turn"] = RuxgPartyInfo ? RuxgPartyInfo->TurnCount : 0;
   out["escape_chance"] = battle->EscapeChance;

@@ -41,19 +41,6 @@ std::string ActorName(int32_t id) {
 
 }  // namespace
 
-// ---- TRuxResultSlot ----
-
-void TRuxResultSlot::Write(uint8_t value) const {
-  if (!m_access) return;
-  if (uint8_t* slot = m_access()) *slot = value;
-}
-
-int TRuxResultSlot::Read() const {
-  if (!m_access) return -1;
-  const uint8_t* slot = m_access();
-  return slot ? *slot : -1;
-}
-
 int32_t ReadBracketNumber(std::string_view text, size_t& position) {
   if (position >= text.size() || text[position] != '[') return -1;
   size_t end = text.find(']', position + 1);

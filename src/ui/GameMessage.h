@@ -10,28 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ResultSlot.h"
 #include "ui/GameWindows.h"
-
-// The branch slot of an interpreter frame that receives a choice or the inn's outcome.
-// The interpreter hands it over as an accessor, not an address, because a frame's slot
-// array may grow; the accessor returns null once the frame is gone.
-class TRuxResultSlot {
-public:
-  using TAccess = std::function<uint8_t*()>;
-
-  TRuxResultSlot() = default;
-  explicit TRuxResultSlot(TAccess access) : m_access(std::move(access)) {}
-
-  bool IsSet() const { return static_cast<bool>(m_access); }
-  void Reset() { m_access = nullptr; }
-  // Nothing when no slot is set or its frame is gone.
-  void Write(uint8_t value) const;
-  // The slot's value; -1 when no slot is set or its frame is gone.
-  int Read() const;
-
-private:
-  TAccess m_access;
-};
 
 // Reads the number after a control-code letter: with a "[" at `position`, the text up to
 // the next "]" (or the end) gives the value of its longest leading part that is a valid

@@ -145,7 +145,7 @@ bool TRuxgMap::ScrollDown(int32_t amount) {
   SetScrollY(ScrollY + amount);
   if (ScrollY == before) return false;
   RuxgPanorama->ScrollDown(amount);
-  RuxgPicture->ScrollDown(amount);
+  RuxgPicture->ScrollWithMap(0, amount);
   RuxgScreen->ScrollDown(amount);
   return true;
 }
@@ -155,7 +155,7 @@ bool TRuxgMap::ScrollLeft(int32_t amount) {
   SetScrollX(ScrollX - amount);
   if (ScrollX == before) return false;
   RuxgPanorama->ScrollLeft(amount);
-  RuxgPicture->ScrollLeft(amount);
+  RuxgPicture->ScrollWithMap(-int64_t{amount}, 0);
   RuxgScreen->ScrollLeft(amount);
   return true;
 }
@@ -165,7 +165,7 @@ bool TRuxgMap::ScrollRight(int32_t amount) {
   SetScrollX(ScrollX + amount);
   if (ScrollX == before) return false;
   RuxgPanorama->ScrollRight(amount);
-  RuxgPicture->ScrollRight(amount);
+  RuxgPicture->ScrollWithMap(amount, 0);
   RuxgScreen->ScrollRight(amount);
   return true;
 }
@@ -175,7 +175,7 @@ bool TRuxgMap::ScrollUp(int32_t amount) {
   SetScrollY(ScrollY - amount);
   if (ScrollY == before) return false;
   RuxgPanorama->ScrollUp(amount);
-  RuxgPicture->ScrollUp(amount);
+  RuxgPicture->ScrollWithMap(0, -int64_t{amount});
   RuxgScreen->ScrollUp(amount);
   return true;
 }

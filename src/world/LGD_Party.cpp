@@ -5,10 +5,11 @@
 #include <climits>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "base/GameRandom.h"
 #include "base/ProgramFlags.h"
-#include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -637,20 +638,19 @@ void TRuxgParty::StartEncounter() {
   const std::vector<int32_t> candidates = EncounterCandidates();
   if (candidates.empty()) return;
   const int32_t troop = candidates[size_t(RandomInt(int32_t(candidates.size())))];
-  if (!BattleScene || !FieldScene) return;
-  TRuxBattleScene& battle = *BattleScene;
-  battle.TroopId = troop;
-  if (!RuxgSystem->BattleBackground.empty()) {
-    battle.BackgroundName = RuxgSystem->BattleBackground;
-  } else {
-    const TRuxGroundItem* ground = DataBase->Ground().Find(TerrainID());
-    battle.BackgroundName = ground ? ground->BattleBackground : std::string();
-  }
-  battle.CanEscape = 1;
-  battle.DefeatContinues = 0;
-  battle.FirstStrike = RandomInt(kFirstStrikeOdds) == 0 ? 1 : 0;
-  battle.OutcomeSlot.Reset();
-  FieldScene->StartBattle();
+  if (!FieldScene) return;
+  TRuxBattleRequest request;
+  request.TroopId = troop;
+  request.BackgroundName = BattleBackground();
+  request.CanEscape = 1;
+  request.FirstStrike = RandomInt(kFirstStrikeOdds) == 0 ? 1 : 0;
+  FieldScene->StartBattle(std::move(request));
+}
+
+std::string TRuxgParty::BattleBackground() const {
+  if (!RuxgSystem->BattleBackground.empty()) return RuxgSystem->BattleBackground;
+  const TRuxGroundItem* ground = DataBase->Ground().Find(TerrainID());
+  return ground ? ground->BattleBackground : std::string();
 }
 
 void TRuxgParty::PanBy(int direction, int distance, int speed) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "world/LGD_Character.h"
@@ -72,7 +73,11 @@ public:
   void CheckEncounter();
   // Hurts or heals the members by the terrain of the tile just entered.
   void ApplyTerrainDamage();
+  // A troop where the party stands, fought with the background of BattleBackground.
   void StartEncounter();
+  // The background of a battle fought here: the map's when it names one, else the
+  // picture of the terrain under the party.
+  std::string BattleBackground() const;
   // The troops that may appear where the party stands, a troop listed twice
   // counting twice.
   std::vector<int32_t> EncounterCandidates() const;

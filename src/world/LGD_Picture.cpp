@@ -248,32 +248,13 @@ void TRuxgPictureItem::Draw(TOrlithBoard& board) {
     board.DrawWaved(x, y, zoom, WavePhase, kWavePeriod, amplitude, halfHeight, halfWidth, whole, Sheet);
 }
 
-void TRuxgPictureItem::ScrollDown(int32_t amount) {
+void TRuxgPictureItem::ScrollWithMap(int64_t dx, int64_t dy) {
   if (!ScrollsWithMap) return;
-  const double d = amount / 16.0;
-  Y -= d;
-  TargetY -= d;
-}
-
-void TRuxgPictureItem::ScrollLeft(int32_t amount) {
-  if (!ScrollsWithMap) return;
-  const double d = amount / 16.0;
-  X += d;
-  TargetX += d;
-}
-
-void TRuxgPictureItem::ScrollRight(int32_t amount) {
-  if (!ScrollsWithMap) return;
-  const double d = amount / 16.0;
-  X -= d;
-  TargetX -= d;
-}
-
-void TRuxgPictureItem::ScrollUp(int32_t amount) {
-  if (!ScrollsWithMap) return;
-  const double d = amount / 16.0;
-  Y += d;
-  TargetY += d;
+  const double ddx = dx / 16.0, ddy = dy / 16.0;
+  X -= ddx;
+  TargetX -= ddx;
+  Y -= ddy;
+  TargetY -= ddy;
 }
 
 // ---- TRuxgPicture ----
@@ -307,18 +288,6 @@ void TRuxgPicture::EraseAll() {
   ForEach([](TRuxgPictureItem& picture) { picture.Erase(); });
 }
 
-void TRuxgPicture::ScrollDown(int32_t amount) {
-  ForEach([amount](TRuxgPictureItem& picture) { picture.ScrollDown(amount); });
-}
-
-void TRuxgPicture::ScrollLeft(int32_t amount) {
-  ForEach([amount](TRuxgPictureItem& picture) { picture.ScrollLeft(amount); });
-}
-
-void TRuxgPicture::ScrollRight(int32_t amount) {
-  ForEach([amount](TRuxgPictureItem& picture) { picture.ScrollRight(amount); });
-}
-
-void TRuxgPicture::ScrollUp(int32_t amount) {
-  ForEach([amount](TRuxgPictureItem& picture) { picture.ScrollUp(amount); });
+void TRuxgPicture::ScrollWithMap(int64_t dx, int64_t dy) {
+  ForEach([dx, dy](TRuxgPictureItem& picture) { picture.ScrollWithMap(dx, dy); });
 }

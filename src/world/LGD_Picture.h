@@ -38,11 +38,9 @@ public:
   // With the screen's flash (not its tint) and its shake.
   void Draw(TOrlithBoard& board);
 
-  // Map scroll amounts in 1/16 pixel; only a picture fixed to the map moves.
-  void ScrollDown(int32_t amount);
-  void ScrollLeft(int32_t amount);
-  void ScrollRight(int32_t amount);
-  void ScrollUp(int32_t amount);
+  // The map scrolled by (dx, dy), 1/16 pixel, right and down positive: a picture fixed
+  // to the map moves the other way, its target with it; others stay.
+  void ScrollWithMap(int64_t dx, int64_t dy);
 
   bool IsShown() const { return !FileName.empty(); }
 
@@ -87,10 +85,7 @@ public:
   void Update();
   void Draw(TOrlithBoard& board);
   void EraseAll();
-  void ScrollDown(int32_t amount);
-  void ScrollLeft(int32_t amount);
-  void ScrollRight(int32_t amount);
-  void ScrollUp(int32_t amount);
+  void ScrollWithMap(int64_t dx, int64_t dy);
 
 private:
   template <class TAction>

@@ -2,10 +2,10 @@
 #include "world/LS_Field.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/ProgramFlags.h"
-#include "battle/LS_Battle.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
@@ -194,7 +194,7 @@ void TRuxFieldScene::PerformTeleport() {
   ShowScreen(RuxgSystem->GetTransition(stTeleportShow));
 }
 
-void TRuxFieldScene::StartBattle() {
+void TRuxFieldScene::StartBattle(TRuxBattleRequest request) {
   if (MessageWindow) MessageWindow->Close();
   if (RuxgSystem->GetTransition(stTeleportErase) != kTransitionNone) RuxgParty->ResetPattern();
   IdleFrame();
@@ -206,7 +206,8 @@ void TRuxFieldScene::StartBattle() {
   RuxgSystem->LoadFace();
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   const bool black = !board || board->Brightness == 0;
-  if (BattleScene) BattleScene->ScreenWasBlack = black ? 1 : 0;
+  if (auto* battle = dynamic_cast<TRuxBattleRecipient*>(SceneObject(TRuxgSystem::kSceneBattle)))
+    battle->TakeRequest(std::move(request), black);
   if (!black) FlashScreen();
   EraseScreen(RuxgSystem->GetTransition(stBattleStartErase));
   RuxgSystem->Scene = TRuxgSystem::kSceneBattle;

@@ -7,6 +7,7 @@
 
 #include "base/LS_Base.h"
 #include "graphics/GR_ChipSetView.h"
+#include "world/BattleRequest.h"
 
 class TRuxgCharacter;
 
@@ -28,9 +29,9 @@ public:
   // Carries out a pending teleport: erase, move the party (loading the map),
   // show again unless the screen was black before.
   void PerformTeleport();
-  // Hands over to the battle scene, whose troop, background and options are set:
-  // the battle's music and sound, a flash unless the screen is black, the erase.
-  void StartBattle();
+  // Hands the request over to the battle scene and leaves for it: the battle's music
+  // and sound, a flash unless the screen is black, the erase.
+  void StartBattle(TRuxBattleRequest request);
   // The rest at an inn: the music fades, the screen goes dark while the inn music
   // plays (at most 600 frames), then the map's music and picture come back.
   void StayAtInn();

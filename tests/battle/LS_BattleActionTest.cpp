@@ -274,9 +274,9 @@ TEST_F(BattleAction, ActionsThatCanNoLongerHappenDoNothing) {
   attack(Hero(), Act::kOneActor, 3);  // Position 3 in a party of 3.
   battle->ExecuteAction(Hero());
   attack(Slime(), Act::kOneActor, 0);
-  battle->FirstStrike = 1;
+  battle->Request.FirstStrike = 1;
   battle->ExecuteAction(Slime());
-  battle->FirstStrike = 0;
+  battle->Request.FirstStrike = 0;
   RuxgPartyInfo->RemoveMember(3);
   attack(RuxgPlayer->Get(3), Act::kOneMonster, 0);
   battle->ExecuteAction(RuxgPlayer->Get(3));
@@ -290,7 +290,7 @@ TEST_F(BattleAction, ActionsThatCanNoLongerHappenDoNothing) {
   EXPECT_EQ(Slime().FlashStrength, 0);
 
   // The first strike holds the monsters only.
-  battle->FirstStrike = 1;
+  battle->Request.FirstStrike = 1;
   Hero().AddState(kSleep);
   battle->ExecuteAction(Hero());
   EXPECT_EQ(Hero().StateCounter(kPoison), 2);

@@ -31,7 +31,7 @@ struct TBattleSceneRig : TScripterRig {
     MessageWindow = &window;
     MessagePool = &pool;
     BattleScene = &scene;
-    scene.CanEscape = 1;
+    scene.Request.CanEscape = 1;
     OrlithDraw->ScreenBoard()->Brightness = 100;
     draw.OnTickBegin = [this](uint64_t tick) { ApplyScript(tick); };
     // Party: actors 1 and 2 of the world's database, agility 20 each.
@@ -84,7 +84,7 @@ struct TBattleSceneRig : TScripterRig {
       member.X = 60 * position;
       member.Y = 80;
     }
-    scene.TroopId = 1;
+    scene.Request.TroopId = 1;
   }
   // Enters the battle as the field's start would: the frame loop's passes with the
   // scene current, until it leaves or the frames are spent.
@@ -175,9 +175,9 @@ TEST(BattleScene, AFirstStrikeAlwaysEscapes) {
   TBattleSceneRig rig;
   rig.Monster(1, 30);
   rig.Troop({1});
-  rig.scene.FirstStrike = 1;
+  rig.scene.Request.FirstStrike = 1;
   uint8_t outcome = 255;
-  rig.scene.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
+  rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
   rig.Run(1);
   rig.Tap(VirtualKey::Up);
   ASSERT_EQ(rig.scene.PartyCommandWindow.Index, 2);
@@ -193,7 +193,7 @@ TEST(BattleScene, AFirstStrikeKeepsTheMonstersStillForTheFirstTurnOnly) {
   TBattleSceneRig rig;
   rig.Monster(1, 10, 999);  // Outlasts the party's attacks of the first turn.
   rig.Troop({1});
-  rig.scene.FirstStrike = 1;
+  rig.scene.Request.FirstStrike = 1;
   rig.Run(1);
   rig.Tap(VirtualKey::Down);
   ASSERT_EQ(rig.scene.PartyCommandWindow.Index, 1);
@@ -208,7 +208,7 @@ TEST(BattleScene, AFirstStrikeKeepsTheMonstersStillForTheFirstTurnOnly) {
   rig.script = nullptr;
   rig.Run(4);
   ASSERT_EQ(rig.scene.Phase, TRuxBattleScene::kPartyCommand);
-  EXPECT_EQ(rig.scene.FirstStrike, 0);
+  EXPECT_EQ(rig.scene.Request.FirstStrike, 0);
   rig.Tap(VirtualKey::Down);
   rig.Tap(VirtualKey::Enter);
   ASSERT_EQ(rig.scene.Phase, TRuxBattleScene::kExecution);
@@ -321,9 +321,9 @@ TEST(BattleScene, DefeatReturnsToTheMapOnlyWhenTheBattleSaysSo) {
     down.Restriction = 1;
     down.RecoveryChance = 0;
     for (int id = 1; id <= 2; ++id) RuxgPlayer->Get(id).AddState(1);
-    rig.scene.DefeatContinues = continues;
+    rig.scene.Request.DefeatContinues = continues;
     uint8_t outcome = 255;
-    rig.scene.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
+    rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
     rig.script = TBattleSceneRig::Tapping(VirtualKey::Enter);
     rig.Run(3);
     EXPECT_EQ(outcome, TRuxBattleScene::kDefeat);
@@ -340,7 +340,7 @@ TEST(BattleScene, TheTimerRunningOutAbortsTheBattle) {
   RuxgPartyInfo->SetTimerSeconds(1);
   RuxgPartyInfo->StartTimer(true, true);
   uint8_t outcome = 255;
-  rig.scene.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
+  rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
   rig.Run(200);
   EXPECT_EQ(outcome, TRuxBattleScene::kAborted);
   EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
@@ -359,7 +359,7 @@ TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
                                         scriptertest::SetVar(0, 1, 8)});
   RuxgSystem->SetSwitch(1, 1);
   uint8_t outcome = 255;
-  rig.scene.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
+  rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
   rig.Run(1);
   EXPECT_EQ(TScripterRig::Var(1), 7);
   EXPECT_EQ(outcome, TRuxBattleScene::kAborted);

@@ -168,7 +168,7 @@ TEST_F(BattleEvents, AnimationsAndTheirWait) {
 TEST_F(BattleEvents, BackgroundIsReloadedAtOnce) {
   rig.WritePicture("Cave", 320, 160, [](int x, int) { return x % 7 + 1; });
   RunBattleList(Script({Cmd(ecChangeBattleBackground, 0, {}, "Cave")}));
-  EXPECT_EQ(scene->BackgroundName, "Cave");
+  EXPECT_EQ(scene->Request.BackgroundName, "Cave");
   EXPECT_EQ(scene->Background.Width(), 320);
   EXPECT_EQ(scene->Background.Pixels()[3], 4);
 }
@@ -183,7 +183,7 @@ TEST_F(BattleEvents, EndBattleRunsNoCaseOfTheBattleCommand) {
   }));
   TRuxgScriptData& frame = RuxgScripter->TopFrame();
   frame.BranchSlot(0);
-  scene->OutcomeSlot = TRuxResultSlot(RuxgScripter->BranchSlotAccess(frame.ID, 0));
+  scene->Request.OutcomeSlot = TRuxResultSlot(RuxgScripter->BranchSlotAccess(frame.ID, 0));
   RuxgBattleScripter->StartList(0, Script({Cmd(ecEndBattle, 0), SetVar(0, 3, 1)}));
   EXPECT_THROW(RuxgBattleScripter->UpdateBattle(), ERuxBattleEnd);
   EXPECT_EQ(TScripterRig::Var(3), 0);
@@ -214,14 +214,14 @@ TEST_F(BattleEvents, StartBattleFillsTheSceneAndTakesTheOutcome) {
     }));
     RuxgScripter->UpdateMain();
     ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
-    EXPECT_EQ(scene->TroopId, 1);  // From variable 4.
-    EXPECT_EQ(scene->BackgroundName, "Cave");
-    EXPECT_EQ(scene->CanEscape, 1);
-    EXPECT_EQ(scene->DefeatContinues, 1);
-    EXPECT_EQ(scene->FirstStrike, 1);
+    EXPECT_EQ(scene->Request.TroopId, 1);  // From variable 4.
+    EXPECT_EQ(scene->Request.BackgroundName, "Cave");
+    EXPECT_EQ(scene->Request.CanEscape, 1);
+    EXPECT_EQ(scene->Request.DefeatContinues, 1);
+    EXPECT_EQ(scene->Request.FirstStrike, 1);
     EXPECT_EQ(RuxgScripter->EndOnEscape, escape == 1);
     // The battle ends in an escape and hands back to the map.
-    scene->OutcomeSlot.Write(TRuxBattleScene::kEscape);
+    scene->Request.OutcomeSlot.Write(TRuxBattleScene::kEscape);
     RuxgSystem->Scene = TRuxgSystem::kSceneField;
     RuxgScripter->UpdateMain();
     EXPECT_FALSE(RuxgScripter->IsRunning());
@@ -247,10 +247,29 @@ TEST_F(BattleEvents, StartBattleBackgrounds) {
     RuxgSystem->BattleBackground = c.mapBackground;
     RuxgScripter->StartList(0, Script({Cmd(ecStartBattle, 0, {0, 1, c.fromText, 0, 0, 0}, "Cave")}));
     RuxgScripter->UpdateMain();
-    EXPECT_EQ(scene->BackgroundName, c.want);
-    EXPECT_EQ(scene->CanEscape, 0);
-    EXPECT_EQ(scene->FirstStrike, 0);
+    EXPECT_EQ(scene->Request.BackgroundName, c.want);
+    EXPECT_EQ(scene->Request.CanEscape, 0);
+    EXPECT_EQ(scene->Request.FirstStrike, 0);
   }
+}
+
+TEST_F(BattleEvents, AnEncounterAsksForItsTroopWithNoOutcomeSlotAndNoSecondChance) {
+  rig.mapTree.Get(1).Encounters.GetOrCreate(1)->TroopID = 1;
+  rig.mapTree.TreeOrder = {1};
+  RuxgSystem->BattleBackground = "Sky";
+  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  // What an earlier event-started battle left behind must not carry over.
+  uint8_t earlier = 0;
+  scene->Request.OutcomeSlot = TRuxResultSlot([&earlier] { return &earlier; });
+  scene->Request.DefeatContinues = 1;
+  RuxgParty->StartEncounter();
+  ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
+  EXPECT_EQ(scene->Request.TroopId, 1);
+  EXPECT_EQ(scene->Request.BackgroundName, "Sky");
+  EXPECT_EQ(scene->Request.CanEscape, 1);
+  EXPECT_EQ(scene->Request.DefeatContinues, 0);
+  EXPECT_FALSE(scene->Request.OutcomeSlot.IsSet());
+  EXPECT_EQ(scene->ScreenWasBlack, 1);  // The rig's screen is dark.
 }
 
 TEST_F(BattleEvents, PagesStartOnceWhenTheirConditionsHold) {

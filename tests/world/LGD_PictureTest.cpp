@@ -147,15 +147,15 @@ TEST(LGD_Picture, PictureFixedToTheMapKeepsItsScrollInLaterTargets) {
   TPictureRig rig;
   TRuxgPictureItem& fixed = rig.Show(1, "Red", 100, 100, 0, 0, true);
   TRuxgPictureItem& screen = rig.Show(2, "Red", 100, 100);
-  RuxgPicture->ScrollRight(160);  // The map moves 10 pixels right: the picture 10 left.
-  RuxgPicture->ScrollDown(32);
+  RuxgPicture->ScrollWithMap(160, 0);  // The map moves 10 pixels right: the picture 10 left.
+  RuxgPicture->ScrollWithMap(0, 32);
   EXPECT_EQ(fixed.X, 90);
   EXPECT_EQ(fixed.Y, 98);
   EXPECT_EQ(screen.X, 100);
   fixed.Move(200, 100, 100, 0, 100, 100, 100, 100, 0, 0, 4);
   EXPECT_EQ(fixed.TargetX, 190);
   for (int frame = 0; frame < 4; ++frame) fixed.Update();
-  RuxgPicture->ScrollLeft(80);
+  RuxgPicture->ScrollWithMap(-80, 0);
   EXPECT_EQ(fixed.X, 195);
   fixed.Move(50, 60, 100, 0, 100, 100, 100, 100, 0, 0, 4);
   EXPECT_EQ(fixed.TargetX, 145);  // 50 + (195 - 100)
