@@ -54,7 +54,6 @@ enum class TStander { Character, Boat, Ship };
 
 struct TCell {
   int X, Y;
-  bool operator<(const TCell& other) const { return X != other.X ? X < other.X : Y < other.Y; }
   bool operator==(const TCell&) const = default;
 };
 
@@ -92,7 +91,8 @@ private:
   // `event` and `page`: the map event page that holds the list, or null.
   void CheckList(const TRuxEventScriptList& list, const TContext& where, const TRuxEventItem* event,
                  const TRuxEventPageItem* page);
-  void CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where, int line,
+  // True when the place is good; a bad place is reported, and is nowhere the party arrives.
+  bool CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where, int line,
                      const std::string& what);
   void CheckStart();
   void CheckTroops();
@@ -292,34 +292,36 @@ void TGameChecker::ForEachList(TVisit visit) {
   }
 }
 
-void TGameChecker::CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where,
+bool TGameChecker::CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where,
                                  int line, const std::string& what) {
   const std::string at = what + " (map " + std::to_string(mapId) + ", " + std::to_string(x) + ", " +
                          std::to_string(y) + ")";
   const TRuxMapTreeItem* item = m_tree->Find(mapId);
   if (!item || item->IsArea()) {
     Add(TSeverity::Error, where, line, at + ": the map tree has no such map");
-    return;
+    return false;
   }
   const TRuxMap* map = MapFile(mapId);
-  if (!map) return;  // Its file is reported already.
+  if (!map) return false;  // Its file is reported already.
   if (x < 0 || y < 0 || x >= map->Width || y >= map->Height) {
     Add(TSeverity::Error, where, line, at + ": outside the map, which is " + std::to_string(map->Width) + " x " +
                                            std::to_string(map->Height));
-    return;
+    return false;
   }
   const TRuxChipSetItem* chipSet = m_dataBase->ChipSet().Find(map->ChipSetID);
-  if (!chipSet) return;  // Reported with the map.
+  if (!chipSet) return false;  // Reported with the map.
   const int lower = map->LowerLayer.Tile(x, y), upper = map->UpperLayer.Tile(x, y);
   if (stander == TStander::Character) {
-    if (!chipSet->IsPassable(lower, upper, 4))
-      Add(TSeverity::Error, where, line, at + ": a cell no character can stand on");
-    return;
+    if (chipSet->IsPassable(lower, upper, 4)) return true;
+    Add(TSeverity::Error, where, line, at + ": a cell no character can stand on");
+    return false;
   }
   const int32_t type = stander == TStander::Boat ? TRuxgShip::kBoat : TRuxgShip::kShip;
-  if (!TRuxgShip::TerrainAllows(type, *chipSet, m_dataBase->Ground().Find(chipSet->TileTerrain(lower)), upper))
-    Add(TSeverity::Error, where, line, at + ": a cell the " + (type == TRuxgShip::kBoat ? "boat" : "ship") +
-                                           " cannot float on");
+  if (TRuxgShip::TerrainAllows(type, *chipSet, m_dataBase->Ground().Find(chipSet->TileTerrain(lower)), upper))
+    return true;
+  Add(TSeverity::Error, where, line, at + ": a cell the " + (type == TRuxgShip::kBoat ? "boat" : "ship") +
+                                         " cannot float on");
+  return false;
 }
 
 void TGameChecker::CheckStart() {
@@ -328,16 +330,16 @@ void TGameChecker::CheckStart() {
   if (start.PartyMapID <= 0) {
     Add(TSeverity::Error, where, 0, "the party has no start position: a new game cannot begin");
   } else {
-    CheckPosition(start.PartyMapID, start.PartyX, start.PartyY, TStander::Character, where, 0, "the party's start");
-    m_arrivals[start.PartyMapID].push_back({start.PartyX, start.PartyY});
+    if (CheckPosition(start.PartyMapID, start.PartyX, start.PartyY, TStander::Character, where, 0, "the party's start"))
+      m_arrivals[start.PartyMapID].push_back({start.PartyX, start.PartyY});
   }
   if (start.BoatMapID > 0) {
-    CheckPosition(start.BoatMapID, start.BoatX, start.BoatY, TStander::Boat, where, 0, "the boat's start");
-    m_vessels[start.BoatMapID].push_back({TStander::Boat, {start.BoatX, start.BoatY}});
+    if (CheckPosition(start.BoatMapID, start.BoatX, start.BoatY, TStander::Boat, where, 0, "the boat's start"))
+      m_vessels[start.BoatMapID].push_back({TStander::Boat, {start.BoatX, start.BoatY}});
   }
   if (start.ShipMapID > 0) {
-    CheckPosition(start.ShipMapID, start.ShipX, start.ShipY, TStander::Ship, where, 0, "the ship's start");
-    m_vessels[start.ShipMapID].push_back({TStander::Ship, {start.ShipX, start.ShipY}});
+    if (CheckPosition(start.ShipMapID, start.ShipX, start.ShipY, TStander::Ship, where, 0, "the ship's start"))
+      m_vessels[start.ShipMapID].push_back({TStander::Ship, {start.ShipX, start.ShipY}});
   }
   // The party boards the airship by standing on it.
   if (start.AirshipMapID > 0)
@@ -389,19 +391,19 @@ void TGameChecker::CheckList(const TRuxEventScriptList& list, const TContext& wh
       break;
     }
     case ecTeleport:
-      CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where, number, "the teleport");
-      m_arrivals[line.Param(0)].push_back({line.Param(1), line.Param(2)});
+      if (CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where, number, "the teleport"))
+        m_arrivals[line.Param(0)].push_back({line.Param(1), line.Param(2)});
       break;
     case ecSetEscapeTarget:
-      CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where, number,
-                    "the escape target");
-      m_arrivals[line.Param(0)].push_back({line.Param(1), line.Param(2)});
+      if (CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where, number,
+                        "the escape target"))
+        m_arrivals[line.Param(0)].push_back({line.Param(1), line.Param(2)});
       break;
     case ecEditTeleportList:
       if (line.Param(0) == 0) {
-        CheckPosition(line.Param(1), line.Param(2), line.Param(3), TStander::Character, where, number,
-                      "the teleport-list place");
-        m_arrivals[line.Param(1)].push_back({line.Param(2), line.Param(3)});
+        if (CheckPosition(line.Param(1), line.Param(2), line.Param(3), TStander::Character, where, number,
+                          "the teleport-list place"))
+          m_arrivals[line.Param(1)].push_back({line.Param(2), line.Param(3)});
       }
       break;
     case ecSetVehiclePosition:
@@ -410,8 +412,9 @@ void TGameChecker::CheckList(const TRuxEventScriptList& list, const TContext& wh
         const TStander stander = line.Param(0) == 0 ? TStander::Boat
                                  : line.Param(0) == 1 ? TStander::Ship
                                                       : TStander::Character;
-        CheckPosition(line.Param(2), line.Param(3), line.Param(4), stander, where, number, "the vehicle's place");
-        if (stander != TStander::Character) m_vessels[line.Param(2)].push_back({stander, {line.Param(3), line.Param(4)}});
+        if (CheckPosition(line.Param(2), line.Param(3), line.Param(4), stander, where, number, "the vehicle's place") &&
+            stander != TStander::Character)
+          m_vessels[line.Param(2)].push_back({stander, {line.Param(3), line.Param(4)}});
       }
       break;
     default:
@@ -450,22 +453,47 @@ struct TWalkMap {
   }
 };
 
+// Cells of one map, as a grid: the walks below visit every cell many times.
+class TCellSet {
+public:
+  TCellSet(int width, int height) : m_width(width), m_height(height), m_in(size_t(width) * size_t(height)) {}
+  bool count(TCell cell) const { return Inside(cell) && m_in[Index(cell)]; }
+  // False when the cell was in already or lies off the map.
+  bool Add(TCell cell) {
+    if (!Inside(cell) || m_in[Index(cell)]) return false;
+    m_in[Index(cell)] = 1;
+    m_cells.push_back(cell);
+    return true;
+  }
+  void AddAll(const TCellSet& other) {
+    for (const TCell& cell : other.m_cells) Add(cell);
+  }
+  const std::vector<TCell>& Cells() const { return m_cells; }
+
+private:
+  bool Inside(TCell cell) const { return cell.X >= 0 && cell.Y >= 0 && cell.X < m_width && cell.Y < m_height; }
+  size_t Index(TCell cell) const { return size_t(cell.Y) * size_t(m_width) + size_t(cell.X); }
+  int m_width, m_height;
+  std::vector<uint8_t> m_in;
+  std::vector<TCell> m_cells;
+};
+
 // Cells reached on foot from `starts` with the cells of `closed` shut; the party steps
 // ashore from the cells of `afloat`.
-std::set<TCell> Walk(const TWalkMap& walk, const std::vector<TCell>& starts, const std::set<TCell>& closed,
-                     const std::set<TCell>& afloat = {}) {
-  std::set<TCell> seen;
+TCellSet Walk(const TWalkMap& walk, const std::vector<TCell>& starts, const TCellSet& closed,
+              const TCellSet* afloat = nullptr) {
+  TCellSet seen(walk.Map.Width, walk.Map.Height);
   std::deque<TCell> todo;
   for (const TCell& start : starts)
-    if (walk.In(start.X, start.Y) && seen.insert(start).second) todo.push_back(start);
+    if (seen.Add(start)) todo.push_back(start);
   while (!todo.empty()) {
     const TCell cell = todo.front();
     todo.pop_front();
+    const bool fromVessel = afloat && afloat->count(cell);
     for (const TStep& step : kSteps) {
       const TCell next{cell.X + step.Dx, cell.Y + step.Dy};
-      if (closed.count(next) || seen.count(next) || !walk.Step(cell.X, cell.Y, step, afloat.count(cell) != 0))
-        continue;
-      seen.insert(next);
+      if (closed.count(next) || seen.count(next) || !walk.Step(cell.X, cell.Y, step, fromVessel)) continue;
+      seen.Add(next);
       todo.push_back(next);
     }
   }
@@ -473,10 +501,10 @@ std::set<TCell> Walk(const TWalkMap& walk, const std::vector<TCell>& starts, con
 }
 
 // Cells a vessel sails to from where it lies: every neighbour whose terrain lets it in.
-std::set<TCell> Sail(const TWalkMap& walk, const TRuxGround& grounds, TStander vessel, TCell from,
-                     const std::set<TCell>& closed) {
+TCellSet Sail(const TWalkMap& walk, const TRuxGround& grounds, TStander vessel, TCell from, const TCellSet& closed) {
   const int32_t type = vessel == TStander::Boat ? TRuxgShip::kBoat : TRuxgShip::kShip;
-  std::set<TCell> seen{from};
+  TCellSet seen(walk.Map.Width, walk.Map.Height);
+  seen.Add(from);
   std::deque<TCell> todo{from};
   while (!todo.empty()) {
     const TCell cell = todo.front();
@@ -487,7 +515,7 @@ std::set<TCell> Sail(const TWalkMap& walk, const TRuxGround& grounds, TStander v
       const int lower = walk.Map.LowerLayer.Tile(next.X, next.Y), upper = walk.Map.UpperLayer.Tile(next.X, next.Y);
       if (!TRuxgShip::TerrainAllows(type, walk.ChipSet, grounds.Find(walk.ChipSet.TileTerrain(lower)), upper))
         continue;
-      seen.insert(next);
+      seen.Add(next);
       todo.push_back(next);
     }
   }
@@ -504,27 +532,28 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
   for (int32_t id : ids)
     if (const TRuxChipSetItem* chipSet = m_dataBase->ChipSet().Find(id)) chipSets.push_back(chipSet);
   if (chipSets.empty()) return;
+  const auto cells = [&](std::initializer_list<TCell> list) {
+    TCellSet set(map.Width, map.Height);
+    for (const TCell& cell : list) set.Add(cell);
+    return set;
+  };
 
   // Everywhere the party gets with `closed` shut: on foot, and from every shore a
   // vessel of the map reaches; with every tile set the map's events may show.
-  const auto reach = [&](const std::set<TCell>& closed) {
-    std::set<TCell> all;
+  const auto reach = [&](const TCellSet& closed) {
+    TCellSet all(map.Width, map.Height);
     for (const TRuxChipSetItem* chipSet : chipSets) {
       const TWalkMap walk{map, *chipSet};
       std::vector<TCell> starts = arrivals->second;
-      std::set<TCell> seen = Walk(walk, starts, closed);
+      all.AddAll(Walk(walk, starts, closed));
       if (const auto vessels = m_vessels.find(mapId); vessels != m_vessels.end()) {
-        std::set<TCell> afloat;
-        for (const auto& [vessel, cell] : vessels->second) {
-          const std::set<TCell> water = Sail(walk, m_dataBase->Ground(), vessel, cell, closed);
-          afloat.insert(water.begin(), water.end());
-        }
-        starts.insert(starts.end(), afloat.begin(), afloat.end());
-        all.insert(afloat.begin(), afloat.end());
-        const std::set<TCell> ashore = Walk(walk, starts, closed, afloat);
-        seen.insert(ashore.begin(), ashore.end());
+        TCellSet afloat(map.Width, map.Height);
+        for (const auto& [vessel, cell] : vessels->second)
+          afloat.AddAll(Sail(walk, m_dataBase->Ground(), vessel, cell, closed));
+        starts.insert(starts.end(), afloat.Cells().begin(), afloat.Cells().end());
+        all.AddAll(afloat);
+        all.AddAll(Walk(walk, starts, closed, &afloat));
       }
-      all.insert(seen.begin(), seen.end());
     }
     return all;
   };
@@ -540,7 +569,8 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
       }
     }
   }
-  const auto reached = [&](const std::set<TCell>& seen) {
+  // Reached: the party stands on the event or next to it.
+  const auto reached = [&](const TCellSet& seen) {
     std::set<int32_t> ids;
     for (const TRuxEventItem* event : goals)
       for (const TCell& near : {TCell{event->X, event->Y}, TCell{event->X + 1, event->Y}, TCell{event->X - 1, event->Y},
@@ -558,17 +588,10 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
     return true;
   };
   const std::string file = TRuxBaseMapUnit::MapFileName(mapId);
-  // Events that never step aside close their cell for good.
-  std::set<TCell> fixed;
-  for (int e = 0; e < map.Events.Count(); ++e)
-    if (alwaysBlocks(*map.Events.Items(e))) fixed.insert({map.Events.Items(e)->X, map.Events.Items(e)->Y});
-  const std::set<int32_t> got = reached(reach(fixed));
-  for (const TRuxEventItem* event : goals)
-    if (!got.count(event->ID))
-      Add(TSeverity::Warning, {file, MapGroup(mapId), EventPlace(m_codePage, *event, 0)}, 0,
-          "the party cannot reach it from where it comes onto the map");
-
-  const std::set<int32_t> open = reached(reach({}));
+  // Invisible walls first: the events behind one are not reported again as out of reach.
+  std::set<int32_t> behindWalls;
+  std::vector<std::pair<const TRuxEventItem*, std::string>> closers;  // Events with a graphic that close ways.
+  const std::set<int32_t> open = reached(reach(cells({})));
   for (int e = 0; e < map.Events.Count(); ++e) {
     const TRuxEventItem& event = *map.Events.Items(e);
     bool anyBlocks = false;
@@ -576,7 +599,7 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
     if (!anyBlocks) continue;
     // This event alone in the way, every other one aside.
     std::set<int32_t> cut = open;
-    for (int32_t id : reached(reach({{event.X, event.Y}}))) cut.erase(id);
+    for (int32_t id : reached(reach(cells({{event.X, event.Y}})))) cut.erase(id);
     cut.erase(event.ID);
     if (cut.empty()) continue;
     std::string names;
@@ -589,10 +612,21 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
       Add(TSeverity::Error, {file, MapGroup(mapId), EventPlace(m_codePage, event, page.ID)}, 0,
           "has no graphic but stands on the characters' layer, an invisible wall on the way to " + names);
     }
-    if (!graphicLess && alwaysBlocks(event))
-      Add(TSeverity::Warning, {file, MapGroup(mapId), EventPlace(m_codePage, event, 0)}, 0,
-          "never steps aside and closes the way to " + names);
+    if (graphicLess) behindWalls.insert(cut.begin(), cut.end());
+    else if (alwaysBlocks(event)) closers.push_back({&event, names});
   }
+  // Events that never step aside close their cell for good.
+  TCellSet fixed(map.Width, map.Height);
+  for (int e = 0; e < map.Events.Count(); ++e)
+    if (alwaysBlocks(*map.Events.Items(e))) fixed.Add({map.Events.Items(e)->X, map.Events.Items(e)->Y});
+  const std::set<int32_t> got = reached(reach(fixed));
+  for (const TRuxEventItem* event : goals)
+    if (!got.count(event->ID) && !behindWalls.count(event->ID))
+      Add(TSeverity::Warning, {file, MapGroup(mapId), EventPlace(m_codePage, *event, 0)}, 0,
+          "the party cannot reach it from where it comes onto the map");
+  for (const auto& [event, names] : closers)
+    Add(TSeverity::Warning, {file, MapGroup(mapId), EventPlace(m_codePage, *event, 0)}, 0,
+        "never steps aside and closes the way to " + names);
 }
 
 TCheckReport TGameChecker::Run() {

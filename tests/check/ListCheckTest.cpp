@@ -183,6 +183,8 @@ TEST(ListCheck, BattlePagesThatCanNeverRun) {
     if (c.withCommands) page.Commands = Lines({Line(ecShowMessage, 0, {}, "Ha!")});
     const std::optional<std::string> why = BattlePageNeverRuns(page, troop, *db);
     ASSERT_EQ(why.has_value(), c.says != nullptr);
-    if (why) EXPECT_NE(why->find(c.says), std::string::npos) << *why;
+    if (why) {
+      EXPECT_NE(why->find(c.says), std::string::npos) << *why;
+    }
   }
 }

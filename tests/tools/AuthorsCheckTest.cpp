@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 
 #include "check/GameCheck.h"
+#include "fixtures/FixtureFiles.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "interpreter/EventCode.h"
@@ -65,12 +67,13 @@ TRuxEventScriptLine& FirstLine(TRuxEventPageItem& page, int32_t code) {
   throw std::runtime_error("no line of code " + std::to_string(code));
 }
 
-// The three faults of the end-to-end test: the face picture gone, the cave mouth's
-// teleport into the cavern's rock, and the rune door's open page an invisible wall.
+// The three faults of the end-to-end test: the golem's lantern picture gone, the way out
+// of the village a teleport into the field's rock, and the rune door's open page an
+// invisible wall.
 void Break(const fs::path& game) {
-  fs::remove(game / "data" / "Faces.png");
-  EditMap(game, 2, [](TRuxMap& map) {
-    TRuxEventScriptLine& teleport = FirstLine(*EventNamed(map, "Cave mouth").Pages.Find(2), ecTeleport);
+  fs::remove(game / "data" / "Lantern.png");
+  EditMap(game, 1, [](TRuxMap& map) {
+    TRuxEventScriptLine& teleport = FirstLine(*EventNamed(map, "To the fields").Pages.Find(1), ecTeleport);
     teleport.SetParam(1, 0);
     teleport.SetParam(2, 0);
   });
@@ -107,8 +110,8 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
   EXPECT_EQ(text.Status, 1) << text.Output;
   EXPECT_NE(text.Output.find("checked: 3 errors, 0 warnings"), std::string::npos) << text.Output;
   // Grouped by file, then by place, with the command's line.
-  EXPECT_NE(text.Output.find("data/0002.m, map 2 \"Greenfield\":\n  event 2 \"Cave mouth\" (22, 3), page 2:\n"
-                             "    line 4: error: the teleport (map 3, 0, 0): a cell no character can stand on\n"),
+  EXPECT_NE(text.Output.find("data/0001.m, map 1 \"Mossvale\":\n  event 2 \"To the fields\" (15, 0), page 1:\n"
+                             "    line 1: error: the teleport (map 2, 0, 0): a cell no character can stand on\n"),
             std::string::npos)
       << text.Output;
 
@@ -123,12 +126,13 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
     found.push_back(finding["file"].get<std::string>() + " | " + finding["place"].get<std::string>() + " | " +
                     std::to_string(finding.value("line", 0)) + " | " + finding["message"].get<std::string>());
   const std::vector<std::string> expected = {
-      "data/$$$.b | actor 1 \"Arlen\" | 0 | its face picture \"Faces\" is found neither in the game's data folder "
-      "nor in the runtime package",
-      "data/0002.m | event 2 \"Cave mouth\" (22, 3), page 2 | 4 | the teleport (map 3, 0, 0): a cell no character "
-      "can stand on",
-      "data/0003.m | event 5 \"Rune door\" (14, 18), page 2 | 0 | has no graphic but stands on the characters' "
-      "layer, an invisible wall on the way to \"Sela\"",
+      "data/0001.m | event 2 \"To the fields\" (15, 0), page 1 | 1 | the teleport (map 2, 0, 0): a cell no "
+      "character can stand on",
+      "data/0003.m | event 14 \"Stone golem\" (14, 3), page 2 | 15 | the picture \"Lantern\" is found neither in "
+      "the game's data folder nor in the runtime package",
+      "data/0003.m | event 6 \"Rune door\" (14, 18), page 2 | 0 | has no graphic but stands on the characters' "
+      "layer, an invisible wall on the way to \"Boulder\", \"Boulder\", \"Reset lever\", \"Gate\", \"Sela\", "
+      "\"Golem wakes\", \"Stone golem\", \"Warp crystal\"",
   };
   EXPECT_EQ(found, expected) << json.Output;
 
@@ -137,4 +141,104 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
   const TRun nowhere = RunCheck("/nonexistent/game");
   EXPECT_EQ(nowhere.Status, 1);
   EXPECT_NE(nowhere.Output.find("/nonexistent/game: no game here"), std::string::npos) << nowhere.Output;
+}
+
+namespace {
+
+// "place | line | severity: message" of each finding, in order.
+std::vector<std::string> Lines(const TCheckReport& report) {
+  std::vector<std::string> lines;
+  for (const TCheckFinding& finding : report.Findings)
+    lines.push_back(finding.Place + " | " + std::to_string(finding.Line) + " | " +
+                    (finding.Severity == TCheckFinding::TSeverity::Error ? "error: " : "warning: ") + finding.Message);
+  return lines;
+}
+
+}  // namespace
+
+TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> fault;
+    std::vector<std::string> findings;
+  };
+  const Case cases[] = {
+      {"the gate's open page an invisible wall",
+       [](const fs::path& game) {
+         EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Gate").Pages.Find(2)->Layer = 1; });
+       },
+       {"event 11 \"Gate\" (14, 12), page 2 | 0 | error: has no graphic but stands on the characters' layer, an "
+        "invisible wall on the way to \"Sela\", \"Golem wakes\", \"Stone golem\", \"Warp crystal\""}},
+      {"an empty page on the characters' layer that the way passes beside",
+       [](const fs::path& game) {
+         EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Sela").Pages.Find(2)->Layer = 1; });
+       },
+       {}},
+      {"no boat: the hermit's islet out of reach",
+       [](const fs::path& game) {
+         TRuxMapTree tree;
+         tree.LoadTree(game.string());
+         tree.StartLocation.BoatMapID = 0;
+         fixture_files::WriteTree(game / "data", tree);
+       },
+       {"event 22 \"Hermit\" (23, 24) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
+      {"the plates' page switched away before its message",
+       [](const fs::path& game) {
+         EditMap(game, 3, [](TRuxMap& map) {
+           TRuxEventScriptList& lines = EventNamed(map, "Plates").Pages.Find(1)->Commands;
+           // The switch that shows the empty page put just before the message.
+           TRuxEventScriptList moved;
+           int message = -1;
+           for (int i = 0; i < lines.Count(); ++i)
+             if (lines.Lines(i).Code == ecShowMessage) message = i;
+           for (int i = 0; i < lines.Count(); ++i) {
+             if (i == message + 1) continue;
+             if (i == message) moved.Add(lines.Lines(message + 1));
+             moved.Add(lines.Lines(i));
+           }
+           lines = moved;
+         });
+       },
+       {"event 9 \"Plates\" (14, 16), page 1 | 12 | warning: (code 10210) page 2 shows, so the lines after it never "
+        "run in a parallel page; move them before it"}},
+      {"a map file that does not load",
+       [](const fs::path& game) { fs::resize_file(game / "data" / "0004.m", 40); },
+       {" | 0 | error: does not load: Stream read error"}},
+      {"the boat placed on land, the escape target off the map, a teleport to a map the tree lacks",
+       [](const fs::path& game) {
+         EditMap(game, 1, [](TRuxMap& map) {
+           FirstLine(*EventNamed(map, "Pier bell").Pages.Find(1), ecSetVehiclePosition).SetParam(4, 11);
+           FirstLine(*EventNamed(map, "Storehouse door").Pages.Find(2), ecTeleport).SetParam(0, 9);
+         });
+         EditMap(game, 3, [](TRuxMap& map) {
+           FirstLine(*EventNamed(map, "Cave air").Pages.Find(1), ecSetEscapeTarget).SetParam(1, 99);
+         });
+       },
+       {"event 6 \"Storehouse door\" (9, 5), page 2 | 2 | error: the teleport (map 9, 9, 8): the map tree has no "
+        "such map",
+        "event 21 \"Pier bell\" (13, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, 11): a cell the boat "
+        "cannot float on",
+        "event 2 \"Cave air\" (0, 0), page 1 | 3 | error: the escape target (map 2, 99, 3): outside the map, which "
+        "is 30 x 30"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path game = DemoCopy("case");
+    c.fault(game);
+    const TCheckReport report = CheckInProcess(game);
+    EXPECT_EQ(Lines(report), c.findings) << Describe(report);
+  }
+}
+
+TEST(AuthorsCheck, NamesResolveAsThePlayerFindsThemInTheRuntimePackage) {
+  const fs::path game = DemoCopy("package");
+  const fs::path package = fs::path(testing::TempDir()) / "authors-check-rtp";
+  fs::remove_all(package);
+  fs::create_directories(package / "data");
+  // Only the package has it, under its name in other letter case.
+  fs::rename(game / "data" / "Lantern.png", package / "data" / "lantern.png");
+  EXPECT_EQ(Lines(CheckInProcess(game, package.string())), std::vector<std::string>{});
+  const TCheckReport without = CheckInProcess(game);
+  ASSERT_EQ(without.Findings.size(), 1u) << Describe(without);
+  EXPECT_NE(without.Findings[0].Message.find("picture \"Lantern\" is found neither"), std::string::npos);
 }
