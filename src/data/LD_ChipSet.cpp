@@ -97,7 +97,12 @@ bool IsWallShape(int lowerTile) {
 }  // namespace
 
 bool TRuxChipSetItem::IsPassable(int lower, int upper, int d) const {
-  const uint8_t l = lower < 0 ? 0 : LowerPassage(lower), u = upper < 0 ? 0 : UpperPassage(upper);
+  // The table follows the code, not the layer it came from.
+  const auto flags = [&](int tile) -> uint8_t {
+    if (tile < 0) return 0;
+    return tile >= 10000 ? UpperPassage(tile) : LowerPassage(tile);
+  };
+  const uint8_t l = flags(lower), u = flags(upper);
   const bool wall = (l & kWallEdge) != 0 && lower >= 0 && IsWallShape(lower);
   const bool upperStar = (u & kAbove) != 0;
   if (d == 4) return (u & kPassBits) != 0 && (!upperStar || (l & kPassBits) != 0 || wall);

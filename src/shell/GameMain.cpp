@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -264,9 +265,13 @@ std::string TGameProgram::GameEncoding(const TIniFile& settings) const {
   }
   // Nothing says: the texts of the database and the map tree tell. A file that cannot
   // be read is reported when the game loads it.
-  const TCodePageGuess guess = GuessCodePage(GameTexts(ExeFolder));
-  if (m_line.Verbose)
-    std::fprintf(stderr, "talmor: code page %s, guessed: %s\n", guess.Name.c_str(), guess.Reason.c_str());
+  std::vector<std::string> unreadable;
+  const TCodePageGuess guess = GuessCodePage(GameTexts(ExeFolder, &unreadable));
+  if (m_line.Verbose) {
+    std::string reason = guess.Reason;
+    for (const std::string& file : unreadable) reason += "; " + file + " could not be read";
+    std::fprintf(stderr, "talmor: code page %s, guessed: %s\n", guess.Name.c_str(), reason.c_str());
+  }
   return guess.Name;
 }
 

@@ -298,7 +298,7 @@ TEST_F(GameMain, TextEncodingGuessedFromTheGameTexts) {
   const TCodePage russian("WINDOWS-1251");
   TRuxDataBase dataBase;
   dataBase.Player().Get(1).Name = *russian.Encode("Иван");
-  dataBase.Vocabulary().Greeting = *russian.Encode("Новая игра");
+  dataBase.Skill().Get(1).Name = *russian.Encode("Новая игра");
   TMemoryStream dataBaseBytes;
   dataBase.SaveSections(dataBaseBytes, false);
   WriteBytes(m_game / "data" / "$$$.b", dataBaseBytes.Bytes());

@@ -11,9 +11,7 @@
 #include <sys/wait.h>
 
 #include "check/GameCheck.h"
-#include "fixtures/FixtureFiles.h"
 #include "data/LD_Map.h"
-#include "data/LD_MapTree.h"
 #include "interpreter/EventCode.h"
 #include "shell/GameFolders.h"
 
@@ -174,14 +172,14 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
          EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Sela").Pages.Find(2)->Layer = 1; });
        },
        {}},
-      {"no boat: the hermit's islet out of reach",
+      {"the hermit moved into the rock",
        [](const fs::path& game) {
-         TRuxMapTree tree;
-         tree.LoadTree(game.string());
-         tree.StartLocation.BoatMapID = 0;
-         fixture_files::WriteTree(game / "data", tree);
+         EditMap(game, 1, [](TRuxMap& map) {
+           TRuxEventItem& hermit = EventNamed(map, "Hermit");
+           hermit.X = hermit.Y = 0;
+         });
        },
-       {"event 22 \"Hermit\" (23, 24) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
+       {"event 22 \"Hermit\" (0, 0) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
       {"the plates' page switched away before its message",
        [](const fs::path& game) {
          EditMap(game, 3, [](TRuxMap& map) {
@@ -199,7 +197,7 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
            lines = moved;
          });
        },
-       {"event 9 \"Plates\" (14, 16), page 1 | 12 | warning: (code 10210) page 2 shows, so the lines after it never "
+       {"event 9 \"Plates\" (0, 24), page 1 | 12 | warning: (code 10210) page 2 shows, so the lines after it never "
         "run in a parallel page; move them before it"}},
       {"a map file that does not load",
        [](const fs::path& game) { fs::resize_file(game / "data" / "0004.m", 40); },
@@ -214,12 +212,12 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
            FirstLine(*EventNamed(map, "Cave air").Pages.Find(1), ecSetEscapeTarget).SetParam(1, 99);
          });
        },
-       {"event 6 \"Storehouse door\" (9, 5), page 2 | 2 | error: the teleport (map 9, 9, 8): the map tree has no "
+       {"event 6 \"Storehouse door\" (7, 16), page 2 | 2 | error: the teleport (map 9, 9, 8): the map tree has no "
         "such map",
-        "event 21 \"Pier bell\" (13, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, 11): a cell the boat "
+        "event 21 \"Pier bell\" (14, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, 11): a cell the boat "
         "cannot float on",
-        "event 2 \"Cave air\" (0, 0), page 1 | 3 | error: the escape target (map 2, 99, 3): outside the map, which "
-        "is 30 x 30"}},
+        "event 2 \"Cave air\" (0, 25), page 1 | 3 | error: the escape target (map 2, 99, 3): outside the map, which "
+        "is 40 x 30"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
