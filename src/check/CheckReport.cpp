@@ -1,4 +1,5 @@
 // The check's report, as text for people and as JSON for tools, and its command line.
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 

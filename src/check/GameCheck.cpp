@@ -132,7 +132,9 @@ bool TGameChecker::LoadData() {
     Add(TSeverity::Error, treeFile, 0, "does not load: " + error.Reason());
     m_tree.reset();
   }
-  if (!m_dataBase || !m_tree) return false;
+  if (!m_tree) return false;
+  // Without the database the maps are still read, so that every file that does not
+  // load is named at once.
   for (int i = 0; i < m_tree->Count(); ++i) {
     const TRuxMapTreeItem& item = *m_tree->Items(i);
     if (item.IsArea() || item.ID <= 0) continue;
@@ -142,7 +144,7 @@ bool TGameChecker::LoadData() {
     const std::string file = TRuxBaseMapUnit::MapFileName(item.ID);
     try {
       map->LoadMap(m_folder, item.ID);
-      if (!m_dataBase->ChipSet().Find(map->ChipSetID))
+      if (m_dataBase && !m_dataBase->ChipSet().Find(map->ChipSetID))
         Add(TSeverity::Error, {file, info.Group, ""}, 0,
             "its tile set " + std::to_string(map->ChipSetID) + " is not in the database");
       info.Map = std::move(map);
@@ -150,7 +152,7 @@ bool TGameChecker::LoadData() {
       Add(TSeverity::Error, {file, info.Group, ""}, 0, "does not load: " + error.Reason());
     }
   }
-  return true;
+  return m_dataBase != nullptr;
 }
 
 const TRuxMap* TGameChecker::MapFile(int32_t mapId) {

@@ -32,10 +32,11 @@ struct TCheckReport {
 // that neither a character (nor, for the boat and the ship, the vessel) may stand on;
 // an event page on the characters' layer without a graphic that closes the way to
 // events the party must reach.
-// Warnings: events the party cannot reach; events that never step aside from such a
-// way; parallel pages whose own commands change the page before their list ends;
-// message lines wider than the message window; choices that do not fit the window;
-// battle event pages that can never run.
+// Warnings: events the party cannot reach (unless an invisible wall above explains it);
+// events with a graphic that never step aside and close such a way; parallel pages
+// whose own commands change the page before their list ends; message lines wider than
+// the message window; choice branches no answer leads to; battle event pages that can
+// never run.
 TCheckReport CheckGame(const std::string& gameFolder, const std::string& encoding);
 
 // The report for people: findings grouped by file and place, then a count line.

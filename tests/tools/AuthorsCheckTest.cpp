@@ -202,6 +202,12 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
       {"a map file that does not load",
        [](const fs::path& game) { fs::resize_file(game / "data" / "0004.m", 40); },
        {" | 0 | error: does not load: Stream read error"}},
+      {"the database and a map that do not load: both named",
+       [](const fs::path& game) {
+         fs::resize_file(game / "data" / "$$$.b", 100);
+         fs::resize_file(game / "data" / "0004.m", 40);
+       },
+       {" | 0 | error: does not load: Stream read error", " | 0 | error: does not load: Stream read error"}},
       {"the boat placed on land, the escape target off the map, a teleport to a map the tree lacks",
        [](const fs::path& game) {
          EditMap(game, 1, [](TRuxMap& map) {
