@@ -81,8 +81,31 @@ int64_t Score(const std::u32string& text) {
       if (letter < 0x80) {
         ++ascii;
       } else {
-        score += (s == TScript::Japanese) ? 2 : 1;  // Kana only ever come from Japanese text.
+        // A point per byte, so that single- and double-byte readings weigh alike; kana
+        // (only ever from Japanese text) a little more.
+        switch (s) {
+        case TScript::Japanese: score += 3; break;
+        case TScript::Han: case TScript::Hangul: score += 2; break;
+        default: score += 1; break;
+        }
         if (s == TScript::Latin) ++accented;
+        // Letters of Icelandic alone: in a Western reading they are more often the
+        // Turkish or Central European letters of another code page.
+        if (letter == 0xD0 || letter == 0xF0 || letter == 0xDE || letter == 0xFE || letter == 0xDD || letter == 0xFD)
+          score -= 2;
+        // Thai vowel and tone marks sit on a consonant; a leading vowel comes before one.
+        const char32_t before = end > i ? text[end - 1] : 0, after = end + 1 < text.size() ? text[end + 1] : 0;
+        const auto consonant = [](char32_t c) { return c >= 0xE01 && c <= 0xE2E; };
+        const bool mark = letter == 0xE31 || (letter >= 0xE34 && letter <= 0xE3A) || (letter >= 0xE47 && letter <= 0xE4E);
+        const bool beforeMark = before == 0xE31 || (before >= 0xE34 && before <= 0xE3A) || (before >= 0xE47 && before <= 0xE4E);
+        if (mark && !consonant(before) && !beforeMark) score -= 4;
+        if (letter >= 0xE40 && letter <= 0xE44 && !consonant(after)) score -= 4;
+        // East Asian text may put capitals beside its characters ("HP"), hardly ever
+        // small letters: those are a Latin word whose accented letter and the letter
+        // after it were read as one double-byte character.
+        const auto small = [](char32_t c) { return c >= 'a' && c <= 'z'; };
+        if ((s == TScript::Han || s == TScript::Hangul || s == TScript::Japanese) && (small(before) || small(after)))
+          score -= 4;
       }
       alphabets[int(s)] = true;
       ++end;
@@ -132,7 +155,7 @@ const std::vector<std::string>& CodePageCandidates() {
   static const std::vector<std::string> candidates = [] {
     std::vector<std::string> known;
     for (const char* name : {"Shift-JIS", "WINDOWS-1252", "WINDOWS-1251", "WINDOWS-1250", "WINDOWS-1253",
-                             "WINDOWS-1254", "WINDOWS-1257", "WINDOWS-874", "CP949", "CP936", "CP950"}) {
+                             "WINDOWS-1254", "WINDOWS-1257", "CP949", "CP936", "CP950", "WINDOWS-874"}) {
       try {
         TCodePage probe(name);
         known.push_back(name);

@@ -12,15 +12,18 @@ struct TCodePageGuess {
 
 // The code pages tried, in order of preference when two score the same: Shift-JIS
 // (the game files' default) first, then Windows-1252 and Windows-1251, then the
-// other single- and double-byte code pages the converter knows. A candidate the
-// converter lacks is left out.
+// other single- and double-byte code pages the converter knows, Thai last. A candidate
+// the converter lacks is left out.
 const std::vector<std::string>& CodePageCandidates();
 
 // Texts as bytes from the game files. A candidate that cannot decode one of them is
-// out; among the rest the highest score wins (letters of one script count for it;
-// symbols, private-use and control characters, words that mix alphabets and Latin
-// words made mostly of accented letters count against it). Texts of plain ASCII
-// decide nothing: with no other text, the default stays.
+// out; among the rest the highest score wins, ties going to the earlier candidate.
+// Letters count for it, a point per byte (kana a little more); against it count
+// symbols, private-use and control characters, words that mix Latin letters with
+// another alphabet, Latin words made mostly of accented letters, Icelandic-only
+// letters, East Asian characters beside small Latin letters and Thai marks without
+// their consonant. Texts of plain ASCII decide nothing: with no other text, the
+// default stays.
 TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 
 // The texts of a game's database ("data/$$$.b": every name, description, term and

@@ -24,6 +24,7 @@ std::vector<std::string> Encoded(const std::string& codePage, const std::vector<
 
 }  // namespace
 
+// Each code page with a handful of texts, as a small game holds.
 TEST(CodePageGuess, FindsTheCodePageOfSmallGames) {
   struct Case {
     std::string codePage;
@@ -34,6 +35,16 @@ TEST(CodePageGuess, FindsTheCodePageOfSmallGames) {
       {"WINDOWS-1252", {"Élodie", "Potion de soin", "Château d'Æther", "Niño", "Größe", "Reprendre"}},
       {"WINDOWS-1251", {"Герой", "Зелье", "Новая игра", "Продолжить", "Лес Тьмы", "HP"}},
       {"WINDOWS-1250", {"Bohater", "Mikstura życia", "Zażółć gęślą jaźń", "Łódź", "Kraków"}},
+      {"WINDOWS-1253", {"Ήρωας", "Φίλτρο ζωής", "Νέο παιχνίδι", "Συνέχεια", "Δάσος"}},
+      {"WINDOWS-1254", {"Kahraman", "İksir", "Yeni oyun", "Devam et", "Karanlık orman", "Şehir"}},
+      {"CP949", {"용사", "포션", "새로 시작", "이어하기", "어둠의 숲"}},
+      {"CP936", {"勇者", "药水", "新游戏", "继续游戏", "黑暗森林"}},
+      {"CP950", {"勇者", "藥水", "新遊戲", "繼續遊戲", "黑暗森林"}},
+      {"WINDOWS-874", {"ผู้กล้า", "ยา", "เกมใหม่", "เล่นต่อ", "ป่ามืด"}},
+      // Fewer and shorter texts, mixed with ASCII.
+      {"Shift-JIS", {"HPを50回復する", "Lv", "ゴールド", "EXP"}},
+      {"WINDOWS-1252", {"Café", "Señor Muñoz", "Potion"}},
+      {"WINDOWS-1251", {"Меч", "Щит", "HP"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
