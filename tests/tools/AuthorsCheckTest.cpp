@@ -152,6 +152,23 @@ std::vector<std::string> Lines(const TCheckReport& report) {
   return lines;
 }
 
+// The plates' switch that shows their empty page put just before their message.
+void MovePlatesSwitch(const fs::path& game) {
+  EditMap(game, 3, [](TRuxMap& map) {
+    TRuxEventScriptList& lines = EventNamed(map, "Plates").Pages.Find(1)->Commands;
+    TRuxEventScriptList moved;
+    int message = -1;
+    for (int i = 0; i < lines.Count(); ++i)
+      if (lines.Lines(i).Code == ecShowMessage) message = i;
+    for (int i = 0; i < lines.Count(); ++i) {
+      if (i == message + 1) continue;
+      if (i == message) moved.Add(lines.Lines(message + 1));
+      moved.Add(lines.Lines(i));
+    }
+    lines = moved;
+  });
+}
+
 }  // namespace
 
 TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
@@ -180,25 +197,17 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
          });
        },
        {"event 22 \"Hermit\" (0, 0) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
-      {"the plates' page switched away before its message",
-       [](const fs::path& game) {
-         EditMap(game, 3, [](TRuxMap& map) {
-           TRuxEventScriptList& lines = EventNamed(map, "Plates").Pages.Find(1)->Commands;
-           // The switch that shows the empty page put just before the message.
-           TRuxEventScriptList moved;
-           int message = -1;
-           for (int i = 0; i < lines.Count(); ++i)
-             if (lines.Lines(i).Code == ecShowMessage) message = i;
-           for (int i = 0; i < lines.Count(); ++i) {
-             if (i == message + 1) continue;
-             if (i == message) moved.Add(lines.Lines(message + 1));
-             moved.Add(lines.Lines(i));
-           }
-           lines = moved;
-         });
-       },
+      {"the plates' page switched away before its message", MovePlatesSwitch,
        {"event 9 \"Plates\" (0, 24), page 1 | 12 | warning: (code 10210) page 2 shows, so the lines after it never "
         "run in a parallel page; move them before it"}},
+      // A started list keeps its copy: nothing is cut short. The plates' event stands in
+      // a corner of rock, which a page waiting for the key now shows.
+      {"the same list on a page the key starts",
+       [](const fs::path& game) {
+         MovePlatesSwitch(game);
+         EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Plates").Pages.Find(1)->Trigger = 0; });
+       },
+       {"event 9 \"Plates\" (0, 24) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
       {"a map file that does not load",
        [](const fs::path& game) { fs::resize_file(game / "data" / "0004.m", 40); },
        {" | 0 | error: does not load: Stream read error"}},
