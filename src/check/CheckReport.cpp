@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "check/GameCheck.h"
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/CodePageGuess.h"
-#include "shell/GameFolders.h"
-#include "shell/IniFile.h"
+#include "base/GameFolders.h"
+#include "base/IniFile.h"
 
 using TSeverity = TCheckFinding::TSeverity;
 

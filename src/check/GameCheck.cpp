@@ -12,13 +12,13 @@
 #include <sstream>
 
 #include "check/ListCheck.h"
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "device/OrlithCodePage.h"
 #include "interpreter/EventCode.h"
-#include "shell/GameFolders.h"
+#include "base/GameFolders.h"
 #include "world/LGD_Ship.h"
 
 namespace fs = std::filesystem;

@@ -5,13 +5,13 @@
 #include <map>
 #include <set>
 
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_MonGroup.h"
 #include "device/OrlithCodePage.h"
 #include "interpreter/EventCode.h"
-#include "screens/GameMessage.h"
+#include "ui/GameMessage.h"
 
 namespace {
 

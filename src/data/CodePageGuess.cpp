@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_MapTree.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "device/OrlithCodePage.h"

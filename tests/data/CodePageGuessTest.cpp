@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "fixtures/FixtureFiles.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "data/CodePage.h"
+#include "base/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"

@@ -13,7 +13,7 @@
 #include "check/GameCheck.h"
 #include "data/LD_Map.h"
 #include "interpreter/EventCode.h"
-#include "shell/GameFolders.h"
+#include "base/GameFolders.h"
 
 namespace fs = std::filesystem;
 
