@@ -77,3 +77,37 @@ TRuxChipSetItem& TRuxChipSet::Get(int32_t id) const {
   if (TRuxChipSetItem* chipSet = Find(id)) return *chipSet;
   throw ERuxError(Msg::kInvalidChipSetName);
 }
+
+namespace {
+
+constexpr uint8_t kPassBits = 0x0F;
+
+// Lower tiles whose automatic-tile shape has an edge on its top side: a wall
+// edge there lets a star tile above it be passed.
+bool IsWallShape(int lowerTile) {
+  switch (lowerTile % 50) {
+  case 20: case 21: case 22: case 23: case 33: case 34: case 35: case 36: case 37:
+  case 42: case 43: case 45: case 46:
+    return true;
+  default:
+    return false;
+  }
+}
+
+}  // namespace
+
+bool TRuxChipSetItem::IsPassable(int lower, int upper, int d) const {
+  // The table follows the code, not the layer it came from.
+  const auto flags = [&](int tile) -> uint8_t {
+    if (tile < 0) return 0;
+    return tile >= 10000 ? UpperPassage(tile) : LowerPassage(tile);
+  };
+  const uint8_t l = flags(lower), u = flags(upper);
+  const bool wall = (l & kWallEdge) != 0 && lower >= 0 && IsWallShape(lower);
+  const bool upperStar = (u & kAbove) != 0;
+  if (d == 4) return (u & kPassBits) != 0 && (!upperStar || (l & kPassBits) != 0 || wall);
+  if (d < 0 || d > 3) return false;
+  if ((u & (1 << d)) == 0) return false;
+  if (!upperStar) return true;
+  return (l & (1 << d)) != 0 || wall;
+}

@@ -40,6 +40,11 @@ public:
   int32_t TileTerrain(int32_t code) const;
   uint8_t LowerPassage(int32_t code) const;
   uint8_t UpperPassage(int32_t code) const;
+  // Whether a character may cross edge d (0 down, 1 left, 2 right, 3 up) of a cell
+  // with these lower and upper tile codes, or for d = 4 enter the cell at all. An
+  // upper tile with the star bit passes the question to the lower tile, except
+  // over the top of an automatic-tile wall. Negative codes lie outside the map.
+  bool IsPassable(int lower, int upper, int d) const;
 };
 
 // Database section 20.

@@ -44,7 +44,7 @@ const char* CommandLineUsage() {
          "                        data/$$$.b, else the bundled demo game)\n"
          "  --rtp DIR             the runtime package folder\n"
          "  --encoding NAME       the code page of the game's texts (default: \"Encoding\" in\n"
-         "                        the game's talmor.ini, else Shift-JIS)\n"
+         "                        the game's talmor.ini, else guessed from its texts)\n"
          "  --window, --fullscreen\n"
          "  --test-play, --hide-title, --battle-test TROOP\n"
          "  --headless            no window, no audio device, a virtual frame clock\n"
@@ -58,6 +58,7 @@ const char* CommandLineUsage() {
          "  --dump-state-at N:FILE  the game state at the end of tick N (repeatable)\n"
          "  --audio-out FILE      with --headless, everything played as a WAVE file\n"
          "  --soundfont FILE      the General MIDI soundfont for MIDI music\n"
+         "  --verbose             say on standard error what the player decided and why\n"
          "  --help, --version\n";
 }
 
@@ -94,6 +95,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     else if (argument == "--help") { flag(); line.Help = true; }
     else if (argument == "--version") { flag(); line.Version = true; }
     else if (argument == "--headless") { flag(); line.Headless = true; }
+    else if (argument == "--verbose") { flag(); line.Verbose = true; }
     else if (argument == "--seed") line.Seed = Number(argument, value(), 0);
     else if (argument == "--frames") line.Frames = Number(argument, value(), 1);
     else if (argument == "--input") line.InputFile = value();

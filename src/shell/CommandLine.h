@@ -44,8 +44,11 @@ struct TCommandLine {
   std::vector<TStateDumpRequest> StateDumps;  // --dump-state-at, while the game runs.
   std::string AudioOut;
   std::string SoundFont;
-  // The game's code page; empty: the game's talmor.ini "Encoding", else Shift-JIS.
+  // The game's code page; empty: the game's talmor.ini "Encoding", else the code page
+  // its texts look written in.
   std::string Encoding;
+  // Decisions the player takes by itself (the guessed code page) are told on stderr.
+  bool Verbose = false;
   // Words that mean nothing at their position: the program goes on without them.
   std::vector<std::string> Warnings;
 

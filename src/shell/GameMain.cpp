@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@
 #include "base/ProgramFlags.h"
 #include "base/Warnings.h"
 #include "battle/LS_Battle.h"
+#include "data/CodePageGuess.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -155,6 +157,8 @@ private:
   void LoadGame();
   // The display's close handler: both pages black, audio released.
   void CloseDisplay();
+  // The code page named by --encoding, else by the game's talmor.ini, else guessed.
+  std::string GameEncoding(const TIniFile& settings) const;
   void OnTickBegin(uint64_t tick);
   void OnTickEnd(uint64_t tick);
   void OnHotKey(int key);
@@ -276,8 +280,7 @@ void TGameProgram::OpenDisplay() {
   m_draw->SetKeepPresented(!m_nullHost);
   m_draw->InitDevice();
   const TIniFile settings(ExeFolder + "talmor.ini");
-  SetGameCodePage(!m_line.Encoding.empty() ? m_line.Encoding
-                                           : settings.ReadString("TALMOR", "Encoding", "Shift-JIS"));
+  SetGameCodePage(GameEncoding(settings));
   // Game text reaches people as UTF-8: the window title, error lines and warnings.
   m_draw->SetTitle(ReadableGameText(settings.ReadString("TALMOR", "GameTitle", "Untitled")));
   m_draw->OnReadableText = ReadableMessage;
@@ -286,6 +289,28 @@ void TGameProgram::OpenDisplay() {
   m_draw->OnTickBegin = [this](uint64_t tick) { OnTickBegin(tick); };
   m_draw->OnTickEnd = [this](uint64_t tick) { OnTickEnd(tick); };
   m_draw->OnHotKey = [this](int key) { OnHotKey(key); };
+}
+
+std::string TGameProgram::GameEncoding(const TIniFile& settings) const {
+  if (!m_line.Encoding.empty()) {
+    if (m_line.Verbose) std::fprintf(stderr, "talmor: code page %s, from --encoding\n", m_line.Encoding.c_str());
+    return m_line.Encoding;
+  }
+  const std::string set = settings.ReadString("TALMOR", "Encoding", "");
+  if (!set.empty()) {
+    if (m_line.Verbose) std::fprintf(stderr, "talmor: code page %s, from talmor.ini\n", ReadableMessage(set).c_str());
+    return set;
+  }
+  // Nothing says: the texts of the database and the map tree tell. A file that cannot
+  // be read is reported when the game loads it.
+  std::vector<std::string> unreadable;
+  const TCodePageGuess guess = GuessCodePage(GameTexts(ExeFolder, &unreadable));
+  if (m_line.Verbose) {
+    std::string reason = guess.Reason;
+    for (const std::string& file : unreadable) reason += "; " + file + " could not be read";
+    std::fprintf(stderr, "talmor: code page %s, guessed: %s\n", guess.Name.c_str(), reason.c_str());
+  }
+  return guess.Name;
 }
 
 void TGameProgram::LoadGame() {

@@ -17,24 +17,6 @@
 
 TRuxgMap* RuxgMap = nullptr;
 
-namespace {
-
-constexpr uint8_t kPassBits = 0x0F;
-
-// Lower tiles whose automatic-tile shape has an edge on its top side: a wall
-// edge there lets a star tile above it be passed.
-bool IsWallShape(int lowerTile) {
-  switch (lowerTile % 50) {
-  case 20: case 21: case 22: case 23: case 33: case 34: case 35: case 36: case 37:
-  case 42: case 43: case 45: case 46:
-    return true;
-  default:
-    return false;
-  }
-}
-
-}  // namespace
-
 TRuxgMap::TRuxgMap() { Clear(); }
 
 TRuxMap& TRuxgMap::MapFile() { return *MapData; }
@@ -342,14 +324,7 @@ bool TRuxgMap::IsPassable(int x, int y, int characterId, int d) const {
   int upper = UpperTileAt(x, y);
   const int tileEvent = TileEventAt(x, y, characterId);
   if (tileEvent > 0 && (Flags(tileEvent) & TRuxChipSetItem::kAbove) == 0) upper = tileEvent;
-  const uint8_t l = Flags(lower), u = Flags(upper);
-  const bool wall = (l & TRuxChipSetItem::kWallEdge) != 0 && lower >= 0 && IsWallShape(lower);
-  const bool upperStar = (u & TRuxChipSetItem::kAbove) != 0;
-  if (d == 4) return (u & kPassBits) != 0 && (!upperStar || (l & kPassBits) != 0 || wall);
-  if (d < 0 || d > 3) return false;
-  if ((u & (1 << d)) == 0) return false;
-  if (!upperStar) return true;
-  return (l & (1 << d)) != 0 || wall;
+  return ChipSet != nullptr && ChipSet->IsPassable(lower, upper, d);
 }
 
 void TRuxgMap::SubstituteTile(int layer, int from, int to) {

@@ -93,14 +93,19 @@ bool TRuxgShip::CanMove(int /*fromX*/, int /*fromY*/, int toX, int toY) {
   }
   if (!map.ChipSet) return false;
   const TRuxGroundItem* ground = DataBase->Ground().Find(map.ChipSet->TileTerrain(map.LowerTileAt(toX, toY)));
-  if (!ground) return false;
-  if (m_type == kAirship) return ground->AirshipPass;
-  if (!(m_type == kBoat ? ground->BoatPass : ground->ShipPass)) return false;
   // A tile event without the star bit stands in for the upper tile.
   int upper = map.UpperTileAt(toX, toY);
   const int tileEvent = map.TileEventAt(toX, toY, ID);
   if (tileEvent > 0 && (map.ChipSet->UpperPassage(tileEvent) & TRuxChipSetItem::kAbove) == 0) upper = tileEvent;
-  return (map.ChipSet->UpperPassage(upper) & TRuxChipSetItem::kAbove) != 0;
+  return TerrainAllows(m_type, *map.ChipSet, ground, upper);
+}
+
+bool TRuxgShip::TerrainAllows(int32_t vehicleType, const TRuxChipSetItem& chipSet, const TRuxGroundItem* ground,
+                              int upper) {
+  if (!ground) return false;
+  if (vehicleType == kAirship) return ground->AirshipPass;
+  if (!(vehicleType == kBoat ? ground->BoatPass : ground->ShipPass)) return false;
+  return (chipSet.UpperPassage(upper) & TRuxChipSetItem::kAbove) != 0;
 }
 
 void TRuxgShip::Animate() {

@@ -7,6 +7,9 @@
 
 #include "world/LGD_Character.h"
 
+class TRuxChipSetItem;
+class TRuxGroundItem;
+
 class TRuxgShip final : public TRuxgCharacter {
 public:
   enum : int32_t { kBoat = 1, kShip = 2, kAirship = 3 };
@@ -27,6 +30,12 @@ public:
   bool CollidesWith(const TRuxgCharacter& other, bool alsoSameLayer) const override;
   // Only the destination matters: its terrain must let this vehicle in.
   bool CanMove(int fromX, int fromY, int toX, int toY) override;
+  // Whether a vehicle of a type may stand on a cell with these tiles: the terrain of
+  // the lower tile lets it in, and for the boat and the ship the upper tile (or a
+  // tile event in its place) has the star bit. Null ground: a terrain the database
+  // lacks, which no vehicle enters.
+  static bool TerrainAllows(int32_t vehicleType, const TRuxChipSetItem& chipSet, const TRuxGroundItem* ground,
+                            int upper);
   void Animate() override;
   // A vehicle moves only along a forced route.
   void DecideMove() override;

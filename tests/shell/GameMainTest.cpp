@@ -14,6 +14,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "base/CodePage.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
@@ -288,6 +289,38 @@ TEST_F(GameMain, TextEncodingFromTheOptionOrTheGameSettings) {
   std::string errors;
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "NO-SUCH"}, &errors), 1);
   EXPECT_EQ(errors, "Unknown text encoding: NO-SUCH\n");
+  SetGameCodePage("Shift-JIS");
+}
+
+// With nothing naming it, the code page is guessed from the database's and the map
+// tree's texts; --verbose says which and why, and a setting still wins.
+TEST_F(GameMain, TextEncodingGuessedFromTheGameTexts) {
+  const TCodePage russian("WINDOWS-1251");
+  TRuxDataBase dataBase;
+  dataBase.Player().Get(1).Name = *russian.Encode("Иван");
+  dataBase.Skill().Get(1).Name = *russian.Encode("Новая игра");
+  TMemoryStream dataBaseBytes;
+  dataBase.SaveSections(dataBaseBytes, false);
+  WriteBytes(m_game / "data" / "$$$.b", dataBaseBytes.Bytes());
+  TRuxMapTree tree;
+  tree.GetOrCreate(1)->Name = *russian.Encode("Деревня");
+  TMemoryStream treeBytes;
+  tree.SaveTreeToStream(treeBytes);
+  WriteBytes(m_game / "data" / "$$$.f", treeBytes.Bytes());
+
+  std::string errors;
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--verbose"}, &errors), 0);
+  EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1251");
+  EXPECT_NE(errors.find("talmor: code page WINDOWS-1251, guessed: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("WINDOWS-1251 decodes them cleanly"), std::string::npos) << errors;
+  // Without --verbose nothing is said.
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1"}, &errors), 0);
+  EXPECT_EQ(errors, "");
+
+  std::ofstream(m_game / "talmor.ini") << "[TALMOR]\nEncoding=WINDOWS-1252\n";
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--verbose"}, &errors), 0);
+  EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1252");
+  EXPECT_EQ(errors, "talmor: code page WINDOWS-1252, from talmor.ini\n");
   SetGameCodePage("Shift-JIS");
 }
 

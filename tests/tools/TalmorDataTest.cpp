@@ -34,7 +34,7 @@ TEST(TalmorData, HelpAndExitStatuses) {
   const TRun help = RunTool("--help");
   EXPECT_EQ(help.Status, 0);
   for (const char* verb : {"talmor-data dump FILE", "talmor-data build IN.json -o FILE",
-                           "talmor-data picture FILE"})
+                           "talmor-data check GAME", "talmor-data picture FILE"})
     EXPECT_NE(help.Output.find(verb), std::string::npos) << help.Output;
   EXPECT_EQ(RunTool("").Status, 2);
   EXPECT_EQ(RunTool("frobnicate").Status, 2);

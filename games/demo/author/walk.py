@@ -23,13 +23,32 @@ import sys
 import tempfile
 from collections import deque
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import check  # noqa: E402
-
-HERE = check.HERE
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEED = 7
 UP, RIGHT, DOWN, LEFT = 0, 1, 2, 3
 KEY = {UP: "up", RIGHT: "right", DOWN: "down", LEFT: "left"}
+
+
+def tile_index(code):
+    """The tile set's table entry of a lower-layer tile code."""
+    if code < 3000:
+        return code // 1000
+    if code < 4000:
+        return (code - 3000) // 50 + 3
+    if code < 5000:
+        return (code - 4000) // 50 + 6
+    return code - 4982
+
+
+def passable(chipset, lower, upper):
+    """Whether the party may stand on a cell: the upper tile lets it in, and under a star
+    tile the lower one too."""
+    u = chipset["UpperPassageTable"][min(max(upper - 10000, 0), 143)]
+    if u & 15 == 0:
+        return False
+    if not u & 16:
+        return True
+    return chipset["LowerPassageTable"][tile_index(lower)] & 15 != 0
 STEP = {UP: (0, -1), RIGHT: (1, 0), DOWN: (0, 1), LEFT: (-1, 0)}
 FIELD, MENU, BATTLE, SHOP, NAME, SAVE, TITLE = 0, 1, 2, 3, 4, 5, 6
 LAKE_FROZEN = 21
@@ -345,8 +364,8 @@ class Walk:
             chip = self.chipsets[3]
         lower, upper = m["LowerLayer"][y][x], m["UpperLayer"][y][x]
         if d["party"].get("aboard"):
-            return lower < 3000 and chip["TerrainTable"][check.tile_index(lower)] in self.boat
-        return check.passable(chip, lower, upper)
+            return lower < 3000 and chip["TerrainTable"][tile_index(lower)] in self.boat
+        return passable(chip, lower, upper)
 
     def path(self, d, goal, near=False):
         map_id = d["map_id"]
