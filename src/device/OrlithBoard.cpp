@@ -34,35 +34,97 @@ inline uint16_t Blend(uint16_t source, uint16_t target, int o) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
-// The per-pixel rule every sheet drawing shares: index 0 skipped on a
-// transparent sheet, the colour table, and a blend below full opacity.
+// Eight pixels at a time in the compiler's portable vectors (SSE2 registers on x86-64).
+// Every sum of the blend stays below 257 x 63, so 16-bit lanes give the scalar result.
+using TLanes = uint16_t __attribute__((vector_size(16)));
+using TSignedLanes = int16_t __attribute__((vector_size(16)));
+using TIndexLanes = uint8_t __attribute__((vector_size(8)));
+constexpr int kLanes = 8;
+
+inline TLanes LoadLanes(const uint16_t* p) {
+  TLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StoreLanes(uint16_t* p, TLanes v) { std::memcpy(p, &v, sizeof v); }
+
+// All bits set in the lanes whose index is drawn (not 0), none in the others.
+inline TLanes DrawnLanes(const uint8_t* indices) {
+  TIndexLanes v;
+  std::memcpy(&v, indices, sizeof v);
+  return reinterpret_cast<TLanes>(__builtin_convertvector(v != 0, TSignedLanes));
+}
+
+inline TLanes BlendLanes(TLanes source, TLanes target, uint16_t o) {
+  const uint16_t p = static_cast<uint16_t>(257 - o);
+  const TLanes r = ((source >> 11) * o + (target >> 11) * p) >> 8;
+  const TLanes g = (((source >> 5) & 63) * o + ((target >> 5) & 63) * p) >> 8;
+  const TLanes b = ((source & 31) * o + (target & 31) * p) >> 8;
+  return (r << 11) | (g << 5) | b;
+}
+
+// One run of pixels onto the board: colors[i] (the indices' colours) and indices[i]
+// land on target[i]. Index 0 is skipped when transparent; opacity o below 256 blends.
+template <bool kTransparent, bool kBlend>
+void SpanOf(uint16_t* target, const uint16_t* colors, const uint8_t* indices, int count, int o) {
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    TLanes color = LoadLanes(colors + i);
+    if constexpr (kBlend) color = BlendLanes(color, LoadLanes(target + i), static_cast<uint16_t>(o));
+    if constexpr (kTransparent) {
+      const TLanes drawn = DrawnLanes(indices + i);
+      color = (color & drawn) | (LoadLanes(target + i) & ~drawn);
+    }
+    StoreLanes(target + i, color);
+  }
+  for (; i < count; ++i) {
+    if (kTransparent && indices[i] == 0) continue;
+    target[i] = kBlend ? Blend(colors[i], target[i], o) : colors[i];
+  }
+}
+
+// The per-pixel rule every sheet drawing shares: index 0 skipped on a transparent
+// sheet, the colour table (or the sheet's converted copy), and a blend below full
+// opacity. Scaled drawing gathers its samples into short runs first.
 class TPlotter {
 public:
+  static constexpr int kRun = 256;
+
   explicit TPlotter(const TOrlithSheet& sheet)
-      : m_colors(sheet.Colors.data()), m_transparent(sheet.Transparent),
+      : m_colors(sheet.Colors().data()), m_transparent(sheet.Transparent),
         m_opacity(std::max(sheet.Opacity, 0) + 1) {}
 
-  void Plot(uint16_t& target, uint8_t index) const {
-    if (m_transparent && index == 0) return;
-    target = m_opacity > 255 ? m_colors[index] : Blend(m_colors[index], target, m_opacity);
+  // count colours and their indices.
+  void Span(uint16_t* target, const uint16_t* colors, const uint8_t* indices, int count) const {
+    const bool blend = m_opacity <= 255;
+    if (!m_transparent && !blend) std::memcpy(target, colors, static_cast<size_t>(count) * 2);
+    else if (!m_transparent) SpanOf<false, true>(target, colors, indices, count, m_opacity);
+    else if (!blend) SpanOf<true, false>(target, colors, indices, count, m_opacity);
+    else SpanOf<true, true>(target, colors, indices, count, m_opacity);
   }
 
-  void Row(uint16_t* target, const uint8_t* source, int count) const {
-    if (m_opacity > 255) {
-      if (!m_transparent) {
-        for (int i = 0; i < count; ++i) target[i] = m_colors[source[i]];
-        return;
-      }
-      // A select instead of a branch: transparent and drawn pixels alternate too
-      // irregularly for a branch to be guessed.
-      for (int i = 0; i < count; ++i) {
-        const uint8_t index = source[i];
-        const uint16_t color = m_colors[index];
-        target[i] = index != 0 ? color : target[i];
-      }
+  // count indices, their colours from the table.
+  void Row(uint16_t* target, const uint8_t* indices, int count) const {
+    if (!m_transparent && m_opacity > 255) {
+      for (int i = 0; i < count; ++i) target[i] = m_colors[indices[i]];
       return;
     }
-    for (int i = 0; i < count; ++i) Plot(target[i], source[i]);
+    uint16_t colors[kRun];
+    for (int done = 0; done < count; done += kRun) {
+      const int n = std::min(kRun, count - done);
+      for (int i = 0; i < n; ++i) colors[i] = m_colors[indices[done + i]];
+      Span(target + done, colors, indices + done, n);
+    }
+  }
+
+  // A row of samples gathered by the caller: n at most kRun indices, whose colours
+  // come from converted (when given: the same samples of the converted copy) or the table.
+  void Gathered(uint16_t* target, const uint8_t* indices, uint16_t* colors, int n,
+                bool colorsGiven) const {
+    if (!colorsGiven)
+      for (int i = 0; i < n; ++i) colors[i] = m_colors[indices[i]];
+    Span(target, colors, indices, n);
   }
 
 private:
@@ -70,6 +132,67 @@ private:
   bool m_transparent;
   int m_opacity;
 };
+
+// Collects samples for consecutive board pixels and hands them to the plotter a run
+// at a time; a sample for any other pixel starts a new run.
+class TRunWriter {
+public:
+  TRunWriter(const TPlotter& plotter, bool withColors) : m_plotter(plotter), m_withColors(withColors) {}
+  TRunWriter(const TRunWriter&) = delete;
+  TRunWriter& operator=(const TRunWriter&) = delete;
+  ~TRunWriter() { Flush(); }
+
+  // color is read only when the writer was made with colours.
+  void Add(uint16_t* target, uint8_t index, uint16_t color) {
+    if (target != m_start + m_count || m_count == TPlotter::kRun) {
+      Flush();
+      m_start = target;
+    }
+    m_indices[m_count] = index;
+    m_colors[m_count] = color;
+    ++m_count;
+  }
+
+  void Flush() {
+    if (m_count > 0) m_plotter.Gathered(m_start, m_indices, m_colors, m_count, m_withColors);
+    m_count = 0;
+  }
+
+private:
+  const TPlotter& m_plotter;
+  const bool m_withColors;
+  uint16_t* m_start = nullptr;
+  int m_count = 0;
+  uint8_t m_indices[TPlotter::kRun];
+  uint16_t m_colors[TPlotter::kRun];
+};
+
+int64_t FloorDiv(int64_t a, int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
+int64_t CeilDiv(int64_t a, int64_t d) { return -FloorDiv(-a, d); }
+
+// The steps k in [0, n) at which a 16.16 coordinate start + k x step (step taken as the
+// signed 32-bit value it is) has its whole part in [low, high), as [first, last); false
+// when the coordinate would wrap past 32 bits within the n steps (no single run then).
+bool StepsInside(uint32_t start, uint32_t step, int64_t n, int64_t low, int64_t high,
+                 int64_t& first, int64_t& last) {
+  const int64_t u0 = start, d = static_cast<int32_t>(step);
+  const int64_t end = u0 + d * (n - 1);
+  if (end < 0 || end > int64_t{0xFFFFFFFF}) return false;
+  const int64_t lo = low * 65536, hi = high * 65536 - 1;  // lo <= u0 + d k <= hi.
+  if (d == 0) {
+    first = 0;
+    last = lo <= u0 && u0 <= hi ? n : 0;
+  } else if (d > 0) {
+    first = CeilDiv(lo - u0, d);
+    last = FloorDiv(hi - u0, d) + 1;
+  } else {
+    first = CeilDiv(u0 - hi, -d);
+    last = FloorDiv(u0 - lo, -d) + 1;
+  }
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, n);
+  return true;
+}
 
 // The destination positions [first, first + samples.size()) of a scaled axis
 // whose samples fall on the board and inside the source region and sheet.
@@ -166,7 +289,16 @@ void TOrlithBoard::Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& s
     return;
   SyncBrightness(sheet);
   const TPlotter plotter(sheet);
-  for (int row = 0; row < h; ++row) plotter.Row(ScanLine(y + row) + x, sheet.ScanLine(sy + row) + sx, w);
+  const TOrlithSheet& pixels = sheet;  // Reading is no change of the pixels.
+  const uint16_t* converted = sheet.ConvertedPixels(int64_t{w} * h);
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* indices = pixels.ScanLine(sy + row) + sx;
+    if (converted)
+      plotter.Span(ScanLine(y + row) + x, converted + static_cast<size_t>(sy + row) * pixels.Width() + sx,
+                   indices, w);
+    else
+      plotter.Row(ScanLine(y + row) + x, indices, w);
+  }
 }
 
 void TOrlithBoard::StretchDraw(const TOrlithRect& destination, TOrlithSheet& sheet,
@@ -186,10 +318,19 @@ void TOrlithBoard::StretchDraw(const TOrlithRect& destination, TOrlithSheet& she
   if (columns.samples.empty() || rows.samples.empty()) return;
   SyncBrightness(sheet);
   const TPlotter plotter(sheet);
+  const TOrlithSheet& pixels = sheet;
+  const uint16_t* converted =
+      sheet.ConvertedPixels(static_cast<int64_t>(columns.samples.size() * rows.samples.size()));
+  TRunWriter writer(plotter, converted != nullptr);
   for (size_t j = 0; j < rows.samples.size(); ++j) {
     uint16_t* target = ScanLine(static_cast<int>(rows.first + j)) + columns.first;
-    const uint8_t* from = sheet.ScanLine(rows.samples[j]);
-    for (size_t i = 0; i < columns.samples.size(); ++i) plotter.Plot(target[i], from[columns.samples[i]]);
+    const uint8_t* from = pixels.ScanLine(rows.samples[j]);
+    const uint16_t* colors =
+        converted ? converted + static_cast<size_t>(rows.samples[j]) * pixels.Width() : nullptr;
+    for (size_t i = 0; i < columns.samples.size(); ++i) {
+      const int column = columns.samples[i];
+      writer.Add(target + i, from[column], colors ? colors[column] : 0);
+    }
   }
 }
 
@@ -230,17 +371,35 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
   const uint32_t du = static_cast<uint32_t>(TruncL(c * 65536 / z));
   const uint32_t dv = static_cast<uint32_t>(TruncL(-s * 65536 / z));
   const TPlotter plotter(sheet);
+  const TOrlithSheet& pixels = sheet;
+  const uint16_t* converted = sheet.ConvertedPixels((right - left) * (bottom - top));
+  TRunWriter writer(plotter, converted != nullptr);
+  auto add = [&](uint16_t* target, uint32_t u, uint32_t v) {
+    const int64_t su = u >> 16, sv = v >> 16;
+    const size_t at = static_cast<size_t>(sv) * pixels.Width() + static_cast<size_t>(su);
+    writer.Add(target, pixels.Pixels()[at], converted ? converted[at] : 0);
+  };
   const long double dx = static_cast<long double>(left - x);
   for (int64_t row = top; row < bottom; ++row) {
     const long double dy = static_cast<long double>(row - y);
     // 16.16 fixed point, wrapping like the 32-bit registers it steps.
     uint32_t u = static_cast<uint32_t>(TruncL(((dx * c + dy * s) / z + pu + source.Left) * 65536));
     uint32_t v = static_cast<uint32_t>(TruncL(((dy * c - dx * s) / z + pv + source.Top) * 65536));
-    uint16_t* target = ScanLine(static_cast<int>(row));
-    for (int64_t column = left; column < right; ++column, u += du, v += dv) {
+    uint16_t* target = ScanLine(static_cast<int>(row)) + left;
+    const int64_t n = right - left;
+    int64_t uFirst, uLast, vFirst, vLast;
+    if (StepsInside(u, du, n, sl, sr, uFirst, uLast) && StepsInside(v, dv, n, st, sb, vFirst, vLast)) {
+      // The samples inside the source lie in one run of the row.
+      const int64_t first = std::max(uFirst, vFirst), last = std::min(uLast, vLast);
+      u += du * static_cast<uint32_t>(std::max<int64_t>(first, 0));
+      v += dv * static_cast<uint32_t>(std::max<int64_t>(first, 0));
+      for (int64_t k = first; k < last; ++k, u += du, v += dv) add(target + k, u, v);
+      continue;
+    }
+    for (int64_t k = 0; k < n; ++k, u += du, v += dv) {
       const int64_t su = u >> 16, sv = v >> 16;
       if (su < sl || su >= sr || sv < st || sv >= sb) continue;
-      plotter.Plot(target[column], sheet.ScanLine(static_cast<int>(sv))[su]);
+      add(target + k, u, v);
     }
   }
 }
@@ -278,6 +437,10 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   const int64_t clippedSourceHeight = clipped ? sourceRow(last) - sourceRow(first) + 1 : sourceHeight;
 
   const TPlotter plotter(sheet);
+  const TOrlithSheet& pixels = sheet;
+  const uint16_t* converted = sheet.ConvertedPixels(clippedHeight * std::min<int64_t>(destWidth, m_width));
+  TRunWriter writer(plotter, converted != nullptr);
+  const int64_t span = right - left;
   for (int64_t j = 0; j < clippedHeight; ++j) {
     int64_t offset = 0;
     if (period > 0) {
@@ -289,14 +452,25 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
     const int64_t x0 = left + offset;
     const int64_t from = std::max<int64_t>(0, -x0);
     const int64_t to = std::min<int64_t>(destWidth, m_width - x0);
+    if (from >= to) continue;
     uint16_t* target = ScanLine(static_cast<int>(top + first + j));
-    const uint8_t* row = sheet.ScanLine(static_cast<int>(sourceRow(first + j)));
+    const int sourceY = static_cast<int>(sourceRow(first + j));
+    const uint8_t* row = pixels.ScanLine(sourceY);
+    const uint16_t* colors = converted ? converted + static_cast<size_t>(sourceY) * pixels.Width() : nullptr;
+    // The sample column sourceWidth x i div span, stepped without a division per pixel.
+    const TWide start = TWide{sourceWidth} * from;
+    int64_t quotient = static_cast<int64_t>(start / span), remainder = static_cast<int64_t>(start % span);
+    const int64_t wholeStep = sourceWidth / span, partStep = sourceWidth % span;
     for (int64_t i = from; i < to; ++i) {
-      const int64_t column =
-          source.Left + std::min<int64_t>(sourceWidth - 1,
-                                          static_cast<int64_t>(TWide{sourceWidth} * i / (right - left)));
-      if (column < 0 || column >= sheet.Width()) continue;
-      plotter.Plot(target[x0 + i], row[column]);
+      const int64_t column = source.Left + std::min<int64_t>(sourceWidth - 1, quotient);
+      if (column >= 0 && column < pixels.Width())
+        writer.Add(target + x0 + i, row[column], colors ? colors[column] : 0);
+      quotient += wholeStep;
+      remainder += partStep;
+      if (remainder >= span) {
+        ++quotient;
+        remainder -= span;
+      }
     }
   }
 }
