@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,9 +165,11 @@ void RandomBoard(TOrlithBoard& board, TRandom& random) {
 std::string FirstDifference(const TOrlithBoard& a, const TOrlithBoard& b) {
   for (int y = 0; y < a.Height(); ++y)
     for (int x = 0; x < a.Width(); ++x)
-      if (a.Pixel(x, y) != b.Pixel(x, y))
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(a.Pixel(x, y)) +
-               " instead of " + std::to_string(b.Pixel(x, y));
+      if (a.Pixel(x, y) != b.Pixel(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "(%d, %d): %d instead of %d", x, y, a.Pixel(x, y), b.Pixel(x, y));
+        return text;
+      }
   return "";
 }
 
