@@ -68,7 +68,7 @@ void BM_UpdateColors(benchmark::State& state) {
   sheet.OwnTone.SetAll(150, 80, 120, 60, 31, 0, 0, 12, false);
   for (auto _ : state) {
     sheet.UpdateColors();
-    benchmark::DoNotOptimize(sheet.Colors.data());
+    benchmark::DoNotOptimize(sheet.Colors().data());
   }
 }
 BENCHMARK(BM_UpdateColors);

@@ -34,35 +34,148 @@ inline uint16_t Blend(uint16_t source, uint16_t target, int o) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
-// The per-pixel rule every sheet drawing shares: index 0 skipped on a
-// transparent sheet, the colour table, and a blend below full opacity.
+// Eight pixels at a time in the compiler's portable vectors (SSE2 registers on x86-64).
+// Every sum of the blend stays below 257 x 63, so 16-bit lanes give the scalar result.
+using TLanes = uint16_t __attribute__((vector_size(16)));
+using TIndexLanes = uint8_t __attribute__((vector_size(16)));
+using TIndexTests = int8_t __attribute__((vector_size(16)));
+constexpr int kLanes = 8;
+
+inline TLanes LoadLanes(const uint16_t* p) {
+  TLanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void StoreLanes(uint16_t* p, TLanes v) { std::memcpy(p, &v, sizeof v); }
+
+// For sixteen indices: all bits set in the 16-bit lanes of those that are 0 (skipped),
+// the first eight in low, the others in high.
+inline void SkippedLanes(TIndexLanes indices, TLanes& low, TLanes& high) {
+  const TIndexTests zero = indices == 0;
+  low = reinterpret_cast<TLanes>(
+      __builtin_shufflevector(zero, zero, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
+  high = reinterpret_cast<TLanes>(
+      __builtin_shufflevector(zero, zero, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15));
+}
+
+inline TLanes BlendLanes(TLanes source, TLanes target, uint16_t o) {
+  const uint16_t p = static_cast<uint16_t>(257 - o);
+  const TLanes r = ((source >> 11) * o + (target >> 11) * p) >> 8;
+  const TLanes g = (((source >> 5) & 63) * o + ((target >> 5) & 63) * p) >> 8;
+  const TLanes b = ((source & 31) * o + (target & 31) * p) >> 8;
+  return (r << 11) | (g << 5) | b;
+}
+
+// Eight pixels: colours (blended at opacity o) where skipped has no bits.
+template <bool kTransparent, bool kBlend>
+inline void PutLanes(uint16_t* target, const uint16_t* colors, TLanes skipped, uint16_t o) {
+  TLanes color = LoadLanes(colors);
+  if constexpr (kBlend) color = BlendLanes(color, LoadLanes(target), o);
+  if constexpr (kTransparent) color = (LoadLanes(target) & skipped) | (color & ~skipped);
+  StoreLanes(target, color);
+}
+
+// One run of pixels onto the board: colors[i] (the indices' colours) and indices[i]
+// land on target[i]. Index 0 is skipped when transparent; opacity o below 256 blends.
+template <bool kTransparent, bool kBlend>
+inline void SpanOf(uint16_t* target, const uint16_t* colors, const uint8_t* indices, int count, int o) {
+  const uint16_t o16 = static_cast<uint16_t>(o);
+  int i = 0;
+  for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+    TLanes low{}, high{};
+    if constexpr (kTransparent) {
+      TIndexLanes v;
+      std::memcpy(&v, indices + i, sizeof v);
+      SkippedLanes(v, low, high);
+    }
+    PutLanes<kTransparent, kBlend>(target + i, colors + i, low, o16);
+    PutLanes<kTransparent, kBlend>(target + i + kLanes, colors + i + kLanes, high, o16);
+  }
+  if (i + kLanes <= count) {
+    TLanes low{}, high{};
+    if constexpr (kTransparent) {
+      TIndexLanes v{};
+      std::memcpy(&v, indices + i, kLanes);
+      SkippedLanes(v, low, high);
+    }
+    PutLanes<kTransparent, kBlend>(target + i, colors + i, low, o16);
+    i += kLanes;
+  }
+  for (; i < count; ++i) {
+    if (kTransparent && indices[i] == 0) continue;
+    target[i] = kBlend ? Blend(colors[i], target[i], o) : colors[i];
+  }
+}
+
+// A block of rows: each row's colours from the converted copy (kConverted) or looked up
+// in the table, then put as SpanOf puts them.
+struct TBlock {
+  uint16_t* target;
+  ptrdiff_t targetStride;
+  const uint8_t* indices;
+  ptrdiff_t indexStride;
+  const uint16_t* colors;  // The converted copy at the first pixel, or the colour table.
+  ptrdiff_t colorStride;
+  int width, height;
+};
+
+constexpr int kRun = 256;
+
+template <bool kTransparent, bool kBlend, bool kConverted>
+void DrawBlock(const TBlock& b, int o) {
+  for (int row = 0; row < b.height; ++row) {
+    uint16_t* target = b.target + row * b.targetStride;
+    const uint8_t* indices = b.indices + row * b.indexStride;
+    if constexpr (kConverted) {
+      SpanOf<kTransparent, kBlend>(target, b.colors + row * b.colorStride, indices, b.width, o);
+    } else if constexpr (!kTransparent && !kBlend) {
+      for (int i = 0; i < b.width; ++i) target[i] = b.colors[indices[i]];
+    } else {
+      uint16_t colors[kRun];
+      for (int done = 0; done < b.width; done += kRun) {
+        const int n = std::min(kRun, b.width - done);
+        for (int i = 0; i < n; ++i) colors[i] = b.colors[indices[done + i]];
+        SpanOf<kTransparent, kBlend>(target + done, colors, indices + done, n, o);
+      }
+    }
+  }
+}
+
+// The per-pixel rule every sheet drawing shares: index 0 skipped on a transparent
+// sheet, the colour table (or the sheet's converted copy), and a blend below full
+// opacity. Scaled drawing gathers its samples into short runs first.
 class TPlotter {
 public:
   explicit TPlotter(const TOrlithSheet& sheet)
-      : m_colors(sheet.Colors.data()), m_transparent(sheet.Transparent),
+      : m_colors(sheet.Colors().data()), m_transparent(sheet.Transparent),
         m_opacity(std::max(sheet.Opacity, 0) + 1) {}
 
-  void Plot(uint16_t& target, uint8_t index) const {
-    if (m_transparent && index == 0) return;
-    target = m_opacity > 255 ? m_colors[index] : Blend(m_colors[index], target, m_opacity);
+  // A block whose colours are the converted copy's (converted true) or the table's.
+  void Block(TBlock block, bool converted) const {
+    if (!converted) {
+      block.colors = m_colors;
+      block.colorStride = 0;
+    }
+    const bool blend = m_opacity <= 255;
+    const int mode = (m_transparent ? 4 : 0) + (blend ? 2 : 0) + (converted ? 1 : 0);
+    switch (mode) {
+    case 0: DrawBlock<false, false, false>(block, m_opacity); break;
+    case 1: DrawBlock<false, false, true>(block, m_opacity); break;
+    case 2: DrawBlock<false, true, false>(block, m_opacity); break;
+    case 3: DrawBlock<false, true, true>(block, m_opacity); break;
+    case 4: DrawBlock<true, false, false>(block, m_opacity); break;
+    case 5: DrawBlock<true, false, true>(block, m_opacity); break;
+    case 6: DrawBlock<true, true, false>(block, m_opacity); break;
+    default: DrawBlock<true, true, true>(block, m_opacity); break;
+    }
   }
 
-  void Row(uint16_t* target, const uint8_t* source, int count) const {
-    if (m_opacity > 255) {
-      if (!m_transparent) {
-        for (int i = 0; i < count; ++i) target[i] = m_colors[source[i]];
-        return;
-      }
-      // A select instead of a branch: transparent and drawn pixels alternate too
-      // irregularly for a branch to be guessed.
-      for (int i = 0; i < count; ++i) {
-        const uint8_t index = source[i];
-        const uint16_t color = m_colors[index];
-        target[i] = index != 0 ? color : target[i];
-      }
-      return;
-    }
-    for (int i = 0; i < count; ++i) Plot(target[i], source[i]);
+  // A row of samples gathered by the caller: n at most kRun indices, whose colours
+  // are given (the same samples of the converted copy) or come from the table.
+  void Gathered(uint16_t* target, const uint8_t* indices, const uint16_t* colors, int n,
+                bool colorsGiven) const {
+    Block({target, 0, indices, 0, colors, 0, n, 1}, colorsGiven);
   }
 
 private:
@@ -70,6 +183,85 @@ private:
   bool m_transparent;
   int m_opacity;
 };
+
+// Collects samples for consecutive board pixels and hands them to the plotter a run
+// at a time; a sample for any other pixel starts a new run.
+class TRunWriter {
+public:
+  TRunWriter(const TPlotter& plotter, bool withColors) : m_plotter(plotter), m_withColors(withColors) {}
+  TRunWriter(const TRunWriter&) = delete;
+  TRunWriter& operator=(const TRunWriter&) = delete;
+  ~TRunWriter() { Flush(); }
+
+  // color is read only when the writer was made with colours.
+  void Add(uint16_t* target, uint8_t index, uint16_t color) {
+    if (target != m_start + m_count || m_count == kRun) {
+      Flush();
+      m_start = target;
+    }
+    m_indices[m_count] = index;
+    m_colors[m_count] = color;
+    ++m_count;
+  }
+
+  void Flush() {
+    if (m_count > 0) m_plotter.Gathered(m_start, m_indices, m_colors, m_count, m_withColors);
+    m_count = 0;
+  }
+
+private:
+  const TPlotter& m_plotter;
+  const bool m_withColors;
+  uint16_t* m_start = nullptr;
+  int m_count = 0;
+  uint8_t m_indices[kRun];
+  uint16_t m_colors[kRun];
+};
+
+int64_t FloorDiv(int64_t a, int64_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
+int64_t CeilDiv(int64_t a, int64_t d) { return -FloorDiv(-a, d); }
+
+// The steps k in [0, n) at which a 16.16 coordinate start + k x step (step taken as the
+// signed 32-bit value it is; the sum wraps at 32 bits) has its whole part in [low, high):
+// at most two runs, one on each side of a wrap. False when the coordinate sweeps more than
+// the 32-bit range within the n steps.
+struct TSteps {
+  int Count = 0;
+  int64_t First[2]{}, Last[2]{};
+};
+
+bool StepsInside(uint32_t start, uint32_t step, int64_t n, int64_t low, int64_t high, TSteps& steps) {
+  constexpr int64_t kTurn = int64_t{1} << 32;
+  const int64_t u0 = start, d = static_cast<int32_t>(step);
+  const int64_t end = u0 + d * (n - 1);
+  const int64_t lowest = std::min(u0, end), highest = std::max(u0, end);
+  if (highest - lowest >= kTurn) return false;
+  const int64_t lo = low * 65536, hi = std::min(high * 65536, kTurn) - 1;
+  steps.Count = 0;
+  for (int64_t turn = FloorDiv(lowest, kTurn); turn <= FloorDiv(highest, kTurn); ++turn) {
+    // Within one turn the coordinate is u0 + d k - turn x 2^32, without a wrap.
+    const int64_t a = turn * kTurn + lo, b = turn * kTurn + hi;  // a <= u0 + d k <= b.
+    int64_t first, last;
+    if (d == 0) {
+      first = 0;
+      last = a <= u0 && u0 <= b ? n : 0;
+    } else if (d > 0) {
+      first = CeilDiv(a - u0, d);
+      last = FloorDiv(b - u0, d) + 1;
+    } else {
+      first = CeilDiv(u0 - b, -d);
+      last = FloorDiv(u0 - a, -d) + 1;
+    }
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, n);
+    if (first < last) {
+      steps.First[steps.Count] = first;
+      steps.Last[steps.Count] = last;
+      ++steps.Count;
+    }
+  }
+  return true;
+}
 
 // The destination positions [first, first + samples.size()) of a scaled axis
 // whose samples fall on the board and inside the source region and sheet.
@@ -166,7 +358,13 @@ void TOrlithBoard::Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& s
     return;
   SyncBrightness(sheet);
   const TPlotter plotter(sheet);
-  for (int row = 0; row < h; ++row) plotter.Row(ScanLine(y + row) + x, sheet.ScanLine(sy + row) + sx, w);
+  const TOrlithSheet& pixels = sheet;  // Reading is no change of the pixels.
+  const uint16_t* converted = sheet.ConvertedPixels(int64_t{w} * h);
+  const ptrdiff_t sheetStride = pixels.Width();
+  const ptrdiff_t first = sy * sheetStride + sx;
+  plotter.Block({ScanLine(y) + x, m_width, pixels.Pixels() + first, sheetStride,
+                 converted ? converted + first : nullptr, sheetStride, w, h},
+                converted != nullptr);
 }
 
 void TOrlithBoard::StretchDraw(const TOrlithRect& destination, TOrlithSheet& sheet,
@@ -186,10 +384,19 @@ void TOrlithBoard::StretchDraw(const TOrlithRect& destination, TOrlithSheet& she
   if (columns.samples.empty() || rows.samples.empty()) return;
   SyncBrightness(sheet);
   const TPlotter plotter(sheet);
+  const TOrlithSheet& pixels = sheet;
+  const uint16_t* converted =
+      sheet.ConvertedPixels(static_cast<int64_t>(columns.samples.size() * rows.samples.size()));
+  TRunWriter writer(plotter, converted != nullptr);
   for (size_t j = 0; j < rows.samples.size(); ++j) {
     uint16_t* target = ScanLine(static_cast<int>(rows.first + j)) + columns.first;
-    const uint8_t* from = sheet.ScanLine(rows.samples[j]);
-    for (size_t i = 0; i < columns.samples.size(); ++i) plotter.Plot(target[i], from[columns.samples[i]]);
+    const uint8_t* from = pixels.ScanLine(rows.samples[j]);
+    const uint16_t* colors =
+        converted ? converted + static_cast<size_t>(rows.samples[j]) * pixels.Width() : nullptr;
+    for (size_t i = 0; i < columns.samples.size(); ++i) {
+      const int column = columns.samples[i];
+      writer.Add(target + i, from[column], colors ? colors[column] : 0);
+    }
   }
 }
 
@@ -230,17 +437,58 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
   const uint32_t du = static_cast<uint32_t>(TruncL(c * 65536 / z));
   const uint32_t dv = static_cast<uint32_t>(TruncL(-s * 65536 / z));
   const TPlotter plotter(sheet);
+  const TOrlithSheet& pixels = sheet;
+  const uint16_t* converted = sheet.ConvertedPixels((right - left) * (bottom - top));
+  const uint8_t* base = pixels.Pixels();
+  const uint16_t* table = sheet.Colors().data();
+  const size_t stride = static_cast<size_t>(pixels.Width());
+  // Samples (u, v), (u + du, v + dv), ... for count pixels from target on, all inside.
+  auto run = [&](uint16_t* target, uint32_t u, uint32_t v, int64_t count) {
+    uint8_t indices[kRun];
+    uint16_t colors[kRun];
+    for (int64_t done = 0; done < count; done += kRun) {
+      const int n = static_cast<int>(std::min<int64_t>(kRun, count - done));
+      if (converted) {
+        for (int i = 0; i < n; ++i, u += du, v += dv) {
+          const size_t at = (v >> 16) * stride + (u >> 16);
+          indices[i] = base[at];
+          colors[i] = converted[at];
+        }
+      } else {
+        for (int i = 0; i < n; ++i, u += du, v += dv) {
+          const uint8_t index = base[(v >> 16) * stride + (u >> 16)];
+          indices[i] = index;
+          colors[i] = table[index];
+        }
+      }
+      plotter.Gathered(target + done, indices, colors, n, true);
+    }
+  };
   const long double dx = static_cast<long double>(left - x);
+  const int64_t n = right - left;
   for (int64_t row = top; row < bottom; ++row) {
     const long double dy = static_cast<long double>(row - y);
     // 16.16 fixed point, wrapping like the 32-bit registers it steps.
     uint32_t u = static_cast<uint32_t>(TruncL(((dx * c + dy * s) / z + pu + source.Left) * 65536));
     uint32_t v = static_cast<uint32_t>(TruncL(((dy * c - dx * s) / z + pv + source.Top) * 65536));
-    uint16_t* target = ScanLine(static_cast<int>(row));
-    for (int64_t column = left; column < right; ++column, u += du, v += dv) {
+    uint16_t* target = ScanLine(static_cast<int>(row)) + left;
+    TSteps us, vs;
+    if (StepsInside(u, du, n, sl, sr, us) && StepsInside(v, dv, n, st, sb, vs)) {
+      // The samples inside the source lie in at most three runs of the row, found in order.
+      for (int i = 0; i < us.Count; ++i)
+        for (int j = 0; j < vs.Count; ++j) {
+          const int64_t first = std::max(us.First[i], vs.First[j]);
+          const int64_t last = std::min(us.Last[i], vs.Last[j]);
+          if (first < last)
+            run(target + first, u + du * static_cast<uint32_t>(first), v + dv * static_cast<uint32_t>(first),
+                last - first);
+        }
+      continue;
+    }
+    for (int64_t k = 0; k < n; ++k, u += du, v += dv) {
       const int64_t su = u >> 16, sv = v >> 16;
       if (su < sl || su >= sr || sv < st || sv >= sb) continue;
-      plotter.Plot(target[column], sheet.ScanLine(static_cast<int>(sv))[su]);
+      run(target + k, u, v, 1);
     }
   }
 }
@@ -278,6 +526,10 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   const int64_t clippedSourceHeight = clipped ? sourceRow(last) - sourceRow(first) + 1 : sourceHeight;
 
   const TPlotter plotter(sheet);
+  const TOrlithSheet& pixels = sheet;
+  const uint16_t* converted = sheet.ConvertedPixels(clippedHeight * std::min<int64_t>(destWidth, m_width));
+  TRunWriter writer(plotter, converted != nullptr);
+  const int64_t span = right - left;
   for (int64_t j = 0; j < clippedHeight; ++j) {
     int64_t offset = 0;
     if (period > 0) {
@@ -289,14 +541,25 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
     const int64_t x0 = left + offset;
     const int64_t from = std::max<int64_t>(0, -x0);
     const int64_t to = std::min<int64_t>(destWidth, m_width - x0);
+    if (from >= to) continue;
     uint16_t* target = ScanLine(static_cast<int>(top + first + j));
-    const uint8_t* row = sheet.ScanLine(static_cast<int>(sourceRow(first + j)));
+    const int sourceY = static_cast<int>(sourceRow(first + j));
+    const uint8_t* row = pixels.ScanLine(sourceY);
+    const uint16_t* colors = converted ? converted + static_cast<size_t>(sourceY) * pixels.Width() : nullptr;
+    // The sample column sourceWidth x i div span, stepped without a division per pixel.
+    const TWide start = TWide{sourceWidth} * from;
+    int64_t quotient = static_cast<int64_t>(start / span), remainder = static_cast<int64_t>(start % span);
+    const int64_t wholeStep = sourceWidth / span, partStep = sourceWidth % span;
     for (int64_t i = from; i < to; ++i) {
-      const int64_t column =
-          source.Left + std::min<int64_t>(sourceWidth - 1,
-                                          static_cast<int64_t>(TWide{sourceWidth} * i / (right - left)));
-      if (column < 0 || column >= sheet.Width()) continue;
-      plotter.Plot(target[x0 + i], row[column]);
+      const int64_t column = source.Left + std::min<int64_t>(sourceWidth - 1, quotient);
+      if (column >= 0 && column < pixels.Width())
+        writer.Add(target + x0 + i, row[column], colors ? colors[column] : 0);
+      quotient += wholeStep;
+      remainder += partStep;
+      if (remainder >= span) {
+        ++quotient;
+        remainder -= span;
+      }
     }
   }
 }

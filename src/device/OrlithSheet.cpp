@@ -111,6 +111,7 @@ void TOrlithSheet::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
+  Touch();
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   m_pixels.swap(pixels);
   m_width = width;
@@ -118,14 +119,40 @@ void TOrlithSheet::SetSize(int width, int height) {
 }
 
 void TOrlithSheet::Clear() {
+  Touch();
   std::fill(m_pixels.begin(), m_pixels.end(), uint8_t{0});
   Palette.fill(TOrlithPaletteEntry{});
-  Colors.fill(0);
+  m_colors.fill(0);
 }
 
 void TOrlithSheet::Release() {
+  Touch();
   std::vector<uint8_t>().swap(m_pixels);
+  std::vector<uint16_t>().swap(m_converted);
   m_width = m_height = 0;
+}
+
+void TOrlithSheet::SetColor(int index, uint16_t rgb565) {
+  Touch();
+  m_colors[static_cast<unsigned>(index) & 255u] = rgb565;
+}
+
+const uint16_t* TOrlithSheet::ConvertedPixels(int64_t drawnPixels) {
+  if (m_convertedChange != m_changes) {
+    m_convertedChange = m_changes;
+    m_convertedValid = false;
+    m_drawnSinceChange = 0;
+  }
+  if (m_convertedValid) return m_converted.data();
+  // Counted before this drawing: a sheet drawn whole once per change stays unconverted.
+  if (m_pixels.empty() || m_drawnSinceChange < static_cast<int64_t>(m_pixels.size())) {
+    m_drawnSinceChange += drawnPixels;
+    return nullptr;
+  }
+  m_converted.resize(m_pixels.size());
+  for (size_t i = 0; i < m_pixels.size(); ++i) m_converted[i] = m_colors[m_pixels[i]];
+  m_convertedValid = true;
+  return m_converted.data();
 }
 
 void TOrlithSheet::SetPaletteEntry(int index, int red, int green, int blue) {
@@ -144,6 +171,7 @@ void TOrlithSheet::UpdateColors() {
   const int light = std::clamp(Brightness, 0, 200);
   const TOrlithColorControl* flashes[2] = {&OwnTone, &ScreenTone};
 
+  std::array<uint16_t, 256> colors;
   for (int i = 0; i < 256; ++i) {
     int r = Palette[i].Red / 8, g = Palette[i].Green / 4, b = Palette[i].Blue / 8;
     const int grey = (3 * r + 3 * g + b) / 10;
@@ -169,8 +197,12 @@ void TOrlithSheet::UpdateColors() {
     r = Lighten(r, light, 31);
     g = Lighten(g, light, 63);
     b = Lighten(b, light, 31);
-    Colors[i] = static_cast<uint16_t>(r * 2048 + g * 32 + b);
+    colors[i] = static_cast<uint16_t>(r * 2048 + g * 32 + b);
   }
+  // The same table again is no change: the converted copy stays.
+  if (colors == m_colors) return;
+  m_colors = colors;
+  Touch();
 }
 
 void TOrlithSheet::ShiftHue(int degrees) {

@@ -75,8 +75,6 @@ public:
   TOrlithSheet& operator=(const TOrlithSheet&) = delete;
 
   std::array<TOrlithPaletteEntry, 256> Palette{};
-  // RGB565 per index after tone, flash and brightness; valid after UpdateColors.
-  std::array<uint16_t, 256> Colors{};
   bool Transparent = false;
   // 255 or more replaces the board's pixels; 0..254 blends; below 0 counts as 0.
   int32_t Opacity = 255;
@@ -86,12 +84,26 @@ public:
   // The board brightness Colors was computed for; drawing keeps it in step.
   int32_t Brightness = 100;
 
+  // RGB565 per index after tone, flash and brightness; valid after UpdateColors.
+  const std::array<uint16_t, 256>& Colors() const { return m_colors; }
+  // Sets one entry of the colour table as it is, until the next UpdateColors.
+  void SetColor(int index, uint16_t rgb565);
+
   int32_t Width() const { return m_width; }
   int32_t Height() const { return m_height; }
-  // Null when the sheet is empty.
-  uint8_t* Pixels() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+  // Null when the sheet is empty. The writable pointers count as a change of the
+  // pixels (the converted copy is dropped): write through them at once, and read
+  // through a const sheet.
+  uint8_t* Pixels() {
+    Touch();
+    return m_pixels.empty() ? nullptr : m_pixels.data();
+  }
   const uint8_t* Pixels() const { return m_pixels.empty() ? nullptr : m_pixels.data(); }
-  uint8_t* ScanLine(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
+  bool Empty() const { return m_pixels.empty(); }
+  uint8_t* ScanLine(int y) {
+    Touch();
+    return m_pixels.data() + static_cast<size_t>(y) * m_width;
+  }
   const uint8_t* ScanLine(int y) const {
     return m_pixels.data() + static_cast<size_t>(y) * m_width;
   }
@@ -135,7 +147,16 @@ public:
   // the source is transparent. The source may be this sheet.
   void CopyRect(int x, int y, const TOrlithRect& source, const TOrlithSheet& sheet);
 
+  // The pixels through the colour table, row by row like the indices, for sheets that
+  // are drawn often: built when the pixels drawn before (drawnPixels added per call)
+  // since the last change of pixels or colours reach the sheet's area, kept until the
+  // next change; null until then. A sheet drawn whole once per change never pays for it.
+  const uint16_t* ConvertedPixels(int64_t drawnPixels);
+
 private:
+  // Any change of pixels or colour table.
+  void Touch() { ++m_changes; }
+
   template <class TDecode>
   void LoadDecoded(TDecode decode, int originX, int originY, bool raiseErrors);
   template <class TTest>
@@ -143,6 +164,13 @@ private:
 
   std::vector<uint8_t> m_pixels;
   int32_t m_width = 0, m_height = 0;
+  std::array<uint16_t, 256> m_colors{};
+  uint64_t m_changes = 0;
+  // The converted copy and the change it was made for (or that drawing was counted for).
+  std::vector<uint16_t> m_converted;
+  uint64_t m_convertedChange = ~uint64_t{0};
+  bool m_convertedValid = false;
+  int64_t m_drawnSinceChange = 0;
 };
 
 // The 16-bit RGB565 picture of the screen (red in bits 15..11, green 10..5,

@@ -45,7 +45,7 @@ void TRuxSystemGraphic::LoadExFont() {
     TOrlithGlyph& glyph = m_exGlyphs[number];
     for (int i = 0; i < kExGlyphSize; ++i)
       for (int j = 0; j < kExGlyphSize; ++j)
-        if (ExFont.Colors[ExFont.ScanLine(top + i)[left + j]] != 0) glyph.Set(j, i);
+        if (ExFont.Colors()[ExFont.ScanLine(top + i)[left + j]] != 0) glyph.Set(j, i);
   }
 }
 

@@ -70,7 +70,7 @@ TEST(OrlithBitmap, SheetLoadsAPictureFileAndRefusesTruecolour) {
   std::remove(path.c_str());
   EXPECT_EQ(sheet.GetRect(), (TOrlithRect{0, 0, 2, 2}));
   EXPECT_EQ(sheet.ScanLine(1)[1], 1);
-  EXPECT_EQ(sheet.Colors[1], 31 << 11);
+  EXPECT_EQ(sheet.Colors()[1], 31 << 11);
 
   const Bytes truecolour = Png({Chunk("IHDR", Header(1, 1, 8, 2)), Chunk("IDAT", Deflate({0, 1, 2, 3}))});
   try {

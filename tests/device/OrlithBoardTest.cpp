@@ -15,7 +15,7 @@ void Numbered(TOrlithSheet& sheet, int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(y * width + x + 1);
   sheet.UpdateColors();
-  for (int i = 0; i < 256; ++i) sheet.Colors[i] = static_cast<uint16_t>(i);
+  for (int i = 0; i < 256; ++i) sheet.SetColor(i, static_cast<uint16_t>(i));
 }
 
 // Index at (x, y) of a numbered sheet of the given width, or 0 for none.
@@ -95,7 +95,7 @@ TEST_F(OrlithBoardFixture, DrawClipsOnEverySide) {
 
 TEST_F(OrlithBoardFixture, TransparentIndexZeroNeverDraws) {
   sheet.ScanLine(1)[1] = 0;
-  sheet.Colors[0] = 0x1234;
+  sheet.SetColor(0, 0x1234);
   sheet.Transparent = true;
   board.Draw(0, 0, sheet.GetRect(), sheet);
   EXPECT_EQ(board.Pixel(1, 1), 0xFFFF);
@@ -127,7 +127,7 @@ TEST(OrlithBoard, OpacityBlendsWithWeightsThatAddUpTo257) {
     sheet.SetSize(1, 1);
     sheet.ScanLine(0)[0] = 1;
     sheet.UpdateColors();
-    sheet.Colors[1] = c.source;
+    sheet.SetColor(1, c.source);
     sheet.Opacity = c.opacity;
     TOrlithBoard board(1, 1);
     board.ScanLine(0)[0] = c.target;

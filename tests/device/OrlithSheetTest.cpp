@@ -18,7 +18,7 @@ struct TOneColour {
   }
   uint16_t Colour() {
     sheet.UpdateColors();
-    return sheet.Colors[1];
+    return sheet.Colors()[1];
   }
 };
 
@@ -80,7 +80,7 @@ TEST(OrlithSheet, FullWhiteFlashWhitensEveryIndex) {
   TOrlithSheet sheet;
   for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, i, 255 - i, i / 2);
   sheet.OwnTone.SetFlash(31, 31, 31, 32, true);
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(sheet.Colors[i], Rgb565(31, 62, 31)) << i;
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(sheet.Colors()[i], Rgb565(31, 62, 31)) << i;
 }
 
 TEST(OrlithSheet, OutOfRangeControlValuesAreClampedAndNeverSpillIntoOtherChannels) {
@@ -109,11 +109,11 @@ TEST(OrlithSheet, SettersApplyOnlyOnChangeAndWhenAsked) {
   sheet.UpdateColors();
   sheet.SetPaletteEntry(1, 0, 0, 0);
   sheet.OwnTone.SetTone(100, 100, 100, 100, true);  // Same values: nothing happens.
-  EXPECT_EQ(sheet.Colors[1], 0xFFFF);
+  EXPECT_EQ(sheet.Colors()[1], 0xFFFF);
   sheet.OwnTone.SetTone(100, 100, 100, 99, false);  // Stored, not applied.
-  EXPECT_EQ(sheet.Colors[1], 0xFFFF);
+  EXPECT_EQ(sheet.Colors()[1], 0xFFFF);
   sheet.OwnTone.SetTone(100, 100, 100, 100, true);
-  EXPECT_EQ(sheet.Colors[1], 0);
+  EXPECT_EQ(sheet.Colors()[1], 0);
 }
 
 TEST(OrlithSheet, ShiftHueTurnsEntriesOneToLast) {
@@ -140,7 +140,7 @@ TEST(OrlithSheet, ShiftHueTurnsEntriesOneToLast) {
     sheet.ShiftHue(c.degrees);
     EXPECT_EQ(sheet.Palette[1], c.to);
     EXPECT_EQ(sheet.Palette[0], c.from);  // Index 0 is never turned.
-    EXPECT_EQ(sheet.Colors[1], Rgb565(c.to.Red / 8, c.to.Green / 4, c.to.Blue / 8));
+    EXPECT_EQ(sheet.Colors()[1], Rgb565(c.to.Red / 8, c.to.Green / 4, c.to.Blue / 8));
   }
 }
 
@@ -149,7 +149,7 @@ TEST(OrlithSheet, ShiftHueByZeroOnlyUpdatesColours) {
   sheet.SetPaletteEntry(5, 201, 37, 99);
   sheet.ShiftHue(0);
   EXPECT_EQ(sheet.Palette[5], (TOrlithPaletteEntry{201, 37, 99, 0}));
-  EXPECT_EQ(sheet.Colors[5], Rgb565(25, 9, 12));
+  EXPECT_EQ(sheet.Colors()[5], Rgb565(25, 9, 12));
 }
 
 TEST(OrlithSheet, SineTablesTakeTheIndexModulo256) {
@@ -177,7 +177,7 @@ TEST(OrlithSheet, SizeClearAndRelease) {
   sheet.Clear();
   EXPECT_EQ(sheet.ScanLine(2)[1], 0);
   EXPECT_EQ(sheet.Palette[9], TOrlithPaletteEntry{});
-  EXPECT_EQ(sheet.Colors[9], 0);
+  EXPECT_EQ(sheet.Colors()[9], 0);
   EXPECT_EQ(sheet.GetRect(), (TOrlithRect{0, 0, 2, 3}));
   sheet.Release();
   EXPECT_EQ(sheet.Width(), 0);
@@ -273,7 +273,7 @@ TEST(OrlithSheet, LoadFromBitmapTakesACellAtTheOrigin) {
   EXPECT_EQ(sheet.ScanLine(0)[0], 11);
   EXPECT_EQ(sheet.ScanLine(1)[1], 16);
   EXPECT_EQ(sheet.Palette[1], (TOrlithPaletteEntry{3, 4, 5, 0}));
-  EXPECT_EQ(sheet.Colors[1], Rgb565(0, 1, 0));
+  EXPECT_EQ(sheet.Colors()[1], Rgb565(0, 1, 0));
 
   TOrlithSheet partly;
   partly.SetSize(3, 3);

@@ -21,7 +21,7 @@ protected:
   uint16_t Drawn(uint8_t index, int opacity) const {
     const TOrlithSheet& sheet = *m_cache.SheetAt(m_index);
     if (m_cache.Transparent && index == 0) return kBackground;
-    const uint16_t s = sheet.Colors[index];
+    const uint16_t s = sheet.Colors()[index];
     if (opacity >= 255) return s;
     const int o = opacity + 1, p = 257 - o;
     const int r = (o * (s >> 11) + p * (kBackground >> 11)) / 256;
@@ -109,7 +109,7 @@ TEST_F(GR_CharSet, TransparentAndGreyedApplyToTheSheet) {
   TOrlithSheet& sheet = *m_cache.SheetAt(m_index);
   // Column 23 of every picture is index 0.
   m_cache.DrawCharacter(m_board, 12, 32, 0, 0, 2, 0, m_index);
-  EXPECT_EQ(m_board.Pixel(23, 5), sheet.Colors[0]);
+  EXPECT_EQ(m_board.Pixel(23, 5), sheet.Colors()[0]);
   m_board.FillColor(m_board.GetRect(), 64, 64, 64);
   m_cache.Transparent = true;
   m_cache.DrawCharacter(m_board, 12, 32, 0, 0, 2, 0, m_index);

@@ -234,8 +234,8 @@ TEST_F(GR_ChipSet, BlankAndOutOfRangeTiles) {
   EXPECT_EQ(drawn(10000), kBackground);
   EXPECT_EQ(drawn(5001), kBackground);
   m_graphic.SetTransparent(false);
-  EXPECT_EQ(drawn(10000), m_graphic.Sheet.Colors[0]);
-  EXPECT_EQ(drawn(5001), m_graphic.Sheet.Colors[0]);
+  EXPECT_EQ(drawn(10000), m_graphic.Sheet.Colors()[0]);
+  EXPECT_EQ(drawn(5001), m_graphic.Sheet.Colors()[0]);
   m_graphic.SetTransparent(true);
 
   const TRuxTilePieces clamped = m_graphic.TilePieces(10200, 0);
@@ -253,7 +253,7 @@ TEST_F(GR_ChipSet, TranslucencyBlendsTiles) {
   board.FillColor(board.GetRect(), 0, 0, 0);
   m_graphic.SetTranslucency(7);  // Opacity 45.
   m_graphic.DrawTile(board, 0, 0, 5000, 0);
-  const uint16_t source = m_graphic.Sheet.Colors[m_graphic.Sheet.ScanLine(0)[192 + 2]];
+  const uint16_t source = m_graphic.Sheet.Colors()[m_graphic.Sheet.ScanLine(0)[192 + 2]];
   const int o = 46;  // Opacity + 1 weighs the source against a black board.
   const uint16_t expected = static_cast<uint16_t>((((source >> 11) * o >> 8) << 11) |
                                                   ((((source >> 5) & 63) * o >> 8) << 5) |

@@ -259,8 +259,8 @@ TEST_F(SystemGraphic, TimerDigitsAndBlinkingColon) {
     graphic.DrawTimer(board, 2, 1, c.frames);
     const int positions[4] = {0, 1, 3, 4};
     for (int n = 0; n < 4; ++n)
-      EXPECT_EQ(board.Pixel(2 + 8 * positions[n] + 3, 8), graphic.Graphic.Colors[rig::DigitIndex(c.digits[n])]);
-    EXPECT_EQ(board.Pixel(2 + 16 + 3, 8), c.colon ? graphic.Graphic.Colors[rig::kColon] : 0);
+      EXPECT_EQ(board.Pixel(2 + 8 * positions[n] + 3, 8), graphic.Graphic.Colors()[rig::DigitIndex(c.digits[n])]);
+    EXPECT_EQ(board.Pixel(2 + 16 + 3, 8), c.colon ? graphic.Graphic.Colors()[rig::kColon] : 0);
   }
 }
 
@@ -268,9 +268,9 @@ TEST_F(SystemGraphic, BoardDrawingLeavesIndexZeroAndRestoresOpacity) {
   TOrlithBoard board(32, 32);
   graphic.DrawUpArrow(board, 0, 0);
   EXPECT_EQ(board.Pixel(0, 0), 0);  // The arrow's transparent first column.
-  EXPECT_EQ(board.Pixel(1, 0), graphic.Graphic.Colors[rig::kUpArrow]);
+  EXPECT_EQ(board.Pixel(1, 0), graphic.Graphic.Colors()[rig::kUpArrow]);
   graphic.DrawDownArrow(board, 0, 10);
-  EXPECT_EQ(board.Pixel(5, 17), graphic.Graphic.Colors[rig::kDownArrow]);
+  EXPECT_EQ(board.Pixel(5, 17), graphic.Graphic.Colors()[rig::kDownArrow]);
   graphic.DrawVehicleShadow(board, 0, 0, 200);
   EXPECT_EQ(graphic.Graphic.Opacity, 255);
   const TOrlithPaletteEntry background = graphic.BackgroundColor();

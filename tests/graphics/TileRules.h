@@ -190,7 +190,7 @@ inline std::array<uint16_t, 256> ExpectedCellColours(
         const TCell cell = (*layer)[(j / 8) * 2 + i / 8];
         const uint8_t index = sheet.ScanLine(cell.Y * 8 + j % 8)[cell.X * 8 + i % 8];
         if (sheet.Transparent && index == 0) continue;
-        colours[j * 16 + i] = sheet.Colors[index];
+        colours[j * 16 + i] = sheet.Colors()[index];
       }
   }
   return colours;

@@ -228,8 +228,8 @@ TEST(LGD_ScripterMessage, AMirroredFaceIsDrawnBesideTheText) {
   board.Clear();
   rig.window.Draw();
   const TOrlithSheet& face = RuxgSystem->FaceSheet;
-  EXPECT_EQ(board.Pixel(16 + 2, 160 + 16 + 2), face.Colors[30]);
-  EXPECT_EQ(board.Pixel(16 + 45, 160 + 16 + 2), face.Colors[20]);
+  EXPECT_EQ(board.Pixel(16 + 2, 160 + 16 + 2), face.Colors()[30]);
+  EXPECT_EQ(board.Pixel(16 + 45, 160 + 16 + 2), face.Colors()[20]);
 }
 
 TEST(LGD_ScripterMessage, AMessageDismissedInAFrameIsFollowedInPlace) {

@@ -60,7 +60,7 @@ uint16_t LogoColour(const char* name, int x, int y) {
   TOrlithSheet sheet;
   sheet.SetSize(320, 240);
   sheet.LoadFromXyzResource(ProgramResourceBytes(name), true);
-  return sheet.Colors[sheet.ScanLine(y)[x]];
+  return sheet.Colors()[sheet.ScanLine(y)[x]];
 }
 
 class TitleScene : public ::testing::Test {

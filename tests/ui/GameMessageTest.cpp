@@ -476,10 +476,10 @@ TEST_F(MessageWindowTest, DrawShowsFaceAndABlinkingArrowWhenTheTextIsDone) {
   auto arrowShown = [&] {
     board.Clear();
     window->Draw();
-    return board.Pixel(160 - 8 + 4, 240 - 8 + 4) == graphic.Graphic.Colors[rig::kDownArrow];
+    return board.Pixel(160 - 8 + 4, 240 - 8 + 4) == graphic.Graphic.Colors()[rig::kDownArrow];
   };
   EXPECT_FALSE(arrowShown());  // Still typing.
-  EXPECT_EQ(board.Pixel(256 + 10, 160 + 16 + 10), shell.system.FaceSheet.Colors[5]);
+  EXPECT_EQ(board.Pixel(256 + 10, 160 + 16 + 10), shell.system.FaceSheet.Colors()[5]);
   TypeAll();
   std::vector<bool> blinks;
   for (int frame = 0; frame < 41; ++frame) {

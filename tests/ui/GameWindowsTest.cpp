@@ -232,7 +232,7 @@ TEST_F(Windows, DownArrowBlinksOnlyWhileRowsLieBelow) {
   for (int frame = 0; frame < 40; ++frame) {
     Board().Clear();
     window.Draw();
-    const bool shown = Board().Pixel(arrowX, arrowY) == graphic.Graphic.Colors[rig::kDownArrow];
+    const bool shown = Board().Pixel(arrowX, arrowY) == graphic.Graphic.Colors()[rig::kDownArrow];
     EXPECT_EQ(shown, frame < 20) << frame;
     Frame(window);
   }
@@ -240,7 +240,7 @@ TEST_F(Windows, DownArrowBlinksOnlyWhileRowsLieBelow) {
   window.FrameCounter = 0;
   Board().Clear();
   window.Draw();
-  EXPECT_NE(Board().Pixel(arrowX, arrowY), graphic.Graphic.Colors[rig::kDownArrow]);
+  EXPECT_NE(Board().Pixel(arrowX, arrowY), graphic.Graphic.Colors()[rig::kDownArrow]);
 }
 
 TEST_F(Windows, TextShownAtOnceOnlyWhenAsked) {
@@ -324,9 +324,9 @@ TEST_F(Windows, EveryTextColourReachesTheScreenInItsCells) {
           // Window (0, 32); the cell starts 2 pixels below the text's y.
           const uint16_t pixel = Board().Pixel(x + piece.offset + j, 32 + y + 2 + i);
           if (glyph.Pixel(j, i)) {
-            EXPECT_EQ(pixel, graphic.Graphic.Colors[rig::SwatchIndex(colour, j, i)]) << piece.character;
+            EXPECT_EQ(pixel, graphic.Graphic.Colors()[rig::SwatchIndex(colour, j, i)]) << piece.character;
           } else if (i > 0 && j > 0 && glyph.Pixel(j - 1, i - 1)) {
-            EXPECT_EQ(pixel, graphic.Graphic.Colors[rig::kShadow]) << piece.character;
+            EXPECT_EQ(pixel, graphic.Graphic.Colors()[rig::kShadow]) << piece.character;
           }
         }
     }
