@@ -31,19 +31,20 @@ target_link_libraries(talmor-web PRIVATE web_SDL2 web_freetype web_png16 web_snd
 
 # The game, the fonts and (for MIDI music) the soundfont, packaged beside the program.
 set(TALMOR_WEB_FONTS /usr/share/fonts/X11/misc)
+# (SHELL: keeps CMake from merging the repeated --preload-file into one.)
 set(TALMOR_WEB_PACKAGE
-  --preload-file ${TALMOR_WEB_GAME}@/games/demo
-  --preload-file ${CMAKE_SOURCE_DIR}/games/demo/walkthrough.txt@/inputs/walkthrough.txt)
+  "SHELL:--preload-file ${TALMOR_WEB_GAME}@/games/demo"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/games/demo/walkthrough.txt@/inputs/walkthrough.txt")
 foreach(font shnm6x12a.pcf.gz shnm6x12r.pcf.gz shnmk12.pcf.gz shnmk12min.pcf.gz)
   if(EXISTS ${TALMOR_WEB_FONTS}/${font})
-    list(APPEND TALMOR_WEB_PACKAGE --preload-file ${TALMOR_WEB_FONTS}/${font}@${TALMOR_WEB_FONTS}/${font})
+    list(APPEND TALMOR_WEB_PACKAGE "SHELL:--preload-file ${TALMOR_WEB_FONTS}/${font}@${TALMOR_WEB_FONTS}/${font}")
   endif()
 endforeach()
 
 set(TALMOR_WEB_SOUNDFONT /usr/share/sounds/sf2/default-GM.sf2)
 if(EXISTS ${TALMOR_WEB_SOUNDFONT})
   get_filename_component(soundfont ${TALMOR_WEB_SOUNDFONT} REALPATH)
-  list(APPEND TALMOR_WEB_PACKAGE --preload-file ${soundfont}@${TALMOR_WEB_SOUNDFONT})
+  list(APPEND TALMOR_WEB_PACKAGE "SHELL:--preload-file ${soundfont}@${TALMOR_WEB_SOUNDFONT}")
 endif()
 
 target_link_options(talmor-web PRIVATE

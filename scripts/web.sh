@@ -74,7 +74,7 @@ build_one() {  # name source-folder prefix
     libpng1.6) emcmake cmake -S "$src" -B "$build" "${common[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
       -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" -DM_LIBRARY= ;;
     freetype) emcmake cmake -S "$src" -B "$build" "${common[@]}" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON ;;
+      -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix" ;;
     libsdl2) emcmake cmake -S "$src" -B "$build" "${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ;;
     libsndfile) emcmake cmake -S "$src" -B "$build" "${common[@]}" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
       -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF -DBUILD_REGTEST=OFF ;;
@@ -134,6 +134,8 @@ if [ ! -f build/build.ninja ]; then BUILD_DIR=build bash scripts/setup.sh; fi
 nice -n 19 cmake --build build --target demo-assets demo-data talmor-player
 
 # --- The player for the browser -----------------------------------------------------------
+# emscripten's tools load Debian's node modules (acorn); a node from elsewhere needs the path.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 LAUNCHER=()
 if command -v ccache >/dev/null; then
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -154,5 +156,5 @@ case $MODE in
     echo "web: open http://127.0.0.1:$PORT/ (Ctrl+C stops)"
     exec node web/serve.mjs "$SITE" "$PORT" ;;
   --test)
-    NODE_PATH=$NODE_DIR/node_modules exec node web/browser-test.mjs ;;
+    TALMOR_WEB_NODE=$NODE_DIR exec node web/browser-test.mjs ;;
 esac

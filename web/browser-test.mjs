@@ -8,8 +8,11 @@ import { spawnSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { chromium } from "playwright-core";
+import { createRequire } from "node:module";
 import { serve } from "./serve.mjs";
+
+// playwright-core lives in the web build's cache folder (scripts/web.sh installs it there).
+const { chromium } = createRequire(join(process.env.TALMOR_WEB_NODE || ".", "node_modules") + "/")("playwright-core");
 
 const root = new URL("..", import.meta.url).pathname;
 const site = join(root, "build-web/site");
@@ -19,9 +22,10 @@ const walkthrough = join(root, "games/demo/walkthrough.txt");
 const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
 
 // Through the title, the opening, name entry, the inn, the shop, the film, a save, a soft
-// reset and the save loaded again from Continue.
-const kFrames = 5400;
-const kShotTicks = [90, 628, 1228, 2302, 2928, 3444, 4191, 4957, 5374];
+// reset and the save loaded again from Continue, the boat, the fields' random encounters
+// and the first fight.
+const kFrames = 9600;
+const kShotTicks = [90, 628, 1228, 2302, 2928, 3444, 4191, 4957, 5374, 6289, 7044, 7638, 8162, 8800, 9471];
 
 let passed = 0, failed = 0;
 function check(name, ok, detail = "") {
