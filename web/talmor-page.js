@@ -7,6 +7,13 @@
   const headless = params.has("headless");
   const args = ["--game", "/games/demo"];
   for (const [key, value] of params) {
+    // The page's own option: the game state to /out/now.json every N ticks for an hour,
+    // for a test that watches a game played in real time.
+    if (key === "state-every") {
+      const every = Math.max(1, Number(value) || 15);
+      for (let tick = every; tick <= 60 * 60 * 60; tick += every) args.push("--dump-state-at", `${tick}:/out/now.json`);
+      continue;
+    }
     args.push("--" + key);
     if (value !== "") args.push(value);
   }
