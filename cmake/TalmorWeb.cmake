@@ -53,8 +53,6 @@ target_link_options(talmor-web PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
   -sMODULARIZE=1 -sEXPORT_NAME=createTalmor -sEXIT_RUNTIME=1
   -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS']"
-  # SDL's browser audio resumes its context through these.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
   ${TALMOR_WEB_PACKAGE})
 
 # The page itself.

@@ -52,6 +52,11 @@
     if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
   }
   for (const type of ["keydown", "mousedown", "touchstart"]) addEventListener(type, resumeAudio, true);
+  // SDL's browser audio calls two helpers that this compiler's runtime does not bring
+  // along: the first-input resume above, and a call through the program's function table.
+  globalThis.autoResumeAudioContext = () => {};
+  globalThis.dynCall = (signature, pointer, args) =>
+    talmor.module.asm.__indirect_function_table.get(pointer)(...args);
 
   const moduleConfig = {
     canvas,
