@@ -12,7 +12,7 @@
 namespace {
 
 void* Open(const std::string& to, const std::string& from, const std::string& name) {
-  iconv_t cd = iconv_open(CodePageConverterName(to).c_str(), CodePageConverterName(from).c_str());
+  iconv_t cd = iconv_t(OpenCodePageConverter(to, from));
   if (cd == iconv_t(-1)) throw std::runtime_error("unknown encoding " + name);
   return cd;
 }

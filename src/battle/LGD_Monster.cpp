@@ -15,6 +15,7 @@
 #include "data/LD_Monster.h"
 #include "data/LD_Skill.h"
 #include "data/Messages.h"
+#include "device/Extended.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
@@ -89,7 +90,7 @@ double TRuxgMonsterItem::CriticalChance() const {
   const TRuxMonsterItem& record = Record();
   // "One in 0" deals no criticals rather than dividing by zero.
   if (!record.CanCritical || record.CriticalChance == 0) return 0.0;
-  return static_cast<double>(100.0L / record.CriticalChance);
+  return static_cast<double>(TExtended(100.0L) / record.CriticalChance);
 }
 
 int32_t TRuxgMonsterItem::HitRate() const { return Record().OftenMisses ? 70 : 90; }
@@ -128,7 +129,7 @@ void TRuxgMonsterItem::SetFlash(int red, int green, int blue, int strength, int 
 
 void TRuxgMonsterItem::UpdateEffects() {
   if (FlashFrames > 0) --FlashFrames;
-  const long double strength = FlashStrength;
+  const TExtended strength = FlashStrength;
   FlashStrength = static_cast<double>(strength - strength / (int64_t{FlashFrames} + 1));
   if (BlinkCounter > 0) --BlinkCounter;
   if (FadeCounter > 0) --FadeCounter;
@@ -151,7 +152,7 @@ void TRuxgMonsterItem::Draw(TOrlithBoard& board) {
     shakeY = RuxgScreen->ShakeY;
   }
   const double zoom =
-      BurstCounter <= 0 ? 1.0 : static_cast<double>(1.0L + (kBurstFrames - BurstCounter) / 20.0L);
+      BurstCounter <= 0 ? 1.0 : static_cast<double>(1.0L + (kBurstFrames - BurstCounter) / TExtended(20.0L));
   board.DrawZoomed(X + shakeX, Y + shakeY, zoom, Picture.Height() / 2, Picture.Width() / 2,
                    Picture.GetRect(), Picture);
 }

@@ -16,6 +16,7 @@
 #include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "device/Devices.h"
+#include "device/Extended.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
@@ -212,9 +213,9 @@ void TRuxBattleScene::BeginBattle() {
   ResetScreenEffects();
 
   // The troop's agility against the party's: equal gives 50, twice as fast monsters 0.
-  const long double ratio =
-      static_cast<long double>(RuxgMonster->AverageAgility()) / RuxgPartyInfo->AverageAgility() * 100;
-  EscapeChance = std::clamp(150 - static_cast<int32_t>(std::nearbyint(ratio)), 0, 100);
+  const TExtended ratio =
+      static_cast<TExtended>(RuxgMonster->AverageAgility()) / RuxgPartyInfo->AverageAgility() * 100;
+  EscapeChance = std::clamp(150 - static_cast<int32_t>(ExtNearbyInt(ratio)), 0, 100);
 
   ClearLines();
   ShowScreen(RuxgSystem->GetTransition(stBattleStartShow));

@@ -9,6 +9,7 @@
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "device/Extended.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
@@ -34,7 +35,7 @@ enum : int {
 // Failure message number whose miss is an evasion (the sound plays, agility counts).
 constexpr int32_t kEvasionFailure = 3;
 // Extra miss chance of a target whose armor raises evasion.
-constexpr long double kRaisedEvasion = 25;
+const TExtended kRaisedEvasion = 25;
 // Parameter kind 1 of LowerParameter and RaiseParameter; 2..5 are the buffs.
 constexpr int kKindSp = 1;
 
@@ -79,20 +80,20 @@ int32_t WithVariance(int32_t damage) {
 // faster target evades more, one whose armor raises evasion 25 points more.
 // A halving state can bring an agility to 0: an attacker without agility then
 // always misses a target that has some, and two without agility never miss.
-long double EvasiveMiss(const TRuxgUnitItem& unit, const TRuxgUnitItem& target, long double miss) {
+TExtended EvasiveMiss(const TRuxgUnitItem& unit, const TRuxgUnitItem& target, TExtended miss) {
   if (!unit.IgnoreEvasion()) {
-    miss = ((static_cast<long double>(target.Agility()) / unit.Agility() - 1) / 2 + 1) * miss;
+    miss = ((static_cast<TExtended>(target.Agility()) / unit.Agility() - 1) / 2 + 1) * miss;
     if (target.RaiseEvasion()) miss += kRaisedEvasion;
   }
-  if (!target.CanAct() || std::isnan(miss)) miss = 0;
+  if (!target.CanAct() || ExtIsNan(miss)) miss = 0;
   return miss;
 }
 
 // A percentage rounded to the nearest integer, halves to even. Beyond +-10000
 // every roll and every product with another percentage decides the same way,
 // so the bound keeps an infinite miss chance from overflowing.
-int32_t RoundPercent(long double percent) {
-  return static_cast<int32_t>(std::nearbyint(std::clamp<long double>(percent, -10000, 10000)));
+int32_t RoundPercent(TExtended percent) {
+  return static_cast<int32_t>(ExtNearbyInt(std::clamp<TExtended>(percent, -10000, 10000)));
 }
 
 int32_t HalvedCost(const TRuxgUnitItem& unit, int32_t cost) { return unit.HalfSpCost() ? (cost + 1) / 2 : cost; }
@@ -277,7 +278,7 @@ void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   MessageLine = 1;
   ClearFromLine();
   Pause(4, 4);
-  long double miss = 100 - unit.HitRate() * unit.StateHitRate() / 100;
+  TExtended miss = 100 - unit.HitRate() * unit.StateHitRate() / 100;
   miss = EvasiveMiss(unit, target, miss);
   if (RandomInt(10000) < miss * 100) {
     ShowMiss(target);
@@ -285,7 +286,7 @@ void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   }
   double critical = unit.CriticalChance();
   if (target.PreventCritical() || unit.IsSameKind(target)) critical = 0;
-  const bool isCritical = RandomInt(10000) < static_cast<long double>(critical) * 100;
+  const bool isCritical = RandomInt(10000) < static_cast<TExtended>(critical) * 100;
   if (isCritical) {
     SetLine(1, Term(target.IsActor() ? kTermCriticalOnActor : kTermCriticalOnMonster));
     MessageLine = 2;
@@ -435,8 +436,8 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
   int32_t success = skill.SuccessRate;
   const bool onEnemies = skill.Scope <= 1;
   if (skill.FailureMessage == kEvasionFailure && onEnemies) {
-    const long double hit = static_cast<long double>(unit.StateHitRate()) * success / 100;
-    const long double miss = EvasiveMiss(unit, target, 100 - hit);
+    const TExtended hit = static_cast<TExtended>(unit.StateHitRate()) * success / 100;
+    const TExtended miss = EvasiveMiss(unit, target, 100 - hit);
     success = RoundPercent(100 - miss);
   }
   const int attributes = DataBase->Attrib().Count();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "device/OrlithSheet.h"
+#include "device/Extended.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ namespace {
 using TWide = __int128;
 
 // Real values to integers without undefined behaviour for values far out of range.
-int64_t TruncL(long double value) {
-  constexpr long double kLimit = 4.0e18L;
+int64_t TruncL(TExtended value) {
+  const TExtended kLimit = 4.0e18L;
   if (!(value == value)) return 0;
   return static_cast<int64_t>(std::clamp(value, -kLimit, kLimit));
 }
 
-int64_t RoundL(long double value) { return TruncL(std::nearbyint(value)); }
+int64_t RoundL(TExtended value) { return TruncL(ExtNearbyInt(value)); }
 
 int ToInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
@@ -402,7 +403,7 @@ void TOrlithBoard::StretchDraw(const TOrlithRect& destination, TOrlithSheet& she
 
 void TOrlithBoard::DrawZoomed(double centreX, double centreY, double zoom, double halfHeight,
                               double halfWidth, const TOrlithRect& source, TOrlithSheet& sheet) {
-  const long double cx = centreX, cy = centreY, z = zoom, hh = halfHeight, hw = halfWidth;
+  const TExtended cx = centreX, cy = centreY, z = zoom, hh = halfHeight, hw = halfWidth;
   if (zoom == 1.0) {
     Draw(ToInt(RoundL(cx - hw)), ToInt(RoundL(cy - hh)), source, sheet);
     return;
@@ -416,9 +417,9 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
                                const TOrlithRect& source, TOrlithSheet& sheet) {
   if (!(zoom > 0)) return;
   SyncBrightness(sheet);
-  const long double z = zoom, s = Sin256(angle), c = Cos256(angle);
-  const long double pu = pivotX, pv = pivotY;
-  const long double w = source.Width64(), h = source.Height64();
+  const TExtended z = zoom, s = Sin256(angle), c = Cos256(angle);
+  const TExtended pu = pivotX, pv = pivotY;
+  const TExtended w = source.Width64(), h = source.Height64();
   // Each corner from the truncated previous one.
   const int64_t p0x = TruncL(x - z * (pu * c - pv * s)), p0y = TruncL(y - z * (pu * s + pv * c));
   const int64_t p1x = TruncL(p0x + z * w * c), p1y = TruncL(p0y + z * w * s);
@@ -464,10 +465,10 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
       plotter.Gathered(target + done, indices, colors, n, true);
     }
   };
-  const long double dx = static_cast<long double>(left - x);
+  const TExtended dx = static_cast<TExtended>(left - x);
   const int64_t n = right - left;
   for (int64_t row = top; row < bottom; ++row) {
-    const long double dy = static_cast<long double>(row - y);
+    const TExtended dy = static_cast<TExtended>(row - y);
     // 16.16 fixed point, wrapping like the 32-bit registers it steps.
     uint32_t u = static_cast<uint32_t>(TruncL(((dx * c + dy * s) / z + pu + source.Left) * 65536));
     uint32_t v = static_cast<uint32_t>(TruncL(((dy * c - dx * s) / z + pv + source.Top) * 65536));
@@ -496,7 +497,7 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
 void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, int period,
                              int amplitude, double halfHeight, double halfWidth,
                              const TOrlithRect& source, TOrlithSheet& sheet) {
-  const long double z = zoom;
+  const TExtended z = zoom;
   const int64_t left = centreX - TruncL(halfWidth * z), right = centreX + TruncL(halfWidth * z);
   const int64_t top = centreY - TruncL(halfHeight * z), bottom = centreY + TruncL(halfHeight * z);
   const int64_t destWidth = TruncL(z * source.Width64()), destHeight = TruncL(z * source.Height64());
@@ -535,7 +536,7 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
     if (period > 0) {
       const int64_t step =
           static_cast<int64_t>(TWide{clippedSourceHeight} * j * 256 / clippedHeight / period);
-      offset = TruncL(z * (static_cast<long double>(amplitude) *
+      offset = TruncL(z * (static_cast<TExtended>(amplitude) *
                            Sin256(static_cast<int>((phase + step) % 256))));
     }
     const int64_t x0 = left + offset;

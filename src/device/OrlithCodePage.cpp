@@ -17,11 +17,24 @@ constexpr const char* kDefaultName = "Shift-JIS";
 
 enum class TConversion { Done, Incomplete, Invalid };
 
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1));
+
+// The C library's converter; a library that lacks the Windows form of Shift-JIS (a small
+// C library, such as the browser build's) is given its plain Shift_JIS, which reads every
+// character but those of the Windows extension rows.
+iconv_t OpenConverter(const std::string& to, const std::string& from) {
+  iconv_t handle = iconv_open(to.c_str(), from.c_str());
+  if (handle != kNoConverter) return handle;
+  if (to == kShiftJis) return iconv_open("SHIFT_JIS", from.c_str());
+  if (from == kShiftJis) return iconv_open(to.c_str(), "SHIFT_JIS");
+  return handle;
+}
+
 class TOrlithCodePage::TConverter {
 public:
   explicit TConverter(const std::string& name)
-      : m_handle(iconv_open("UTF-32LE", CodePageConverterName(name).c_str())) {
-    if (m_handle == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)))
+      : m_handle(OpenConverter("UTF-32LE", CodePageConverterName(name))) {
+    if (m_handle == kNoConverter)
       throw EOrlithCodePage("Unknown text encoding: " + name);
   }
   ~TConverter() { iconv_close(m_handle); }
@@ -117,8 +130,8 @@ std::string TOrlithCodePage::FromUnicode(char32_t codePoint) const {
   if (codePoint == 0) return {};
   // The other direction through its own converter, so that no row of the table is built
   // for it; only bytes that read back as the same character count.
-  iconv_t handle = iconv_open(CodePageConverterName(m_name).c_str(), "UTF-32LE");
-  if (handle == reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1))) return {};
+  iconv_t handle = OpenConverter(CodePageConverterName(m_name), "UTF-32LE");
+  if (handle == kNoConverter) return {};
   char input[4];
   for (int k = 0; k < 4; ++k) input[k] = static_cast<char>((codePoint >> (8 * k)) & 0xFF);
   char output[8];
@@ -148,6 +161,10 @@ std::string CodePageConverterName(const std::string& name) {
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (upper == "SHIFT-JIS" || upper == "SHIFT_JIS" || upper == "SJIS") return kShiftJis;
   return name;
+}
+
+void* OpenCodePageConverter(const std::string& to, const std::string& from) {
+  return OpenConverter(CodePageConverterName(to), CodePageConverterName(from));
 }
 
 const TOrlithCodePage& GameCodePage() {

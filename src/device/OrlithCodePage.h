@@ -56,6 +56,9 @@ private:
 // The name the system's converter knows a code page by: "Shift-JIS" (also "Shift_JIS",
 // "SJIS") is code page 932; any other name is given as it is.
 std::string CodePageConverterName(const std::string& name);
+// The C library's converter (an iconv_t) between two code pages named as games name them;
+// (void*)-1 when there is none.
+void* OpenCodePageConverter(const std::string& to, const std::string& from);
 
 // The code page of the running game: Shift-JIS until SetGameCodePage chooses another.
 // The reference is good until the next SetGameCodePage.

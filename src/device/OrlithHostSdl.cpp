@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "device/OrlithHost.h"
+#include "device/OrlithPlatform.h"
 #include "device/OrlithSheet.h"
 
 namespace {
@@ -89,8 +90,8 @@ public:
     ApplyScreenMode(fullScreen, zoom);
   }
 
-  uint64_t Milliseconds() override { return SDL_GetTicks64(); }
-  void Sleep(int milliseconds) override { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+  uint64_t Milliseconds() override { return PlatformMilliseconds(); }
+  void Sleep(int milliseconds) override { PlatformSleep(milliseconds); }
 
   void ProcessEvents(TOrlithHostListener& listener) override {
     SDL_Event event;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "device/OrlithPlatform.h"
+
 namespace {
 constexpr int kBoardPixels = 320 * 240;
 }
@@ -10,6 +12,7 @@ constexpr int kBoardPixels = 320 * 240;
 TOrlithNullHost::TOrlithNullHost() : m_lastPresented(kBoardPixels, 0) {}
 
 void TOrlithNullHost::ProcessEvents(TOrlithHostListener& listener) {
+  PlatformVirtualTick();
   m_now += m_processStep;
   // The listener may throw (a soft reset); events after that one stay queued.
   while (!m_pending.empty()) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "device/Extended.h"
 #include "device/OrlithBitmap.h"
 #include "device/OrlithBmp.h"
 #include "device/OrlithXyz.h"
@@ -17,10 +18,10 @@ struct TTrigTables {
   std::array<double, 256> sine{}, cosine{};
   TTrigTables() {
     // Extended precision, rounded once into the double entries.
-    const long double pi = std::numbers::pi_v<long double>;
+    const TExtended pi = kExtendedPi;
     for (int i = 0; i < 256; ++i) {
-      sine[i] = static_cast<double>(std::sin(static_cast<long double>(i) * pi / 128));
-      cosine[i] = static_cast<double>(std::cos(static_cast<long double>(i) * pi / 128));
+      sine[i] = static_cast<double>(ExtSin(static_cast<TExtended>(i) * pi / 128));
+      cosine[i] = static_cast<double>(ExtCos(static_cast<TExtended>(i) * pi / 128));
     }
   }
 };
@@ -39,7 +40,7 @@ int Lighten(int c, int level, int maximum) {
 
 int Flash(int c, int strength, int flash) { return (strength * flash + (32 - strength) * c) / 32; }
 
-int RoundInt(long double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundInt(TExtended value) { return static_cast<int>(ExtNearbyInt(value)); }
 
 }  // namespace
 
@@ -217,8 +218,8 @@ void TOrlithSheet::ShiftHue(int degrees) {
         entry.Red = entry.Green = entry.Blue = static_cast<uint8_t>(top);
         continue;
       }
-      const long double delta = top - bottom;
-      long double hue;
+      const TExtended delta = top - bottom;
+      TExtended hue;
       if (red == top) hue = 60.0L * (green - blue) / delta;
       else if (green == top) hue = 60.0L * ((blue - red) / delta + 2);
       else hue = 60.0L * ((red - green) / delta + 4);
@@ -227,11 +228,11 @@ void TOrlithSheet::ShiftHue(int degrees) {
       int turned = RoundInt(hue + degrees) % 360;
       if (turned < 0) turned += 360;
 
-      const long double chroma = static_cast<long double>(saturation) * top / 255;
-      const long double sixth = turned / 60.0L;
-      const long double k = std::nearbyint((sixth - std::floor(sixth)) * chroma);
-      const long double low = top - chroma;
-      long double channels[3];
+      const TExtended chroma = static_cast<TExtended>(saturation) * top / 255;
+      const TExtended sixth = turned / 60.0L;
+      const TExtended k = ExtNearbyInt((sixth - ExtFloor(sixth)) * chroma);
+      const TExtended low = top - chroma;
+      TExtended channels[3];
       switch (turned / 60) {
       case 0: channels[0] = top; channels[1] = low + k; channels[2] = low; break;
       case 1: channels[0] = top - k; channels[1] = top; channels[2] = low; break;
@@ -240,7 +241,7 @@ void TOrlithSheet::ShiftHue(int degrees) {
       case 4: channels[0] = low + k; channels[1] = low; channels[2] = top; break;
       default: channels[0] = top; channels[1] = low; channels[2] = top - k; break;
       }
-      auto store = [](long double v) { return static_cast<uint8_t>(std::clamp(RoundInt(v), 0, 255)); };
+      auto store = [](TExtended v) { return static_cast<uint8_t>(std::clamp(RoundInt(v), 0, 255)); };
       entry.Red = store(channels[0]);
       entry.Green = store(channels[1]);
       entry.Blue = store(channels[2]);

@@ -34,6 +34,7 @@
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
+#include "device/OrlithPlatform.h"
 #include "device/PngWriter.h"
 #include "shell/CommandLine.h"
 #include "shell/GameScenes.h"
@@ -329,11 +330,12 @@ void TGameProgram::LoadGame() {
   m_audio->InitWave();
   RandomSeed(m_seed);
   // Headless runs sample the input once per frame tick, in step with the virtual clock;
-  // recorded and replayed sessions too, from the keys latched at each tick.
+  // recorded and replayed sessions too, from the keys latched at each tick; so does a
+  // platform without threads, at each frame's events.
   if (m_tape)
     m_input = std::make_unique<TMultiInput>(m_tape->GameKeys(), false);
   else
-    m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless);
+    m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless && PlatformHasThreads());
   MultiInput = m_input.get();
   m_mapTree = std::make_unique<TRuxMapTree>();
   MapTree = m_mapTree.get();

@@ -8,6 +8,7 @@
 
 #include "data/DataBaseObj.h"
 #include "device/Devices.h"
+#include "device/Extended.h"
 #include "device/MultiInput.h"
 #include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
@@ -276,16 +277,16 @@ void TRuxWindow::Draw() {
 
   // Squeezed toward the middle line while opening or closing; computed in extended
   // precision like every real-valued formula of the game.
-  long double squeeze;
+  TExtended squeeze;
   if (CloseStep == 8)
     squeeze = 0.5L;
   else if (CloseStep >= 1 && CloseStep <= 7)
-    squeeze = static_cast<long double>(CloseStep) / 7 / 2;
+    squeeze = static_cast<TExtended>(CloseStep) / 7 / 2;
   else if (OpenStep >= 1 && OpenStep <= 8)
-    squeeze = (1 - static_cast<long double>(OpenStep - 1) / 7) / 2;
+    squeeze = (1 - static_cast<TExtended>(OpenStep - 1) / 7) / 2;
   else
     squeeze = 0.5L;
-  const int shrink = static_cast<int>(std::trunc(Height * squeeze));
+  const int shrink = static_cast<int>(ExtTrunc(Height * squeeze));
   if (Height - 2 * shrink > 0)
     board->StretchDraw({X, Y + shrink, X + Width, Y + Height - shrink}, WindowSheet, WindowSheet.GetRect());
 

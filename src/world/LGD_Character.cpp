@@ -12,6 +12,7 @@
 #include "data/InputLimits.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
+#include "device/Extended.h"
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -19,7 +20,7 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
+static_assert(kExtendedDigits == 64,
               "character flashes are computed with a 64-bit mantissa");
 
 namespace {
@@ -385,7 +386,7 @@ void TRuxgCharacter::Update() {
   Updated = true;
   if (StepProgress == 0) DecideMove();
   if (FlashFrames > 0) --FlashFrames;
-  const long double strength = FlashStrength;
+  const TExtended strength = FlashStrength;
   FlashStrength = static_cast<double>(strength - strength / (FlashFrames + 1));
   if (StepProgress > 0) {
     AdvanceStep(Jumping ? JumpAmount(MoveSpeed) : WalkAmount(MoveSpeed));

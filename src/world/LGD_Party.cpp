@@ -16,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "device/Devices.h"
+#include "device/Extended.h"
 #include "device/MultiInput.h"
 #include "interpreter/LGD_Scripter.h"
 #include "ui/GameMessage.h"
@@ -30,7 +31,7 @@
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
+static_assert(kExtendedDigits == 64,
               "the encounter test is specified with a 64-bit mantissa");
 
 TRuxgParty* RuxgParty = nullptr;
@@ -56,9 +57,9 @@ constexpr int32_t kFirstStrikeOdds = 32;
 int32_t TRuxgParty::ScrollSpeed(int speed) { return kScrollSpeeds[std::clamp(speed, 1, 6) - 1]; }
 
 bool TRuxgParty::EncounterRollWins(int32_t steps, int32_t counter, int32_t rate, int32_t roll) {
-  const long double s = steps;
+  const TExtended s = steps;
   const int64_t c = counter, s64 = steps;
-  long double x;
+  TExtended x;
   if (c < 20 * s64) x = 1.0L / s / 2.0L;
   else if (c < 50 * s64) x = 1.0L / s / 1.5L;
   else if (c < 100 * s64) x = 1.0L / s / 1.2L;
@@ -66,8 +67,8 @@ bool TRuxgParty::EncounterRollWins(int32_t steps, int32_t counter, int32_t rate,
   else x = 1.0L / s * 1.5L;
   // Both figures are kept as doubles between the steps.
   const double xStored = static_cast<double>(x);
-  const double y = static_cast<double>(static_cast<long double>(rate) * xStored / 100.0L);
-  return static_cast<long double>(y) * 1000.0L > static_cast<long double>(roll);
+  const double y = static_cast<double>(static_cast<TExtended>(rate) * xStored / 100.0L);
+  return static_cast<TExtended>(y) * 1000.0L > static_cast<TExtended>(roll);
 }
 
 TRuxgParty::TRuxgParty() : TRuxgCharacter(0) { Clear(); }

@@ -10,13 +10,14 @@
 #include "base/GamePictures.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
+#include "device/Extended.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
+static_assert(kExtendedDigits == 64,
               "party figures are computed with a 64-bit mantissa");
 
 TRuxgPartyInfo* RuxgPartyInfo = nullptr;
@@ -181,11 +182,11 @@ int32_t TRuxgPartyInfo::ExhaustionOf(int64_t hp, int64_t maxHp, int64_t sp, int6
   // No hit points in total (an empty party) is as exhausted as it gets,
   // rather than a division by zero.
   if (maxHp <= 0) return 100;
-  const long double spPool = maxSp == 0 ? 1.0L : static_cast<long double>(maxSp);
-  const long double fresh =
-      (static_cast<long double>(hp) / static_cast<long double>(maxHp) * 2.0L +
-       static_cast<long double>(sp) / spPool) * 100.0L / 3.0L;
-  return 100 - static_cast<int32_t>(std::trunc(fresh));
+  const TExtended spPool = maxSp == 0 ? 1.0L : static_cast<TExtended>(maxSp);
+  const TExtended fresh =
+      (static_cast<TExtended>(hp) / static_cast<TExtended>(maxHp) * 2.0L +
+       static_cast<TExtended>(sp) / spPool) * 100.0L / 3.0L;
+  return 100 - static_cast<int32_t>(ExtTrunc(fresh));
 }
 
 int TRuxgPartyInfo::FindItem(int itemId) const {

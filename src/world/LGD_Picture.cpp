@@ -7,6 +7,7 @@
 #include "base/GameFolders.h"
 #include "base/GamePictures.h"
 #include "data/InputLimits.h"
+#include "device/Extended.h"
 #include "world/LGD_Screen.h"
 
 TRuxgPicture* RuxgPicture = nullptr;
@@ -16,8 +17,8 @@ namespace {
 // One step of a gradual change in extended precision; the last step lands on
 // the target exactly.
 double Approach(double current, double target, int32_t k) {
-  const long double c = current;
-  return double(c + (static_cast<long double>(target) - c) / k);
+  const TExtended c = current;
+  return double(c + (static_cast<TExtended>(target) - c) / k);
 }
 
 // Nearest integer, ties to even. Values from a save can be anything: those
@@ -229,13 +230,13 @@ void TRuxgPictureItem::Draw(TOrlithBoard& board) {
   Sheet.ScreenTone.SetAll(RoundInt(Red), RoundInt(Green), RoundInt(Blue), RoundInt(Saturation),
                           screen ? screen->FlashRed : 0, screen ? screen->FlashGreen : 0,
                           screen ? screen->FlashBlue : 0, screen ? screen->FlashLevel() : 0, true);
-  const long double opacity = 255.0L - static_cast<long double>(Transparency) * 255 / 100;
+  const TExtended opacity = 255.0L - static_cast<TExtended>(Transparency) * 255 / 100;
   Sheet.Opacity = RoundInt(double(opacity));
 
   const int x = RoundInt(X) + (screen ? screen->ShakeX : 0);
   const int y = RoundInt(Y) + (screen ? screen->ShakeY : 0);
   const int halfWidth = Sheet.Width() / 2, halfHeight = Sheet.Height() / 2;
-  const double zoom = double(static_cast<long double>(Magnification) / 100);
+  const double zoom = double(static_cast<TExtended>(Magnification) / 100);
   const int angle = int(Round(Angle) % 256);
   const int amplitude = RoundInt(EffectStrength * 4);
   const TOrlithRect whole = Sheet.GetRect();

@@ -13,11 +13,12 @@
 #include "data/InputLimits.h"
 #include "data/LD_Skill.h"
 #include "data/Messages.h"
+#include "device/Extended.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Screen.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
+static_assert(kExtendedDigits == 64,
               "the experience curve is computed with a 64-bit mantissa");
 
 TRuxgPlayer* RuxgPlayer = nullptr;
@@ -195,15 +196,15 @@ int32_t TRuxgPlayerItem::ExpForLevel(int level) const {
   // b and i are doubles: every step is figured in extended precision (the
   // constants too) and rounded to a double when stored.
   double base = record.ExpBase;
-  double increase = static_cast<double>(1.5L + record.ExpIncrease * 0.01L);
+  double increase = static_cast<double>(1.5L + record.ExpIncrease * TExtended(0.01L));
   int64_t sum = 0;
   for (int step = 1; step < level; ++step) {
     // Out of the integer range the sum is past any limit long before.
-    const long double whole = std::trunc(static_cast<long double>(base));
-    sum += record.ExpCorrection + static_cast<int64_t>(std::clamp(whole, -1e15L, 1e15L));
+    const TExtended whole = ExtTrunc(static_cast<TExtended>(base));
+    sum += record.ExpCorrection + static_cast<int64_t>(std::clamp(whole, TExtended(-1e15L), TExtended(1e15L)));
     if (sum > kMaxExp) return kUnreachableExp;
-    base = static_cast<double>(static_cast<long double>(base) * increase);
-    increase = static_cast<double>((level * 0.002L + 0.8L) * (static_cast<long double>(increase) - 1) + 1);
+    base = static_cast<double>(static_cast<TExtended>(base) * increase);
+    increase = static_cast<double>((level * TExtended(0.002L) + 0.8L) * (static_cast<TExtended>(increase) - 1) + 1);
   }
   return static_cast<int32_t>(std::max<int64_t>(sum, std::numeric_limits<int32_t>::min()));
 }
@@ -366,7 +367,7 @@ double TRuxgPlayerItem::CriticalChance() const {
   const TRuxPlayerItem& record = Record();
   // "One in 0" means nothing: such an actor deals no criticals of its own
   // rather than dividing by zero.
-  long double chance = record.CanCritical && record.CriticalChance != 0 ? 100.0L / record.CriticalChance : 0.0L;
+  TExtended chance = record.CanCritical && record.CriticalChance != 0 ? TExtended(100.0L) / record.CriticalChance : TExtended(0.0L);
   int32_t bonus = 0;
   bool armed = false;
   ForEachWeapon([&](const TRuxItemRecord& weapon) {
@@ -437,7 +438,7 @@ const TRuxgMonsterItem* FirstLivingMonster() {
 }
 
 // A random bonus below 1 in hundredths, so that near scores trade places.
-long double RandomHundredths() { return static_cast<long double>(RandomInt(100)) / 100.0L; }
+TExtended RandomHundredths() { return static_cast<TExtended>(RandomInt(100)) / 100.0L; }
 
 // The position whose score is strictly the best, starting from 0: ties keep
 // the lower position and all-zero scores give position 0.
@@ -459,26 +460,26 @@ int BestPosition(int count, TScore score) {
 
 double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& target) const {
   const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
-  const long double maxSp = MaxSp();
-  const long double cost = skill.SpCost;
-  long double r = 0.0L;
+  const TExtended maxSp = MaxSp();
+  const TExtended cost = skill.SpCost;
+  TExtended r = 0.0L;
   if (skill.Scope >= 2 && skill.Scope <= 4) {
     if (target.Hp > 0) {
       if (!skill.AffectHp || target.MaxHp() <= 0) return 0.0;
       const int64_t gain = std::min<int64_t>(SkillEffect(skillId, target), int64_t{target.MaxHp()} - target.Hp);
-      r = static_cast<long double>(gain) / target.MaxHp();
-      if (maxSp > 0) r = std::max(r - cost / maxSp / 8.0L, 0.0L);
+      r = static_cast<TExtended>(gain) / target.MaxHp();
+      if (maxSp > 0) r = std::max(r - cost / maxSp / 8.0L, TExtended(0.0L));
     } else {
       // Reviving beats any healing.
       if (!skill.HasState(1)) return 0.0;
-      r = static_cast<long double>(skill.BaseEffect) / 1000.0L + 1.0L;
+      r = static_cast<TExtended>(skill.BaseEffect) / 1000.0L + 1.0L;
     }
   } else if (skill.Scope <= 1) {
     if (!target.IsAlive() || !skill.AffectHp) return 0.0;
     const int32_t damage = std::min(SkillEffect(skillId, target), target.Hp);
-    r = static_cast<long double>(damage) / target.Hp;
+    r = static_cast<TExtended>(damage) / target.Hp;
     if (r == 1.0L) r = 1.5L;  // It would finish the target.
-    if (maxSp > 0) r = std::max(r - cost / maxSp / 4.0L, 0.0L);
+    if (maxSp > 0) r = std::max(r - cost / maxSp / 4.0L, TExtended(0.0L));
     if (&target == FirstLivingMonster()) r = r * 1.5L + 0.5L;
   }
   return static_cast<double>(r);
@@ -487,16 +488,16 @@ double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& targe
 double TRuxgPlayerItem::SkillScore(int skillId) const {
   const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
   if (!CanUseSkill(skillId) || skill.Type != TRuxSkillItem::kNormal) return 0.0;
-  long double score = 0.0L;
+  TExtended score = 0.0L;
   const auto overTroop = [&](bool sum) {
     for (int i = 0; i < TroopSize(); ++i) {
-      const long double s = SkillTargetScore(skillId, *RuxgMonster->Items(i));
+      const TExtended s = SkillTargetScore(skillId, *RuxgMonster->Items(i));
       score = sum ? score + s : std::max(score, s);
     }
   };
   const auto overParty = [&](bool sum) {
     for (int i = 0; i < PartySize(); ++i) {
-      const long double s = SkillTargetScore(skillId, *RuxgPartyInfo->Member(i));
+      const TExtended s = SkillTargetScore(skillId, *RuxgPartyInfo->Member(i));
       score = sum ? score + s : std::max(score, s);
     }
   };
@@ -513,7 +514,7 @@ double TRuxgPlayerItem::SkillScore(int skillId) const {
 
 double TRuxgPlayerItem::AttackScore(const TRuxgUnitItem& target) const {
   if (!target.IsAlive()) return 0.0;
-  long double b = static_cast<long double>(std::min(AttackDamage(target), target.Hp)) / target.Hp;
+  TExtended b = static_cast<TExtended>(std::min(AttackDamage(target), target.Hp)) / target.Hp;
   if (b == 1.0L) b = 1.5L;  // It would finish the target.
   if (&target == FirstLivingMonster()) b = b * 1.5L + 0.5L;
   if (b <= 0.0L) return 0.0;

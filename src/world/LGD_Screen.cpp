@@ -8,6 +8,7 @@
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
 #include "data/Messages.h"
+#include "device/Extended.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -31,8 +32,8 @@ int32_t FloorMod(int64_t value, int64_t size) {
 // One step of a gradual change, in extended precision: the remaining distance
 // shared among the frames left, so the last step lands on the target exactly.
 double Approach(double current, double target, int32_t framesLeft) {
-  const long double c = current;
-  return double(c + (static_cast<long double>(target) - c) / (int64_t{framesLeft} + 1));
+  const TExtended c = current;
+  return double(c + (static_cast<TExtended>(target) - c) / (int64_t{framesLeft} + 1));
 }
 
 // Tones and strengths are small; a value from outside (a save, an event) that is not
@@ -228,8 +229,8 @@ void TRuxgScreen::Update() {
     // Only the low 8 bits of the product choose the sine: unsigned arithmetic
     // wraps where signed would overflow, and keeps the same low bits.
     const uint32_t index = uint32_t(ShakeFrames) * (uint32_t(ShakeSpeed) + 2u) * 4u;
-    const long double wave = static_cast<long double>(Sin256(int(index & 255u))) * (int64_t{ShakePower} * 2 + 1);
-    const int64_t d = int64_t(std::trunc(wave));
+    const TExtended wave = static_cast<TExtended>(Sin256(int(index & 255u))) * (int64_t{ShakePower} * 2 + 1);
+    const int64_t d = int64_t(ExtTrunc(wave));
     const int64_t f = int64_t{ShakePower} * ShakeSpeed / 4 + 1;
     ShakeX = int32_t(std::max<int64_t>(ShakeX - f, std::min<int64_t>(ShakeX + f, d)));
   }

@@ -20,6 +20,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
+#include "device/OrlithPlatform.h"
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
@@ -398,7 +399,11 @@ void TRuxgSaveData::Save(int slot) {
     ::unlink(temporary.c_str());
     throw CannotWrite(path, SystemReason(error));
   }
-  SyncFolder(fs::path(path).parent_path().string());
+  const std::string folder = fs::path(path).parent_path().string();
+  SyncFolder(folder);
+  // Where the platform keeps files elsewhere too (a page: the browser's database), the
+  // save is done only once they are there.
+  if (!PlatformFolderWritten(folder)) throw CannotWrite(path, "the save could not be stored");
 }
 
 bool TRuxgSaveData::Load(int slot) {

@@ -1,0 +1,21 @@
+// What differs between the desktop program and the page in a browser, below the host:
+// the clock and the pause between frames, threads, and making written files durable.
+// One unit implements it for each platform; the build picks the unit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Milliseconds since an arbitrary start. In a page it moves with the display's frames.
+uint64_t PlatformMilliseconds();
+// Gives the machine back for about `milliseconds`; in a page, at least until the browser
+// has shown the next animation frame.
+void PlatformSleep(int milliseconds);
+// A run on the virtual clock gives the page a turn now and then; the desktop has nothing
+// to do.
+void PlatformVirtualTick();
+// Whether the program may start threads of its own (a page runs on one thread).
+bool PlatformHasThreads();
+// The files just written into `folder` are made durable before this returns (the page
+// keeps its saves in the browser's database); false when they could not be.
+bool PlatformFolderWritten(const std::string& folder);
