@@ -1,6 +1,7 @@
 // The authors' check (talmor-data check) on the demo and on copies of it with faults
 // put in: the program end to end, and the check in-process for each kind of finding.
 #include "TestPaths.h"
+#include "tools/ToolRun.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,22 +22,7 @@ namespace {
 
 const fs::path kDemo = fs::path(TALMOR_BINARY_DIR) / "games" / "demo";
 
-struct TRun {
-  int Status;
-  std::string Output;
-};
-
-TRun RunCheck(const std::string& arguments) {
-  const std::string program = std::string(TALMOR_BINARY_DIR) + "/talmor-data";
-  FILE* pipe = popen((program + " check " + arguments + " 2>&1").c_str(), "r");
-  TRun run{-1, ""};
-  if (!pipe) return run;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.Output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+TRun RunCheck(const std::string& arguments) { return RunTalmorData("check " + arguments); }
 
 // A fresh copy of the built demo.
 fs::path DemoCopy(const std::string& name) {

@@ -1,5 +1,6 @@
 // The talmor-data program itself: its verbs and exit statuses.
 #include "TestPaths.h"
+#include "tools/ToolRun.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,23 +11,7 @@
 
 namespace {
 
-struct TRun {
-  int Status;
-  std::string Output;
-};
-
-TRun RunTool(const std::string& arguments) {
-  const std::string program = std::string(TALMOR_BINARY_DIR) + "/talmor-data";
-  EXPECT_TRUE(std::filesystem::exists(program)) << "build the talmor-data target";
-  FILE* pipe = popen((program + " " + arguments + " 2>&1").c_str(), "r");
-  TRun run{-1, ""};
-  if (!pipe) return run;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.Output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+TRun RunTool(const std::string& arguments) { return RunTalmorData(arguments); }
 
 }  // namespace
 
