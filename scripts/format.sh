@@ -21,7 +21,12 @@ else
     'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
 fi
 if ((check == 0)); then
-  ((${#files[@]} == 0)) || "$CLANG_FORMAT" -i --style=file "${files[@]}"
+  # A second pass settles the few places where the first one's result would be
+  # formatted again (comments realigned after a wrapped line).
+  if ((${#files[@]})); then
+    "$CLANG_FORMAT" -i --style=file "${files[@]}"
+    "$CLANG_FORMAT" -i --style=file "${files[@]}"
+  fi
   exit 0
 fi
 unformatted=0
