@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 void ScreenAndPictures(benchmark::State& state, int effect) {
-  const fs::path folder = fs::temp_directory_path() / ("talmor_effects_bench_" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("talmor_effects_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder / "data");
   std::vector<uint8_t> pixels(160 * 120);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(1 + i % 200);
@@ -39,7 +40,8 @@ void ScreenAndPictures(benchmark::State& state, int effect) {
   screen.SetWeather(TRuxgScreen::kWeatherSnow, 2);
   TRuxgPicture pictures;
   for (int id = 1; id <= TRuxgPicture::kCount; ++id)
-    pictures.Find(id)->Show("Pic", 16 * id, 8 * id, false, 120, 30, true, 100, 90, 110, 80, effect, 4);
+    pictures.Find(id)->Show("Pic", 16 * id, 8 * id, false, 120, 30, true, 100, 90, 110, 80, effect,
+                            4);
   TOrlithBoard board;
   for (auto _ : state) {
     screen.Update();
@@ -48,14 +50,19 @@ void ScreenAndPictures(benchmark::State& state, int effect) {
     pictures.Draw(board);
     benchmark::DoNotOptimize(board.Pixels());
   }
-  state.counters["budget_fraction"] = benchmark::Counter(
-      double(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["budget_fraction"] =
+      benchmark::Counter(double(state.iterations()) * kFrameSeconds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   RuxgScreen = nullptr;
   fs::remove_all(folder);
 }
 
-void BM_EffectsRotatedPictures(benchmark::State& state) { ScreenAndPictures(state, TRuxgPictureItem::kEffectRotation); }
-void BM_EffectsWavedPictures(benchmark::State& state) { ScreenAndPictures(state, TRuxgPictureItem::kEffectWave); }
+void BM_EffectsRotatedPictures(benchmark::State& state) {
+  ScreenAndPictures(state, TRuxgPictureItem::kEffectRotation);
+}
+void BM_EffectsWavedPictures(benchmark::State& state) {
+  ScreenAndPictures(state, TRuxgPictureItem::kEffectWave);
+}
 
 }  // namespace
 

@@ -9,8 +9,8 @@
 // walkers), and every map of the demo game (whose autoruns may open a message; none when
 // the demo has no maps). The demo is the one the build makes: TALMOR_DEMO names its
 // folder, else the source tree's build/ is assumed.
-#include "BenchPaths.h"
 #include <benchmark/benchmark.h>
+#include "BenchPaths.h"
 
 #include <unistd.h>
 
@@ -65,7 +65,8 @@ public:
     // An autorun may open a message at once.
     m_messagePool = std::make_unique<TRuxMessagePool>();
     MessagePool = m_messagePool.get();
-    m_messageWindow = std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+    m_messageWindow =
+        std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
     MessageWindow = m_messageWindow.get();
     m_field = std::make_unique<TRuxFieldScene>();
     FieldScene = m_field.get();
@@ -109,12 +110,14 @@ private:
 
 void WriteBytes(const fs::path& path, const TMemoryStream& stream) {
   std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(stream.Bytes().data()), std::streamsize(stream.Bytes().size()));
+  file.write(reinterpret_cast<const char*>(stream.Bytes().data()),
+             std::streamsize(stream.Bytes().size()));
 }
 
 void WritePicture(const std::string& path, int width, int height, int holesEvery) {
   std::vector<uint8_t> pixels(size_t(width) * height);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(holesEvery && i % holesEvery == 0 ? 0 : 1 + i % 200);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = uint8_t(holesEvery && i % holesEvery == 0 ? 0 : 1 + i % 200);
   std::array<uint8_t, 768> palette{};
   for (int i = 0; i < 768; ++i) palette[i] = uint8_t(i * 37);
   WritePalettePng(path, width, height, pixels.data(), palette);
@@ -124,7 +127,8 @@ void WritePicture(const std::string& path, int width, int height, int holesEvery
 // with upper tiles, `events` events (standing, or walking at random), a panorama
 // scrolling by itself.
 std::string WriteSyntheticGame(int events = 200, bool walking = false) {
-  const fs::path folder = fs::temp_directory_path() / ("talmor_fieldbench_" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("talmor_fieldbench_" + std::to_string(::getpid()));
   fs::create_directories(folder / "data");
   WritePicture((folder / "data" / "Tiles.png").string(), 480, 256, 5);
   WritePicture((folder / "data" / "Sky.png").string(), 640, 480, 0);
@@ -164,7 +168,8 @@ std::string WriteSyntheticGame(int events = 200, bool walking = false) {
     default: cell = uint16_t(5000 + next(144)); break;
     }
   }
-  for (uint16_t& cell : map.UpperLayer.Cells()) cell = uint16_t(next(5) < 2 ? 10001 + next(143) : 10000);
+  for (uint16_t& cell : map.UpperLayer.Cells())
+    cell = uint16_t(next(5) < 2 ? 10001 + next(143) : 10000);
   map.PanoramaUsed = true;
   map.PanoramaName = "Sky";
   map.PanoramaScrollH = map.PanoramaAutoH = true;
@@ -188,13 +193,15 @@ void RunFrames(benchmark::State& state, TFieldProgram& program) {
   int direction = 1;
   for (auto _ : state) {
     // One pixel a frame, turning at the map's edges.
-    if (!(direction > 0 ? RuxgMap->ScrollRight(16) : RuxgMap->ScrollLeft(16))) direction = -direction;
+    if (!(direction > 0 ? RuxgMap->ScrollRight(16) : RuxgMap->ScrollLeft(16)))
+      direction = -direction;
     program.Field().Update();
     program.Field().Draw();
     benchmark::DoNotOptimize(OrlithDraw->ScreenBoard()->Pixels());
   }
-  state.counters["budget_fraction"] = benchmark::Counter(
-      double(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["budget_fraction"] =
+      benchmark::Counter(double(state.iterations()) * kFrameSeconds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FieldFrameSynthetic(benchmark::State& state) {
@@ -225,10 +232,12 @@ void BM_FieldFrameWalkers(benchmark::State& state) {
     }
   }
   fs::remove_all(folder);
-  state.counters["budget_fraction"] = benchmark::Counter(
-      double(state.iterations()) * kFrameSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["per_walker_us"] = benchmark::Counter(
-      double(state.iterations()) * walkers * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["budget_fraction"] =
+      benchmark::Counter(double(state.iterations()) * kFrameSeconds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_walker_us"] =
+      benchmark::Counter(double(state.iterations()) * walkers * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FieldFrameWalkers)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
@@ -255,8 +264,8 @@ const bool kDemoMapsRegistered = [] {
     TRuxMap map;
     map.LoadMapFile(file.string());
     const int id = std::stoi(file.stem().string());
-    benchmark::RegisterBenchmark(("BM_FieldFrameDemoMap/" + std::to_string(id)).c_str(), BM_FieldFrameDemoMap, id,
-                                 int(map.Width), int(map.Height))
+    benchmark::RegisterBenchmark(("BM_FieldFrameDemoMap/" + std::to_string(id)).c_str(),
+                                 BM_FieldFrameDemoMap, id, int(map.Width), int(map.Height))
         ->Unit(benchmark::kMicrosecond);
   }
   return true;

@@ -86,7 +86,9 @@ void BM_ScaledFullScreen(benchmark::State& state) {
     benchmark::DoNotOptimize(board.Pixels());
   }
 }
-BENCHMARK(BM_ScaledFullScreen)->ArgName("stretch0_rotate1_wave2")->DenseRange(0, 2)
+BENCHMARK(BM_ScaledFullScreen)
+    ->ArgName("stretch0_rotate1_wave2")
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

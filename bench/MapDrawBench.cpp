@@ -2,8 +2,8 @@
 // 20 x 15 view, both layers, animated water and tiles, the bottom and the top
 // pass. budget_fraction is the time of one frame's drawing over the 16.7 ms
 // budget of a frame at 60 frames per second.
-#include "BenchPaths.h"
 #include <benchmark/benchmark.h>
+#include "BenchPaths.h"
 
 #include <cstdint>
 #include <vector>
@@ -75,16 +75,17 @@ void BM_DrawMapView(benchmark::State& state) {
     ++frameCount;
     scroll = (scroll + 16) % (20 * 256);  // One pixel a frame, crossing cells.
     board.Clear();
-    cells.Collect(TRuxMapOrigin::FromScroll(scroll, scroll / 2, 0, 0), &chipSet,
-                  [&map](int x, int y) { return map.Lower(x, y); },
-                  [&map](int x, int y) { return map.Upper(x, y); });
+    cells.Collect(
+        TRuxMapOrigin::FromScroll(scroll, scroll / 2, 0, 0), &chipSet,
+        [&map](int x, int y) { return map.Lower(x, y); },
+        [&map](int x, int y) { return map.Upper(x, y); });
     DrawBottomPass(board, graphic, cells, frameCount, TRuxCoveredRows::None, nullptr);
     DrawTopPass(board, graphic, cells, frameCount);
     benchmark::DoNotOptimize(board.Pixels());
   }
-  state.counters["budget_fraction"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrameSeconds,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["budget_fraction"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrawMapView)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -10,7 +10,8 @@ namespace {
 TOrlithBoard Picture(uint16_t salt) {
   TOrlithBoard board;
   for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) board.ScanLine(y)[x] = static_cast<uint16_t>((y * 320 + x) * 13 + salt);
+    for (int x = 0; x < 320; ++x)
+      board.ScanLine(y)[x] = static_cast<uint16_t>((y * 320 + x) * 13 + salt);
   return board;
 }
 
@@ -22,10 +23,8 @@ void BM_ComposedPass(benchmark::State& state) {
   RandomSeed(1);
   int pass = 0;
   for (auto _ : state) {
-    if (transition == 0)
-      ScreenTransition::ComposeCrossFade(pass, oldScreen, newScreen, screen);
-    else
-      ScreenTransition::Compose(transition, true, pass, oldScreen, newScreen, 160, 120, screen);
+    if (transition == 0) ScreenTransition::ComposeCrossFade(pass, oldScreen, newScreen, screen);
+    else ScreenTransition::Compose(transition, true, pass, oldScreen, newScreen, 160, 120, screen);
     benchmark::DoNotOptimize(screen.Pixels());
     pass = (pass + 1) % ScreenTransition::kPasses;
   }

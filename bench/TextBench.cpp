@@ -20,7 +20,8 @@ void SetUp(TRuxSystemGraphic& graphic, TOrlithSheet& sheet, int width, int heigh
 // an extra-font glyph and thin spaces, as a game's message would hold.
 const std::vector<std::string>& MessageLines() {
   static const std::vector<std::string> lines = {
-      "\x82\xa8\x82\xa9\x82\xa6\x82\xe8\x82\xc8\x82\xb3\x82\xa2\x81\x41\x97\x45\x8e\xd2\x82\xe6\x81\x42 $A HP 120/120",
+      "\x82\xa8\x82\xa9\x82\xa6\x82\xe8\x82\xc8\x82\xb3\x82\xa2\x81\x41\x97\x45\x8e\xd2\x82\xe6\x81"
+      "\x42 $A HP 120/120",
       "Welcome to the village of Talmor.\x01The inn is open.",
       "\x8d\xa1\x93\xfa\x82\xcd\x82\xa2\x82\xa2\x93\x56\x8b\x43\x82\xbe\x82\xc8\x81\x42 Gold: 1234",
       "$B$C$D The shop sells potions and ethers.",

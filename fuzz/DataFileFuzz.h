@@ -18,7 +18,8 @@
 // What the file reads as, in the writer's bytes; nothing when the reader
 // refuses the file.
 template <class TNormalize>
-std::optional<std::vector<uint8_t>> ReadAs(const std::vector<uint8_t>& bytes, TNormalize normalize) {
+std::optional<std::vector<uint8_t>> ReadAs(const std::vector<uint8_t>& bytes,
+                                           TNormalize normalize) {
   try {
     return normalize(bytes);
   } catch (const std::runtime_error&) {

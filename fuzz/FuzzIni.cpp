@@ -33,7 +33,8 @@ const std::string& ScratchPath() {
   static const std::string* path = [] {
     const char* folder = std::getenv("TMPDIR");
     if (access("/dev/shm", W_OK) == 0) folder = "/dev/shm";
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/talmor_fuzz_ini_XXXXXX";
+    std::string pattern =
+        std::string(folder && *folder ? folder : "/tmp") + "/talmor_fuzz_ini_XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
       std::perror("fuzz: scratch file");
@@ -63,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     // What the player reads from the package file, the game's settings and its own settings.
     static const TLookup kLookups[] = {
-        {"TALMOR", "FullPackageFlag"}, {"TALMOR", "GameTitle"}, {"TALMOR", "Encoding"},
+        {"TALMOR", "FullPackageFlag"},
+        {"TALMOR", "GameTitle"},
+        {"TALMOR", "Encoding"},
         {"", "RuntimePackagePath"},
     };
     const std::string missing = "\x01missing";

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A few seconds of ticks, then one long jump: time stamps far apart must not make the
   // reader hold what lies between them.
   uint64_t tick = 0;
-  for (; tick < 600 && movie->AdvanceTo(tick, 60, sink); ++tick) {
-  }
+  for (; tick < 600 && movie->AdvanceTo(tick, 60, sink); ++tick) {}
   movie->AdvanceTo(tick + 1000000, 60, sink);
   if (movie->Picture().size() != size_t(movie->Width()) * size_t(movie->Height())) __builtin_trap();
   return 0;

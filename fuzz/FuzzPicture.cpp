@@ -17,8 +17,7 @@ void Try(TReader reader, const uint8_t* data, size_t size) {
   try {
     TOrlithBitmap bitmap;
     reader(bitmap, data, size);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 }  // namespace

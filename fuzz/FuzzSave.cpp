@@ -33,8 +33,7 @@ int32_t FirstDifferentChunk(const std::vector<uint8_t>& a, const std::vector<uin
       left.Seek(leftEnd);
       right.Seek(rightEnd);
     }
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   return -1;
 }
 
@@ -50,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     TMemoryStream stream(bytes);
     save.ReadFrom(stream);
-  } catch (const std::runtime_error&) {
-  }
+  } catch (const std::runtime_error&) {}
   save.HeaderOnly = false;
 
   try {

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const TOrlithWave wave = ReadOrlithWave(std::span<const uint8_t>(data, size));
     if (wave.Channels < 1 || wave.Channels > 2 || wave.Frames() > kMaxWaveFrames) __builtin_trap();
-  } catch (const EOrlithWaveError&) {
-  }
+  } catch (const EOrlithWaveError&) {}
   return 0;
 }

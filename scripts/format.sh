@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Formats the C++ sources of src/, tests/, tools/, bench/ and fuzz/ with the
-# project's .clang-format, in place.
+# project's .clang-format, in place. The web platform's units are left as written:
+# their embedded JavaScript is not C++.
 #   scripts/format.sh           formats every file
 #   scripts/format.sh --check   changes nothing; lists the files that are not
 #                               formatted and exits 1 when there is any
@@ -18,7 +19,8 @@ if (($#)); then
   files=("$@")
 else
   mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' \
-    'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
+    'tools/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' \
+    ':(exclude)src/device/web/*')
 fi
 if ((check == 0)); then
   # A second pass settles the few places where the first one's result would be

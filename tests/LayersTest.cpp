@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TLayerTable {
-  std::map<std::string, std::set<std::string>> mayInclude;  // Folder -> folders below it.
+  std::map<std::string, std::set<std::string>> mayInclude;         // Folder -> folders below it.
   std::map<std::pair<std::string, std::string>, bool> exceptions;  // (file, header) -> used.
   std::vector<std::string> errors;  // Lines of the table that do not parse.
 };
@@ -63,7 +63,8 @@ std::vector<std::string> Violations(TLayerTable& table, const std::vector<TInclu
     }
     const std::string target = include.header.substr(0, slash);
     if (!table.mayInclude.contains(target)) {
-      found.push_back(include.file + ": \"" + include.header + "\" is in a folder the table does not place");
+      found.push_back(include.file + ": \"" + include.header +
+                      "\" is in a folder the table does not place");
       continue;
     }
     if (target == folder || table.mayInclude[folder].contains(target)) continue;
@@ -72,7 +73,8 @@ std::vector<std::string> Violations(TLayerTable& table, const std::vector<TInclu
       exception->second = true;
       continue;
     }
-    found.push_back(include.file + ": \"" + include.header + "\" goes up from " + folder + " to " + target);
+    found.push_back(include.file + ": \"" + include.header + "\" goes up from " + folder + " to " +
+                    target);
   }
   return found;
 }
@@ -165,8 +167,8 @@ TEST(Layers, EveryIncludeUnderSrcKeepsToTheTable) {
   for (const std::string& violation : Violations(table, includes)) ADD_FAILURE() << violation;
   // An exception whose include is gone is deleted, so that the list only shrinks.
   for (const auto& [exception, used] : table.exceptions)
-    EXPECT_TRUE(used) << "docs/layers.txt: " << exception.first << " no longer includes " << exception.second
-                      << " against the table; delete its line";
+    EXPECT_TRUE(used) << "docs/layers.txt: " << exception.first << " no longer includes "
+                      << exception.second << " against the table; delete its line";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 namespace {
 
 void Save(const std::string& path, TMemoryStream& stream) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(stream.Bytes().data()),
-                                              std::streamsize(stream.Size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(stream.Bytes().data()), std::streamsize(stream.Size()));
 }
 
 }  // namespace

@@ -16,15 +16,16 @@ using audiotest::TTrack;
 namespace {
 
 void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TTrack Notes() {
   TTrack track;
-  track.Event(0, {0xC0, 5})                    // Program change: one data byte.
+  track
+      .Event(0, {0xC0, 5})  // Program change: one data byte.
       .Event(0, {0x90, 60, 100})
-      .Event(24, {64, 90})                      // Running status.
+      .Event(24, {64, 90})                     // Running status.
       .Event(0, {0xFF, 0x03, 0x02, 'h', 'i'})  // Track name between running events.
       .Event(24, {60, 0})
       .Event(0, {0xF0, 0x03, 0x7E, 0x7F, 0xF7})  // Sysex.
@@ -47,7 +48,11 @@ int main(int argc, char** argv) {
   TTrack conductor;
   conductor.Tempo(0, 400000).Tempo(96, 600000).End(96);
   TTrack drums;
-  drums.Event(0, {0x99, 36, 110}).Event(48, {0x89, 36, 0}).Event(0, {0x99, 38, 90}).Event(48, {0x89, 38, 0}).End(0);
+  drums.Event(0, {0x99, 36, 110})
+      .Event(48, {0x89, 36, 0})
+      .Event(0, {0x99, 38, 90})
+      .Event(48, {0x89, 38, 0})
+      .End(0);
   Save(root + "format1-tempo.mid", Smf(1, 480, {conductor, Notes(), drums}));
 
   std::vector<uint8_t> smpte = Smf(0, 0, {single});
@@ -64,7 +69,8 @@ int main(int argc, char** argv) {
   Save(root + "unknown-chunk.mid", extra);
 
   const std::vector<uint8_t> smf = Smf(0, 96, {single});
-  std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 1, 0, 0, 0, 'x', 0};
+  std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', 0,   0, 0, 0, 'R', 'M', 'I',
+                               'D', 'L', 'I', 'S', 'T', 1, 0, 0, 0,   'x', 0};
   rmid.insert(rmid.end(), {'d', 'a', 't', 'a'});
   audiotest::PutLe32(rmid, uint32_t(smf.size()));
   rmid.insert(rmid.end(), smf.begin(), smf.end());

@@ -1,8 +1,8 @@
 // Code-page conversion through the C library's iconv.
 #include "base/CodePage.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 #include <memory>
 #include <mutex>
@@ -141,7 +141,8 @@ std::string TCodePage::Readable(std::string_view bytes, TSource source) const {
     // when the first alone is no character.
     bool decoded = false;
     for (size_t length = 1; length <= 2 && length <= rest.size(); ++length) {
-      const std::optional<std::string> text = Convert(m_toUtf8, std::string(rest.substr(0, length)));
+      const std::optional<std::string> text =
+          Convert(m_toUtf8, std::string(rest.substr(0, length)));
       if (!text) continue;
       if (!text->empty() && !(source == TSource::Message && IsControl(*text))) {
         out += *text;

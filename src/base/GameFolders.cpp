@@ -37,9 +37,10 @@ std::vector<const char*> Extensions(TResourceKind kind) {
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto fold = [](char c) {
+             return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+           };
            return fold(x) == fold(y);
          });
 }
@@ -121,7 +122,8 @@ void SetRuntimePackageFolder(const std::string& folder) {
 }
 
 std::string UserSettingsPath() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/talmor/settings.ini";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/talmor/settings.ini";
   if (!HomeFolder().empty()) return HomeFolder() + "/.config/talmor/settings.ini";
   return {};
 }
@@ -154,12 +156,14 @@ std::string FindResourceFile(const std::string& name, TResourceKind kind) {
   // there: it must stay inside the game folder too.
   const std::string fallback = ExeFolder + "data/" + name;
   std::error_code error;
-  if (fs::exists(fs::symlink_status(fallback, error)) && !Admissible(fallback, ExeFolder)) return {};
+  if (fs::exists(fs::symlink_status(fallback, error)) && !Admissible(fallback, ExeFolder))
+    return {};
   return fallback;
 }
 
 std::string ShownPath(const std::string& path) {
-  if (!ExeFolder.empty() && path.size() > ExeFolder.size() && path.compare(0, ExeFolder.size(), ExeFolder) == 0)
+  if (!ExeFolder.empty() && path.size() > ExeFolder.size() &&
+      path.compare(0, ExeFolder.size(), ExeFolder) == 0)
     return path.substr(ExeFolder.size());
   return path;
 }

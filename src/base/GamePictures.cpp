@@ -16,11 +16,11 @@ bool LoadGamePicture(TOrlithSheet& sheet, const std::string& name, int originX, 
     sheet.Clear();
     std::error_code missing;
     if (!std::filesystem::exists(path, missing))
-      WarnOnce("picture:" + name, "picture \"" + name +
-                                      "\" not found in the game's or the runtime package's data folder "
-                                      "(bmp, png or xyz): nothing is drawn");
-    else
-      WarnOnce("picture:" + name, ShownPath(path) + ": " + error.what() + ": nothing is drawn");
+      WarnOnce("picture:" + name,
+               "picture \"" + name +
+                   "\" not found in the game's or the runtime package's data folder "
+                   "(bmp, png or xyz): nothing is drawn");
+    else WarnOnce("picture:" + name, ShownPath(path) + ": " + error.what() + ": nothing is drawn");
     return false;
   }
 }

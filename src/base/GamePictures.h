@@ -11,7 +11,8 @@ class TOrlithSheet;
 // loaded with its corner (originX, originY) on the sheet's corner; true. An empty name
 // clears the sheet; true. A picture that cannot be found or read leaves the sheet
 // cleared (it draws nothing), says so once per name on standard error, and gives false.
-bool LoadGamePicture(TOrlithSheet& sheet, const std::string& name, int originX = 0, int originY = 0);
+bool LoadGamePicture(TOrlithSheet& sheet, const std::string& name, int originX = 0,
+                     int originY = 0);
 
 // A picture without which nothing can be shown (the system graphic), by path: any
 // failure raises EGameFileError naming the file.

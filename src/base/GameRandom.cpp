@@ -21,5 +21,6 @@ void RandomSeed(uint64_t seed) { state = seed; }
 int32_t RandomInt(int32_t n) {
   if (n <= 0) return 0;
   // The high half of a 64 x 32-bit product: uniform enough for n far below 2^32.
-  return static_cast<int32_t>((static_cast<unsigned __int128>(Next()) * static_cast<uint32_t>(n)) >> 64);
+  return static_cast<int32_t>((static_cast<unsigned __int128>(Next()) * static_cast<uint32_t>(n)) >>
+                              64);
 }

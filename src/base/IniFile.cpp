@@ -31,7 +31,8 @@ std::string SettingsText(const std::string& path) {
   std::error_code missing;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) return {};
   const auto unreadable = [&](const std::string& reason) {
-    Warn(ShownPath(path) + ": cannot read the settings file (" + reason + "): its settings are not used");
+    Warn(ShownPath(path) + ": cannot read the settings file (" + reason +
+         "): its settings are not used");
     return std::string();
   };
   std::vector<uint8_t> bytes;
@@ -43,7 +44,8 @@ std::string SettingsText(const std::string& path) {
   std::string text(bytes.begin(), bytes.end());
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) return text.substr(3);
   // Keys and sections are single bytes: zero bytes mean a two-byte encoding.
-  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 || text.find('\0') != std::string::npos)
+  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 ||
+      text.find('\0') != std::string::npos)
     return unreadable("UTF-16 text; save it as UTF-8 or in the game's code page");
   return text;
 }
@@ -59,7 +61,8 @@ TIniFile::TIniFile(const std::string& path) {
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[') {
       const size_t close = line.find(']');
-      section = Lower(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+      section =
+          Lower(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
       continue;
     }
     const size_t equals = line.find('=');
@@ -80,7 +83,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   return value == found->second.end() ? defaultValue : value->second;
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) const {
+bool TIniFile::ReadBool(const std::string& section, const std::string& key,
+                        bool defaultValue) const {
   const std::string text = ReadString(section, key, "");
   long value = 0;
   const char* end = text.data() + text.size();

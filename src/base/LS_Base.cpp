@@ -21,7 +21,9 @@ std::array<std::unique_ptr<TRuxScene>, kSceneCount> scenes;
 // Drawing is skipped while the frame clock lags by half of MaxLag or more.
 bool MayDraw() { return OrlithDraw->FrameLag() < OrlithDraw->MaxLag() / 2; }
 
-TOrlithRect WholeScreen() { return {0, 0, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight}; }
+TOrlithRect WholeScreen() {
+  return {0, 0, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight};
+}
 
 }  // namespace
 
@@ -133,12 +135,9 @@ void TRuxScene::RunTransition(bool showing, int transition) {
   using namespace ScreenTransition;
   if (transition == kFade) {
     const TOrlithBoard* screen = OrlithDraw->ScreenBoard();
-    if (!showing)
-      FadeOut(3);
-    else if (screen && screen->Brightness >= 100)
-      CrossFade();
-    else
-      FadeIn(3);
+    if (!showing) FadeOut(3);
+    else if (screen && screen->Brightness >= 100) CrossFade();
+    else FadeIn(3);
     return;
   }
   if (transition == kInstant) {
@@ -152,14 +151,17 @@ void TRuxScene::RunTransition(bool showing, int transition) {
   if (transition >= kRandomBlocks && transition <= kBlocksUp) blockOrder = BlockOrder(transition);
   int focusX = 160;
   int focusY = 120;
-  if (RuxgSystem && RuxgSystem->Scene == 0 && PlayerScreenPosition) PlayerScreenPosition(focusX, focusY);
+  if (RuxgSystem && RuxgSystem->Scene == 0 && PlayerScreenPosition)
+    PlayerScreenPosition(focusX, focusY);
   for (int pass = 0; pass < kPasses; ++pass) {
     TOrlithBoard* screen = OrlithDraw->ScreenBoard();
     if (screen) {
       // Transitions 1..8 copy in every pass, so that skipped frames lose nothing.
-      if (transition >= 1 && transition <= 8) CopyPart(transition, showing, pass, blockOrder, NewScreen, *screen);
+      if (transition >= 1 && transition <= 8)
+        CopyPart(transition, showing, pass, blockOrder, NewScreen, *screen);
       if (transition >= 1 && transition <= 18 && MayDraw()) {
-        if (transition >= 9) Compose(transition, showing, pass, OldScreen, NewScreen, focusX, focusY, *screen);
+        if (transition >= 9)
+          Compose(transition, showing, pass, OldScreen, NewScreen, focusX, focusY, *screen);
         OrlithDraw->Present();
       }
     }

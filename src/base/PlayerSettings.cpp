@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "device/OrlithHost.h"
 #include "base/IniFile.h"
 #include "base/Warnings.h"
+#include "device/OrlithHost.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 constexpr const char* kSection = "Player";
 
 const char* const kActionNames[TPlayerSettings::kActionCount] = {
-    "Down", "Left", "Right", "Up", "Decision", "Cancel", "Shift", "Ctrl", "FastForward", "Screenshot"};
+    "Down",   "Left",  "Right", "Up",          "Decision",
+    "Cancel", "Shift", "Ctrl",  "FastForward", "Screenshot"};
 
 const char* const kPadNames[PadButton::kCount] = {"A", "B", "X", "Y", "LB", "RB", "Back", "Start"};
 
@@ -32,12 +33,15 @@ struct TNamedKey {
   int Key;
 };
 const TNamedKey kNamedKeys[] = {
-    {"Space", VirtualKey::Space},   {"Enter", VirtualKey::Enter},   {"Escape", VirtualKey::Escape},
-    {"Tab", VirtualKey::Tab},       {"Shift", VirtualKey::Shift},   {"Ctrl", VirtualKey::Control},
-    {"Up", VirtualKey::Up},         {"Down", VirtualKey::Down},     {"Left", VirtualKey::Left},
-    {"Right", VirtualKey::Right},   {"Insert", VirtualKey::Insert}, {"PrintScreen", VirtualKey::PrintScreen},
-    {"Num0", VirtualKey::Numpad0},  {"Num2", VirtualKey::Numpad2},  {"Num4", VirtualKey::Numpad4},
-    {"Num6", VirtualKey::Numpad6},  {"Num8", VirtualKey::Numpad8},
+    {"Space", VirtualKey::Space},   {"Enter", VirtualKey::Enter},
+    {"Escape", VirtualKey::Escape}, {"Tab", VirtualKey::Tab},
+    {"Shift", VirtualKey::Shift},   {"Ctrl", VirtualKey::Control},
+    {"Up", VirtualKey::Up},         {"Down", VirtualKey::Down},
+    {"Left", VirtualKey::Left},     {"Right", VirtualKey::Right},
+    {"Insert", VirtualKey::Insert}, {"PrintScreen", VirtualKey::PrintScreen},
+    {"Num0", VirtualKey::Numpad0},  {"Num2", VirtualKey::Numpad2},
+    {"Num4", VirtualKey::Numpad4},  {"Num6", VirtualKey::Numpad6},
+    {"Num8", VirtualKey::Numpad8},
 };
 
 std::string Lower(std::string text) {
@@ -57,7 +61,8 @@ std::vector<std::string> SplitList(const std::string& text) {
   return parts;
 }
 
-int ReadNumber(const TIniFile& file, const std::string& path, const char* key, int value, int low, int high) {
+int ReadNumber(const TIniFile& file, const std::string& path, const char* key, int value, int low,
+               int high) {
   const std::string text = file.ReadString(kSection, key, "");
   if (text.empty()) return value;
   int number = 0;
@@ -66,7 +71,8 @@ int ReadNumber(const TIniFile& file, const std::string& path, const char* key, i
   if (result.ec == std::errc::result_out_of_range && result.ptr == text.data() + text.size())
     return text[0] == '-' ? low : high;
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    Warn(path + ": " + key + "=" + text + " is not a number: " + std::to_string(value) + " is used");
+    Warn(path + ": " + key + "=" + text + " is not a number: " + std::to_string(value) +
+         " is used");
     return value;
   }
   return std::clamp(number, low, high);
@@ -102,7 +108,8 @@ const char* ActionName(int action) {
 std::string KeyName(int virtualKey) {
   if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
     return std::string(1, char(virtualKey));
-  if (virtualKey >= VirtualKey::F1 && virtualKey <= VirtualKey::F12) return "F" + std::to_string(virtualKey - VirtualKey::F1 + 1);
+  if (virtualKey >= VirtualKey::F1 && virtualKey <= VirtualKey::F12)
+    return "F" + std::to_string(virtualKey - VirtualKey::F1 + 1);
   for (const TNamedKey& named : kNamedKeys)
     if (named.Key == virtualKey) return named.Name;
   return {};
@@ -123,8 +130,10 @@ std::string PadButtonName(int button) {
 TPlayerSettings ReadPlayerSettings(const std::string& path) {
   TPlayerSettings settings;
   const TIniFile file(path);
-  settings.WindowScale = ReadNumber(file, path, "WindowScale", settings.WindowScale, 1, TPlayerSettings::kMaxScale);
-  if (file.ReadString(kSection, "FullScreen", "") != "") settings.FullScreen = file.ReadBool(kSection, "FullScreen", false);
+  settings.WindowScale =
+      ReadNumber(file, path, "WindowScale", settings.WindowScale, 1, TPlayerSettings::kMaxScale);
+  if (file.ReadString(kSection, "FullScreen", "") != "")
+    settings.FullScreen = file.ReadBool(kSection, "FullScreen", false);
   const std::string filter = Lower(file.ReadString(kSection, "Filter", "sharp"));
   settings.Smooth = filter == "smooth";
   if (filter != "smooth" && filter != "sharp")
@@ -142,8 +151,7 @@ TPlayerSettings ReadPlayerSettings(const std::string& path) {
     size_t slot = 0;
     for (const std::string& name : SplitList(text)) {
       const int code = KeyFromName(name);
-      if (code == 0)
-        Warn(path + ": " + key + ": no key is called \"" + name + "\": left out");
+      if (code == 0) Warn(path + ": " + key + ": no key is called \"" + name + "\": left out");
       else if (slot < keys.size() && std::find(keys.begin(), keys.end(), code) == keys.end())
         keys[slot++] = code;
     }
@@ -159,8 +167,7 @@ TPlayerSettings ReadPlayerSettings(const std::string& path) {
       while (button < PadButton::kCount && Lower(kPadNames[button]) != Lower(name)) ++button;
       if (button == PadButton::kCount)
         Warn(path + ": " + padKeys[i] + ": no gamepad button is called \"" + name + "\": left out");
-      else
-        *pads[i] |= 1u << button;
+      else *pads[i] |= 1u << button;
     }
   }
   return settings;
@@ -179,12 +186,14 @@ std::string WritePlayerSettings(const std::string& path, const TPlayerSettings& 
       const size_t first = bare.find_first_not_of(" \t");
       if (first != std::string::npos && bare[first] == '[') {
         const size_t close = bare.find(']', first);
-        inPlayer = close != std::string::npos && Lower(bare.substr(first + 1, close - first - 1)) == "player";
+        inPlayer = close != std::string::npos &&
+                   Lower(bare.substr(first + 1, close - first - 1)) == "player";
       }
       if (!inPlayer) kept.push_back(line);
     }
   }
-  while (!kept.empty() && kept.back().find_first_not_of(" \t\r") == std::string::npos) kept.pop_back();
+  while (!kept.empty() && kept.back().find_first_not_of(" \t\r") == std::string::npos)
+    kept.pop_back();
   std::ostringstream text;
   for (const std::string& line : kept) text << line << '\n';
   if (!kept.empty()) text << '\n';

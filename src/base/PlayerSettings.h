@@ -13,7 +13,19 @@
 
 struct TPlayerSettings {
   // What a key can be bound to: the game's buttons, then the player's own keys.
-  enum TAction { Down, Left, Right, Up, Decision, Cancel, Shift, Ctrl, FastForward, Screenshot, kActionCount };
+  enum TAction {
+    Down,
+    Left,
+    Right,
+    Up,
+    Decision,
+    Cancel,
+    Shift,
+    Ctrl,
+    FastForward,
+    Screenshot,
+    kActionCount
+  };
   static constexpr int kKeysPerAction = 8;
   static constexpr int kMinSpeed = 2, kMaxSpeed = 8, kMaxScale = 16;
 

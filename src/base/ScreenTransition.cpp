@@ -78,7 +78,8 @@ void ComposeSplit(int transition, bool showing, int i, const TOrlithBoard& oldSc
                                                       {160 + 4 * i, 120 + 3 * i}});
     const TOrlithRect parts[4] = {Rect(0, 0, 160, 120), Rect(160, 0, 160, 120),
                                   Rect(0, 120, 160, 120), Rect(160, 120, 160, 120)};
-    for (int q = 0; q < 4; ++q) screen.CopyBoard(places[q].first, places[q].second, parts[q], quarters);
+    for (int q = 0; q < 4; ++q)
+      screen.CopyBoard(places[q].first, places[q].second, parts[q], quarters);
   }
 }
 
@@ -107,7 +108,8 @@ void ComposeMosaic(bool showing, int i, const TOrlithBoard& oldScreen,
   const int r = RandomInt(s);
   const int h = s / 2;
   int columns[kWidth];
-  for (int x = 0; x < kWidth; ++x) columns[x] = std::clamp(s * ((r + h + x) / s) - h, 0, kWidth - 1);
+  for (int x = 0; x < kWidth; ++x)
+    columns[x] = std::clamp(s * ((r + h + x) / s) - h, 0, kWidth - 1);
   for (int y = 0; y < kHeight; ++y) {
     const uint16_t* from = source.ScanLine(std::clamp(s * ((r + h + y) / s) - h, 0, kHeight - 1));
     uint16_t* to = screen.ScanLine(y);
@@ -134,10 +136,8 @@ void ComposeWave(bool showing, int i, const TOrlithBoard& oldScreen, const TOrli
 
 std::vector<int> BlockOrder(int transition) {
   std::vector<int> order(kBlockCount);
-  if (transition == kBlocksUp)
-    std::iota(order.rbegin(), order.rend(), 0);
-  else
-    std::iota(order.begin(), order.end(), 0);
+  if (transition == kBlocksUp) std::iota(order.rbegin(), order.rend(), 0);
+  else std::iota(order.begin(), order.end(), 0);
   if (transition == kRandomBlocks) {
     for (int p = 0; p < kBlockCount; ++p) std::swap(order[p], order[RandomInt(kBlockCount)]);
   } else {
@@ -151,7 +151,9 @@ std::vector<int> BlockOrder(int transition) {
 void CopyPart(int transition, bool showing, int i, const std::vector<int>& blockOrder,
               const TOrlithBoard& newScreen, TOrlithBoard& screen) {
   switch (transition) {
-  case 1: case 2: case 3:
+  case 1:
+  case 2:
+  case 3:
     if (i >= 40) return;
     for (int n = kBlocksPerPass * i; n < kBlocksPerPass * (i + 1); ++n) {
       const int block = blockOrder[n];
@@ -180,9 +182,7 @@ void CopyPart(int transition, bool showing, int i, const std::vector<int>& block
     screen.CopyBoard(4 * i, 0, Rect(4 * i, 0, 4, kHeight), newScreen);
     screen.CopyBoard(320 - 4 * i, 0, Rect(320 - 4 * i, 0, 4, kHeight), newScreen);
     return;
-  case 8:
-    CopyInPlace(screen, newScreen, 160 - 4 * i, 120 - 3 * i, 8 * i, 6 * i);
-    return;
+  case 8: CopyInPlace(screen, newScreen, 160 - 4 * i, 120 - 3 * i, 8 * i, 6 * i); return;
   default: return;
   }
 }
@@ -206,7 +206,9 @@ void Compose(int transition, bool showing, int i, const TOrlithBoard& oldScreen,
     CopyWhole(screen, 8 * i - 320, 0, newScreen);
     CopyWhole(screen, 8 * i, 0, oldScreen);
     return;
-  case 13: case 14: case 15: ComposeSplit(transition, showing, i, oldScreen, newScreen, screen); return;
+  case 13:
+  case 14:
+  case 15: ComposeSplit(transition, showing, i, oldScreen, newScreen, screen); return;
   case kZoom: ComposeZoom(showing, i, oldScreen, newScreen, focusX, focusY, screen); return;
   case kMosaic: ComposeMosaic(showing, i, oldScreen, newScreen, screen); return;
   case kWave: ComposeWave(showing, i, oldScreen, newScreen, screen); return;

@@ -38,7 +38,13 @@ constexpr int kScreenAnimationX = 160, kScreenAnimationY = 80;
 
 // Condition numbers of a monster action.
 enum : uint8_t {
-  kAlways = 0, kSwitch = 1, kTurn = 2, kTroopAlive = 3, kOwnHp = 4, kOwnSp = 5, kPartyLevel = 6,
+  kAlways = 0,
+  kSwitch = 1,
+  kTurn = 2,
+  kTroopAlive = 3,
+  kOwnHp = 4,
+  kOwnSp = 5,
+  kPartyLevel = 6,
   kPartyExhaustion = 7,
 };
 
@@ -74,7 +80,9 @@ void TRuxgMonsterItem::Clear() {
   BurstCounter = 0;
 }
 
-const TRuxMonsterItem& TRuxgMonsterItem::Record() const { return DataBase->Monster().Get(MonsterId); }
+const TRuxMonsterItem& TRuxgMonsterItem::Record() const {
+  return DataBase->Monster().Get(MonsterId);
+}
 
 std::string TRuxgMonsterItem::GetName() const { return Record().Name; }
 int32_t TRuxgMonsterItem::MaxHp() const { return Record().MaxHp; }
@@ -83,7 +91,9 @@ int32_t TRuxgMonsterItem::BaseAttack() const { return Record().Attack; }
 int32_t TRuxgMonsterItem::BaseDefense() const { return Record().Defense; }
 int32_t TRuxgMonsterItem::BaseSpirit() const { return Record().Spirit; }
 int32_t TRuxgMonsterItem::BaseAgility() const { return Record().Agility; }
-int TRuxgMonsterItem::AttributeRank(int attribute) const { return Record().AttributeRank(attribute); }
+int TRuxgMonsterItem::AttributeRank(int attribute) const {
+  return Record().AttributeRank(attribute);
+}
 int TRuxgMonsterItem::StateRank(int state) const { return Record().StateRank(state); }
 
 double TRuxgMonsterItem::CriticalChance() const {
@@ -152,7 +162,9 @@ void TRuxgMonsterItem::Draw(TOrlithBoard& board) {
     shakeY = RuxgScreen->ShakeY;
   }
   const double zoom =
-      BurstCounter <= 0 ? 1.0 : static_cast<double>(1.0L + (kBurstFrames - BurstCounter) / TExtended(20.0L));
+      BurstCounter <= 0
+          ? 1.0
+          : static_cast<double>(1.0L + (kBurstFrames - BurstCounter) / TExtended(20.0L));
   board.DrawZoomed(X + shakeX, Y + shakeY, zoom, Picture.Height() / 2, Picture.Width() / 2,
                    Picture.GetRect(), Picture);
 }
@@ -375,7 +387,8 @@ void TRuxgMonster::UpdateAnimation() {
     return;
   }
   if (AnimationTick >= 2 * int64_t{AnimationGraphic.FrameCount()} ||
-      (AnimationTarget == kTargetParty && AnimationTick >= 2 * int64_t{AnimationGraphic.BattleFrameCount()})) {
+      (AnimationTarget == kTargetParty &&
+       AnimationTick >= 2 * int64_t{AnimationGraphic.BattleFrameCount()})) {
     AnimationPlaying = false;
     return;
   }

@@ -52,9 +52,11 @@ const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
 // Writes one command per row of a plain command window.
-void WriteCommands(TRuxWindow& window, std::initializer_list<std::pair<std::string, int>> commands) {
+void WriteCommands(TRuxWindow& window,
+                   std::initializer_list<std::pair<std::string, int>> commands) {
   int row = 0;
-  for (const auto& [text, color] : commands) window.DrawText(8, kCommandRows[row++], true, color, text);
+  for (const auto& [text, color] : commands)
+    window.DrawText(8, kCommandRows[row++], true, color, text);
   window.ItemCount = row;
 }
 
@@ -69,8 +71,14 @@ void ResetScreenEffects() {
 }  // namespace
 
 TRuxBattleScene::TRuxBattleScene(TRuxSystemGraphic& graphic)
-    : StatusWindow(graphic), PartyCommandWindow(graphic), ActorCommandWindow(graphic), SkillWindow(graphic),
-      ItemWindow(graphic), AllyTargetWindow(graphic), MonsterTargetWindow(graphic), MessageLines(graphic),
+    : StatusWindow(graphic),
+      PartyCommandWindow(graphic),
+      ActorCommandWindow(graphic),
+      SkillWindow(graphic),
+      ItemWindow(graphic),
+      AllyTargetWindow(graphic),
+      MonsterTargetWindow(graphic),
+      MessageLines(graphic),
       m_graphic(graphic) {
   Reset();
 }
@@ -80,11 +88,11 @@ void TRuxBattleScene::Reset() {
   Started = false;
   Phase = kPartyCommand;
   Background.Release();
-  for (TRuxWindow* window : {static_cast<TRuxWindow*>(&StatusWindow), &PartyCommandWindow, &ActorCommandWindow,
-                             static_cast<TRuxWindow*>(&SkillWindow), static_cast<TRuxWindow*>(&ItemWindow),
-                             static_cast<TRuxWindow*>(&AllyTargetWindow),
-                             static_cast<TRuxWindow*>(&MonsterTargetWindow),
-                             static_cast<TRuxWindow*>(&MessageLines)})
+  for (TRuxWindow* window :
+       {static_cast<TRuxWindow*>(&StatusWindow), &PartyCommandWindow, &ActorCommandWindow,
+        static_cast<TRuxWindow*>(&SkillWindow), static_cast<TRuxWindow*>(&ItemWindow),
+        static_cast<TRuxWindow*>(&AllyTargetWindow), static_cast<TRuxWindow*>(&MonsterTargetWindow),
+        static_cast<TRuxWindow*>(&MessageLines)})
     window->Close();
   ActorIndex = -1;
   Actor = nullptr;
@@ -177,7 +185,8 @@ void TRuxBattleScene::Pause(int count, int frames) {
   for (int frame = 1; frame <= frames; ++frame) {
     WaitFrame();
     const uint16_t held = MultiInput->Press();
-    if (frame >= count && (Bit(held, InputButton::Decision) || Bit(held, InputButton::Shift))) break;
+    if (frame >= count && (Bit(held, InputButton::Decision) || Bit(held, InputButton::Shift)))
+      break;
   }
   while (Bit(MultiInput->Press(), InputButton::Cancel)) WaitFrame();
   MultiInput->Flush();
@@ -200,7 +209,9 @@ bool TRuxBattleScene::WaitDecision() {
 
 void TRuxBattleScene::ClearLines() { MessageLines.ClearLines(); }
 
-void TRuxBattleScene::SetLine(int line, const std::string& text) { MessageLines.SetLine(line, text); }
+void TRuxBattleScene::SetLine(int line, const std::string& text) {
+  MessageLines.SetLine(line, text);
+}
 
 // ---- Set-up and commands ----
 
@@ -233,10 +244,8 @@ void TRuxBattleScene::BeginBattle() {
     }
     SetLine(line, MessagePool->Pop());
     line = (line + 1) % TRuxBattleMessageWindow::kLines;
-    if (line != 0 && MessagePool->Count() > 0)
-      Pause(8, 8);
-    else
-      Pause(30, 90);
+    if (line != 0 && MessagePool->Count() > 0) Pause(8, 8);
+    else Pause(30, 90);
   }
   if (Request.FirstStrike) {
     ClearLines();
@@ -258,9 +267,10 @@ void TRuxBattleScene::OpenPartyCommands() {
   ActorCommandWindow.SetCursorVisible(false);
   StatusWindow.Rebuild(kStatusX);
   PartyCommandWindow.Open(0, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
-  WriteCommands(PartyCommandWindow, {{Term(kFightTerm), kEnabledColor},
-                                     {Term(kAutoTerm), kEnabledColor},
-                                     {Term(kEscapeCommandTerm), Request.CanEscape ? kEnabledColor : kDisabledColor}});
+  WriteCommands(PartyCommandWindow,
+                {{Term(kFightTerm), kEnabledColor},
+                 {Term(kAutoTerm), kEnabledColor},
+                 {Term(kEscapeCommandTerm), Request.CanEscape ? kEnabledColor : kDisabledColor}});
   PartyCommandWindow.SetCursorActive(true);
   Phase = kPartyCommand;
 }
@@ -291,7 +301,8 @@ void TRuxBattleScene::NextActor() {
       OpenActorCommands();
       return;
     }
-    member.Action.Kind = member.IsAutomatic() ? TRuxgUnitActItem::kAutomatic : TRuxgUnitActItem::kNone;
+    member.Action.Kind =
+        member.IsAutomatic() ? TRuxgUnitActItem::kAutomatic : TRuxgUnitActItem::kNone;
   }
 }
 
@@ -394,10 +405,8 @@ void TRuxBattleScene::UpdateActorCommand() {
       break;
     default: break;
     }
-    if (chosen)
-      NextActor();
-    else
-      ActorCommandWindow.SetCursorActive(true);
+    if (chosen) NextActor();
+    else ActorCommandWindow.SetCursorActive(true);
   } else if (Bit(pressed, InputButton::Cancel)) {
     RuxgSystem->PlaySystemSound(ssCancel);
     PreviousActor();
@@ -549,7 +558,8 @@ bool TRuxBattleScene::ChooseItemTarget(int itemId) {
 void TRuxBattleScene::StartExecution() {
   RuxgPartyInfo->CountTurn();
   if (Request.FirstStrike) {
-    for (int i = 0; i < RuxgMonster->Count(); ++i) RuxgMonster->Items(i)->Action.Kind = TRuxgUnitActItem::kNone;
+    for (int i = 0; i < RuxgMonster->Count(); ++i)
+      RuxgMonster->Items(i)->Action.Kind = TRuxgUnitActItem::kNone;
   } else {
     RuxgMonster->ChooseActions();
   }
@@ -592,10 +602,8 @@ void TRuxBattleScene::CheckBattleEnd() {
   bool allDown = true;
   for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
     if (!RuxgPartyInfo->Member(position)->IsPermanentlyDown()) allDown = false;
-  if (allDown)
-    Defeat();
-  else if (RuxgMonster->LivingCount() == 0)
-    Victory();
+  if (allDown) Defeat();
+  else if (RuxgMonster->LivingCount() == 0) Victory();
 }
 
 // ---- The end ----
@@ -614,7 +622,8 @@ void TRuxBattleScene::Victory() {
     exp += record.Exp;
     gold += record.Gold;
     // A chance of 0 still finds the item once in a hundred.
-    if (record.DropItem > 0 && record.DropChance >= RandomInt(100)) found.push_back(record.DropItem);
+    if (record.DropItem > 0 && record.DropChance >= RandomInt(100))
+      found.push_back(record.DropItem);
   }
 
   MessagePool->Clear();
@@ -625,8 +634,8 @@ void TRuxBattleScene::Victory() {
     MessagePool->Push(text);
   }
   if (gold > 0) {
-    std::snprintf(text, sizeof text, "%s\x01%d%s%s\\.", Term(kGoldTerm).c_str(), gold, Term(kCurrencyTerm).c_str(),
-                  Term(kGoldTailTerm).c_str());
+    std::snprintf(text, sizeof text, "%s\x01%d%s%s\\.", Term(kGoldTerm).c_str(), gold,
+                  Term(kCurrencyTerm).c_str(), Term(kGoldTailTerm).c_str());
     MessagePool->Push(text);
   }
   for (int32_t item : found)
@@ -652,10 +661,8 @@ void TRuxBattleScene::ShowPooledMessages() {
     // Up to four lines a page; an empty line ends the page early.
     while (MessagePool->Count() > 0 && window.LineCount() <= 3) {
       const std::string line = MessagePool->Pop();
-      if (!line.empty())
-        window.AddLine(line);
-      else if (window.LineCount() > 0)
-        break;
+      if (!line.empty()) window.AddLine(line);
+      else if (window.LineCount() > 0) break;
     }
     if (window.LineCount() == 0) continue;
     while (window.IsVisible() && !window.IsClosing()) WaitFrame();
@@ -736,7 +743,8 @@ void TRuxBattleScene::Draw() {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   if (!board) return;
   board->Clear();
-  const int shakeX = RuxgScreen ? RuxgScreen->ShakeX : 0, shakeY = RuxgScreen ? RuxgScreen->ShakeY : 0;
+  const int shakeX = RuxgScreen ? RuxgScreen->ShakeX : 0,
+            shakeY = RuxgScreen ? RuxgScreen->ShakeY : 0;
   if (Background.Pixels()) {
     if (RuxgScreen) RuxgScreen->ApplyScreenTone(Background);
     board->Draw(shakeX, shakeY, {0, 0, kBackgroundWidth, kBackgroundHeight}, Background);

@@ -121,7 +121,7 @@ public:
   TRuxgPlayerItem* Actor = nullptr;  // Party member ActorIndex while it chooses.
   int32_t ItemTopRow = 0, ItemIndex = 0;
   int32_t EscapeChance = 0;
-  int32_t MessageLine = 0;  // Line of MessageLines that the next result message uses.
+  int32_t MessageLine = 0;                // Line of MessageLines that the next result message uses.
   std::vector<TRuxgUnitItem*> TurnOrder;  // Not owned: still to act this turn.
   TOrlithSheet Background;
 

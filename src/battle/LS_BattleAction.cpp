@@ -24,12 +24,31 @@ constexpr char kThinSpace = '\x01';  // The text drawer advances 3 pixels for it
 
 // Vocabulary terms of the battle messages.
 enum : int {
-  kTermAttacks = 11, kTermCriticalOnMonster = 12, kTermCriticalOnActor = 13, kTermDefends = 14,
-  kTermWatches = 15, kTermGathers = 16, kTermSelfDestructs = 17, kTermFlees = 18,
-  kTermTransforms = 19, kTermMonsterDamage = 20, kTermMonsterNoDamage = 21, kTermActorDamage = 22,
-  kTermActorNoDamage = 23, kTermFailure = 24, kTermMiss = 27, kTermItemUse = 28, kTermRecovered = 29,
-  kTermRaised = 30, kTermLowered = 31, kTermDrainedMonster = 32, kTermDrainedActor = 33,
-  kTermResistanceRaised = 34, kTermResistanceLowered = 35, kTermHp = 124, kTermSp = 125,
+  kTermAttacks = 11,
+  kTermCriticalOnMonster = 12,
+  kTermCriticalOnActor = 13,
+  kTermDefends = 14,
+  kTermWatches = 15,
+  kTermGathers = 16,
+  kTermSelfDestructs = 17,
+  kTermFlees = 18,
+  kTermTransforms = 19,
+  kTermMonsterDamage = 20,
+  kTermMonsterNoDamage = 21,
+  kTermActorDamage = 22,
+  kTermActorNoDamage = 23,
+  kTermFailure = 24,
+  kTermMiss = 27,
+  kTermItemUse = 28,
+  kTermRecovered = 29,
+  kTermRaised = 30,
+  kTermLowered = 31,
+  kTermDrainedMonster = 32,
+  kTermDrainedActor = 33,
+  kTermResistanceRaised = 34,
+  kTermResistanceLowered = 35,
+  kTermHp = 124,
+  kTermSp = 125,
   kTermFirstParameter = 130,  // + 2..5: attack, defense, spirit, agility.
 };
 // Failure message number whose miss is an evasion (the sound plays, agility counts).
@@ -60,7 +79,8 @@ std::string DrainText(const TRuxgUnitItem& target, int quantity, int32_t amount)
 TRuxgMonsterItem* AsMonster(TRuxgUnitItem& unit) { return dynamic_cast<TRuxgMonsterItem*>(&unit); }
 
 bool Defends(const TRuxgUnitItem& unit) {
-  return unit.Action.Kind == TRuxgUnitActItem::kBasic && unit.Action.BasicType == TRuxgUnitActItem::kDefend;
+  return unit.Action.Kind == TRuxgUnitActItem::kBasic &&
+         unit.Action.BasicType == TRuxgUnitActItem::kDefend;
 }
 // Defending halves, strong defense halves once more.
 int32_t DefendedAmount(const TRuxgUnitItem& target, int32_t amount) {
@@ -96,7 +116,9 @@ int32_t RoundPercent(TExtended percent) {
   return static_cast<int32_t>(ExtNearbyInt(std::clamp<TExtended>(percent, -10000, 10000)));
 }
 
-int32_t HalvedCost(const TRuxgUnitItem& unit, int32_t cost) { return unit.HalfSpCost() ? (cost + 1) / 2 : cost; }
+int32_t HalvedCost(const TRuxgUnitItem& unit, int32_t cost) {
+  return unit.HalfSpCost() ? (cost + 1) / 2 : cost;
+}
 
 int StateCount() { return DataBase->Status().Count(); }
 
@@ -141,14 +163,18 @@ void TRuxBattleScene::ExecuteAction(TRuxgUnitItem& unit) {
   if (Request.FirstStrike && unit.IsMonster()) return;
   if (unit.IsActor() && !RuxgPartyInfo->IsMember(unit.ID)) return;
   if (action.Kind == TRuxgUnitActItem::kSkill && !unit.CanUseSkill(action.SkillId)) return;
-  if (action.Kind == TRuxgUnitActItem::kItem && RuxgPartyInfo->QuantityOf(action.ItemId) < 1) return;
-  if (action.TargetKind == TRuxgUnitActItem::kOneActor && action.TargetIndex >= RuxgPartyInfo->MemberCount) return;
+  if (action.Kind == TRuxgUnitActItem::kItem && RuxgPartyInfo->QuantityOf(action.ItemId) < 1)
+    return;
+  if (action.TargetKind == TRuxgUnitActItem::kOneActor &&
+      action.TargetIndex >= RuxgPartyInfo->MemberCount)
+    return;
   if (unit.IsMonster() && action.Kind == TRuxgUnitActItem::kSkill &&
       action.TargetKind == TRuxgUnitActItem::kOneMonster) {
     const TRuxgMonsterItem* target = TroopMember(action.TargetIndex);
     if (!target || !target->SkillUseful(action.SkillId)) return;
   }
-  if (action.Kind == TRuxgUnitActItem::kAutomatic || unit.IsBerserk() || unit.IsConfused()) unit.ChooseAction();
+  if (action.Kind == TRuxgUnitActItem::kAutomatic || unit.IsBerserk() || unit.IsConfused())
+    unit.ChooseAction();
   TRuxgMonsterItem* monster = AsMonster(unit);
   if (monster) monster->SetFlash(31, 31, 31, 10, 10);
   StateTurnEffects(unit);
@@ -269,8 +295,8 @@ void TRuxBattleScene::NormalAttack(TRuxgUnitItem& unit) {
 
 void TRuxBattleScene::AttackTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   if (target.IsAlive()) AttackHit(unit, target);
-  if ((unit.AttackTwice() || unit.Action.BasicType == TRuxgUnitActItem::kAttackTwice) && target.IsAlive() &&
-      unit.Action.Kind != TRuxgUnitActItem::kNone)
+  if ((unit.AttackTwice() || unit.Action.BasicType == TRuxgUnitActItem::kAttackTwice) &&
+      target.IsAlive() && unit.Action.Kind != TRuxgUnitActItem::kNone)
     AttackHit(unit, target);
 }
 
@@ -293,10 +319,8 @@ void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
     Pause(10, 10);
   }
   int32_t damage = unit.AttackDamage(target);
-  if (isCritical)
-    damage *= 3;
-  else if (unit.Charged)
-    damage *= 2;
+  if (isCritical) damage *= 3;
+  else if (unit.Charged) damage *= 2;
   unit.Charged = false;
   DealDamage(target, WithVariance(damage), 10, 100);
   if (target.Hp <= 0) return;
@@ -306,7 +330,8 @@ void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   }
 }
 
-bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cureTenths, int success) {
+bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cureTenths,
+                                 int success) {
   if (RandomInt(100) >= success) return false;
   ClearFromLine();
   damage = std::min(kMaxAmount, DefendedAmount(target, damage));
@@ -318,8 +343,8 @@ bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cure
     RuxgSystem->PlaySystemSound(ssEnemyDamaged);
     monster->SetBlink(20);
   } else {
-    const std::string text =
-        damage < 1 ? target.GetName() + Term(kTermActorNoDamage) : DamageText(target, damage, kTermActorDamage);
+    const std::string text = damage < 1 ? target.GetName() + Term(kTermActorNoDamage)
+                                        : DamageText(target, damage, kTermActorDamage);
     Pause(4, 4);
     SetLine(MessageLine, text);
     RuxgSystem->PlaySystemSound(ssActorDamaged);
@@ -327,10 +352,8 @@ bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cure
   }
   Pause(20, 40);
   target.LoseHp(damage, true);
-  if (target.Hp == 0)
-    ShowDeath(target, MessageLine + 1);
-  else if (target.Hp > 0 && RandomInt(10) < cureTenths)
-    DamageCuresStates(target, MessageLine + 1);
+  if (target.Hp == 0) ShowDeath(target, MessageLine + 1);
+  else if (target.Hp > 0 && RandomInt(10) < cureTenths) DamageCuresStates(target, MessageLine + 1);
   Pause(0, 20);
   return true;
 }
@@ -345,7 +368,8 @@ void TRuxBattleScene::ShowMiss(TRuxgUnitItem& target) {
 
 void TRuxBattleScene::ShowDeath(TRuxgUnitItem& target, int line) {
   const TRuxStatusItem& incapacitated = DataBase->Status().Get(kIncapacitated);
-  SetLine(line, target.GetName() + (target.IsMonster() ? incapacitated.MonsterMessage : incapacitated.ActorMessage));
+  SetLine(line, target.GetName() + (target.IsMonster() ? incapacitated.MonsterMessage
+                                                       : incapacitated.ActorMessage));
   if (TRuxgMonsterItem* monster = AsMonster(target)) {
     RuxgSystem->PlaySystemSound(ssEnemyDefeated);
     monster->StartFade();
@@ -418,7 +442,8 @@ void TRuxBattleScene::SkillEffects(TRuxgUnitItem& unit) {
     // A revive skill still finds its fallen target.
     const bool revives = skill.Scope > 1 && skill.HasState(kIncapacitated);
     if (!revives && !RetargetIfDown(unit)) return;
-    if (skill.Animation > 0) RuxgMonster->PlayAnimation(skill.Animation, AnimationTarget(unit.Action));
+    if (skill.Animation > 0)
+      RuxgMonster->PlayAnimation(skill.Animation, AnimationTarget(unit.Action));
     Pause(20, 40);
     WaitForAnimation();
     ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { SkillOnTarget(unit, target); });
@@ -449,15 +474,19 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
     const bool wasDown = target.Hp == 0;
     if (skill.AffectHp) happened |= RestoreHp(target, effect, success);
     if (skill.AffectSp) happened |= RaiseParameter(target, kKindSp, success, effect);
-    const bool raises[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit, skill.AffectAgility};
+    const bool raises[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit,
+                           skill.AffectAgility};
     for (int i = 0; i < 4; ++i)
-      if (raises[i]) happened |= RaiseParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
+      if (raises[i])
+        happened |= RaiseParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
     for (int state = 1; state <= StateCount(); ++state)
       if (skill.HasState(state)) happened |= CureState(target, state, success);
     if (skill.ChangesResistance)
       for (int attribute = 1; attribute <= attributes; ++attribute)
-        if (skill.HasAttribute(attribute)) happened |= RaiseAttributeResistance(target, attribute, success);
-    if (wasDown && target.Hp > 0) target.GainHp(skill.AffectHp ? effect - 1 : target.MaxHp() * effect / 100 - 1);
+        if (skill.HasAttribute(attribute))
+          happened |= RaiseAttributeResistance(target, attribute, success);
+    if (wasDown && target.Hp > 0)
+      target.GainHp(skill.AffectHp ? effect - 1 : target.MaxHp() * effect / 100 - 1);
   } else {
     if (!target.IsAlive()) return;
     ClearFromLine();
@@ -470,17 +499,21 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
       happened |= DealDamage(target, effect, skill.AttackInfluence, success);
       if (!target.IsAlive()) return;
     }
-    if (skill.AffectSp && !skill.Drain) happened |= LowerParameter(target, kKindSp, success, effect);
+    if (skill.AffectSp && !skill.Drain)
+      happened |= LowerParameter(target, kKindSp, success, effect);
     if (happened || (!skill.AffectHp && !skill.AffectSp)) {
-      const bool lowers[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit, skill.AffectAgility};
+      const bool lowers[] = {skill.AffectAttack, skill.AffectDefense, skill.AffectSpirit,
+                             skill.AffectAgility};
       for (int i = 0; i < 4; ++i)
-        if (lowers[i]) happened |= LowerParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
+        if (lowers[i])
+          happened |= LowerParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
       for (int state = 1; state <= StateCount(); ++state)
         if (skill.HasState(state)) happened |= InflictState(target, state, success);
       if (!target.IsAlive()) return;
       if (skill.ChangesResistance)
         for (int attribute = 1; attribute <= attributes; ++attribute)
-          if (skill.HasAttribute(attribute)) happened |= LowerAttributeResistance(target, attribute, success);
+          if (skill.HasAttribute(attribute))
+            happened |= LowerAttributeResistance(target, attribute, success);
     }
   }
   if (happened) return;
@@ -501,14 +534,13 @@ void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
   }
   if (special) {
     unit.Action.SkillId = item.SkillID;
-    if (item.UseSkillMessages)
-      UseSkill(unit);
-    else
-      SkillEffects(unit);
+    if (item.UseSkillMessages) UseSkill(unit);
+    else SkillEffects(unit);
   } else if (item.Type == TRuxItemRecord::kMedicine) {
     RuxgSystem->PlaySystemSound(ssItemUse);
     Pause(20, 60);
-    if (unit.Action.TargetKind == TRuxgUnitActItem::kOneActor || unit.Action.TargetKind == TRuxgUnitActItem::kAllActors)
+    if (unit.Action.TargetKind == TRuxgUnitActItem::kOneActor ||
+        unit.Action.TargetKind == TRuxgUnitActItem::kAllActors)
       ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { MedicineOnTarget(unit, target); });
   } else if (item.Type == TRuxItemRecord::kSwitch) {
     RuxgSystem->PlaySystemSound(ssItemUse);
@@ -547,11 +579,13 @@ bool TRuxBattleScene::RestoreHp(TRuxgUnitItem& target, int32_t amount, int succe
 bool TRuxBattleScene::LowerParameter(TRuxgUnitItem& target, int kind, int success, int32_t amount) {
   if (RandomInt(100) >= success) return false;
   amount = std::min(kMaxAmount, amount);
-  const int32_t lowered = kind == kKindSp ? target.LoseSp(amount) : target.ChangeBuff(kind, -amount);
+  const int32_t lowered =
+      kind == kKindSp ? target.LoseSp(amount) : target.ChangeBuff(kind, -amount);
   if (lowered == 0) return false;
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, ChangeText(target, kind == kKindSp ? kTermSp : kTermFirstParameter + kind, lowered, kTermLowered));
+  SetLine(MessageLine, ChangeText(target, kind == kKindSp ? kTermSp : kTermFirstParameter + kind,
+                                  lowered, kTermLowered));
   Pause(20, 60);
   return true;
 }
@@ -564,15 +598,14 @@ bool TRuxBattleScene::RaiseParameter(TRuxgUnitItem& target, int kind, int succes
   if (raised == 0 && kind != kKindSp) return false;
   ClearFromLine();
   Pause(4, 4);
-  if (kind == kKindSp)
-    SetLine(MessageLine, ChangeText(target, kTermSp, raised, kTermRecovered));
-  else
-    SetLine(MessageLine, ChangeText(target, kTermFirstParameter + kind, raised, kTermRaised));
+  if (kind == kKindSp) SetLine(MessageLine, ChangeText(target, kTermSp, raised, kTermRecovered));
+  else SetLine(MessageLine, ChangeText(target, kTermFirstParameter + kind, raised, kTermRaised));
   Pause(20, 60);
   return true;
 }
 
-bool TRuxBattleScene::DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success, int32_t amount) {
+bool TRuxBattleScene::DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success,
+                              int32_t amount) {
   if (RandomInt(100) >= success) return false;
   amount = std::min(kMaxAmount, DefendedAmount(target, amount));
   const int32_t drained = std::min(target.Hp, amount);
@@ -588,7 +621,8 @@ bool TRuxBattleScene::DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int su
   return true;
 }
 
-bool TRuxBattleScene::DrainSp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success, int32_t amount) {
+bool TRuxBattleScene::DrainSp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int success,
+                              int32_t amount) {
   if (RandomInt(100) >= success) return false;
   amount = std::min(kMaxAmount, amount);
   const int32_t drained = std::min(target.Sp, amount);
@@ -622,7 +656,8 @@ bool TRuxBattleScene::InflictState(TRuxgUnitItem& target, int state, int success
   if (target.Hp == 0) ShowDeath(target, MessageLine);
   Pause(4, 4);
   if (target.Hp > 0)
-    SetLine(MessageLine, target.GetName() + (target.IsMonster() ? record.MonsterMessage : record.ActorMessage));
+    SetLine(MessageLine,
+            target.GetName() + (target.IsMonster() ? record.MonsterMessage : record.ActorMessage));
   Pause(20, 60);
   return true;
 }
@@ -652,7 +687,8 @@ bool TRuxBattleScene::RaiseAttributeResistance(TRuxgUnitItem& target, int attrib
 void TRuxBattleScene::ShowResistance(TRuxgUnitItem& target, int attribute, int term) {
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, target.GetName() + "--" + DataBase->Attrib().Get(attribute).Name + Term(term));
+  SetLine(MessageLine,
+          target.GetName() + "--" + DataBase->Attrib().Get(attribute).Name + Term(term));
   Pause(20, 60);
 }
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "check/GameCheck.h"
 #include "base/CodePage.h"
-#include "data/CodePageGuess.h"
 #include "base/GameFolders.h"
 #include "base/IniFile.h"
+#include "check/GameCheck.h"
+#include "data/CodePageGuess.h"
 
 using TSeverity = TCheckFinding::TSeverity;
 
@@ -20,12 +20,14 @@ const char* const kCheckVerbUsage =
 
 namespace {
 
-const char* SeverityWord(TSeverity severity) { return severity == TSeverity::Error ? "error" : "warning"; }
+const char* SeverityWord(TSeverity severity) {
+  return severity == TSeverity::Error ? "error" : "warning";
+}
 
 std::string Summary(const TCheckReport& report) {
   const int errors = report.Count(TSeverity::Error), warnings = report.Count(TSeverity::Warning);
-  return std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
-         (warnings == 1 ? " warning" : " warnings");
+  return std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+         std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
 }
 
 }  // namespace
@@ -34,14 +36,16 @@ void WriteCheckText(const TCheckReport& report, std::ostream& out) {
   // Grouped by file, then by place, each in the order first met.
   std::vector<std::string> files;
   for (const TCheckFinding& finding : report.Findings)
-    if (std::find(files.begin(), files.end(), finding.File) == files.end()) files.push_back(finding.File);
+    if (std::find(files.begin(), files.end(), finding.File) == files.end())
+      files.push_back(finding.File);
   for (const std::string& file : files) {
     std::vector<std::string> places;
     std::string group;
     for (const TCheckFinding& finding : report.Findings)
       if (finding.File == file) {
         group = finding.Group;
-        if (std::find(places.begin(), places.end(), finding.Place) == places.end()) places.push_back(finding.Place);
+        if (std::find(places.begin(), places.end(), finding.Place) == places.end())
+          places.push_back(finding.Place);
       }
     out << file << ", " << group << ":\n";
     for (const std::string& place : places) {
@@ -110,7 +114,8 @@ int RunCheckVerb(const std::vector<std::string>& args, std::ostream& out, std::o
   SetGameFolder(game);
   SetRuntimePackageFolder(ReadRuntimePackageSetting(rtp));
   // The code page as the player chooses it: the option, the game's talmor.ini, the guess.
-  if (encoding.empty()) encoding = TIniFile(ExeFolder + "talmor.ini").ReadString("TALMOR", "Encoding", "");
+  if (encoding.empty())
+    encoding = TIniFile(ExeFolder + "talmor.ini").ReadString("TALMOR", "Encoding", "");
   if (encoding.empty()) encoding = GuessCodePage(GameTexts(ExeFolder)).Name;
   TCheckReport report;
   try {

@@ -11,22 +11,23 @@
 #include <set>
 #include <sstream>
 
-#include "check/ListCheck.h"
 #include "base/CodePage.h"
+#include "base/GameFolders.h"
+#include "check/ListCheck.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "device/OrlithCodePage.h"
 #include "interpreter/EventCode.h"
-#include "base/GameFolders.h"
 #include "world/LGD_Ship.h"
 
 namespace fs = std::filesystem;
 using TSeverity = TCheckFinding::TSeverity;
 
 int TCheckReport::Count(TSeverity severity) const {
-  return int(std::count_if(Findings.begin(), Findings.end(),
-                           [&](const TCheckFinding& finding) { return finding.Severity == severity; }));
+  return int(std::count_if(Findings.begin(), Findings.end(), [&](const TCheckFinding& finding) {
+    return finding.Severity == severity;
+  }));
 }
 
 namespace {
@@ -92,8 +93,8 @@ private:
   void CheckList(const TRuxEventScriptList& list, const TContext& where, const TRuxEventItem* event,
                  const TRuxEventPageItem* page);
   // True when the place is good; a bad place is reported, and is nowhere the party arrives.
-  bool CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where, int line,
-                     const std::string& what);
+  bool CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where,
+                     int line, const std::string& what);
   void CheckStart();
   void CheckTroops();
   void CheckWays(int32_t mapId, const TRuxMap& map);
@@ -165,8 +166,8 @@ std::string TGameChecker::MapGroup(int32_t mapId) const {
   return found == m_maps.end() ? "map " + std::to_string(mapId) : found->second.Group;
 }
 
-void TGameChecker::CheckResource(const std::string& name, TResourceKind kind, const TContext& where, int line,
-                                 const std::string& what) {
+void TGameChecker::CheckResource(const std::string& name, TResourceKind kind, const TContext& where,
+                                 int line, const std::string& what) {
   if (name.empty()) return;
   // "(OFF)" is silence, not a file.
   if ((kind == TResourceKind::Music || kind == TResourceKind::Sound) && name == "(OFF)") return;
@@ -178,7 +179,8 @@ void TGameChecker::CheckResource(const std::string& name, TResourceKind kind, co
   }
   std::error_code error;
   if (!fs::is_regular_file(path, error))
-    Add(TSeverity::Error, where, line, label + " is found neither in the game's data folder nor in the runtime package");
+    Add(TSeverity::Error, where, line,
+        label + " is found neither in the game's data folder nor in the runtime package");
 }
 
 void TGameChecker::CheckRoute(const TRuxMoveRoute& route, const TContext& where, int line) {
@@ -198,58 +200,69 @@ void TGameChecker::CheckDataBaseNames() {
   };
   for (int i = 0; i < db.Player().Count(); ++i) {
     const TRuxPlayerItem& actor = *db.Player().Items(i);
-    CheckResource(actor.CharSetName, TResourceKind::Image, at("actor", actor.ID, actor.Name), 0, "its");
-    CheckResource(actor.FaceName, TResourceKind::Image, at("actor", actor.ID, actor.Name), 0, "its face");
+    CheckResource(actor.CharSetName, TResourceKind::Image, at("actor", actor.ID, actor.Name), 0,
+                  "its");
+    CheckResource(actor.FaceName, TResourceKind::Image, at("actor", actor.ID, actor.Name), 0,
+                  "its face");
   }
   for (int i = 0; i < db.Monster().Count(); ++i) {
     const TRuxMonsterItem& monster = *db.Monster().Items(i);
-    CheckResource(monster.BattlerName, TResourceKind::Image, at("monster", monster.ID, monster.Name), 0, "its");
+    CheckResource(monster.BattlerName, TResourceKind::Image,
+                  at("monster", monster.ID, monster.Name), 0, "its");
   }
   for (int i = 0; i < db.Skill().Count(); ++i) {
     const TRuxSkillItem& skill = *db.Skill().Items(i);
-    CheckResource(skill.Sound.Name, TResourceKind::Sound, at("skill", skill.ID, skill.Name), 0, "its");
+    CheckResource(skill.Sound.Name, TResourceKind::Sound, at("skill", skill.ID, skill.Name), 0,
+                  "its");
   }
   for (int i = 0; i < db.Animation().Count(); ++i) {
     const TRuxAnimationItem& animation = *db.Animation().Items(i);
     const TContext where = at("animation", animation.ID, animation.Name);
     CheckResource(animation.FileName, TResourceKind::Image, where, 0, "its");
     for (int t = 0; t < animation.Timings.Count(); ++t)
-      CheckResource(animation.Timings.Items(t)->Sound.Name, TResourceKind::Sound, where, 0, "a timing's");
+      CheckResource(animation.Timings.Items(t)->Sound.Name, TResourceKind::Sound, where, 0,
+                    "a timing's");
   }
   for (int i = 0; i < db.ChipSet().Count(); ++i) {
     const TRuxChipSetItem& chipSet = *db.ChipSet().Items(i);
-    CheckResource(chipSet.FileName, TResourceKind::Image, at("tile set", chipSet.ID, chipSet.Name), 0, "its");
+    CheckResource(chipSet.FileName, TResourceKind::Image, at("tile set", chipSet.ID, chipSet.Name),
+                  0, "its");
   }
   for (int i = 0; i < db.Ground().Count(); ++i) {
     const TRuxGroundItem& ground = *db.Ground().Items(i);
-    CheckResource(ground.BattleBackground, TResourceKind::Image, at("terrain", ground.ID, ground.Name), 0,
-                  "its battle background");
+    CheckResource(ground.BattleBackground, TResourceKind::Image,
+                  at("terrain", ground.ID, ground.Name), 0, "its battle background");
   }
   const TRuxSystem& system = db.System();
   const TContext systemPlace{file, "database", "system"};
-  for (const std::string* name : {&system.BoatCharSet, &system.ShipCharSet, &system.AirshipCharSet,
-                                  &system.TitlePicture, &system.GameOverPicture, &system.SystemGraphic,
-                                  &system.TestBattleBackground})
+  for (const std::string* name :
+       {&system.BoatCharSet, &system.ShipCharSet, &system.AirshipCharSet, &system.TitlePicture,
+        &system.GameOverPicture, &system.SystemGraphic, &system.TestBattleBackground})
     CheckResource(*name, TResourceKind::Image, systemPlace, 0, "the");
-  for (const TRuxMusic* music : {&system.TitleMusic, &system.BattleMusic, &system.VictoryMusic, &system.InnMusic,
-                                 &system.BoatMusic, &system.ShipMusic, &system.AirshipMusic, &system.GameOverMusic})
+  for (const TRuxMusic* music :
+       {&system.TitleMusic, &system.BattleMusic, &system.VictoryMusic, &system.InnMusic,
+        &system.BoatMusic, &system.ShipMusic, &system.AirshipMusic, &system.GameOverMusic})
     CheckResource(music->Name, TResourceKind::Music, systemPlace, 0, "the");
   for (const TRuxSound* sound :
        {&system.CursorSound, &system.DecisionSound, &system.CancelSound, &system.BuzzerSound,
-        &system.BattleStartSound, &system.EscapeSound, &system.MonsterAttackSound, &system.MonsterDamageSound,
-        &system.ActorDamageSound, &system.EvasionSound, &system.MonsterDefeatSound, &system.ItemSound})
+        &system.BattleStartSound, &system.EscapeSound, &system.MonsterAttackSound,
+        &system.MonsterDamageSound, &system.ActorDamageSound, &system.EvasionSound,
+        &system.MonsterDefeatSound, &system.ItemSound})
     CheckResource(sound->Name, TResourceKind::Sound, systemPlace, 0, "the");
   for (int i = 0; i < m_tree->Count(); ++i) {
     const TRuxMapTreeItem& item = *m_tree->Items(i);
-    const TContext where{"data/$$$.f", "map tree", "map " + std::to_string(item.ID) + " " + Quoted(item.Name)};
+    const TContext where{"data/$$$.f", "map tree",
+                         "map " + std::to_string(item.ID) + " " + Quoted(item.Name)};
     if (item.MusicMode == 2) CheckResource(item.Music.Name, TResourceKind::Music, where, 0, "its");
-    if (item.BackgroundMode == 2) CheckResource(item.BackgroundName, TResourceKind::Image, where, 0, "its battle background");
+    if (item.BackgroundMode == 2)
+      CheckResource(item.BackgroundName, TResourceKind::Image, where, 0, "its battle background");
   }
 }
 
 void TGameChecker::CheckMapNames(int32_t mapId, const TRuxMap& map) {
   const TContext where{TRuxBaseMapUnit::MapFileName(mapId), MapGroup(mapId), ""};
-  if (map.PanoramaUsed) CheckResource(map.PanoramaName, TResourceKind::Image, where, 0, "its panorama");
+  if (map.PanoramaUsed)
+    CheckResource(map.PanoramaName, TResourceKind::Image, where, 0, "its panorama");
   for (int e = 0; e < map.Events.Count(); ++e) {
     const TRuxEventItem& event = *map.Events.Items(e);
     for (int p = 0; p < event.Pages.Count(); ++p) {
@@ -267,8 +280,9 @@ void TGameChecker::ForEachList(TVisit visit) {
   TRuxDataBase& db = *m_dataBase;
   for (int i = 0; i < db.CommonEvent().Count(); ++i) {
     const TRuxCommonEventItem& common = *db.CommonEvent().Items(i);
-    visit(common.Commands, TContext{"data/$$$.b", "database",
-                                    "common event " + std::to_string(common.ID) + " " + Quoted(common.Name)},
+    visit(common.Commands,
+          TContext{"data/$$$.b", "database",
+                   "common event " + std::to_string(common.ID) + " " + Quoted(common.Name)},
           nullptr, nullptr, 0);
   }
   for (int i = 0; i < db.MonGroup().Count(); ++i) {
@@ -287,15 +301,16 @@ void TGameChecker::ForEachList(TVisit visit) {
       for (int p = 0; p < event.Pages.Count(); ++p) {
         const TRuxEventPageItem& page = *event.Pages.Items(p);
         visit(page.Commands,
-              TContext{TRuxBaseMapUnit::MapFileName(mapId), info.Group, EventPlace(m_codePage, event, page.ID)},
+              TContext{TRuxBaseMapUnit::MapFileName(mapId), info.Group,
+                       EventPlace(m_codePage, event, page.ID)},
               &event, &page, mapId);
       }
     }
   }
 }
 
-bool TGameChecker::CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander, const TContext& where,
-                                 int line, const std::string& what) {
+bool TGameChecker::CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander stander,
+                                 const TContext& where, int line, const std::string& what) {
   const std::string at = what + " (map " + std::to_string(mapId) + ", " + std::to_string(x) + ", " +
                          std::to_string(y) + ")";
   const TRuxMapTreeItem* item = m_tree->Find(mapId);
@@ -306,8 +321,9 @@ bool TGameChecker::CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander s
   const TRuxMap* map = MapFile(mapId);
   if (!map) return false;  // Its file is reported already.
   if (x < 0 || y < 0 || x >= map->Width || y >= map->Height) {
-    Add(TSeverity::Error, where, line, at + ": outside the map, which is " + std::to_string(map->Width) + " x " +
-                                           std::to_string(map->Height));
+    Add(TSeverity::Error, where, line,
+        at + ": outside the map, which is " + std::to_string(map->Width) + " x " +
+            std::to_string(map->Height));
     return false;
   }
   const TRuxChipSetItem* chipSet = m_dataBase->ChipSet().Find(map->ChipSetID);
@@ -319,10 +335,11 @@ bool TGameChecker::CheckPosition(int32_t mapId, int32_t x, int32_t y, TStander s
     return false;
   }
   const int32_t type = stander == TStander::Boat ? TRuxgShip::kBoat : TRuxgShip::kShip;
-  if (TRuxgShip::TerrainAllows(type, *chipSet, m_dataBase->Ground().Find(chipSet->TileTerrain(lower)), upper))
+  if (TRuxgShip::TerrainAllows(type, *chipSet,
+                               m_dataBase->Ground().Find(chipSet->TileTerrain(lower)), upper))
     return true;
-  Add(TSeverity::Error, where, line, at + ": a cell the " + (type == TRuxgShip::kBoat ? "boat" : "ship") +
-                                         " cannot float on");
+  Add(TSeverity::Error, where, line,
+      at + ": a cell the " + (type == TRuxgShip::kBoat ? "boat" : "ship") + " cannot float on");
   return false;
 }
 
@@ -332,15 +349,18 @@ void TGameChecker::CheckStart() {
   if (start.PartyMapID <= 0) {
     Add(TSeverity::Error, where, 0, "the party has no start position: a new game cannot begin");
   } else {
-    if (CheckPosition(start.PartyMapID, start.PartyX, start.PartyY, TStander::Character, where, 0, "the party's start"))
+    if (CheckPosition(start.PartyMapID, start.PartyX, start.PartyY, TStander::Character, where, 0,
+                      "the party's start"))
       m_arrivals[start.PartyMapID].push_back({start.PartyX, start.PartyY});
   }
   if (start.BoatMapID > 0) {
-    if (CheckPosition(start.BoatMapID, start.BoatX, start.BoatY, TStander::Boat, where, 0, "the boat's start"))
+    if (CheckPosition(start.BoatMapID, start.BoatX, start.BoatY, TStander::Boat, where, 0,
+                      "the boat's start"))
       m_vessels[start.BoatMapID].push_back({TStander::Boat, {start.BoatX, start.BoatY}});
   }
   if (start.ShipMapID > 0) {
-    if (CheckPosition(start.ShipMapID, start.ShipX, start.ShipY, TStander::Ship, where, 0, "the ship's start"))
+    if (CheckPosition(start.ShipMapID, start.ShipX, start.ShipY, TStander::Ship, where, 0,
+                      "the ship's start"))
       m_vessels[start.ShipMapID].push_back({TStander::Ship, {start.ShipX, start.ShipY}});
   }
   // The party boards the airship by standing on it.
@@ -349,37 +369,41 @@ void TGameChecker::CheckStart() {
                   "the airship's start");
 }
 
-void TGameChecker::CheckList(const TRuxEventScriptList& list, const TContext& where, const TRuxEventItem* event,
-                             const TRuxEventPageItem* page) {
+void TGameChecker::CheckList(const TRuxEventScriptList& list, const TContext& where,
+                             const TRuxEventItem* event, const TRuxEventPageItem* page) {
   const auto report = [&](const TListFinding& finding) {
-    Add(finding.Warning ? TSeverity::Warning : TSeverity::Error, where, finding.Line, finding.Message);
+    Add(finding.Warning ? TSeverity::Warning : TSeverity::Error, where, finding.Line,
+        finding.Message);
   };
-  for (const TListFinding& finding : CheckMessages(list, m_glyphs, m_codePage, *m_dataBase)) report(finding);
+  for (const TListFinding& finding : CheckMessages(list, m_glyphs, m_codePage, *m_dataBase))
+    report(finding);
   if (event && page && page->Trigger == kTriggerParallel)
     if (std::optional<TListFinding> finding = SwitchedAway(*event, *page)) report(*finding);
   for (int n = 0; n < list.Count(); ++n) {
     const TRuxEventScriptLine& line = list.Lines(n);
     const int number = n + 1;
     switch (line.Code) {
-    case ecSelectFace: case ecChangeActorFace:
+    case ecSelectFace:
+    case ecChangeActorFace:
       CheckResource(line.Text, TResourceKind::Image, where, number, "the face");
       break;
-    case ecChangeActorSprite: case ecChangeVehicleSprite: case ecChangeSystemGraphic: case ecShowPicture:
-    case ecChangePanorama: case ecChangeBattleBackground:
+    case ecChangeActorSprite:
+    case ecChangeVehicleSprite:
+    case ecChangeSystemGraphic:
+    case ecShowPicture:
+    case ecChangePanorama:
+    case ecChangeBattleBackground:
       CheckResource(line.Text, TResourceKind::Image, where, number, "the");
       break;
     case ecStartBattle:
-      if (line.Param(2) == 1) CheckResource(line.Text, TResourceKind::Image, where, number, "the battle background");
+      if (line.Param(2) == 1)
+        CheckResource(line.Text, TResourceKind::Image, where, number, "the battle background");
       break;
-    case ecChangeSystemMusic: case ecPlayMusic:
-      CheckResource(line.Text, TResourceKind::Music, where, number, "the");
-      break;
-    case ecChangeSystemSound: case ecPlaySound:
-      CheckResource(line.Text, TResourceKind::Sound, where, number, "the");
-      break;
-    case ecPlayMovie:
-      CheckResource(line.Text, TResourceKind::Movie, where, number, "the");
-      break;
+    case ecChangeSystemMusic:
+    case ecPlayMusic: CheckResource(line.Text, TResourceKind::Music, where, number, "the"); break;
+    case ecChangeSystemSound:
+    case ecPlaySound: CheckResource(line.Text, TResourceKind::Sound, where, number, "the"); break;
+    case ecPlayMovie: CheckResource(line.Text, TResourceKind::Movie, where, number, "the"); break;
     case ecSetMoveRoute: {
       std::vector<uint8_t> bytes;
       for (int i = 4; i < line.ParamCount(); ++i) bytes.push_back(uint8_t(line.Param(i)));
@@ -393,34 +417,35 @@ void TGameChecker::CheckList(const TRuxEventScriptList& list, const TContext& wh
       break;
     }
     case ecTeleport:
-      if (CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where, number, "the teleport"))
+      if (CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where,
+                        number, "the teleport"))
         m_arrivals[line.Param(0)].push_back({line.Param(1), line.Param(2)});
       break;
     case ecSetEscapeTarget:
-      if (CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where, number,
-                        "the escape target"))
+      if (CheckPosition(line.Param(0), line.Param(1), line.Param(2), TStander::Character, where,
+                        number, "the escape target"))
         m_arrivals[line.Param(0)].push_back({line.Param(1), line.Param(2)});
       break;
     case ecEditTeleportList:
       if (line.Param(0) == 0) {
-        if (CheckPosition(line.Param(1), line.Param(2), line.Param(3), TStander::Character, where, number,
-                          "the teleport-list place"))
+        if (CheckPosition(line.Param(1), line.Param(2), line.Param(3), TStander::Character, where,
+                          number, "the teleport-list place"))
           m_arrivals[line.Param(1)].push_back({line.Param(2), line.Param(3)});
       }
       break;
     case ecSetVehiclePosition:
       // Only places given as numbers; variables hold what play puts there.
       if (line.Param(1) == 0 && line.Param(0) >= 0 && line.Param(0) <= 2) {
-        const TStander stander = line.Param(0) == 0 ? TStander::Boat
+        const TStander stander = line.Param(0) == 0   ? TStander::Boat
                                  : line.Param(0) == 1 ? TStander::Ship
                                                       : TStander::Character;
-        if (CheckPosition(line.Param(2), line.Param(3), line.Param(4), stander, where, number, "the vehicle's place") &&
+        if (CheckPosition(line.Param(2), line.Param(3), line.Param(4), stander, where, number,
+                          "the vehicle's place") &&
             stander != TStander::Character)
           m_vessels[line.Param(2)].push_back({stander, {line.Param(3), line.Param(4)}});
       }
       break;
-    default:
-      break;
+    default: break;
     }
   }
   for (const TListFinding& finding : CheckChoices(list, m_codePage)) report(finding);
@@ -432,8 +457,8 @@ void TGameChecker::CheckTroops() {
     for (int p = 0; p < troop.Pages.Count(); ++p) {
       const TRuxBattleEventPageItem& page = *troop.Pages.Items(p);
       const TContext where{"data/$$$.b", "database",
-                           "troop " + std::to_string(troop.ID) + " " + Quoted(troop.Name) + ", page " +
-                               std::to_string(page.ID)};
+                           "troop " + std::to_string(troop.ID) + " " + Quoted(troop.Name) +
+                               ", page " + std::to_string(page.ID)};
       if (std::optional<std::string> why = BattlePageNeverRuns(page, troop, *m_dataBase))
         Add(TSeverity::Warning, where, 0, *why);
     }
@@ -450,7 +475,8 @@ struct TWalkMap {
   bool Step(int x, int y, const TStep& step, bool afloat) const {
     const int nx = x + step.Dx, ny = y + step.Dy;
     return In(nx, ny) &&
-           (afloat || ChipSet.IsPassable(Map.LowerLayer.Tile(x, y), Map.UpperLayer.Tile(x, y), step.Leave)) &&
+           (afloat ||
+            ChipSet.IsPassable(Map.LowerLayer.Tile(x, y), Map.UpperLayer.Tile(x, y), step.Leave)) &&
            ChipSet.IsPassable(Map.LowerLayer.Tile(nx, ny), Map.UpperLayer.Tile(nx, ny), step.Enter);
   }
 };
@@ -458,7 +484,8 @@ struct TWalkMap {
 // Cells of one map, as a grid: the walks below visit every cell many times.
 class TCellSet {
 public:
-  TCellSet(int width, int height) : m_width(width), m_height(height), m_in(size_t(width) * size_t(height)) {}
+  TCellSet(int width, int height)
+      : m_width(width), m_height(height), m_in(size_t(width) * size_t(height)) {}
   bool count(TCell cell) const { return Inside(cell) && m_in[Index(cell)]; }
   // False when the cell was in already or lies off the map.
   bool Add(TCell cell) {
@@ -473,7 +500,9 @@ public:
   const std::vector<TCell>& Cells() const { return m_cells; }
 
 private:
-  bool Inside(TCell cell) const { return cell.X >= 0 && cell.Y >= 0 && cell.X < m_width && cell.Y < m_height; }
+  bool Inside(TCell cell) const {
+    return cell.X >= 0 && cell.Y >= 0 && cell.X < m_width && cell.Y < m_height;
+  }
   size_t Index(TCell cell) const { return size_t(cell.Y) * size_t(m_width) + size_t(cell.X); }
   int m_width, m_height;
   std::vector<uint8_t> m_in;
@@ -494,7 +523,8 @@ TCellSet Walk(const TWalkMap& walk, const std::vector<TCell>& starts, const TCel
     const bool fromVessel = afloat && afloat->count(cell);
     for (const TStep& step : kSteps) {
       const TCell next{cell.X + step.Dx, cell.Y + step.Dy};
-      if (closed.count(next) || seen.count(next) || !walk.Step(cell.X, cell.Y, step, fromVessel)) continue;
+      if (closed.count(next) || seen.count(next) || !walk.Step(cell.X, cell.Y, step, fromVessel))
+        continue;
       seen.Add(next);
       todo.push_back(next);
     }
@@ -503,7 +533,8 @@ TCellSet Walk(const TWalkMap& walk, const std::vector<TCell>& starts, const TCel
 }
 
 // Cells a vessel sails to from where it lies: every neighbour whose terrain lets it in.
-TCellSet Sail(const TWalkMap& walk, const TRuxGround& grounds, TStander vessel, TCell from, const TCellSet& closed) {
+TCellSet Sail(const TWalkMap& walk, const TRuxGround& grounds, TStander vessel, TCell from,
+              const TCellSet& closed) {
   const int32_t type = vessel == TStander::Boat ? TRuxgShip::kBoat : TRuxgShip::kShip;
   TCellSet seen(walk.Map.Width, walk.Map.Height);
   seen.Add(from);
@@ -514,8 +545,10 @@ TCellSet Sail(const TWalkMap& walk, const TRuxGround& grounds, TStander vessel, 
     for (const TStep& step : kSteps) {
       const TCell next{cell.X + step.Dx, cell.Y + step.Dy};
       if (!walk.In(next.X, next.Y) || closed.count(next) || seen.count(next)) continue;
-      const int lower = walk.Map.LowerLayer.Tile(next.X, next.Y), upper = walk.Map.UpperLayer.Tile(next.X, next.Y);
-      if (!TRuxgShip::TerrainAllows(type, walk.ChipSet, grounds.Find(walk.ChipSet.TileTerrain(lower)), upper))
+      const int lower = walk.Map.LowerLayer.Tile(next.X, next.Y),
+                upper = walk.Map.UpperLayer.Tile(next.X, next.Y);
+      if (!TRuxgShip::TerrainAllows(type, walk.ChipSet,
+                                    grounds.Find(walk.ChipSet.TileTerrain(lower)), upper))
         continue;
       seen.Add(next);
       todo.push_back(next);
@@ -532,7 +565,8 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
   if (const auto used = m_chipSetsUsed.find(mapId); used != m_chipSetsUsed.end())
     ids.insert(used->second.begin(), used->second.end());
   for (int32_t id : ids)
-    if (const TRuxChipSetItem* chipSet = m_dataBase->ChipSet().Find(id)) chipSets.push_back(chipSet);
+    if (const TRuxChipSetItem* chipSet = m_dataBase->ChipSet().Find(id))
+      chipSets.push_back(chipSet);
   if (chipSets.empty()) return;
   const auto cells = [&](std::initializer_list<TCell> list) {
     TCellSet set(map.Width, map.Height);
@@ -575,8 +609,9 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
   const auto reached = [&](const TCellSet& seen) {
     std::set<int32_t> ids;
     for (const TRuxEventItem* event : goals)
-      for (const TCell& near : {TCell{event->X, event->Y}, TCell{event->X + 1, event->Y}, TCell{event->X - 1, event->Y},
-                                TCell{event->X, event->Y + 1}, TCell{event->X, event->Y - 1}})
+      for (const TCell& near :
+           {TCell{event->X, event->Y}, TCell{event->X + 1, event->Y}, TCell{event->X - 1, event->Y},
+            TCell{event->X, event->Y + 1}, TCell{event->X, event->Y - 1}})
         if (seen.count(near)) {
           ids.insert(event->ID);
           break;
@@ -592,12 +627,14 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
   const std::string file = TRuxBaseMapUnit::MapFileName(mapId);
   // Invisible walls first: the events behind one are not reported again as out of reach.
   std::set<int32_t> behindWalls;
-  std::vector<std::pair<const TRuxEventItem*, std::string>> closers;  // Events with a graphic that close ways.
+  std::vector<std::pair<const TRuxEventItem*, std::string>>
+      closers;  // Events with a graphic that close ways.
   const std::set<int32_t> open = reached(reach(cells({})));
   for (int e = 0; e < map.Events.Count(); ++e) {
     const TRuxEventItem& event = *map.Events.Items(e);
     bool anyBlocks = false;
-    for (int p = 0; p < event.Pages.Count(); ++p) anyBlocks = anyBlocks || blocks(*event.Pages.Items(p));
+    for (int p = 0; p < event.Pages.Count(); ++p)
+      anyBlocks = anyBlocks || blocks(*event.Pages.Items(p));
     if (!anyBlocks) continue;
     // This event alone in the way, every other one aside.
     std::set<int32_t> cut = open;
@@ -612,7 +649,8 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
       if (!blocks(page) || !page.CharSetName.empty() || page.CharSetIndex != 0) continue;
       graphicLess = true;
       Add(TSeverity::Error, {file, MapGroup(mapId), EventPlace(m_codePage, event, page.ID)}, 0,
-          "has no graphic but stands on the characters' layer, an invisible wall on the way to " + names);
+          "has no graphic but stands on the characters' layer, an invisible wall on the way to " +
+              names);
     }
     if (graphicLess) behindWalls.insert(cut.begin(), cut.end());
     else if (alwaysBlocks(event)) closers.push_back({&event, names});
@@ -620,7 +658,8 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
   // Events that never step aside close their cell for good.
   TCellSet fixed(map.Width, map.Height);
   for (int e = 0; e < map.Events.Count(); ++e)
-    if (alwaysBlocks(*map.Events.Items(e))) fixed.Add({map.Events.Items(e)->X, map.Events.Items(e)->Y});
+    if (alwaysBlocks(*map.Events.Items(e)))
+      fixed.Add({map.Events.Items(e)->X, map.Events.Items(e)->Y});
   const std::set<int32_t> got = reached(reach(fixed));
   for (const TRuxEventItem* event : goals)
     if (!got.count(event->ID) && !behindWalls.count(event->ID))
@@ -637,8 +676,8 @@ TCheckReport TGameChecker::Run() {
   for (auto& [mapId, info] : m_maps)
     if (info.Map) CheckMapNames(mapId, *info.Map);
   CheckStart();
-  ForEachList([&](const TRuxEventScriptList& list, const TContext& where, const TRuxEventItem* event,
-                  const TRuxEventPageItem* page, int32_t mapId) {
+  ForEachList([&](const TRuxEventScriptList& list, const TContext& where,
+                  const TRuxEventItem* event, const TRuxEventPageItem* page, int32_t mapId) {
     CheckList(list, where, event, page);
     if (mapId > 0)
       for (const TRuxEventScriptLine& line : list)

@@ -42,7 +42,8 @@ TWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs, TRuxD
       continue;
     }
     if (byte == '\\') {
-      const char code = i + 1 < text.size() ? char(std::toupper(static_cast<unsigned char>(text[i + 1]))) : '\0';
+      const char code =
+          i + 1 < text.size() ? char(std::toupper(static_cast<unsigned char>(text[i + 1]))) : '\0';
       size_t position = i + 2;
       if (code == 'N') {
         const int32_t actor = ReadBracketNumber(text, position);
@@ -75,7 +76,8 @@ TWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs, TRuxD
   return width;
 }
 
-const std::set<int32_t> kClosers = {ecEndOfList, 20141, 20713, 20722, 20732, 22011, ecEndLoop, 23311};
+const std::set<int32_t> kClosers = {ecEndOfList, 20141, 20713,     20722,
+                                    20732,       22011, ecEndLoop, 23311};
 
 // What a list knows of the game's state as it runs: a value is known, or it is absent
 // (nothing can be told).
@@ -95,16 +97,19 @@ std::optional<T> Lookup(const std::map<int32_t, T>& values, int32_t id) {
 std::optional<bool> PageHolds(const TRuxEventPageItem& page, const TKnown& known) {
   const TRuxEventCondition& c = page.Condition;
   std::vector<std::optional<bool>> answers;
-  if (c.Flags & TRuxEventCondition::kSwitchA) answers.push_back(Lookup(known.Switches, c.SwitchAId));
-  if (c.Flags & TRuxEventCondition::kSwitchB) answers.push_back(Lookup(known.Switches, c.SwitchBId));
+  if (c.Flags & TRuxEventCondition::kSwitchA)
+    answers.push_back(Lookup(known.Switches, c.SwitchAId));
+  if (c.Flags & TRuxEventCondition::kSwitchB)
+    answers.push_back(Lookup(known.Switches, c.SwitchBId));
   if (c.Flags & TRuxEventCondition::kVariable) {
     const std::optional<int32_t> value = Lookup(known.Variables, c.VariableId);
     answers.push_back(value ? std::optional<bool>(*value >= c.VariableValue) : std::nullopt);
   }
   if (c.Flags & TRuxEventCondition::kItem) answers.push_back(Lookup(known.Items, c.ItemId));
   if (c.Flags & TRuxEventCondition::kActor) answers.push_back(Lookup(known.Actors, c.ActorId));
-  if (c.Flags & ~(TRuxEventCondition::kSwitchA | TRuxEventCondition::kSwitchB | TRuxEventCondition::kVariable |
-                  TRuxEventCondition::kItem | TRuxEventCondition::kActor))
+  if (c.Flags &
+      ~(TRuxEventCondition::kSwitchA | TRuxEventCondition::kSwitchB |
+        TRuxEventCondition::kVariable | TRuxEventCondition::kItem | TRuxEventCondition::kActor))
     answers.push_back(std::nullopt);  // The timer.
   bool all = true;
   for (const std::optional<bool>& answer : answers) {
@@ -165,22 +170,22 @@ bool Apply(const TRuxEventScriptLine& line, TKnown& known) {
     if (line.Param(1) == 0) known.Actors[line.Param(2)] = line.Param(0) == 0;
     else known.Actors.clear();
     return true;
-  default:
-    return false;
+  default: return false;
   }
 }
 
 }  // namespace
 
 std::string EventPlace(const TCodePage& codePage, const TRuxEventItem& event, int pageId) {
-  std::string place = "event " + std::to_string(event.ID) + " \"" + codePage.Readable(event.Name) + "\" (" +
-                      std::to_string(event.X) + ", " + std::to_string(event.Y) + ")";
+  std::string place = "event " + std::to_string(event.ID) + " \"" + codePage.Readable(event.Name) +
+                      "\" (" + std::to_string(event.X) + ", " + std::to_string(event.Y) + ")";
   if (pageId != 0) place += ", page " + std::to_string(pageId);
   return place;
 }
 
-std::vector<TListFinding> CheckMessages(const TRuxEventScriptList& list, const TOrlithCodePage& glyphs,
-                                        const TCodePage& codePage, TRuxDataBase& dataBase) {
+std::vector<TListFinding> CheckMessages(const TRuxEventScriptList& list,
+                                        const TOrlithCodePage& glyphs, const TCodePage& codePage,
+                                        TRuxDataBase& dataBase) {
   std::vector<TListFinding> findings;
   bool face = false;
   for (int n = 0; n < list.Count(); ++n) {
@@ -191,9 +196,10 @@ std::vector<TListFinding> CheckMessages(const TRuxEventScriptList& list, const T
     const int limit = face ? kLastXWithFace : kLastX;
     if (width.LastStart > limit)
       findings.push_back({n + 1, true,
-                          "the message line \"" + codePage.Readable(line.Text) + "\" is " + std::to_string(width.Total) +
-                              " pixels wide: the window draws " + std::to_string(limit + kGlyph) +
-                              (face ? " beside a face" : "") + " and cuts the rest"});
+                          "the message line \"" + codePage.Readable(line.Text) + "\" is " +
+                              std::to_string(width.Total) + " pixels wide: the window draws " +
+                              std::to_string(limit + kGlyph) + (face ? " beside a face" : "") +
+                              " and cuts the rest"});
   }
   return findings;
 }
@@ -220,42 +226,52 @@ std::vector<TListFinding> CheckChoices(const TRuxEventScriptList& list, const TC
       const TRuxEventScriptLine& choice = list.Lines(k);
       const int32_t value = choice.Param(0);
       if ((value >= 0 && value < shown) || (cancel > 0 && value == cancel - 1)) continue;
-      const std::string what = value >= kCancelCase ? "the cancel branch" : "the branch of choice " + std::to_string(value + 1);
-      const std::string why = value >= kCancelCase
-                                  ? (cancel == 0 ? "the choices cannot be cancelled"
-                                                 : "cancelling chooses choice " + std::to_string(cancel))
-                                  : "only " + std::to_string(shown) + " choices are shown";
-      findings.push_back({k + 1, true, what + " \"" + codePage.Readable(choice.Text) + "\" never runs: " + why});
+      const std::string what = value >= kCancelCase
+                                   ? "the cancel branch"
+                                   : "the branch of choice " + std::to_string(value + 1);
+      const std::string why =
+          value >= kCancelCase
+              ? (cancel == 0 ? "the choices cannot be cancelled"
+                             : "cancelling chooses choice " + std::to_string(cancel))
+              : "only " + std::to_string(shown) + " choices are shown";
+      findings.push_back(
+          {k + 1, true, what + " \"" + codePage.Readable(choice.Text) + "\" never runs: " + why});
     }
   }
   return findings;
 }
 
-std::optional<TListFinding> SwitchedAway(const TRuxEventItem& event, const TRuxEventPageItem& page) {
+std::optional<TListFinding> SwitchedAway(const TRuxEventItem& event,
+                                         const TRuxEventPageItem& page) {
   TKnown known = Assume(page);
   const TRuxEventScriptList& lines = page.Commands;
   for (int n = 0; n < lines.Count(); ++n) {
     if (!Apply(lines.Lines(n), known)) continue;
     bool rest = false;
-    for (int k = n + 1; k < lines.Count() && !rest; ++k) rest = !kClosers.count(lines.Lines(k).Code);
+    for (int k = n + 1; k < lines.Count() && !rest; ++k)
+      rest = !kClosers.count(lines.Lines(k).Code);
     if (!rest) return std::nullopt;
     const std::string at = "code " + std::to_string(lines.Lines(n).Code);
     if (PageHolds(page, known) == false)
-      return TListFinding{n + 1, true,
-                          "(" + at + ") its own conditions no longer hold, so the lines after it never run in a "
-                                     "parallel page; move them before it"};
+      return TListFinding{
+          n + 1, true,
+          "(" + at +
+              ") its own conditions no longer hold, so the lines after it never run in a "
+              "parallel page; move them before it"};
     for (int p = 0; p < event.Pages.Count(); ++p) {
       const TRuxEventPageItem& other = *event.Pages.Items(p);
       if (other.ID > page.ID && PageHolds(other, known) == true)
-        return TListFinding{n + 1, true,
-                            "(" + at + ") page " + std::to_string(other.ID) +
-                                " shows, so the lines after it never run in a parallel page; move them before it"};
+        return TListFinding{
+            n + 1, true,
+            "(" + at + ") page " + std::to_string(other.ID) +
+                " shows, so the lines after it never run in a parallel page; move them before it"};
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page, const TRuxMonGroupItem& troop,
+std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page,
+                                               const TRuxMonGroupItem& troop,
                                                TRuxDataBase& dataBase) {
   // A page whose list is only its end has nothing to run anyway.
   if (page.Commands.Count() <= 1) return std::nullopt;
@@ -263,8 +279,8 @@ std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& pa
   if (t.Flags == 0) return "it has no condition, so it never runs";
   const auto range = [](const char* what, int32_t low, int32_t high) -> std::optional<std::string> {
     if (low <= high) return std::nullopt;
-    return std::string(what) + " must lie between " + std::to_string(low) + " and " + std::to_string(high) +
-           ", which no value does: the page never runs";
+    return std::string(what) + " must lie between " + std::to_string(low) + " and " +
+           std::to_string(high) + ", which no value does: the page never runs";
   };
   if (t.Flags & TRuxBattleEventTrigger::kMonsterHp) {
     if (t.MonsterIndex < 0 || t.MonsterIndex >= troop.Members.Count())
@@ -274,7 +290,8 @@ std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& pa
   }
   if (t.Flags & TRuxBattleEventTrigger::kActorHp) {
     if (!dataBase.Player().Find(t.ActorId))
-      return "it waits on actor " + std::to_string(t.ActorId) + ", whom the database lacks: the page never runs";
+      return "it waits on actor " + std::to_string(t.ActorId) +
+             ", whom the database lacks: the page never runs";
     if (auto why = range("the actor's HP", t.ActorHpMin, t.ActorHpMax)) return why;
   }
   if (t.Flags & TRuxBattleEventTrigger::kExhaustion)

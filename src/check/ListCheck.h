@@ -30,8 +30,9 @@ std::string EventPlace(const TCodePage& codePage, const TRuxEventItem& event, in
 // A face counts only when the list itself chose one before the message. Widths count
 // as the window types them; an actor's name as the database names it, a variable as
 // one digit, so that a line is reported only when it is too wide whatever the values.
-std::vector<TListFinding> CheckMessages(const TRuxEventScriptList& list, const TOrlithCodePage& glyphs,
-                                        const TCodePage& codePage, TRuxDataBase& dataBase);
+std::vector<TListFinding> CheckMessages(const TRuxEventScriptList& list,
+                                        const TOrlithCodePage& glyphs, const TCodePage& codePage,
+                                        TRuxDataBase& dataBase);
 
 // Branches of a choice that no answer leads to: a cancel branch where cancelling is
 // not allowed or chooses a choice, a case numbered past the choices shown.
@@ -44,5 +45,6 @@ std::vector<TListFinding> CheckChoices(const TRuxEventScriptList& list, const TC
 std::optional<TListFinding> SwitchedAway(const TRuxEventItem& event, const TRuxEventPageItem& page);
 
 // Why a battle event page with commands can never run, or nothing.
-std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page, const TRuxMonGroupItem& troop,
+std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page,
+                                               const TRuxMonGroupItem& troop,
                                                TRuxDataBase& dataBase);

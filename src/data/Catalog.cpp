@@ -94,8 +94,7 @@ void ReadField(TCatalogVarData& field, TMemoryStream& stream, size_t length) {
     static_cast<TCatalogBaseItem*>(field.Data)->LoadFromStream(stream);
     break;
   }
-  case fkNone:
-    break;
+  case fkNone: break;
   }
 }
 
@@ -139,9 +138,7 @@ void TCatalogBaseItem::SaveToStream(TMemoryStream& stream) {
       WriteBer(stream, value, true);
       break;
     }
-    case fkBlock:
-      WriteBytes(stream, id, field.Data, size_t(field.Size));
-      break;
+    case fkBlock: WriteBytes(stream, id, field.Data, size_t(field.Size)); break;
     case fkByte: {
       const uint8_t value = field.Element == TFieldElement::Bools
                                 ? uint8_t(*static_cast<const bool*>(field.Data) ? 1 : 0)
@@ -172,14 +169,11 @@ void TCatalogBaseItem::SaveToStream(TMemoryStream& stream) {
     case fkCatalog:
     case fkRecord:
       scratch.Clear();
-      if (field.Kind == fkCatalog)
-        static_cast<TCatalog*>(field.Data)->SaveToStream(scratch);
-      else
-        static_cast<TCatalogBaseItem*>(field.Data)->SaveToStream(scratch);
+      if (field.Kind == fkCatalog) static_cast<TCatalog*>(field.Data)->SaveToStream(scratch);
+      else static_cast<TCatalogBaseItem*>(field.Data)->SaveToStream(scratch);
       WriteBytes(stream, id, scratch.Bytes().data(), scratch.Size());
       break;
-    case fkNone:
-      break;
+    case fkNone: break;
     }
   }
   stream.WriteByte(0);
@@ -246,7 +240,8 @@ TCatalogItem* TCatalog::Items(int index) const {
 
 TCatalogItem* TCatalog::Find(int32_t id) const {
   if (m_items.empty() || id > m_items.back()->ID) return nullptr;
-  if (id >= 1 && id <= Count() && m_items[size_t(id - 1)]->ID == id) return m_items[size_t(id - 1)].get();
+  if (id >= 1 && id <= Count() && m_items[size_t(id - 1)]->ID == id)
+    return m_items[size_t(id - 1)].get();
   auto it = std::lower_bound(m_items.begin(), m_items.end(), id,
                              [](const auto& item, int32_t value) { return item->ID < value; });
   return it != m_items.end() && (*it)->ID == id ? it->get() : nullptr;
@@ -270,7 +265,8 @@ TCatalogItem* TCatalog::AddNew() {
 }
 
 void TCatalog::Delete(int32_t id) {
-  auto it = std::find_if(m_items.begin(), m_items.end(), [id](const auto& item) { return item->ID == id; });
+  auto it = std::find_if(m_items.begin(), m_items.end(),
+                         [id](const auto& item) { return item->ID == id; });
   if (it == m_items.end()) return;
   it = m_items.erase(it);
   for (; it != m_items.end(); ++it) (*it)->SetID((*it)->ID - 1);

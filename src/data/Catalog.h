@@ -29,11 +29,11 @@ enum TCatalogFieldKind : uint8_t {
 // How the bytes of a block or a byte field are shown outside the player (the
 // data converter); the stored bytes do not depend on it.
 enum class TFieldElement : uint8_t {
-  Bytes,   // uint8_t values
-  Bools,   // uint8_t values that are flags (0 or 1); a byte field holding a bool
-  Int16,   // little-endian signed 16-bit words
-  Int32,   // little-endian signed 32-bit integers
-  Text,    // text bytes (fixed-size string block)
+  Bytes,  // uint8_t values
+  Bools,  // uint8_t values that are flags (0 or 1); a byte field holding a bool
+  Int16,  // little-endian signed 16-bit words
+  Int32,  // little-endian signed 32-bit integers
+  Text,   // text bytes (fixed-size string block)
 };
 
 // The caller of a dynamic block does not know its element type: it goes

@@ -35,9 +35,18 @@ TScript ScriptOf(char32_t c) {
 // Punctuation and spaces that text of any language may hold: neither for nor against.
 bool IsCommonMark(char32_t c) {
   switch (c) {
-  case 0xA0: case 0xA1: case 0xAB: case 0xBB: case 0xBF: case 0x2013: case 0x2014:
-  case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2026:
-    return true;
+  case 0xA0:
+  case 0xA1:
+  case 0xAB:
+  case 0xBB:
+  case 0xBF:
+  case 0x2013:
+  case 0x2014:
+  case 0x2018:
+  case 0x2019:
+  case 0x201C:
+  case 0x201D:
+  case 0x2026: return true;
   default:
     // Ideographic punctuation and the full-width forms of ASCII belong to East Asian text.
     return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF5E);
@@ -50,7 +59,8 @@ std::u32string CodePoints(const std::string& utf8) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     char32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + size_t(k) < utf8.size(); ++k) c = c << 6 | (utf8[i + size_t(k)] & 0x3F);
+    for (int k = 1; k < length && i + size_t(k) < utf8.size(); ++k)
+      c = c << 6 | (utf8[i + size_t(k)] & 0x3F);
     out.push_back(c);
     i += size_t(length);
   }
@@ -85,26 +95,32 @@ int64_t Score(const std::u32string& text) {
         // (only ever from Japanese text) a little more.
         switch (s) {
         case TScript::Japanese: score += 3; break;
-        case TScript::Han: case TScript::Hangul: score += 2; break;
+        case TScript::Han:
+        case TScript::Hangul: score += 2; break;
         default: score += 1; break;
         }
         if (s == TScript::Latin) ++accented;
         // Letters of Icelandic alone: in a Western reading they are more often the
         // Turkish or Central European letters of another code page.
-        if (letter == 0xD0 || letter == 0xF0 || letter == 0xDE || letter == 0xFE || letter == 0xDD || letter == 0xFD)
+        if (letter == 0xD0 || letter == 0xF0 || letter == 0xDE || letter == 0xFE ||
+            letter == 0xDD || letter == 0xFD)
           score -= 2;
         // Thai vowel and tone marks sit on a consonant; a leading vowel comes before one.
-        const char32_t before = end > i ? text[end - 1] : 0, after = end + 1 < text.size() ? text[end + 1] : 0;
+        const char32_t before = end > i ? text[end - 1] : 0,
+                       after = end + 1 < text.size() ? text[end + 1] : 0;
         const auto consonant = [](char32_t c) { return c >= 0xE01 && c <= 0xE2E; };
-        const bool mark = letter == 0xE31 || (letter >= 0xE34 && letter <= 0xE3A) || (letter >= 0xE47 && letter <= 0xE4E);
-        const bool beforeMark = before == 0xE31 || (before >= 0xE34 && before <= 0xE3A) || (before >= 0xE47 && before <= 0xE4E);
+        const bool mark = letter == 0xE31 || (letter >= 0xE34 && letter <= 0xE3A) ||
+                          (letter >= 0xE47 && letter <= 0xE4E);
+        const bool beforeMark = before == 0xE31 || (before >= 0xE34 && before <= 0xE3A) ||
+                                (before >= 0xE47 && before <= 0xE4E);
         if (mark && !consonant(before) && !beforeMark) score -= 4;
         if (letter >= 0xE40 && letter <= 0xE44 && !consonant(after)) score -= 4;
         // East Asian text may put capitals beside its characters ("HP"), hardly ever
         // small letters: those are a Latin word whose accented letter and the letter
         // after it were read as one double-byte character.
         const auto small = [](char32_t c) { return c >= 'a' && c <= 'z'; };
-        if ((s == TScript::Han || s == TScript::Hangul || s == TScript::Japanese) && (small(before) || small(after)))
+        if ((s == TScript::Han || s == TScript::Hangul || s == TScript::Japanese) &&
+            (small(before) || small(after)))
           score -= 4;
       }
       alphabets[int(s)] = true;
@@ -112,7 +128,8 @@ int64_t Score(const std::u32string& text) {
     }
     // Latin letters inside a Greek, Cyrillic, Hebrew, Arabic or Thai word: a text in
     // one script read through another's code page.
-    const bool otherAlphabet = alphabets[int(TScript::Greek)] || alphabets[int(TScript::Cyrillic)] ||
+    const bool otherAlphabet = alphabets[int(TScript::Greek)] ||
+                               alphabets[int(TScript::Cyrillic)] ||
                                alphabets[int(TScript::Hebrew)] || alphabets[int(TScript::Arabic)] ||
                                alphabets[int(TScript::Thai)];
     if (otherAlphabet && alphabets[int(TScript::Latin)]) score -= 3 * int64_t(end - i);
@@ -124,7 +141,8 @@ int64_t Score(const std::u32string& text) {
 }
 
 bool IsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Every string field of a record and of the records and catalogs inside it, and the
@@ -142,7 +160,8 @@ void CollectTexts(TCatalogBaseItem& record, std::vector<std::string>& texts) {
     record.DescribeField(id, field, false);
     if (field.Kind == fkString) texts.push_back(*static_cast<std::string*>(field.Data));
     else if (field.Kind == fkCatalog) CollectCatalog(*static_cast<TCatalog*>(field.Data), texts);
-    else if (field.Kind == fkRecord) CollectTexts(*static_cast<TCatalogBaseItem*>(field.Data), texts);
+    else if (field.Kind == fkRecord)
+      CollectTexts(*static_cast<TCatalogBaseItem*>(field.Data), texts);
   }
   if (auto* page = dynamic_cast<TRuxBaseEventPageItem*>(&record))
     for (const TRuxEventScriptLine& line : page->Commands)
@@ -154,8 +173,9 @@ void CollectTexts(TCatalogBaseItem& record, std::vector<std::string>& texts) {
 const std::vector<std::string>& CodePageCandidates() {
   static const std::vector<std::string> candidates = [] {
     std::vector<std::string> known;
-    for (const char* name : {"Shift-JIS", "WINDOWS-1252", "WINDOWS-1251", "WINDOWS-1250", "WINDOWS-1253",
-                             "WINDOWS-1254", "WINDOWS-1257", "CP949", "CP936", "CP950", "WINDOWS-874"}) {
+    for (const char* name :
+         {"Shift-JIS", "WINDOWS-1252", "WINDOWS-1251", "WINDOWS-1250", "WINDOWS-1253",
+          "WINDOWS-1254", "WINDOWS-1257", "CP949", "CP936", "CP950", "WINDOWS-874"}) {
       try {
         TCodePage probe(name);
         known.push_back(name);
@@ -176,9 +196,11 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts) {
       telling.push_back(&text);
       bytes += text.size();
     }
-  const std::string fallback = CodePageCandidates().empty() ? TCodePage::kDefaultName : CodePageCandidates()[0];
+  const std::string fallback =
+      CodePageCandidates().empty() ? TCodePage::kDefaultName : CodePageCandidates()[0];
   if (telling.empty())
-    return {fallback, "no text beyond ASCII among " + std::to_string(texts.size()) + " texts: the default"};
+    return {fallback,
+            "no text beyond ASCII among " + std::to_string(texts.size()) + " texts: the default"};
 
   std::optional<std::pair<int64_t, std::string>> best, second;
   std::vector<std::string> unclean;
@@ -206,7 +228,8 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts) {
     }
   }
   std::ostringstream reason;
-  reason << telling.size() << " of " << texts.size() << " texts hold bytes beyond ASCII (" << bytes << " bytes); ";
+  reason << telling.size() << " of " << texts.size() << " texts hold bytes beyond ASCII (" << bytes
+         << " bytes); ";
   if (!best) {
     reason << "no code page decodes them all: the default";
     return {fallback, reason.str()};
@@ -220,7 +243,8 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts) {
   return {best->second, reason.str()};
 }
 
-std::vector<std::string> GameTexts(const std::string& gameFolder, std::vector<std::string>* unreadable) {
+std::vector<std::string> GameTexts(const std::string& gameFolder,
+                                   std::vector<std::string>* unreadable) {
   std::vector<std::string> texts;
   try {
     auto dataBase = std::make_unique<TRuxDataBase>();

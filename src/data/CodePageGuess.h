@@ -29,4 +29,5 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 // The texts of a game's database ("data/$$$.b": every name, description, term and
 // the event commands' texts) and map tree ("data/$$$.f": the map names). A file that
 // cannot be read adds nothing; `unreadable` then names it.
-std::vector<std::string> GameTexts(const std::string& gameFolder, std::vector<std::string>* unreadable = nullptr);
+std::vector<std::string> GameTexts(const std::string& gameFolder,
+                                   std::vector<std::string>* unreadable = nullptr);

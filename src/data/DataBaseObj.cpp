@@ -67,10 +67,8 @@ void TRuxDataBase::LoadSections(TMemoryStream& stream) {
     TStreamLimit limit(stream, length);
     for (const TSection& section : sections) {
       if (section.Id != id) continue;
-      if (section.Catalog)
-        section.Catalog->LoadFromStream(stream);
-      else
-        section.Record->LoadFromStream(stream);
+      if (section.Catalog) section.Catalog->LoadFromStream(stream);
+      else section.Record->LoadFromStream(stream);
       break;
     }
     stream.Seek(body + length);
@@ -82,12 +80,9 @@ void TRuxDataBase::SaveSections(TMemoryStream& stream, bool countSave) {
   TMemoryStream body;
   for (const TSection& section : Sections()) {
     body.Clear();
-    if (section.Catalog)
-      section.Catalog->SaveToStream(body);
-    else if (section.Record == &m_system && !countSave)
-      m_system.SaveUncounted(body);
-    else
-      section.Record->SaveToStream(body);
+    if (section.Catalog) section.Catalog->SaveToStream(body);
+    else if (section.Record == &m_system && !countSave) m_system.SaveUncounted(body);
+    else section.Record->SaveToStream(body);
     WriteBer(stream, section.Id, false);
     WriteBer(stream, int32_t(body.Size()), false);
     stream.Write(body.Bytes().data(), body.Size());

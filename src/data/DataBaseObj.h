@@ -32,8 +32,8 @@ public:
   // under its section ID.
   struct TSection {
     int Id;
-    const char* Name;  // Key of the section in the data converter's JSON.
-    TCatalog* Catalog;         // Exactly one of Catalog and Record is set.
+    const char* Name;   // Key of the section in the data converter's JSON.
+    TCatalog* Catalog;  // Exactly one of Catalog and Record is set.
     TCatalogBaseItem* Record;
   };
 
@@ -80,20 +80,20 @@ private:
   int AttributeCount() const override { return m_attrib.Count(); }
 
   // Sections, in section-ID order.
-  TRuxPlayer m_player;          // 11
-  TRuxSkill m_skill;            // 12
-  TRuxItem m_item;              // 13
-  TRuxMonster m_monster;        // 14
-  TRuxMonGroup m_monGroup;      // 15
-  TRuxGround m_ground;          // 16
-  TRuxAttrib m_attrib;          // 17
-  TRuxStatus m_status;          // 18
-  TRuxAnimation m_animation;    // 19
-  TRuxChipSet m_chipSet;        // 20
-  TRuxVocabulary m_vocabulary;  // 21
-  TRuxSystem m_system;          // 22
-  TRuxSwitch m_switch;          // 23
-  TRuxVariable m_variable;      // 24
+  TRuxPlayer m_player;            // 11
+  TRuxSkill m_skill;              // 12
+  TRuxItem m_item;                // 13
+  TRuxMonster m_monster;          // 14
+  TRuxMonGroup m_monGroup;        // 15
+  TRuxGround m_ground;            // 16
+  TRuxAttrib m_attrib;            // 17
+  TRuxStatus m_status;            // 18
+  TRuxAnimation m_animation;      // 19
+  TRuxChipSet m_chipSet;          // 20
+  TRuxVocabulary m_vocabulary;    // 21
+  TRuxSystem m_system;            // 22
+  TRuxSwitch m_switch;            // 23
+  TRuxVariable m_variable;        // 24
   TRuxCommonEvent m_commonEvent;  // 25
 };
 

@@ -50,10 +50,8 @@ void ReadBack(const std::vector<uint8_t>& bytes, TRead read) {
 std::vector<uint8_t> BuildSection(TRecordJson& mapping, const TRuxDataBase::TSection& section,
                                   const TJson& json, const std::string& path) {
   TMemoryStream body;
-  if (section.Catalog)
-    mapping.BuildCatalog(*section.Catalog, json, path, body);
-  else
-    mapping.BuildRecord(*section.Record, json, path, body);
+  if (section.Catalog) mapping.BuildCatalog(*section.Catalog, json, path, body);
+  else mapping.BuildRecord(*section.Record, json, path, body);
   return body.TakeBytes();
 }
 
@@ -90,8 +88,7 @@ TJson DumpDatabase(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
         if (SameBytes(BuildSection(mapping, *section, value, section->Name), stored, length))
           key = section->Name;
       } catch (const EStreamReadError&) {
-      } catch (const ERecordJsonError&) {
-      }
+      } catch (const ERecordJsonError&) {}
     }
     if (key.empty()) {
       key = kRawSection + std::to_string(id);
@@ -161,13 +158,15 @@ std::vector<uint8_t> BuildDatabase(const TJson& json, TRecordJson& mapping) {
 // Bytes after the end of the file's contents, which the reader ignores.
 void DumpTrailing(TMemoryStream& stream, TJson& json) {
   if (stream.Remaining() == 0) return;
-  json[kTrailing] = TRecordJson::BytesJson(stream.Bytes().data() + stream.Position(), stream.Remaining());
+  json[kTrailing] =
+      TRecordJson::BytesJson(stream.Bytes().data() + stream.Position(), stream.Remaining());
 }
 
 void BuildTrailing(const TJson& json, TMemoryStream& out) {
   auto trailing = json.find(kTrailing);
   if (trailing == json.end()) return;
-  if (!TRecordJson::IsBytesJson(*trailing)) throw ERecordJsonError(kTrailing, "expected {\"bytes\": \"HEX\"}");
+  if (!TRecordJson::IsBytesJson(*trailing))
+    throw ERecordJsonError(kTrailing, "expected {\"bytes\": \"HEX\"}");
   const std::vector<uint8_t> bytes = TRecordJson::FromHex((*trailing)["bytes"].get<std::string>(),
                                                           std::string(kTrailing) + ".bytes");
   out.Write(bytes.data(), bytes.size());
@@ -210,8 +209,7 @@ void DumpPieces(TMemoryStream& stream, const std::vector<TPiece>& pieces, TJson&
       TMemoryStream rebuilt;
       piece.Build(value, rebuilt);
       same = SameBytes(rebuilt.Bytes(), stored, length);
-    } catch (const ERecordJsonError&) {
-    }
+    } catch (const ERecordJsonError&) {}
     json[piece.Key] = same ? std::move(value) : TRecordJson::BytesJson(stored, length);
   }
 }
@@ -220,8 +218,8 @@ void BuildPieces(const TJson& json, const std::vector<TPiece>& pieces, TMemorySt
   for (const TPiece& piece : pieces) {
     const TJson& value = Required(json, piece.Key);
     if (TRecordJson::IsBytesJson(value)) {
-      const std::vector<uint8_t> bytes =
-          TRecordJson::FromHex(value["bytes"].get<std::string>(), std::string(piece.Key) + ".bytes");
+      const std::vector<uint8_t> bytes = TRecordJson::FromHex(value["bytes"].get<std::string>(),
+                                                              std::string(piece.Key) + ".bytes");
       out.Write(bytes.data(), bytes.size());
     } else {
       piece.Build(value, out);
@@ -237,7 +235,9 @@ int32_t Int32FromJson(const TJson& json, const std::string& path) {
 std::vector<TPiece> MapTreePieces(TRuxMapTree& live, TRecordJson& mapping) {
   return {
       {"Maps", [&](TMemoryStream& stream) { return mapping.DumpCatalog(live, stream); },
-       [&](const TJson& json, TMemoryStream& out) { mapping.BuildCatalog(live, json, "Maps", out); }},
+       [&](const TJson& json, TMemoryStream& out) {
+         mapping.BuildCatalog(live, json, "Maps", out);
+       }},
       {"TreeOrder",
        [](TMemoryStream& stream) {
          TJson order = TJson::array();
@@ -252,8 +252,11 @@ std::vector<TPiece> MapTreePieces(TRuxMapTree& live, TRecordJson& mapping) {
            WriteBer(out, Int32FromJson(json[i], "TreeOrder[" + std::to_string(i) + "]"), false);
        }},
       {"SelectedMap", [](TMemoryStream& stream) { return TJson(ReadBer(stream)); },
-       [](const TJson& json, TMemoryStream& out) { WriteBer(out, Int32FromJson(json, "SelectedMap"), false); }},
-      {"StartLocation", [&](TMemoryStream& stream) { return mapping.DumpRecord(live.StartLocation, stream); },
+       [](const TJson& json, TMemoryStream& out) {
+         WriteBer(out, Int32FromJson(json, "SelectedMap"), false);
+       }},
+      {"StartLocation",
+       [&](TMemoryStream& stream) { return mapping.DumpRecord(live.StartLocation, stream); },
        [&](const TJson& json, TMemoryStream& out) {
          mapping.BuildRecord(live.StartLocation, json, "StartLocation", out);
        }},
@@ -289,7 +292,9 @@ std::vector<uint8_t> BuildMapTree(const TJson& json, TRecordJson& mapping) {
 
 std::vector<TPiece> MapPieces(TRuxMap& live, TRecordJson& mapping) {
   return {{"Map", [&](TMemoryStream& stream) { return mapping.DumpRecord(live, stream); },
-           [&](const TJson& json, TMemoryStream& out) { mapping.BuildRecord(live, json, "Map", out); }}};
+           [&](const TJson& json, TMemoryStream& out) {
+             mapping.BuildRecord(live, json, "Map", out);
+           }}};
 }
 
 TJson DumpMap(const std::vector<uint8_t>& bytes, TRecordJson& mapping) {
@@ -362,7 +367,8 @@ std::string DataFileEncoding(const TJson& json) {
 std::vector<uint8_t> BuildDataFile(const TJson& json, const TCodePage& codePage) {
   if (!json.is_object()) throw ERecordJsonError("", "expected an object");
   auto kind = json.find(kKind);
-  if (kind == json.end()) throw ERecordJsonError(kKind, "missing; one of \"database\", \"map tree\", \"map\"");
+  if (kind == json.end())
+    throw ERecordJsonError(kKind, "missing; one of \"database\", \"map tree\", \"map\"");
   if (auto encoding = json.find(kEncoding); encoding != json.end() && !encoding->is_string())
     throw ERecordJsonError(kEncoding, "expected a string");
   for (const TFileKind& fileKind : kKinds) {

@@ -2,17 +2,17 @@
 // mapping of data files.
 #include "data/DataVerbs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "data/DataFileJson.h"
 
@@ -63,7 +63,8 @@ std::optional<TVerbArgs> ParseArgs(const std::vector<std::string>& args, std::os
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot open file: " + std::string(std::strerror(errno)));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
   if (file.bad()) throw std::runtime_error("cannot read file");
   return bytes;
 }
@@ -208,7 +209,9 @@ void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   if (folder.empty()) folder = ".";
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(temp.data());
-  if (fd < 0) throw std::runtime_error("cannot create a file beside it: " + std::string(std::strerror(errno)));
+  if (fd < 0)
+    throw std::runtime_error("cannot create a file beside it: " +
+                             std::string(std::strerror(errno)));
   auto fail = [&](const char* what) {
     const std::string reason = std::string(what) + ": " + std::strerror(errno);
     close(fd);

@@ -13,7 +13,7 @@ class TRuxAnimationTimingItem : public TCatalogItem {
 public:
   int32_t Frame;  // 1-based.
   TRuxSound Sound;
-  uint8_t FlashScope;  // 0 none, 1 the target, 2 the whole screen.
+  uint8_t FlashScope;                       // 0 none, 1 the target, 2 the whole screen.
   int32_t FlashRed, FlashGreen, FlashBlue;  // 0..31.
   int32_t FlashStrength;                    // 0..31, fading out over 6 frames.
   int32_t Shake;
@@ -29,11 +29,11 @@ class TRuxAnimationTiming : public TCatalogOf<TRuxAnimationTimingItem> {};
 class TRuxAnimationCellItem : public TCatalogItem {
 public:
   bool Visible;
-  int32_t CellIndex;  // Column CellIndex mod 5, row CellIndex div 5.
-  int32_t X, Y;       // Offset from the anchor in pixels.
-  int32_t Zoom;       // Percent.
+  int32_t CellIndex;                                 // Column CellIndex mod 5, row CellIndex div 5.
+  int32_t X, Y;                                      // Offset from the anchor in pixels.
+  int32_t Zoom;                                      // Percent.
   int32_t ToneRed, ToneGreen, ToneBlue, Saturation;  // Percent.
-  int32_t Transparency;  // Percent.
+  int32_t Transparency;                              // Percent.
 
   explicit TRuxAnimationCellItem(int32_t id) : TCatalogItem(id) { Clear(); }
   void Clear() override;

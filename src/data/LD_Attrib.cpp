@@ -13,7 +13,8 @@ void TRuxAttribItem::Clear() {
 }
 
 void TRuxAttribItem::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
-  static constexpr const char* kRateNames[kRankCount] = {"RateA", "RateB", "RateC", "RateD", "RateE"};
+  static constexpr const char* kRateNames[kRankCount] = {"RateA", "RateB", "RateC", "RateD",
+                                                         "RateE"};
   if (id >= 11 && id < 11 + kRankCount) {
     field.DeclareInteger(kRateNames[id - 11], &Rates[id - 11], kDefaultRates[id - 11]);
     return;

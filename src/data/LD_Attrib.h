@@ -13,7 +13,7 @@ public:
   static constexpr int32_t kDefaultRates[kRankCount] = {300, 200, 100, 50, 0};
 
   std::string Name;
-  uint8_t Type;  // 0 weapon attribute, 1 magic attribute.
+  uint8_t Type;               // 0 weapon attribute, 1 magic attribute.
   int32_t Rates[kRankCount];  // Damage rate in percent against ranks A to E.
 
   explicit TRuxAttribItem(int32_t id) : TCatalogItem(id) { Clear(); }

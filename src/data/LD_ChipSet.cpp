@@ -9,7 +9,8 @@
 namespace {
 
 bool AllEqual(const auto& table, auto value) {
-  return std::all_of(std::begin(table), std::end(table), [value](auto entry) { return entry == value; });
+  return std::all_of(std::begin(table), std::end(table),
+                     [value](auto entry) { return entry == value; });
 }
 
 }  // namespace
@@ -86,11 +87,20 @@ constexpr uint8_t kPassBits = 0x0F;
 // edge there lets a star tile above it be passed.
 bool IsWallShape(int lowerTile) {
   switch (lowerTile % 50) {
-  case 20: case 21: case 22: case 23: case 33: case 34: case 35: case 36: case 37:
-  case 42: case 43: case 45: case 46:
-    return true;
-  default:
-    return false;
+  case 20:
+  case 21:
+  case 22:
+  case 23:
+  case 33:
+  case 34:
+  case 35:
+  case 36:
+  case 37:
+  case 42:
+  case 43:
+  case 45:
+  case 46: return true;
+  default: return false;
   }
 }
 

@@ -13,7 +13,7 @@ public:
   // 144 plain tiles; the upper table: 144 tiles.
   static constexpr int kLowerCount = 162, kUpperCount = 144;
   static constexpr uint16_t kDefaultTerrain = 1;
-  static constexpr uint8_t kDefaultPassage = 15;      // Passable in all four directions.
+  static constexpr uint8_t kDefaultPassage = 15;     // Passable in all four directions.
   static constexpr uint8_t kDefaultUpperFirst = 31;  // Upper tile 0: passable, drawn above.
 
   // Passage bits: 1 down, 2 left, 4 right, 8 up, then these.

@@ -12,9 +12,7 @@ void TRuxEventScriptLine::SetParam(int i, int32_t value) {
   if (i >= 0 && i < ParamCount()) Params[size_t(i)] = value;
 }
 
-void TRuxEventScriptLine::SetParamCount(int n) {
-  Params.resize(n > 0 ? size_t(n) : 0, 0);
-}
+void TRuxEventScriptLine::SetParamCount(int n) { Params.resize(n > 0 ? size_t(n) : 0, 0); }
 
 void TRuxEventScriptList::DecodeCommands(std::span<const uint8_t> block) {
   m_lines.clear();

@@ -91,12 +91,17 @@ protected:
 class TRuxEventCondition : public TCatalogBaseItem {
 public:
   enum : uint8_t {
-    kSwitchA = 1, kSwitchB = 2, kVariable = 4, kItem = 8, kActor = 16, kTimer = 32,
+    kSwitchA = 1,
+    kSwitchB = 2,
+    kVariable = 4,
+    kItem = 8,
+    kActor = 16,
+    kTimer = 32,
   };
 
   uint8_t Flags;
-  int32_t SwitchAId;      // Must be ON.
-  int32_t SwitchBId;      // Must be ON.
+  int32_t SwitchAId;  // Must be ON.
+  int32_t SwitchBId;  // Must be ON.
   int32_t VariableId;
   int32_t VariableValue;  // The variable must reach or exceed it.
   int32_t ItemId;         // Must be possessed.
@@ -117,11 +122,11 @@ public:
   uint8_t Direction;        // Initial facing.
   int32_t Pattern;          // Initial animation frame.
   uint8_t Translucent;
-  uint8_t MoveType;         // 0 stays ... 6 follows MoveRoute.
+  uint8_t MoveType;  // 0 stays ... 6 follows MoveRoute.
   int32_t MoveFrequency;
   uint8_t Trigger;
-  uint8_t Layer;            // Drawing layer relative to the party.
-  uint8_t NoOverlap;        // Forbid overlapping other events.
+  uint8_t Layer;      // Drawing layer relative to the party.
+  uint8_t NoOverlap;  // Forbid overlapping other events.
   uint8_t AnimationType;
   int32_t MoveSpeed;
   TRuxMoveRoute MoveRoute;  // The custom route of move type 6.

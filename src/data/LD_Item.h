@@ -1,4 +1,5 @@
-// Items of the database (section 13): ordinary items, equipment, medicine, seeds, skill and switch items.
+// Items of the database (section 13): ordinary items, equipment, medicine, seeds, skill and switch
+// items.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,17 @@ class TRuxItemRecord final : public TCatalogItem {
 public:
   // Values of Type.
   enum : uint8_t {
-    kOrdinary = 0, kWeapon = 1, kShield = 2, kArmor = 3, kHelmet = 4, kAccessory = 5,
-    kMedicine = 6, kSkillBook = 7, kSeed = 8, kSpecial = 9, kSwitch = 10,
+    kOrdinary = 0,
+    kWeapon = 1,
+    kShield = 2,
+    kArmor = 3,
+    kHelmet = 4,
+    kAccessory = 5,
+    kMedicine = 6,
+    kSkillBook = 7,
+    kSeed = 8,
+    kSpecial = 9,
+    kSwitch = 10,
   };
 
   std::string Name;

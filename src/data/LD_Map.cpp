@@ -84,7 +84,8 @@ void TRuxBaseMapUnit::SaveMapFile(const std::string& path) {
   const std::string temporary = path + ".tmp";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(stream.Bytes().data()), std::streamsize(stream.Size()));
+    file.write(reinterpret_cast<const char*>(stream.Bytes().data()),
+               std::streamsize(stream.Size()));
     if (!file.flush()) {
       file.close();
       std::remove(temporary.c_str());

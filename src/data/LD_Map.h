@@ -92,7 +92,7 @@ public:
   std::string PanoramaName;
   bool PanoramaScrollH;  // scrolls with the map
   bool PanoramaScrollV;
-  bool PanoramaAutoH;    // scrolls by itself
+  bool PanoramaAutoH;  // scrolls by itself
   int32_t PanoramaSpeedH;
   bool PanoramaAutoV;
   int32_t PanoramaSpeedV;
@@ -114,7 +114,8 @@ protected:
   void CountSave() override { ++FileSaveCount; }
 
 private:
-  void DescribeLayer(const char* name, TRuxMapLayer& layer, TCatalogVarData& field, bool forReading);
+  void DescribeLayer(const char* name, TRuxMapLayer& layer, TCatalogVarData& field,
+                     bool forReading);
 };
 
 // The one map object that holds the current map, set at start by the shell.

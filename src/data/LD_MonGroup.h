@@ -28,13 +28,18 @@ class TRuxMonGroupMonster : public TCatalogOf<TRuxMonGroupMonsterItem> {};
 class TRuxBattleEventTrigger : public TCatalogBaseItem {
 public:
   enum : uint8_t {
-    kSwitchA = 1, kSwitchB = 2, kVariable = 4, kTurn = 8, kExhaustion = 16, kMonsterHp = 32,
+    kSwitchA = 1,
+    kSwitchB = 2,
+    kVariable = 4,
+    kTurn = 8,
+    kExhaustion = 16,
+    kMonsterHp = 32,
     kActorHp = 64,
   };
 
   uint8_t Flags;
-  int32_t SwitchAId;      // Must be ON.
-  int32_t SwitchBId;      // Must be ON.
+  int32_t SwitchAId;  // Must be ON.
+  int32_t SwitchBId;  // Must be ON.
   int32_t VariableId;
   int32_t VariableValue;  // The variable must reach or exceed it.
   // With TurnA 0 the turn count must equal TurnB; otherwise it must be at
@@ -45,7 +50,7 @@ public:
   int32_t MonsterIndex;                  // Position in the troop, 0-based.
   int32_t MonsterHpMin, MonsterHpMax;    // Percent of its maximum.
   int32_t ActorId;
-  int32_t ActorHpMin, ActorHpMax;        // Percent of its maximum.
+  int32_t ActorHpMin, ActorHpMax;  // Percent of its maximum.
 
   TRuxBattleEventTrigger() { Clear(); }
   void Clear() override;

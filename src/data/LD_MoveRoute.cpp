@@ -51,9 +51,7 @@ std::vector<uint8_t> TRuxMoveRoute::EncodeRoute(const std::vector<TRuxMoveRouteI
     WriteBer(stream, command.Code, false);
     switch (command.Code) {
     case kSwitchOn:
-    case kSwitchOff:
-      WriteBer(stream, command.SwitchId, false);
-      break;
+    case kSwitchOff: WriteBer(stream, command.SwitchId, false); break;
     case kChangeGraphic:
       WriteBerString(stream, command.CharSetName);
       WriteBer(stream, command.CharSetIndex, false);
@@ -77,9 +75,7 @@ void TRuxMoveRoute::DecodeRoute(std::span<const uint8_t> block,
     command.Code = ReadBer(stream);
     switch (command.Code) {
     case kSwitchOn:
-    case kSwitchOff:
-      command.SwitchId = ReadBer(stream);
-      break;
+    case kSwitchOff: command.SwitchId = ReadBer(stream); break;
     case kChangeGraphic:
       command.CharSetName = ReadBerString(stream);
       command.CharSetIndex = ReadBer(stream);

@@ -13,13 +13,13 @@
 // others stay 0 or empty.
 struct TRuxMoveRouteItem {
   int32_t Code = 0;
-  int32_t SwitchId = 0;      // Codes 32 (switch ON) and 33 (switch OFF).
+  int32_t SwitchId = 0;       // Codes 32 (switch ON) and 33 (switch OFF).
   std::string CharSetName{};  // Code 34 (change graphic).
-  int32_t CharSetIndex = 0;  // Code 34.
+  int32_t CharSetIndex = 0;   // Code 34.
   std::string SoundName{};    // Code 35 (play sound effect).
-  int32_t Volume = 0;        // Code 35.
-  int32_t Tempo = 0;         // Code 35.
-  int32_t Balance = 0;       // Code 35.
+  int32_t Volume = 0;         // Code 35.
+  int32_t Tempo = 0;          // Code 35.
+  int32_t Balance = 0;        // Code 35.
 
   bool operator==(const TRuxMoveRouteItem&) const = default;
 };

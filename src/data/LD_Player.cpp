@@ -13,16 +13,16 @@ constexpr uint16_t kCurveH[TRuxPlayerItem::kMaxLevel] = {
     151, 160, 168, 177, 186, 195, 205, 215, 225, 236, 247, 258, 269, 281, 293, 305, 318,
     331, 345, 359, 373, 388, 404, 419, 436, 453, 471, 489, 508, 527, 547, 568, 600};
 constexpr uint16_t kCurveA[TRuxPlayerItem::kMaxLevel] = {
-    15, 16, 18, 19, 20, 22, 23, 25, 26, 28,  30,  31,  33,  35,  37,  38,  40,
-    42, 44, 47, 49, 51, 53, 55, 58, 60, 63,  65,  68,  71,  74,  77,  80,  83,
+    15, 16, 18, 19, 20,  22,  23,  25,  26,  28,  30,  31,  33,  35,  37,  38, 40,
+    42, 44, 47, 49, 51,  53,  55,  58,  60,  63,  65,  68,  71,  74,  77,  80, 83,
     86, 89, 93, 96, 100, 103, 107, 111, 115, 119, 124, 128, 133, 138, 143, 150};
 constexpr uint16_t kCurveS[TRuxPlayerItem::kMaxLevel] = {
     20,  22,  25,  28,  31,  34,  37,  40,  43,  46,  50,  53,  57,  61,  64,  68,  72,
     76,  81,  85,  89,  94,  98,  103, 108, 113, 119, 124, 129, 135, 141, 147, 153, 160,
     166, 173, 180, 187, 194, 202, 210, 218, 227, 236, 245, 254, 264, 274, 284, 300};
 // Max HP and max SP share one table, attack and defense another, spirit and agility the third.
-constexpr const uint16_t* kDefaultCurves[TRuxPlayerItem::kParamCount] = {
-    kCurveH, kCurveH, kCurveA, kCurveA, kCurveS, kCurveS};
+constexpr const uint16_t* kDefaultCurves[TRuxPlayerItem::kParamCount] = {kCurveH, kCurveH, kCurveA,
+                                                                         kCurveA, kCurveS, kCurveS};
 
 }  // namespace
 

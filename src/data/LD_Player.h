@@ -25,7 +25,7 @@ class TRuxPlayerItem final : public TCatalogItem {
 public:
   static constexpr int kParamCount = 6;  // max HP, max SP, attack, defense, spirit, agility
   static constexpr int kMaxLevel = 50;
-  static constexpr int kSlotCount = 5;   // weapon, shield, armor, helmet, accessory
+  static constexpr int kSlotCount = 5;  // weapon, shield, armor, helmet, accessory
   static constexpr uint8_t kDefaultRank = 2;
 
   std::string Name;

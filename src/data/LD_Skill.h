@@ -15,8 +15,8 @@ public:
 
   std::string Name;
   std::string Description;
-  std::string Message1;  // shown after the user's name
-  std::string Message2;  // empty: no second line
+  std::string Message1;    // shown after the user's name
+  std::string Message2;    // empty: no second line
   int32_t FailureMessage;  // vocabulary term 24 + this
   uint8_t Type;
   int32_t SpCost;
@@ -34,7 +34,7 @@ public:
   bool AffectHp, AffectSp, AffectAttack, AffectDefense, AffectSpirit, AffectAgility;
   bool Drain;
   bool IgnoreDefense;
-  TRuxByteList States{0, TRuxByteList::TShrink::ToStates};  // 1: changed by the skill
+  TRuxByteList States{0, TRuxByteList::TShrink::ToStates};          // 1: changed by the skill
   TRuxByteList Attributes{0, TRuxByteList::TShrink::ToAttributes};  // 1: the skill has it
   bool ChangesResistance;
 

@@ -37,8 +37,13 @@ void TRuxStatusItem::DescribeField(int id, TCatalogVarData& field, bool /*forRea
   case 3: field.DeclareInteger("Color", &Color, DefaultColor()); break;
   case 4: field.DeclareInteger("Priority", &Priority, DefaultPriority()); break;
   case 5: field.DeclareField("Restriction", fkBlock, &Restriction, 1); break;
-  case 11: case 12: case 13: case 14: case 15:
-    field.DeclareInteger(kChanceNames[id - 11], &InflictChance[id - 11], kDefaultInflictChance[id - 11]);
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+  case 15:
+    field.DeclareInteger(kChanceNames[id - 11], &InflictChance[id - 11],
+                         kDefaultInflictChance[id - 11]);
     break;
   case 21: field.DeclareInteger("RecoveryTurns", &RecoveryTurns, 0); break;
   case 22: field.DeclareInteger("RecoveryChance", &RecoveryChance, 0); break;

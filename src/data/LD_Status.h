@@ -15,7 +15,7 @@ public:
   uint8_t Duration;  // 0 ends with the battle, 1 persists after it
   int32_t Color;
   int32_t Priority;
-  uint8_t Restriction;  // 0 none, 1 cannot act, 2 attacks enemies, 3 attacks allies
+  uint8_t Restriction;                // 0 none, 1 cannot act, 2 attacks enemies, 3 attacks allies
   int32_t InflictChance[kRankCount];  // percent, by the target's resistance rank
   int32_t RecoveryTurns;
   int32_t RecoveryChance;

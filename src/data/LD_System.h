@@ -85,18 +85,18 @@ public:
   int32_t StartPartyCount;
   std::vector<uint16_t> StartParty;
 
-  TRuxMusic TitleMusic, BattleMusic, VictoryMusic, InnMusic, BoatMusic, ShipMusic,
-      AirshipMusic, GameOverMusic;
-  TRuxSound CursorSound, DecisionSound, CancelSound, BuzzerSound, BattleStartSound,
-      EscapeSound, MonsterAttackSound, MonsterDamageSound, ActorDamageSound, EvasionSound,
-      MonsterDefeatSound, ItemSound;
+  TRuxMusic TitleMusic, BattleMusic, VictoryMusic, InnMusic, BoatMusic, ShipMusic, AirshipMusic,
+      GameOverMusic;
+  TRuxSound CursorSound, DecisionSound, CancelSound, BuzzerSound, BattleStartSound, EscapeSound,
+      MonsterAttackSound, MonsterDamageSound, ActorDamageSound, EvasionSound, MonsterDefeatSound,
+      ItemSound;
 
   // Screen transition types of the teleport and the battle.
   uint8_t TeleportEraseTransition, TeleportShowTransition, BattleStartEraseTransition,
       BattleStartShowTransition, BattleEndEraseTransition, BattleEndShowTransition;
 
-  int32_t WindowTiling;  // 0 stretches the window background, non-zero tiles it.
-  int32_t MessageFont;   // 0 message font 0, anything else message font 1.
+  int32_t WindowTiling;    // 0 stretches the window background, non-zero tiles it.
+  int32_t MessageFont;     // 0 message font 0, anything else message font 1.
   int32_t EditorSetting1;  // Editor settings, kept but not used in play.
   uint8_t EditorSetting2;
   std::string TestBattleBackground;

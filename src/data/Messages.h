@@ -49,7 +49,8 @@ inline constexpr const char* kOutOfMemory = "Out of memory";
 
 // Start-up message boxes, shown before the main window exists under this caption.
 inline constexpr const char* kStartupCaption = "Talmorkit";
-inline constexpr const char* kRuntimePackageNotFound = "RunTime Package not found. Install Zupe.exe";
+inline constexpr const char* kRuntimePackageNotFound =
+    "RunTime Package not found. Install Zupe.exe";
 inline constexpr const char* kAudioLibraryNotFound = "Sonarix.dll not found";
 
 // The player's own texts about save files, shown in the save screen's help window

@@ -105,7 +105,8 @@ TJson TRecordJson::BytesJson(const uint8_t* bytes, size_t size) {
 }
 
 bool TRecordJson::IsBytesJson(const TJson& json) {
-  return json.is_object() && json.size() == 1 && json.contains("bytes") && json["bytes"].is_string();
+  return json.is_object() && json.size() == 1 && json.contains("bytes") &&
+         json["bytes"].is_string();
 }
 
 int64_t TRecordJson::IntegerFromJson(const TJson& json, int64_t low, int64_t high,
@@ -116,8 +117,8 @@ int64_t TRecordJson::IntegerFromJson(const TJson& json, int64_t low, int64_t hig
                                  low <= int64_t(json.get<uint64_t>())
                            : json.get<int64_t>() >= low && json.get<int64_t>() <= high;
   if (!inRange)
-    throw ERecordJsonError(path, "expected an integer from " + std::to_string(low) + " to " +
-                                     std::to_string(high));
+    throw ERecordJsonError(
+        path, "expected an integer from " + std::to_string(low) + " to " + std::to_string(high));
   return json.is_number_unsigned() ? int64_t(json.get<uint64_t>()) : json.get<int64_t>();
 }
 
@@ -173,8 +174,7 @@ TJson ElementsToJson(const TRecordJson& mapping, TFieldElement element, const ui
       array.push_back(int32_t(uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 |
                               uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24));
     break;
-  case TFieldElement::Text:
-    break;
+  case TFieldElement::Text: break;
   }
   return array;
 }
@@ -189,8 +189,7 @@ std::vector<uint8_t> ReadPayload(TMemoryStream& stream, size_t length) {
 
 TJson TRecordJson::DumpField(TCatalogVarData& field, TMemoryStream& stream, size_t length) {
   switch (field.Kind) {
-  case fkInteger:
-    return ReadBer(stream);
+  case fkInteger: return ReadBer(stream);
   case fkByte: {
     if (length != 1) return nullptr;
     const uint8_t value = stream.ReadByte();
@@ -218,12 +217,9 @@ TJson TRecordJson::DumpField(TCatalogVarData& field, TMemoryStream& stream, size
     const std::vector<uint8_t> bytes = ReadPayload(stream, length);
     return TextToJson(std::string(bytes.begin(), bytes.end()));
   }
-  case fkCatalog:
-    return DumpCatalog(*static_cast<TCatalog*>(field.Data), stream);
-  case fkRecord:
-    return DumpRecord(*static_cast<TCatalogBaseItem*>(field.Data), stream);
-  case fkNone:
-    break;
+  case fkCatalog: return DumpCatalog(*static_cast<TCatalog*>(field.Data), stream);
+  case fkRecord: return DumpRecord(*static_cast<TCatalogBaseItem*>(field.Data), stream);
+  case fkNone: break;
   }
   return nullptr;
 }
@@ -265,8 +261,7 @@ void TRecordJson::DumpChunks(TCatalogBaseItem& record, TMemoryStream& stream, TJ
           }
         }
       } catch (const EStreamReadError&) {
-      } catch (const ERecordJsonError&) {
-      }
+      } catch (const ERecordJsonError&) {}
     }
     if (key.empty()) {
       key = kRawPrefix + std::to_string(id);
@@ -291,8 +286,7 @@ TJson TRecordJson::DumpRecord(TCatalogBaseItem& record, TMemoryStream& stream) {
       TJson readable = view->ToReadable(record, object, *this);
       if (view->FromReadable(record, readable, "", *this) == object) object = std::move(readable);
     } catch (const ERecordJsonError&) {
-    } catch (const EStreamReadError&) {
-    }
+    } catch (const EStreamReadError&) {}
   }
   return object;
 }
@@ -348,14 +342,12 @@ std::vector<uint8_t> ElementsFromJson(const TRecordJson& mapping, TFieldElement 
       break;
     }
     case TFieldElement::Int32: {
-      const auto v = uint32_t(TRecordJson::IntegerFromJson(value, std::numeric_limits<int32_t>::min(),
-                                                           std::numeric_limits<int32_t>::max(),
-                                                           at));
+      const auto v = uint32_t(TRecordJson::IntegerFromJson(
+          value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), at));
       for (int shift = 0; shift < 32; shift += 8) bytes.push_back(uint8_t(v >> shift));
       break;
     }
-    case TFieldElement::Text:
-      break;
+    case TFieldElement::Text: break;
     }
   }
   return bytes;
@@ -421,8 +413,8 @@ std::vector<uint8_t> TRecordJson::BuildField(TCatalogVarData& field, const TJson
         throw ERecordJsonError(path, "text longer than " + std::to_string(size) + " bytes");
       bytes.resize(size, 0);
     } else if (bytes.size() != size) {
-      throw ERecordJsonError(path, "expected " + std::to_string(size / ElementSize(field.Element)) +
-                                       " values");
+      throw ERecordJsonError(
+          path, "expected " + std::to_string(size / ElementSize(field.Element)) + " values");
     }
     StoreBytes(field, bytes);
     return bytes;
@@ -446,12 +438,10 @@ std::vector<uint8_t> TRecordJson::BuildField(TCatalogVarData& field, const TJson
     TMemoryStream nested;
     if (field.Kind == fkCatalog)
       BuildCatalog(*static_cast<TCatalog*>(field.Data), value, path, nested);
-    else
-      BuildRecord(*static_cast<TCatalogBaseItem*>(field.Data), value, path, nested);
+    else BuildRecord(*static_cast<TCatalogBaseItem*>(field.Data), value, path, nested);
     return nested.TakeBytes();
   }
-  case fkNone:
-    break;
+  case fkNone: break;
   }
   throw ERecordJsonError(path, "no such field");
 }
@@ -501,7 +491,8 @@ void TRecordJson::BuildChunks(TCatalogBaseItem& record, const TJson& json, const
     const std::string where = Join(path, *entry.Key);
     std::vector<uint8_t> payload;
     if (entry.Raw) {
-      if (!IsBytesJson(*entry.Value)) throw ERecordJsonError(where, "expected {\"bytes\": \"HEX\"}");
+      if (!IsBytesJson(*entry.Value))
+        throw ERecordJsonError(where, "expected {\"bytes\": \"HEX\"}");
       payload = FromHex((*entry.Value)["bytes"].get<std::string>(), Join(where, "bytes"));
     } else {
       TCatalogVarData field;
@@ -552,7 +543,8 @@ void TRecordJson::BuildCatalog(TCatalog& catalog, const TJson& json, const std::
                                TMemoryStream& out) {
   if (!json.is_array()) throw ERecordJsonError(path, "expected an array");
   catalog.Clear();
-  if (json.size() > size_t(std::numeric_limits<int32_t>::max())) throw ERecordJsonError(path, "too many items");
+  if (json.size() > size_t(std::numeric_limits<int32_t>::max()))
+    throw ERecordJsonError(path, "too many items");
   WriteBer(out, int32_t(json.size()), false);
   for (size_t i = 0; i < json.size(); ++i) {
     const std::string where = Index(path, i);
@@ -560,8 +552,9 @@ void TRecordJson::BuildCatalog(TCatalog& catalog, const TJson& json, const std::
     if (!item.is_object()) throw ERecordJsonError(where, "expected an object");
     auto id = item.find("ID");
     if (id == item.end()) throw ERecordJsonError(where, "missing \"ID\"");
-    const auto itemId = int32_t(IntegerFromJson(*id, std::numeric_limits<int32_t>::min(),
-                                                std::numeric_limits<int32_t>::max(), Join(where, "ID")));
+    const auto itemId =
+        int32_t(IntegerFromJson(*id, std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max(), Join(where, "ID")));
     WriteBer(out, itemId, false);
     TCatalogItem& record = *catalog.GetOrCreate(itemId);
     bool rewritten;

@@ -40,9 +40,11 @@ void CheckKeys(const TJson& object, const std::set<std::string>& allowed, const 
 // A record holding a list as a size chunk and a byte block chunk.
 class TBlockListView : public TRecordJsonView {
 public:
-  TBlockListView(const char* sizeKey, const char* blockKey) : m_sizeKey(sizeKey), m_blockKey(blockKey) {}
+  TBlockListView(const char* sizeKey, const char* blockKey)
+      : m_sizeKey(sizeKey), m_blockKey(blockKey) {}
 
-  TJson ToReadable(TCatalogBaseItem&, const TJson& generic, const TRecordJson& mapping) const override {
+  TJson ToReadable(TCatalogBaseItem&, const TJson& generic,
+                   const TRecordJson& mapping) const override {
     auto block = generic.find(m_blockKey);
     if (block == generic.end() || !block->is_array()) return generic;
     const std::vector<uint8_t> bytes = block->get<std::vector<uint8_t>>();
@@ -61,7 +63,8 @@ public:
                      const TRecordJson& mapping) const override {
     if (!readable.contains(kListKey)) return readable;
     if (readable.contains(m_blockKey))
-      throw ERecordJsonError(Join(path, m_blockKey), std::string("given together with ") + kListKey);
+      throw ERecordJsonError(Join(path, m_blockKey),
+                             std::string("given together with ") + kListKey);
     const std::string listPath = Join(path, kListKey);
     const TJson& list = readable[kListKey];
     if (!list.is_array()) throw ERecordJsonError(listPath, "expected an array");
@@ -159,9 +162,7 @@ private:
       command["Code"] = item.Code;
       switch (item.Code) {
       case TRuxMoveRoute::kSwitchOn:
-      case TRuxMoveRoute::kSwitchOff:
-        command["SwitchId"] = item.SwitchId;
-        break;
+      case TRuxMoveRoute::kSwitchOff: command["SwitchId"] = item.SwitchId; break;
       case TRuxMoveRoute::kChangeGraphic:
         command["CharSetName"] = mapping.TextToJson(item.CharSetName);
         command["CharSetIndex"] = item.CharSetIndex;
@@ -206,9 +207,7 @@ private:
         item.Tempo = Int32At(command, "Tempo", at);
         item.Balance = Int32At(command, "Balance", at);
         break;
-      default:
-        CheckKeys(command, {"Code"}, at);
-        break;
+      default: CheckKeys(command, {"Code"}, at); break;
       }
     }
     return TRuxMoveRoute::EncodeRoute(commands);
@@ -222,7 +221,8 @@ public:
     return dynamic_cast<const TRuxMap*>(&record) != nullptr;
   }
 
-  TJson ToReadable(TCatalogBaseItem& record, const TJson& generic, const TRecordJson&) const override {
+  TJson ToReadable(TCatalogBaseItem& record, const TJson& generic,
+                   const TRecordJson&) const override {
     const size_t width = size_t(std::max(static_cast<TRuxMap&>(record).Width, 1));
     TJson out = generic;
     for (const char* key : kLayers) {
@@ -244,12 +244,14 @@ public:
     TJson out = readable;
     for (const char* key : kLayers) {
       auto layer = out.find(key);
-      if (layer == out.end() || !layer->is_array() || layer->empty() || !(*layer)[0].is_array()) continue;
+      if (layer == out.end() || !layer->is_array() || layer->empty() || !(*layer)[0].is_array())
+        continue;
       TJson cells = TJson::array();
       for (size_t y = 0; y < layer->size(); ++y) {
         const TJson& row = (*layer)[y];
         if (!row.is_array())
-          throw ERecordJsonError(Join(path, key) + "[" + std::to_string(y) + "]", "expected a row of tile codes");
+          throw ERecordJsonError(Join(path, key) + "[" + std::to_string(y) + "]",
+                                 "expected a row of tile codes");
         for (const TJson& cell : row) cells.push_back(cell);
       }
       *layer = std::move(cells);

@@ -24,7 +24,8 @@ size_t TRuxByteList::SavedLength(const TRuxListBounds* bounds) const {
   if (m_shrink == TShrink::Keep) return length;
   while (length > 0 && m_entries[length - 1] == m_default) --length;
   if (bounds) {
-    const int limit = m_shrink == TShrink::ToStates ? bounds->StateCount() : bounds->AttributeCount();
+    const int limit =
+        m_shrink == TShrink::ToStates ? bounds->StateCount() : bounds->AttributeCount();
     length = std::min(length, size_t(std::max(limit, 0)));
   }
   return length;

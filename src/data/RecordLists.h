@@ -25,9 +25,9 @@ class TRuxByteList {
 public:
   // What bounds the stored length besides the trailing defaults.
   enum class TShrink : uint8_t {
-    Keep,        // stored whole, never shrunk
-    ToStates,    // at most the database's number of states
-    ToAttributes // at most the database's number of attributes
+    Keep,         // stored whole, never shrunk
+    ToStates,     // at most the database's number of states
+    ToAttributes  // at most the database's number of attributes
   };
 
   TRuxByteList(uint8_t defaultValue, TShrink shrink) : m_default(defaultValue), m_shrink(shrink) {}

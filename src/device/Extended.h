@@ -36,11 +36,11 @@ public:
   // From a number of the machine's types: integers up to 64 bits and doubles are exact;
   // a wide `long double` (a literal such as 0.01L) is rounded to 64 bits.
   template <typename T>
-    requires std::is_arithmetic_v<T>
-  TExtended(T value) : m_value(Round(static_cast<long double>(value))) {}
+  requires std::is_arithmetic_v<T> TExtended(T value)
+      : m_value(Round(static_cast<long double>(value))) {}
 
   template <typename T>
-    requires std::is_arithmetic_v<T>
+  requires std::is_arithmetic_v<T>
   explicit operator T() const { return static_cast<T>(m_value); }
 
   long double Wide() const { return m_value; }
@@ -56,15 +56,17 @@ public:
   TExtended& operator*=(TExtended other) { return *this = *this * other; }
   TExtended& operator/=(TExtended other) { return *this = *this / other; }
   friend bool operator==(TExtended a, TExtended b) { return a.m_value == b.m_value; }
-  friend std::partial_ordering operator<=>(TExtended a, TExtended b) { return a.m_value <=> b.m_value; }
+  friend std::partial_ordering operator<=>(TExtended a, TExtended b) {
+    return a.m_value <=> b.m_value;
+  }
 
   // The mixed forms take the other operand to TExtended first, as `long double` does.
-#define TALMOR_EXTENDED_MIXED(op)                                                                    \
-  template <typename T>                                                                            \
-    requires std::is_arithmetic_v<T>                                                               \
-  friend auto operator op(TExtended a, T b) { return a op TExtended(b); }                          \
-  template <typename T>                                                                            \
-    requires std::is_arithmetic_v<T>                                                               \
+#define TALMOR_EXTENDED_MIXED(op)                                         \
+  template <typename T>                                                   \
+  requires std::is_arithmetic_v<T>                                        \
+  friend auto operator op(TExtended a, T b) { return a op TExtended(b); } \
+  template <typename T>                                                   \
+  requires std::is_arithmetic_v<T>                                        \
   friend auto operator op(T a, TExtended b) { return TExtended(a) op b; }
   TALMOR_EXTENDED_MIXED(+)
   TALMOR_EXTENDED_MIXED(-)
@@ -97,7 +99,9 @@ private:
 inline constexpr int kExtendedDigits = 64;
 
 inline bool ExtIsNan(TExtended value) { return std::isnan(value.Wide()); }
-inline TExtended ExtNearbyInt(TExtended value) { return TExtended::FromWide(std::nearbyint(value.Wide())); }
+inline TExtended ExtNearbyInt(TExtended value) {
+  return TExtended::FromWide(std::nearbyint(value.Wide()));
+}
 inline TExtended ExtFloor(TExtended value) { return TExtended::FromWide(std::floor(value.Wide())); }
 inline TExtended ExtTrunc(TExtended value) { return TExtended::FromWide(std::trunc(value.Wide())); }
 inline TExtended ExtSin(TExtended value) { return TExtended::FromWide(std::sin(value.Wide())); }

@@ -104,7 +104,8 @@ void TMidiFile::ReadTrack(std::span<const uint8_t> track, std::vector<TMidiEvent
       if (!length || *length > track.size() - pos) break;
       if (type == 0x2F) break;  // End of track.
       if (type == 0x51 && *length >= 3) {
-        const uint32_t tempo = (uint32_t(track[pos]) << 16) | (uint32_t(track[pos + 1]) << 8) | track[pos + 2];
+        const uint32_t tempo =
+            (uint32_t(track[pos]) << 16) | (uint32_t(track[pos + 1]) << 8) | track[pos + 2];
         // A tempo of zero would stop time; such an event is ignored.
         if (tempo != 0) {
           TMidiEvent event;
@@ -132,7 +133,8 @@ void TMidiFile::ReadTrack(std::span<const uint8_t> track, std::vector<TMidiEvent
     }
     if (status == 0) break;  // A data byte with no status to run on.
     running = status;
-    const size_t dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;  // Program and channel pressure take one.
+    const size_t dataBytes =
+        (status & 0xE0) == 0xC0 ? 1 : 2;  // Program and channel pressure take one.
     if (dataBytes > track.size() - pos) break;
     TMidiEvent event;
     event.Tick = tick;

@@ -40,7 +40,7 @@ public:
   int64_t Length() const { return m_length; }
   bool IsSmpte() const { return m_smpteFps != 0; }
   int TicksPerQuarter() const { return m_division; }  // Ticks per frame for SMPTE.
-  int SmpteFps() const { return m_smpteFps; }  // 24, 25, 29 (29.97 drop-frame) or 30.
+  int SmpteFps() const { return m_smpteFps; }         // 24, 25, 29 (29.97 drop-frame) or 30.
 
   // True when the bytes start like a MIDI file ("MThd", or RIFF "RMID").
   static bool LooksLikeMidi(std::span<const uint8_t> bytes);

@@ -19,7 +19,8 @@ void QuietLog(int, const char*, void*) {}
 void SilenceFluidLog() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, QuietLog, nullptr);
+    for (int level : {FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+      fluid_set_log_function(level, QuietLog, nullptr);
   });
 }
 
@@ -47,8 +48,12 @@ bool LooksLikeSoundFont(const std::string& path) {
 
 }  // namespace
 
-void TMidiSynth::TSettingsDeleter::operator()(_fluid_hashtable_t* settings) const { delete_fluid_settings(settings); }
-void TMidiSynth::TSynthDeleter::operator()(_fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+void TMidiSynth::TSettingsDeleter::operator()(_fluid_hashtable_t* settings) const {
+  delete_fluid_settings(settings);
+}
+void TMidiSynth::TSynthDeleter::operator()(_fluid_synth_t* synth) const {
+  delete_fluid_synth(synth);
+}
 
 TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoading loading)
     : m_path(soundFontPath), m_sampleRate(sampleRate) {
@@ -78,7 +83,8 @@ void TMidiSynth::Load() {
       const std::lock_guard lock(creation);
       m_synth.reset(new_fluid_synth(m_settings.get()));
     }
-    if (m_synth && fluid_synth_sfload(m_synth.get(), m_path.c_str(), 1) == FLUID_FAILED) m_synth.reset();
+    if (m_synth && fluid_synth_sfload(m_synth.get(), m_path.c_str(), 1) == FLUID_FAILED)
+      m_synth.reset();
   }
   m_loaded = true;
 }

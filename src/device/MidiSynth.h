@@ -31,7 +31,8 @@ public:
   enum class TLoading { OnFirstUse, InBackground };
 
   // Raises EMidiSynthError when the file is missing or is no soundfont.
-  TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoading loading = TLoading::OnFirstUse);
+  TMidiSynth(const std::string& soundFontPath, int sampleRate,
+             TLoading loading = TLoading::OnFirstUse);
   ~TMidiSynth() override;
   TMidiSynth(const TMidiSynth&) = delete;
   TMidiSynth& operator=(const TMidiSynth&) = delete;
@@ -53,8 +54,12 @@ private:
   // Waits for, or does, the loading; false when there is no synthesizer to use.
   bool EnsureLoaded();
 
-  struct TSettingsDeleter { void operator()(_fluid_hashtable_t* settings) const; };
-  struct TSynthDeleter { void operator()(_fluid_synth_t* synth) const; };
+  struct TSettingsDeleter {
+    void operator()(_fluid_hashtable_t* settings) const;
+  };
+  struct TSynthDeleter {
+    void operator()(_fluid_synth_t* synth) const;
+  };
   std::string m_path;
   int m_sampleRate;
   std::atomic<bool> m_loaded{false};

@@ -18,12 +18,9 @@ uint16_t Bit(int button) { return static_cast<uint16_t>(1u << button); }
 void TMultiInput::DefaultKeys(int (&keys)[InputButton::kCount][kKeysPerButton]) {
   using namespace VirtualKey;
   const int defaults[InputButton::kCount][kKeysPerButton] = {
-      {Down, Numpad2, 'J'},
-      {Left, Numpad4, 'H'},
-      {Right, Numpad6, 'L'},
-      {Up, Numpad8, 'K'},
-      {Space, Enter, 0, 'Z'},
-      {Escape, Numpad0, Insert, 'X', 'C', 'V', 'B', 'N'},
+      {Down, Numpad2, 'J'},   {Left, Numpad4, 'H'},
+      {Right, Numpad6, 'L'},  {Up, Numpad8, 'K'},
+      {Space, Enter, 0, 'Z'}, {Escape, Numpad0, Insert, 'X', 'C', 'V', 'B', 'N'},
   };
   for (int button = 0; button < InputButton::kCount; ++button)
     for (int slot = 0; slot < kKeysPerButton; ++slot) keys[button][slot] = defaults[button][slot];
@@ -150,10 +147,8 @@ void TMultiInput::UpdateDirection() {
   if (m_press & Bit(InputButton::Left)) --dx;
   if (m_press & Bit(InputButton::Right)) ++dx;
   if (dx != 0 && dy != 0) {
-    if (m_verticalWins)
-      dx = 0;
-    else
-      dy = 0;
+    if (m_verticalWins) dx = 0;
+    else dy = 0;
   } else if (dx != 0) {
     m_verticalWins = true;
   } else if (dy != 0) {

@@ -12,8 +12,8 @@
 
 // Logical buttons: bit numbers of every button set.
 namespace InputButton {
-inline constexpr int Down = 0, Left = 1, Right = 2, Up = 3, Decision = 4, Cancel = 5,
-                     MouseLeft = 6, MouseRight = 7, Shift = 8, Ctrl = 9;
+inline constexpr int Down = 0, Left = 1, Right = 2, Up = 3, Decision = 4, Cancel = 5, MouseLeft = 6,
+                     MouseRight = 7, Shift = 8, Ctrl = 9;
 inline constexpr int kCount = 10;
 }  // namespace InputButton
 

@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "device/MidiSynth.h"
-#include "device/OrlithFileRead.h"
 #include "device/OrlithAudioOutput.h"
+#include "device/OrlithFileRead.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
   }
 }
 
-std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes, std::string& reason) {
+std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes,
+                                            std::string& reason) {
   if (bytes.size() > kMaxMidiBytes) {
     reason = kTooLarge;
     return nullptr;
@@ -51,7 +52,8 @@ std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes, s
   }
 }
 
-std::shared_ptr<const TOrlithWave> DecodeWave(const std::vector<uint8_t>& bytes, std::string& reason) {
+std::shared_ptr<const TOrlithWave> DecodeWave(const std::vector<uint8_t>& bytes,
+                                              std::string& reason) {
   try {
     return std::make_shared<const TOrlithWave>(ReadOrlithWave(bytes));
   } catch (const EOrlithWaveError& error) {
@@ -63,7 +65,8 @@ std::shared_ptr<const TOrlithWave> DecodeWave(const std::vector<uint8_t>& bytes,
 bool HasSf2Extension(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return ext == ".sf2";
 }
 
@@ -71,14 +74,18 @@ bool HasSf2Extension(const std::string& name) {
 
 TOrlithAudio::TOrlithAudio(TMode mode)
     : m_mode(mode),
-      m_warningSink([](const std::string& text) { std::fprintf(stderr, "talmor: warning: %s\n", text.c_str()); }),
+      m_warningSink([](const std::string& text) {
+        std::fprintf(stderr, "talmor: warning: %s\n", text.c_str());
+      }),
       m_mixBuffer(2 * kMixBufferFrames) {}
 
 TOrlithAudio::~TOrlithAudio() { Release(); }
 
 void TOrlithAudio::SetSoundFontPath(std::string path) { m_soundFontPath = std::move(path); }
 
-void TOrlithAudio::SetRuntimePackageFolder(std::string folder) { m_runtimePackageFolder = std::move(folder); }
+void TOrlithAudio::SetRuntimePackageFolder(std::string folder) {
+  m_runtimePackageFolder = std::move(folder);
+}
 
 void TOrlithAudio::SetWaveOutput(const std::string& path) {
   if (m_mode != TMode::Headless) return;
@@ -100,7 +107,8 @@ void TOrlithAudio::Create() {
   m_created = true;
   if (m_mode != TMode::Device) return;
   try {
-    m_output = std::make_unique<TOrlithAudioOutput>(kSampleRate, [this](int16_t* out, int frames) { Pull(out, frames); });
+    m_output = std::make_unique<TOrlithAudioOutput>(
+        kSampleRate, [this](int16_t* out, int frames) { Pull(out, frames); });
   } catch (const EOrlithAudioOutputError& error) {
     Warn(std::string("no audio device (") + error.what() + "): the game plays silently");
     std::lock_guard lock(m_lock);
@@ -113,12 +121,14 @@ void TOrlithAudio::Create() {
 std::vector<TOrlithAudio::TSoundFontCandidate> TOrlithAudio::SoundFontCandidates() const {
   std::vector<TSoundFontCandidate> candidates;
   if (!m_soundFontPath.empty()) candidates.push_back({m_soundFontPath, true});
-  if (const char* fromEnvironment = std::getenv(kSoundFontVariable); fromEnvironment && *fromEnvironment)
+  if (const char* fromEnvironment = std::getenv(kSoundFontVariable);
+      fromEnvironment && *fromEnvironment)
     candidates.push_back({fromEnvironment, true});
   if (!m_runtimePackageFolder.empty()) {
     std::vector<std::string> found;
     std::error_code error;
-    for (fs::directory_iterator it(m_runtimePackageFolder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(m_runtimePackageFolder, error), end; !error && it != end;
+         it.increment(error)) {
       if (it->is_regular_file(error) && HasSf2Extension(it->path().filename().string()))
         found.push_back(it->path().string());
     }
@@ -144,9 +154,10 @@ void TOrlithAudio::InitMidi() {
     try {
       // On the card the soundfont loads on a worker thread while the game starts; headless
       // it loads only when samples are first synthesized.
-      m_synth = std::make_unique<TMidiSynth>(candidate, kSampleRate,
-                                             m_mode == TMode::Device ? TMidiSynth::TLoading::InBackground
-                                                                     : TMidiSynth::TLoading::OnFirstUse);
+      m_synth =
+          std::make_unique<TMidiSynth>(candidate, kSampleRate,
+                                       m_mode == TMode::Device ? TMidiSynth::TLoading::InBackground
+                                                               : TMidiSynth::TLoading::OnFirstUse);
     } catch (const EMidiSynthError&) {
       if (asked) Warn("cannot load soundfont \"" + candidate + "\"");
       continue;
@@ -158,7 +169,8 @@ void TOrlithAudio::InitMidi() {
   }
   if (!m_warnedNoSoundFont) {
     m_warnedNoSoundFont = true;
-    Warn(std::string("no General MIDI soundfont: MIDI music is silent (set ") + kSoundFontVariable + ")");
+    Warn(std::string("no General MIDI soundfont: MIDI music is silent (set ") + kSoundFontVariable +
+         ")");
   }
 }
 
@@ -203,7 +215,8 @@ void TOrlithAudio::Release() {
 
 void TOrlithAudio::CatchUp() {
   if (!m_onWallClock) return;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_clockStart);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - m_clockStart);
   const int64_t target = int64_t(elapsed.count()) * kSampleRate / 1000000;
   while (m_clockFrames < target) {
     const int frames = int(std::min<int64_t>(target - m_clockFrames, kSampleRate));
@@ -329,10 +342,12 @@ std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& pa
   TFileStamp stamp{fs::file_size(path, error), {}};
   if (!error) stamp.Time = fs::last_write_time(path, error);
   const bool stamped = !error;
-  if (auto it = m_unreadable.find(path); stamped && it != m_unreadable.end() && it->second == stamp) return nullptr;
+  if (auto it = m_unreadable.find(path); stamped && it != m_unreadable.end() && it->second == stamp)
+    return nullptr;
   std::string reason;
   std::shared_ptr<const TOrlithWave> wave;
-  if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason)) wave = DecodeWave(*bytes, reason);
+  if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason))
+    wave = DecodeWave(*bytes, reason);
   if (!wave) {
     // Not kept: the file may still appear or be mended; the warning is given once.
     WarnFile(path, reason);

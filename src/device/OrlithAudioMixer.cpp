@@ -125,7 +125,8 @@ int64_t TOrlithAudioMixer::MidiTick() const {
   return m_musicKind == TMusicKind::Midi ? m_sequencer->Tick() : 0;
 }
 
-void TOrlithAudioMixer::PlaySound(std::shared_ptr<const TOrlithWave> wave, int volume, int tempo, int balance) {
+void TOrlithAudioMixer::PlaySound(std::shared_ptr<const TOrlithWave> wave, int volume, int tempo,
+                                  int balance) {
   if (!wave || wave->Frames() == 0) return;
   if (m_sounds.size() >= kMaxSounds) m_sounds.erase(m_sounds.begin());
   TVoice voice;
@@ -151,7 +152,8 @@ void TOrlithAudioMixer::QueueMovieSound(std::span<const int16_t> stereo) {
     m_movieQueue.erase(m_movieQueue.begin(), m_movieQueue.begin() + std::ptrdiff_t(m_movieRead));
     m_movieRead = 0;
   }
-  m_movieQueue.insert(m_movieQueue.end(), stereo.begin(), stereo.begin() + std::ptrdiff_t(stereo.size() & ~size_t(1)));
+  m_movieQueue.insert(m_movieQueue.end(), stereo.begin(),
+                      stereo.begin() + std::ptrdiff_t(stereo.size() & ~size_t(1)));
 }
 
 void TOrlithAudioMixer::StopMovieSound() {

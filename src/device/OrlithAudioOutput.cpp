@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr int kBufferFrames = 1024;  // About 23 ms: short enough for sound effects to feel immediate.
+constexpr int kBufferFrames =
+    1024;  // About 23 ms: short enough for sound effects to feel immediate.
 
 }  // namespace
 

@@ -133,7 +133,8 @@ std::vector<uint8_t> EncodeOrlithSound(const TOrlithWave& wave, TSoundEncoding e
     if (!sound) throw EOrlithWaveError(sf_strerror(nullptr));
     // As floats of -1..1, which every encoding takes at its own scale.
     std::vector<float> samples(wave.Samples.size());
-    std::transform(wave.Samples.begin(), wave.Samples.end(), samples.begin(), [](int16_t s) { return float(s) / 32768.0f; });
+    std::transform(wave.Samples.begin(), wave.Samples.end(), samples.begin(),
+                   [](int16_t s) { return float(s) / 32768.0f; });
     if (sf_writef_float(sound.get(), samples.data(), wave.Frames()) != wave.Frames())
       throw EOrlithWaveError(sf_strerror(sound.get()));
   }  // Closing completes the headers.
@@ -151,9 +152,9 @@ void PutLe32(uint8_t* p, uint32_t v) {
 TOrlithWaveWriter::TOrlithWaveWriter(const std::string& path, int sampleRate) {
   m_file = std::fopen(path.c_str(), "wb");
   if (!m_file) throw std::runtime_error(kOpenFailed);
-  uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                        16, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                        4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+  uint8_t header[44] = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A', 'V', 'E', 'f', 'm', 't',
+                        ' ', 16,  0,   0,   0,  1, 0,   2,   0,   0,   0,   0,   0,   0,   0,
+                        0,   0,   4,   0,   16, 0, 'd', 'a', 't', 'a', 0,   0,   0,   0};
   PutLe32(header + 4, 36);
   PutLe32(header + 24, uint32_t(sampleRate));
   PutLe32(header + 28, uint32_t(sampleRate) * 4);

@@ -42,8 +42,21 @@ inline constexpr int64_t kMaxWaveFrames = int64_t(1) << 27;
 TOrlithWave ReadOrlithWave(std::span<const uint8_t> bytes);
 
 // Encodings a sound can be written in, for the tools that make test and demo files.
-enum class TSoundEncoding { WavePcm8, WavePcm16, WavePcm24, WavePcm32, WaveFloat, WaveImaAdpcm, WaveMsAdpcm,
-                            WaveMuLaw, WaveALaw, OggVorbis, OggOpus, Flac, Mp3 };
+enum class TSoundEncoding {
+  WavePcm8,
+  WavePcm16,
+  WavePcm24,
+  WavePcm32,
+  WaveFloat,
+  WaveImaAdpcm,
+  WaveMsAdpcm,
+  WaveMuLaw,
+  WaveALaw,
+  OggVorbis,
+  OggOpus,
+  Flac,
+  Mp3
+};
 // The file bytes of `wave` in that encoding; throws EOrlithWaveError when the library
 // cannot write it.
 std::vector<uint8_t> EncodeOrlithSound(const TOrlithWave& wave, TSoundEncoding encoding);

@@ -53,12 +53,9 @@ TOrlithBitmap DecodePicture(const uint8_t* data, size_t size) {
   TOrlithByteReader probe(data, size);
   const uint8_t* head = probe.Take(4);
   TOrlithBitmap bitmap;
-  if (head[0] == 137 && std::memcmp(head + 1, "PNG", 3) == 0)
-    ReadPng(bitmap, data, size);
-  else if (std::memcmp(head, "XYZ1", 4) == 0)
-    ReadXyz(bitmap, data, size);
-  else
-    ReadBmp(bitmap, data, size);
+  if (head[0] == 137 && std::memcmp(head + 1, "PNG", 3) == 0) ReadPng(bitmap, data, size);
+  else if (std::memcmp(head, "XYZ1", 4) == 0) ReadXyz(bitmap, data, size);
+  else ReadBmp(bitmap, data, size);
   if (bitmap.Empty()) throw EOrlithInvalidGraphic(OrlithMsg::kBitmapEmpty);
   return bitmap;
 }

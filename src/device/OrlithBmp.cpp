@@ -18,7 +18,8 @@ void DecodeRle8(TOrlithBitmap& bitmap, TOrlithByteReader& reader, bool topDown) 
   const int64_t width = bitmap.Width(), height = bitmap.Height();
   int64_t x = 0, line = 0;  // Deltas may push far past the picture.
   auto put = [&](uint8_t index) {
-    if (x < width && line < height) bitmap.ScanLine(static_cast<int>(topDown ? line : height - 1 - line))[x] = index;
+    if (x < width && line < height)
+      bitmap.ScanLine(static_cast<int>(topDown ? line : height - 1 - line))[x] = index;
     ++x;
   };
   while (line < height) {

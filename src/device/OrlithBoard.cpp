@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "device/OrlithSheet.h"
 #include "device/Extended.h"
+#include "device/OrlithSheet.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ int64_t TruncL(TExtended value) {
 int64_t RoundL(TExtended value) { return TruncL(ExtNearbyInt(value)); }
 
 int ToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                              std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // Weights o and 257 - o (1 <= o <= 255) per 5/6/5-bit channel.
@@ -56,8 +56,8 @@ inline void SkippedLanes(TIndexLanes indices, TLanes& low, TLanes& high) {
   const TIndexTests zero = indices == 0;
   low = reinterpret_cast<TLanes>(
       __builtin_shufflevector(zero, zero, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7));
-  high = reinterpret_cast<TLanes>(
-      __builtin_shufflevector(zero, zero, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15));
+  high = reinterpret_cast<TLanes>(__builtin_shufflevector(zero, zero, 8, 8, 9, 9, 10, 10, 11, 11,
+                                                          12, 12, 13, 13, 14, 14, 15, 15));
 }
 
 inline TLanes BlendLanes(TLanes source, TLanes target, uint16_t o) {
@@ -80,7 +80,8 @@ inline void PutLanes(uint16_t* target, const uint16_t* colors, TLanes skipped, u
 // One run of pixels onto the board: colors[i] (the indices' colours) and indices[i]
 // land on target[i]. Index 0 is skipped when transparent; opacity o below 256 blends.
 template <bool kTransparent, bool kBlend>
-inline void SpanOf(uint16_t* target, const uint16_t* colors, const uint8_t* indices, int count, int o) {
+inline void SpanOf(uint16_t* target, const uint16_t* colors, const uint8_t* indices, int count,
+                   int o) {
   const uint16_t o16 = static_cast<uint16_t>(o);
   int i = 0;
   for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
@@ -149,7 +150,8 @@ void DrawBlock(const TBlock& b, int o) {
 class TPlotter {
 public:
   explicit TPlotter(const TOrlithSheet& sheet)
-      : m_colors(sheet.Colors().data()), m_transparent(sheet.Transparent),
+      : m_colors(sheet.Colors().data()),
+        m_transparent(sheet.Transparent),
         m_opacity(std::max(sheet.Opacity, 0) + 1) {}
 
   // A block whose colours are the converted copy's (converted true) or the table's.
@@ -189,7 +191,8 @@ private:
 // at a time; a sample for any other pixel starts a new run.
 class TRunWriter {
 public:
-  TRunWriter(const TPlotter& plotter, bool withColors) : m_plotter(plotter), m_withColors(withColors) {}
+  TRunWriter(const TPlotter& plotter, bool withColors)
+      : m_plotter(plotter), m_withColors(withColors) {}
   TRunWriter(const TRunWriter&) = delete;
   TRunWriter& operator=(const TRunWriter&) = delete;
   ~TRunWriter() { Flush(); }
@@ -231,7 +234,8 @@ struct TSteps {
   int64_t First[2]{}, Last[2]{};
 };
 
-bool StepsInside(uint32_t start, uint32_t step, int64_t n, int64_t low, int64_t high, TSteps& steps) {
+bool StepsInside(uint32_t start, uint32_t step, int64_t n, int64_t low, int64_t high,
+                 TSteps& steps) {
   constexpr int64_t kTurn = int64_t{1} << 32;
   const int64_t u0 = start, d = static_cast<int32_t>(step);
   const int64_t end = u0 + d * (n - 1);
@@ -327,8 +331,8 @@ void TOrlithBoard::FillColor(const TOrlithRect& rect, int red, int green, int bl
 
 void TOrlithBoard::CopyBoard(int x, int y, const TOrlithRect& source, const TOrlithBoard& board) {
   int sx, sy, w, h;
-  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, board.m_width, board.m_height,
-                              m_width, m_height))
+  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, board.m_width, board.m_height, m_width,
+                              m_height))
     return;
   if (&board == this) {
     // Overlapping rows within one board: walk rows away from the overlap.
@@ -354,8 +358,8 @@ void TOrlithBoard::SyncBrightness(TOrlithSheet& sheet) const {
 
 void TOrlithBoard::Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& sheet) {
   int sx, sy, w, h;
-  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.Width(), sheet.Height(),
-                              m_width, m_height))
+  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.Width(), sheet.Height(), m_width,
+                              m_height))
     return;
   SyncBrightness(sheet);
   const TPlotter plotter(sheet);
@@ -481,8 +485,8 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
           const int64_t first = std::max(us.First[i], vs.First[j]);
           const int64_t last = std::min(us.Last[i], vs.Last[j]);
           if (first < last)
-            run(target + first, u + du * static_cast<uint32_t>(first), v + dv * static_cast<uint32_t>(first),
-                last - first);
+            run(target + first, u + du * static_cast<uint32_t>(first),
+                v + dv * static_cast<uint32_t>(first), last - first);
         }
       continue;
     }
@@ -500,7 +504,8 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   const TExtended z = zoom;
   const int64_t left = centreX - TruncL(halfWidth * z), right = centreX + TruncL(halfWidth * z);
   const int64_t top = centreY - TruncL(halfHeight * z), bottom = centreY + TruncL(halfHeight * z);
-  const int64_t destWidth = TruncL(z * source.Width64()), destHeight = TruncL(z * source.Height64());
+  const int64_t destWidth = TruncL(z * source.Width64()),
+                destHeight = TruncL(z * source.Height64());
   const int64_t sourceWidth = source.Width64(), sourceHeight = source.Height64();
   if (right <= left || bottom <= top || destWidth <= 0 || destHeight <= 0 || sourceWidth <= 0 ||
       sourceHeight <= 0)
@@ -509,8 +514,9 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   // Vertical clipping: the rows of the destination whose sample row lies on
   // the sheet and which lie on the board (they form one run).
   auto sourceRow = [&](int64_t j) {
-    return source.Top + std::min<int64_t>(sourceHeight - 1,
-                                          static_cast<int64_t>(TWide{sourceHeight} * j / (bottom - top)));
+    return source.Top +
+           std::min<int64_t>(sourceHeight - 1,
+                             static_cast<int64_t>(TWide{sourceHeight} * j / (bottom - top)));
   };
   int64_t first = -1, last = -1;
   for (int64_t j = std::max<int64_t>(0, -top); j < destHeight && top + j < m_height; ++j) {
@@ -524,11 +530,13 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
   SyncBrightness(sheet);
   const int64_t clippedHeight = last - first + 1;
   const bool clipped = first > 0 || last < destHeight - 1;
-  const int64_t clippedSourceHeight = clipped ? sourceRow(last) - sourceRow(first) + 1 : sourceHeight;
+  const int64_t clippedSourceHeight =
+      clipped ? sourceRow(last) - sourceRow(first) + 1 : sourceHeight;
 
   const TPlotter plotter(sheet);
   const TOrlithSheet& pixels = sheet;
-  const uint16_t* converted = sheet.ConvertedPixels(clippedHeight * std::min<int64_t>(destWidth, m_width));
+  const uint16_t* converted =
+      sheet.ConvertedPixels(clippedHeight * std::min<int64_t>(destWidth, m_width));
   TRunWriter writer(plotter, converted != nullptr);
   const int64_t span = right - left;
   for (int64_t j = 0; j < clippedHeight; ++j) {
@@ -536,8 +544,8 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
     if (period > 0) {
       const int64_t step =
           static_cast<int64_t>(TWide{clippedSourceHeight} * j * 256 / clippedHeight / period);
-      offset = TruncL(z * (static_cast<TExtended>(amplitude) *
-                           Sin256(static_cast<int>((phase + step) % 256))));
+      offset = TruncL(
+          z * (static_cast<TExtended>(amplitude) * Sin256(static_cast<int>((phase + step) % 256))));
     }
     const int64_t x0 = left + offset;
     const int64_t from = std::max<int64_t>(0, -x0);
@@ -546,10 +554,12 @@ void TOrlithBoard::DrawWaved(int centreX, int centreY, double zoom, int phase, i
     uint16_t* target = ScanLine(static_cast<int>(top + first + j));
     const int sourceY = static_cast<int>(sourceRow(first + j));
     const uint8_t* row = pixels.ScanLine(sourceY);
-    const uint16_t* colors = converted ? converted + static_cast<size_t>(sourceY) * pixels.Width() : nullptr;
+    const uint16_t* colors =
+        converted ? converted + static_cast<size_t>(sourceY) * pixels.Width() : nullptr;
     // The sample column sourceWidth x i div span, stepped without a division per pixel.
     const TWide start = TWide{sourceWidth} * from;
-    int64_t quotient = static_cast<int64_t>(start / span), remainder = static_cast<int64_t>(start % span);
+    int64_t quotient = static_cast<int64_t>(start / span),
+            remainder = static_cast<int64_t>(start % span);
     const int64_t wholeStep = sourceWidth / span, partStep = sourceWidth % span;
     for (int64_t i = from; i < to; ++i) {
       const int64_t column = source.Left + std::min<int64_t>(sourceWidth - 1, quotient);
@@ -571,7 +581,8 @@ void TOrlithBoard::PaintTo(uint32_t* destination, int destWidth, int destHeight,
   const int left = std::max(rect.Left, 0), right = std::min(rect.Right, destWidth);
   const int top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, destHeight);
   for (int y = top; y < bottom; ++y) {
-    const uint16_t* from = ScanLine(static_cast<int>((int64_t{y} - rect.Top) * m_height / rect.Height64()));
+    const uint16_t* from =
+        ScanLine(static_cast<int>((int64_t{y} - rect.Top) * m_height / rect.Height64()));
     uint32_t* to = destination + static_cast<size_t>(y) * destPitch;
     for (int x = left; x < right; ++x) {
       const uint16_t p = from[(int64_t{x} - rect.Left) * m_width / rect.Width64()];

@@ -34,8 +34,7 @@ class TOrlithCodePage::TConverter {
 public:
   explicit TConverter(const std::string& name)
       : m_handle(OpenConverter("UTF-32LE", CodePageConverterName(name))) {
-    if (m_handle == kNoConverter)
-      throw EOrlithCodePage("Unknown text encoding: " + name);
+    if (m_handle == kNoConverter) throw EOrlithCodePage("Unknown text encoding: " + name);
   }
   ~TConverter() { iconv_close(m_handle); }
   TConverter(const TConverter&) = delete;
@@ -69,7 +68,8 @@ namespace {
 // Trail bytes tried with every lead byte when a code page is built: a character longer
 // than two bytes leaves one of them incomplete (UTF-8 continuations, the four-byte forms
 // of GB 18030 and EUC-TW, the three-byte form of EUC-JP).
-constexpr unsigned char kProbeTrails[] = {0x30, 0x39, 0x40, 0x7E, 0x80, 0x9F, 0xA0, 0xA1, 0xBF, 0xFE};
+constexpr unsigned char kProbeTrails[] = {0x30, 0x39, 0x40, 0x7E, 0x80,
+                                          0x9F, 0xA0, 0xA1, 0xBF, 0xFE};
 
 }  // namespace
 

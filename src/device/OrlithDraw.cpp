@@ -14,8 +14,8 @@
 
 TOrlithDraw::TOrlithDraw(TOrlithHost& host)
     : m_host(host),
-      m_screenBoard(std::make_unique<TOrlithBoard>(TOrlithBoard::kScreenWidth,
-                                                   TOrlithBoard::kScreenHeight)),
+      m_screenBoard(
+          std::make_unique<TOrlithBoard>(TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight)),
       m_lastPresented(size_t(TOrlithBoard::kScreenWidth) * TOrlithBoard::kScreenHeight, 0),
       m_timeBase(host.Milliseconds()) {}
 
@@ -109,8 +109,10 @@ void TOrlithDraw::ComposeMovie() {
   if (rect.Width <= 0 || rect.Height <= 0) return;
   const int64_t movieWidth = m_movie->Width(), movieHeight = m_movie->Height();
   const std::vector<uint16_t>& picture = m_movie->Picture();
-  const int64_t x0 = std::clamp<int64_t>(rect.Left, 0, width), x1 = std::clamp<int64_t>(rect.Left + rect.Width, 0, width);
-  const int64_t y0 = std::clamp<int64_t>(rect.Top, 0, height), y1 = std::clamp<int64_t>(rect.Top + rect.Height, 0, height);
+  const int64_t x0 = std::clamp<int64_t>(rect.Left, 0, width),
+                x1 = std::clamp<int64_t>(rect.Left + rect.Width, 0, width);
+  const int64_t y0 = std::clamp<int64_t>(rect.Top, 0, height),
+                y1 = std::clamp<int64_t>(rect.Top + rect.Height, 0, height);
   // Nearest sample: the rectangle may be larger or smaller than the movie.
   for (int64_t y = y0; y < y1; ++y) {
     const int64_t sourceY = (y - rect.Top) * movieHeight / rect.Height;
@@ -125,7 +127,8 @@ void TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int widt
   try {
     movie = TOrlithMovie::OpenFile(file);
   } catch (const EOrlithMovieError& error) {
-    std::fprintf(stderr, "talmor: warning: cannot play movie \"%s\": %s; skipped\n", file.c_str(), error.what());
+    std::fprintf(stderr, "talmor: warning: cannot play movie \"%s\": %s; skipped\n", file.c_str(),
+                 error.what());
     std::fflush(stderr);
     ResetTiming();
     return;
@@ -204,10 +207,8 @@ void TOrlithDraw::WaitFrame() {
         ResetTiming();
         m_fastDue = static_cast<double>(Elapsed());
       }
-      if (m_speed > 1)
-        WaitFrameFast();
-      else
-        WaitFrameReal();
+      if (m_speed > 1) WaitFrameFast();
+      else WaitFrameReal();
     }
   } catch (...) {
     pending = std::current_exception();
@@ -269,12 +270,9 @@ void TOrlithDraw::OnKeyDown(int virtualKey, bool altHeld) {
   if (!m_inMain) return;
   if ((virtualKey == VirtualKey::F4 && !altHeld) || (virtualKey == VirtualKey::Enter && altHeld))
     ToggleScreenMode();
-  else if (virtualKey == VirtualKey::F5)
-    SetScreenZoom(!m_screenZoom);
-  else if (virtualKey == VirtualKey::F12)
-    RequestReset();
-  else if (OnHotKey)
-    OnHotKey(virtualKey);
+  else if (virtualKey == VirtualKey::F5) SetScreenZoom(!m_screenZoom);
+  else if (virtualKey == VirtualKey::F12) RequestReset();
+  else if (OnHotKey) OnHotKey(virtualKey);
 }
 
 void TOrlithDraw::OnCloseRequest() { Close(); }

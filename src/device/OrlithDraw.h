@@ -22,7 +22,6 @@ class EOrlithDrawAbort {};
 
 enum TScreenMode { smWindow = 0, smFullScreen = 1 };
 
-
 class TOrlithDraw final : private TOrlithHostListener {
 public:
   // The host must outlive the device.

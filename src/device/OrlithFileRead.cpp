@@ -18,7 +18,8 @@ std::string Reason(int error) {
 }
 
 std::string Size(uint64_t bytes) {
-  return bytes >= (uint64_t{1} << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+  return bytes >= (uint64_t{1} << 20) ? std::to_string(bytes >> 20) + " MB"
+                                      : std::to_string(bytes) + " bytes";
 }
 
 class TDescriptor {

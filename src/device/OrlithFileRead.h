@@ -10,10 +10,10 @@
 
 // The largest file of each kind the player reads. No game made with the kit comes near.
 namespace OrlithFileCap {
-inline constexpr uint64_t kDataFile = uint64_t{256} << 20;      // Database, map tree, maps, saves.
+inline constexpr uint64_t kDataFile = uint64_t{256} << 20;  // Database, map tree, maps, saves.
 inline constexpr uint64_t kPicture = uint64_t{64} << 20;
 inline constexpr uint64_t kSoundOrMovie = uint64_t{512} << 20;
-inline constexpr uint64_t kSettingsFile = uint64_t{1} << 20;    // The ini files.
+inline constexpr uint64_t kSettingsFile = uint64_t{1} << 20;  // The ini files.
 }  // namespace OrlithFileCap
 
 // A file that cannot be opened or read. The message is the reason alone ("not found",

@@ -26,7 +26,8 @@ std::vector<unsigned char> ReadGzip(const std::string& path) {
   if (!file) return bytes;
   unsigned char buffer[65536];
   int count;
-  while ((count = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
+  while ((count = gzread(file, buffer, sizeof buffer)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + count);
   if (count < 0) bytes.clear();
   gzclose(file);
   return bytes;
@@ -116,18 +117,17 @@ public:
   FT_ULong ToJis(char32_t codePoint) {
     if (!Usable()) return 0;
     iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
-    unsigned char input[4] = {static_cast<unsigned char>(codePoint),
-                              static_cast<unsigned char>(codePoint >> 8),
-                              static_cast<unsigned char>(codePoint >> 16),
-                              static_cast<unsigned char>(codePoint >> 24)};
+    unsigned char input[4] = {
+        static_cast<unsigned char>(codePoint), static_cast<unsigned char>(codePoint >> 8),
+        static_cast<unsigned char>(codePoint >> 16), static_cast<unsigned char>(codePoint >> 24)};
     char* in = reinterpret_cast<char*>(input);
     size_t inLeft = sizeof input;
     unsigned char output[8];
     char* out = reinterpret_cast<char*>(output);
     size_t outLeft = sizeof output;
     if (iconv(m_handle, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) return 0;
-    if (sizeof output - outLeft != 2 || output[0] < 0xA1 || output[0] > 0xFE ||
-        output[1] < 0xA1 || output[1] > 0xFE)
+    if (sizeof output - outLeft != 2 || output[0] < 0xA1 || output[0] > 0xFE || output[1] < 0xA1 ||
+        output[1] > 0xFE)
       return 0;
     return static_cast<FT_ULong>((output[0] - 0x80) << 8 | (output[1] - 0x80));
   }
@@ -168,8 +168,8 @@ public:
   TImpl& operator=(const TImpl&) = delete;
 
   bool HasFonts() {
-    return m_library && (m_latin->Usable() || m_kana->Usable() || m_wide[0]->Usable() ||
-                         m_wide[1]->Usable());
+    return m_library &&
+           (m_latin->Usable() || m_kana->Usable() || m_wide[0]->Usable() || m_wide[1]->Usable());
   }
 
   bool RenderHalf(char32_t codePoint, TOrlithGlyph& glyph) {

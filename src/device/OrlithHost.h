@@ -10,14 +10,16 @@
 namespace VirtualKey {
 inline constexpr int LeftButton = 1, RightButton = 2, Tab = 9, Enter = 13, Shift = 16, Control = 17,
                      Alt = 18, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40,
-                     PrintScreen = 44, Insert = 45, Numpad0 = 96, Numpad2 = 98, Numpad4 = 100, Numpad6 = 102,
-                     Numpad8 = 104, F1 = 112, F4 = 115, F5 = 116, F9 = 120, F10 = 121, F11 = 122, F12 = 123;
+                     PrintScreen = 44, Insert = 45, Numpad0 = 96, Numpad2 = 98, Numpad4 = 100,
+                     Numpad6 = 102, Numpad8 = 104, F1 = 112, F4 = 115, F5 = 116, F9 = 120,
+                     F10 = 121, F11 = 122, F12 = 123;
 inline constexpr int kCount = 256;
 }  // namespace VirtualKey
 
 // Buttons of a gamepad by their usual names; bit n of a button set is button n.
 namespace PadButton {
-inline constexpr int A = 0, B = 1, X = 2, Y = 3, LeftShoulder = 4, RightShoulder = 5, Back = 6, Start = 7;
+inline constexpr int A = 0, B = 1, X = 2, Y = 3, LeftShoulder = 4, RightShoulder = 5, Back = 6,
+                     Start = 7;
 inline constexpr int kCount = 8;
 }  // namespace PadButton
 
@@ -68,7 +70,8 @@ public:
   // Smooth (bilinear) or sharp (nearest-neighbour) scaling of the picture.
   virtual void SetSmoothScaling(bool /*smooth*/) {}
   // Which gamepad buttons (PadButton bit sets) are joystick buttons 1 (and 3), 2 and 4.
-  virtual void SetGamepadButtons(uint32_t /*decision*/, uint32_t /*cancel*/, uint32_t /*fastForward*/) {}
+  virtual void SetGamepadButtons(uint32_t /*decision*/, uint32_t /*cancel*/,
+                                 uint32_t /*fastForward*/) {}
   // Thread-safe: the gamepad's buttons held now, as a PadButton bit set.
   virtual uint32_t ReadPadButtons() const { return 0; }
   // Removes the window for good; Present does nothing afterwards.

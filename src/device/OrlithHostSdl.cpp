@@ -22,10 +22,15 @@ int ToVirtualKey(SDL_Keycode key) {
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
   if (key >= SDLK_F1 && key <= SDLK_F12) return VirtualKey::F1 + (key - SDLK_F1);
   switch (key) {
-  case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return VirtualKey::Enter;
-  case SDLK_LSHIFT: case SDLK_RSHIFT: return VirtualKey::Shift;
-  case SDLK_LCTRL: case SDLK_RCTRL: return VirtualKey::Control;
-  case SDLK_LALT: case SDLK_RALT: return VirtualKey::Alt;
+  case SDLK_RETURN:
+  case SDLK_KP_ENTER:
+  case SDLK_RETURN2: return VirtualKey::Enter;
+  case SDLK_LSHIFT:
+  case SDLK_RSHIFT: return VirtualKey::Shift;
+  case SDLK_LCTRL:
+  case SDLK_RCTRL: return VirtualKey::Control;
+  case SDLK_LALT:
+  case SDLK_RALT: return VirtualKey::Alt;
   case SDLK_ESCAPE: return VirtualKey::Escape;
   case SDLK_TAB: return VirtualKey::Tab;
   case SDLK_PRINTSCREEN: return VirtualKey::PrintScreen;
@@ -74,7 +79,8 @@ public:
                                   SDL_WINDOW_HIDDEN)) {
     if (!m_window) throw std::runtime_error(SDL_GetError());
     m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!m_renderer) m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!m_renderer)
+      m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!m_renderer) throw std::runtime_error(SDL_GetError());
     // Whole-factor scaling with square pixels; read when the texture is created.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -82,8 +88,10 @@ public:
     // slow general path (milliseconds a frame): there the picture is widened to 32 bits
     // here, and only scaled there.
     SDL_RendererInfo info{};
-    m_widen = SDL_GetRendererInfo(m_renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    m_texture.reset(SDL_CreateTexture(m_renderer.get(), m_widen ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565,
+    m_widen = SDL_GetRendererInfo(m_renderer.get(), &info) == 0 &&
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m_texture.reset(SDL_CreateTexture(m_renderer.get(),
+                                      m_widen ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_RGB565,
                                       SDL_TEXTUREACCESS_STREAMING, kBoardWidth, kBoardHeight));
     if (!m_texture) throw std::runtime_error(SDL_GetError());
     OpenFirstController();
@@ -131,7 +139,8 @@ public:
         uint32_t* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texture) + y * pitch);
         for (int x = 0; x < kBoardWidth; ++x) {
           const unsigned p = from[x];
-          to[x] = uint32_t{Widen5(p >> 11)} << 16 | uint32_t{Widen6((p >> 5) & 63)} << 8 | Widen5(p & 31);
+          to[x] = uint32_t{Widen5(p >> 11)} << 16 | uint32_t{Widen6((p >> 5) & 63)} << 8 |
+                  Widen5(p & 31);
         }
       }
       SDL_UnlockTexture(m_texture.get());
@@ -176,7 +185,8 @@ public:
   }
 
   void SetSmoothScaling(bool smooth) override {
-    if (m_texture) SDL_SetTextureScaleMode(m_texture.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (m_texture)
+      SDL_SetTextureScaleMode(m_texture.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
 
   int PresentScale() const override {
@@ -240,9 +250,14 @@ private:
     if (button(SDL_CONTROLLER_BUTTON_DPAD_UP)) y = 0;
     if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 65535;
     static constexpr SDL_GameControllerButton kPad[PadButton::kCount] = {
-        SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK, SDL_CONTROLLER_BUTTON_START};
+        SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK,
+        SDL_CONTROLLER_BUTTON_START};
     uint32_t held = 0;
     for (int which = 0; which < PadButton::kCount; ++which)
       if (button(kPad[which])) held |= 1u << which;
@@ -285,7 +300,8 @@ private:
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (m_controller &&
-          event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_controller.get()))) {
+          event.cdevice.which ==
+              SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_controller.get()))) {
         m_controller.reset();
         m_padPresent = false;
         OpenFirstController();
@@ -338,10 +354,11 @@ std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom) {
 
 bool PushSyntheticKey(int virtualKey, bool down) {
   static const SDL_Keycode kCandidates[] = {
-      SDLK_RETURN, SDLK_LSHIFT, SDLK_LCTRL, SDLK_LALT, SDLK_ESCAPE, SDLK_TAB, SDLK_PRINTSCREEN, SDLK_SPACE,
-      SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_INSERT, SDLK_KP_0, SDLK_KP_2, SDLK_KP_4, SDLK_KP_6,
-      SDLK_KP_8, SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F5, SDLK_F6, SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10,
-      SDLK_F11, SDLK_F12};
+      SDLK_RETURN,      SDLK_LSHIFT, SDLK_LCTRL, SDLK_LALT, SDLK_ESCAPE, SDLK_TAB,
+      SDLK_PRINTSCREEN, SDLK_SPACE,  SDLK_LEFT,  SDLK_UP,   SDLK_RIGHT,  SDLK_DOWN,
+      SDLK_INSERT,      SDLK_KP_0,   SDLK_KP_2,  SDLK_KP_4, SDLK_KP_6,   SDLK_KP_8,
+      SDLK_F1,          SDLK_F2,     SDLK_F3,    SDLK_F4,   SDLK_F5,     SDLK_F6,
+      SDLK_F7,          SDLK_F8,     SDLK_F9,    SDLK_F10,  SDLK_F11,    SDLK_F12};
   SDL_Keycode code = SDLK_UNKNOWN;
   if (virtualKey >= 'A' && virtualKey <= 'Z') code = SDLK_a + (virtualKey - 'A');
   if (virtualKey >= '0' && virtualKey <= '9') code = SDLK_0 + (virtualKey - '0');

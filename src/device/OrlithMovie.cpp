@@ -46,7 +46,7 @@ class TFileSource final : public TOrlithMovieSource {
 public:
   explicit TFileSource(const std::string& path) {
     m_fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info{};
+    struct stat info {};
     if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
       ::close(m_fd);
       m_fd = -1;
@@ -87,7 +87,8 @@ private:
 // hold the other's data while it waits.
 class TStreamReader {
 public:
-  TStreamReader(std::shared_ptr<TOrlithMovieSource> source, AVMediaType type) : m_source(std::move(source)) {
+  TStreamReader(std::shared_ptr<TOrlithMovieSource> source, AVMediaType type)
+      : m_source(std::move(source)) {
     QuietLibraries();
     m_format = avformat_alloc_context();
     uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
@@ -116,15 +117,16 @@ public:
     m_stream = av_find_best_stream(m_format, type, -1, -1, &codec, 0);
     if (m_stream < 0) {
       if (type == AVMEDIA_TYPE_VIDEO)
-        Fail(m_stream, m_stream == AVERROR_STREAM_NOT_FOUND ? EOrlithMovieError::kNoVideo : nullptr);
+        Fail(m_stream,
+             m_stream == AVERROR_STREAM_NOT_FOUND ? EOrlithMovieError::kNoVideo : nullptr);
       Free();
       return;  // No such stream: Present() says so.
     }
     for (unsigned i = 0; i < m_format->nb_streams; ++i)
       if (int(i) != m_stream) m_format->streams[i]->discard = AVDISCARD_ALL;
     const AVCodecParameters* parameters = m_format->streams[m_stream]->codecpar;
-    if (type == AVMEDIA_TYPE_VIDEO && (parameters->width > TOrlithMovie::kMaxSide ||
-                                       parameters->height > TOrlithMovie::kMaxSide))
+    if (type == AVMEDIA_TYPE_VIDEO &&
+        (parameters->width > TOrlithMovie::kMaxSide || parameters->height > TOrlithMovie::kMaxSide))
       Fail(0, EOrlithMovieError::kTooLarge);
     if (!codec) Fail(AVERROR_DECODER_NOT_FOUND);
     m_codec = avcodec_alloc_context3(codec);
@@ -240,8 +242,8 @@ struct TOrlithMovie::TState {
   bool ShownChanged = false;
   bool HaveNext = false;
   bool Decoded = false;
-  int64_t NextTime = 0;   // The next frame's time, from StartTime.
-  int64_t VideoEnd = 0;   // Where the latest decoded frame ends, from StartTime.
+  int64_t NextTime = 0;  // The next frame's time, from StartTime.
+  int64_t VideoEnd = 0;  // Where the latest decoded frame ends, from StartTime.
   bool VideoDone = false;
   SwsContext* Scaler = nullptr;
   std::vector<uint8_t> Rgb;  // The shown frame as blue, green, red, unused, on its way to Picture.
@@ -255,19 +257,18 @@ struct TOrlithMovie::TState {
   uint64_t SoundFrames = 0;  // Stereo frames handed on so far.
   bool SoundDone = false;
 
-  TState(const std::shared_ptr<TOrlithMovieSource>& source)
-      : Video(source, AVMEDIA_TYPE_VIDEO) {
+  TState(const std::shared_ptr<TOrlithMovieSource>& source) : Video(source, AVMEDIA_TYPE_VIDEO) {
     // A sound track that cannot be decoded leaves the movie silent.
     try {
       Sound = std::make_unique<TStreamReader>(source, AVMEDIA_TYPE_AUDIO);
       if (!Sound->Present()) Sound.reset();
-    } catch (const EOrlithMovieError&) {
-    }
+    } catch (const EOrlithMovieError&) {}
     if (!Shown) throw std::bad_alloc();
     Width = Video.Codec().width;
     Height = Video.Codec().height;
     if (Width <= 0 || Height <= 0) throw EOrlithMovieError(ErrorText(AVERROR_INVALIDDATA));
-    if (Width > kMaxSide || Height > kMaxSide) throw EOrlithMovieError(EOrlithMovieError::kTooLarge);
+    if (Width > kMaxSide || Height > kMaxSide)
+      throw EOrlithMovieError(EOrlithMovieError::kTooLarge);
     Picture.assign(size_t(Width) * size_t(Height), 0);
     TimeBase = Video.Stream().time_base;
     if (Video.Stream().start_time != AV_NOPTS_VALUE) {
@@ -331,17 +332,18 @@ struct TOrlithMovie::TState {
   // then to RGB565 by dropping the low bits, as the board's own colours are made.
   void ConvertShown() {
     const AVFrame& frame = *Shown;
-    if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide || frame.height > kMaxSide ||
-        frame.format < 0)
+    if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide ||
+        frame.height > kMaxSide || frame.format < 0)
       return;  // Keeps the last picture.
-    Scaler = sws_getCachedContext(Scaler, frame.width, frame.height, AVPixelFormat(frame.format), Width, Height,
-                                  AV_PIX_FMT_BGR0, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
-                                  nullptr);
+    Scaler = sws_getCachedContext(
+        Scaler, frame.width, frame.height, AVPixelFormat(frame.format), Width, Height,
+        AV_PIX_FMT_BGR0, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (!Scaler) return;
     Rgb.resize(Picture.size() * 4);
     uint8_t* planes[4] = {Rgb.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {Width * 4, 0, 0, 0};
-    if (sws_scale(Scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0) return;
+    if (sws_scale(Scaler, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+      return;
     for (size_t i = 0; i < Picture.size(); ++i) {
       const uint8_t* bgr = Rgb.data() + 4 * i;
       Picture[i] = uint16_t((bgr[2] >> 3) << 11 | (bgr[1] >> 2) << 5 | (bgr[0] >> 3));
@@ -362,15 +364,15 @@ struct TOrlithMovie::TState {
     AVChannelLayout in{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       av_channel_layout_default(&in, frame.ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&in, &frame.ch_layout) < 0)
-      return false;
+    else if (av_channel_layout_copy(&in, &frame.ch_layout) < 0) return false;
     // Mono stays mono here and goes to both sides at its full level afterwards, as the
     // mixer plays mono sounds (the resampler would lower it by 3 dB).
     Mono = in.nb_channels == 1;
     AVChannelLayout out{};
     av_channel_layout_default(&out, Mono ? 1 : 2);
-    const int result = swr_alloc_set_opts2(&Resampler, &out, AV_SAMPLE_FMT_S16, kSampleRate, &in,
-                                           AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
+    const int result =
+        swr_alloc_set_opts2(&Resampler, &out, AV_SAMPLE_FMT_S16, kSampleRate, &in,
+                            AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     if (result < 0 || swr_init(Resampler) < 0) {
       swr_free(&Resampler);
@@ -390,18 +392,21 @@ struct TOrlithMovie::TState {
     if (room <= 0) return;
     SoundBlock.resize(size_t(room) * 2);
     uint8_t* out[1] = {reinterpret_cast<uint8_t*>(SoundBlock.data())};
-    const int made = swr_convert(Resampler, out, room, frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
-                                 inFrames);
+    const int made =
+        swr_convert(Resampler, out, room,
+                    frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr, inFrames);
     if (made <= 0) return;
     if (Mono)
-      for (int i = made - 1; i >= 0; --i) SoundBlock[2 * size_t(i) + 1] = SoundBlock[2 * size_t(i)] = SoundBlock[size_t(i)];
+      for (int i = made - 1; i >= 0; --i)
+        SoundBlock[2 * size_t(i) + 1] = SoundBlock[2 * size_t(i)] = SoundBlock[size_t(i)];
     SoundFrames += uint64_t(made);
     if (sink) sink(std::span<const int16_t>(SoundBlock.data(), size_t(made) * 2));
   }
 
   void AdvanceSound(uint64_t tick, int fps, const TMovieSoundSink& sink) {
     const uint64_t lead = uint64_t(fps) / kSoundLeadDivisor + 1;
-    const uint64_t until = uint64_t(av_rescale_rnd(int64_t(tick + lead), kSampleRate, fps, AV_ROUND_UP));
+    const uint64_t until =
+        uint64_t(av_rescale_rnd(int64_t(tick + lead), kSampleRate, fps, AV_ROUND_UP));
     while (!SoundDone && SoundFrames < until) {
       if (!Sound->Next()) {
         Resample(nullptr, sink);

@@ -52,7 +52,8 @@ struct TMemoryOutput {
   static int Write(void* opaque, uint8_t* data, int size) {  // The library declares it writable.
     auto& self = *static_cast<TMemoryOutput*>(opaque);
     if (size <= 0) return 0;
-    if (self.Bytes.size() < self.Position + size_t(size)) self.Bytes.resize(self.Position + size_t(size));
+    if (self.Bytes.size() < self.Position + size_t(size))
+      self.Bytes.resize(self.Position + size_t(size));
     std::memcpy(self.Bytes.data() + self.Position, data, size_t(size));
     self.Position += size_t(size);
     return size;
@@ -144,7 +145,8 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   Check(avformat_alloc_output_context2(&w.Format, nullptr, container, nullptr), "container");
   w.Format->flags |= AVFMT_FLAG_BITEXACT;
   uint8_t* buffer = Need(static_cast<uint8_t*>(av_malloc(kIoBufferBytes)), "buffer");
-  w.Io = avio_alloc_context(buffer, kIoBufferBytes, 1, &w.Output, nullptr, &TMemoryOutput::Write, &TMemoryOutput::Seek);
+  w.Io = avio_alloc_context(buffer, kIoBufferBytes, 1, &w.Output, nullptr, &TMemoryOutput::Write,
+                            &TMemoryOutput::Seek);
   if (!w.Io) av_free(buffer);
   Need(w.Io, "output");
   w.Io->seekable = AVIO_SEEKABLE_NORMAL;
@@ -152,7 +154,8 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   w.Frame = Need(av_frame_alloc(), "frame");
   w.Packet = Need(av_packet_alloc(), "packet");
 
-  const AVCodec* videoCodec = Need(avcodec_find_encoder_by_name(VideoEncoderName(encoding.Video)), "video encoder");
+  const AVCodec* videoCodec =
+      Need(avcodec_find_encoder_by_name(VideoEncoderName(encoding.Video)), "video encoder");
   w.Video = Need(avcodec_alloc_context3(videoCodec), "video encoder");
   w.Video->width = clip.Width;
   w.Video->height = clip.Height;
@@ -163,7 +166,8 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   w.Video->thread_count = 1;
   w.Video->flags |= AV_CODEC_FLAG_BITEXACT;
   w.Video->gop_size = 12;
-  w.Video->max_b_frames = 0;  // Every frame in the order it shows, so a cut file keeps its first ones.
+  w.Video->max_b_frames =
+      0;  // Every frame in the order it shows, so a cut file keeps its first ones.
   w.Video->qmin = w.Video->qmax = 2;  // High quality: the tests look at pixels.
   w.Video->color_range = AVCOL_RANGE_JPEG;
   w.Video->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
@@ -173,17 +177,20 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   w.VideoStream->time_base = w.Video->time_base;
   Check(avcodec_parameters_from_context(w.VideoStream->codecpar, w.Video), "video stream");
 
-  const bool withSound = encoding.Sound != TMovieSoundCodec::None && clip.Channels > 0 && clip.SampleRate > 0;
+  const bool withSound =
+      encoding.Sound != TMovieSoundCodec::None && clip.Channels > 0 && clip.SampleRate > 0;
   AVChannelLayout layout{};
   av_channel_layout_default(&layout, clip.Channels > 0 ? clip.Channels : 1);
   if (withSound) {
-    const AVCodec* soundCodec = Need(avcodec_find_encoder_by_name(SoundEncoderName(encoding.Sound)), "sound encoder");
+    const AVCodec* soundCodec =
+        Need(avcodec_find_encoder_by_name(SoundEncoderName(encoding.Sound)), "sound encoder");
     w.Sound = Need(avcodec_alloc_context3(soundCodec), "sound encoder");
     w.Sound->sample_rate = clip.SampleRate;
     w.Sound->sample_fmt = soundCodec->sample_fmts ? soundCodec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     Check(av_channel_layout_copy(&w.Sound->ch_layout, &layout), "sound encoder");
     w.Sound->time_base = AVRational{1, clip.SampleRate};
-    w.Sound->bit_rate = encoding.Sound == TMovieSoundCodec::Mp2 ? 96000 : 0;  // Allowed at every MPEG audio rate.
+    w.Sound->bit_rate =
+        encoding.Sound == TMovieSoundCodec::Mp2 ? 96000 : 0;  // Allowed at every MPEG audio rate.
     w.Sound->flags |= AV_CODEC_FLAG_BITEXACT;
     w.Sound->thread_count = 1;
     Check(avcodec_open2(w.Sound, soundCodec, nullptr), "sound encoder");
@@ -197,8 +204,9 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   }
   Check(avformat_write_header(w.Format, nullptr), "header");
 
-  w.Scaler = Need(sws_getContext(clip.Width, clip.Height, AV_PIX_FMT_RGB24, clip.Width, clip.Height, w.Video->pix_fmt,
-                                 SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr),
+  w.Scaler = Need(sws_getContext(clip.Width, clip.Height, AV_PIX_FMT_RGB24, clip.Width, clip.Height,
+                                 w.Video->pix_fmt, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT,
+                                 nullptr, nullptr, nullptr),
                   "picture conversion");
   std::vector<uint8_t> rgb(size_t(clip.Width) * size_t(clip.Height) * 3);
   const auto writePicture = [&](size_t index) {
@@ -221,15 +229,17 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   };
 
   const int64_t soundFrames = clip.Channels > 0 ? int64_t(clip.Sound.size()) / clip.Channels : 0;
-  const int blockFrames = w.Sound && w.Sound->frame_size > 0 ? w.Sound->frame_size : kPcmFrameSamples;
+  const int blockFrames =
+      w.Sound && w.Sound->frame_size > 0 ? w.Sound->frame_size : kPcmFrameSamples;
   int64_t soundDone = 0;
   const auto writeSound = [&] {
     // The encoders with fixed blocks get a last block padded with silence.
     const int count = int(std::min<int64_t>(blockFrames, soundFrames - soundDone));
-    const bool fixed = !(w.Sound->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) && w.Sound->frame_size > 0;
+    const bool fixed = !(w.Sound->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) &&
+                       w.Sound->frame_size > 0;
     std::vector<int16_t> block(size_t(fixed ? blockFrames : count) * size_t(clip.Channels), 0);
-    std::copy_n(clip.Sound.begin() + std::ptrdiff_t(soundDone * clip.Channels), size_t(count) * size_t(clip.Channels),
-                block.begin());
+    std::copy_n(clip.Sound.begin() + std::ptrdiff_t(soundDone * clip.Channels),
+                size_t(count) * size_t(clip.Channels), block.begin());
     av_frame_unref(w.Frame);
     w.Frame->format = w.Sound->sample_fmt;
     w.Frame->sample_rate = clip.SampleRate;
@@ -237,7 +247,9 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
     Check(av_channel_layout_copy(&w.Frame->ch_layout, &layout), "sound");
     Check(av_frame_get_buffer(w.Frame, 0), "sound");
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(block.data())};
-    Check(swr_convert(w.Resampler, w.Frame->extended_data, w.Frame->nb_samples, in, w.Frame->nb_samples), "sound");
+    Check(swr_convert(w.Resampler, w.Frame->extended_data, w.Frame->nb_samples, in,
+                      w.Frame->nb_samples),
+          "sound");
     w.Frame->pts = soundDone;
     soundDone += count;
     w.Encode(w.Sound, w.SoundStream, w.Frame);
@@ -247,12 +259,11 @@ std::vector<uint8_t> EncodeOrlithMovie(const TMovieClip& clip, const TMovieEncod
   size_t picture = 0;
   while (picture < clip.Frames.size() || (w.Sound && soundDone < soundFrames)) {
     const bool soundLeft = w.Sound && soundDone < soundFrames;
-    const bool pictureFirst = picture < clip.Frames.size() &&
-                              (!soundLeft || int64_t(picture) * clip.SampleRate <= soundDone * clip.FramesPerSecond);
-    if (pictureFirst)
-      writePicture(picture++);
-    else
-      writeSound();
+    const bool pictureFirst =
+        picture < clip.Frames.size() &&
+        (!soundLeft || int64_t(picture) * clip.SampleRate <= soundDone * clip.FramesPerSecond);
+    if (pictureFirst) writePicture(picture++);
+    else writeSound();
   }
   w.Encode(w.Video, w.VideoStream, nullptr);
   if (w.Sound) w.Encode(w.Sound, w.SoundStream, nullptr);

@@ -54,18 +54,37 @@ bool OrlithDetail::ClipCopy(int& x, int& y, int& sx, int& sy, int& w, int& h,
   int64_t dx = x, dy = y, left = source.Left, top = source.Top;
   int64_t width = int64_t{source.Right} - source.Left;
   int64_t height = int64_t{source.Bottom} - source.Top;
-  if (left < 0) { width += left; dx -= left; left = 0; }
+  if (left < 0) {
+    width += left;
+    dx -= left;
+    left = 0;
+  }
   if (left + width > sourceWidth) width = sourceWidth - left;
-  if (top < 0) { height += top; dy -= top; top = 0; }
+  if (top < 0) {
+    height += top;
+    dy -= top;
+    top = 0;
+  }
   if (top + height > sourceHeight) height = sourceHeight - top;
-  if (dx < 0) { width += dx; left -= dx; dx = 0; }
+  if (dx < 0) {
+    width += dx;
+    left -= dx;
+    dx = 0;
+  }
   if (dx + width > targetWidth) width = targetWidth - dx;
-  if (dy < 0) { height += dy; top -= dy; dy = 0; }
+  if (dy < 0) {
+    height += dy;
+    top -= dy;
+    dy = 0;
+  }
   if (dy + height > targetHeight) height = targetHeight - dy;
   if (width <= 0 || height <= 0) return false;
-  x = static_cast<int>(dx); y = static_cast<int>(dy);
-  sx = static_cast<int>(left); sy = static_cast<int>(top);
-  w = static_cast<int>(width); h = static_cast<int>(height);
+  x = static_cast<int>(dx);
+  y = static_cast<int>(dy);
+  sx = static_cast<int>(left);
+  sy = static_cast<int>(top);
+  w = static_cast<int>(width);
+  h = static_cast<int>(height);
   return true;
 }
 
@@ -100,9 +119,7 @@ void TOrlithColorControl::SetAll(int red, int green, int blue, int saturation, i
   if (apply) m_sheet.UpdateColors();
 }
 
-void TOrlithColorControl::ResetColors(bool apply) {
-  SetAll(100, 100, 100, 100, 0, 0, 0, 0, apply);
-}
+void TOrlithColorControl::ResetColors(bool apply) { SetAll(100, 100, 100, 100, 0, 0, 0, 0, apply); }
 
 // ---- TOrlithSheet ----
 
@@ -234,14 +251,40 @@ void TOrlithSheet::ShiftHue(int degrees) {
       const TExtended low = top - chroma;
       TExtended channels[3];
       switch (turned / 60) {
-      case 0: channels[0] = top; channels[1] = low + k; channels[2] = low; break;
-      case 1: channels[0] = top - k; channels[1] = top; channels[2] = low; break;
-      case 2: channels[0] = low; channels[1] = top; channels[2] = low + k; break;
-      case 3: channels[0] = low; channels[1] = top - k; channels[2] = top; break;
-      case 4: channels[0] = low + k; channels[1] = low; channels[2] = top; break;
-      default: channels[0] = top; channels[1] = low; channels[2] = top - k; break;
+      case 0:
+        channels[0] = top;
+        channels[1] = low + k;
+        channels[2] = low;
+        break;
+      case 1:
+        channels[0] = top - k;
+        channels[1] = top;
+        channels[2] = low;
+        break;
+      case 2:
+        channels[0] = low;
+        channels[1] = top;
+        channels[2] = low + k;
+        break;
+      case 3:
+        channels[0] = low;
+        channels[1] = top - k;
+        channels[2] = top;
+        break;
+      case 4:
+        channels[0] = low + k;
+        channels[1] = low;
+        channels[2] = top;
+        break;
+      default:
+        channels[0] = top;
+        channels[1] = low;
+        channels[2] = top - k;
+        break;
       }
-      auto store = [](TExtended v) { return static_cast<uint8_t>(std::clamp(RoundInt(v), 0, 255)); };
+      auto store = [](TExtended v) {
+        return static_cast<uint8_t>(std::clamp(RoundInt(v), 0, 255));
+      };
       entry.Red = store(channels[0]);
       entry.Green = store(channels[1]);
       entry.Blue = store(channels[2]);
@@ -298,19 +341,23 @@ void TOrlithSheet::LoadFromBytes(const std::vector<uint8_t>& bytes, int originX,
 }
 
 void TOrlithSheet::LoadFromXyzResource(const std::vector<uint8_t>& bytes, bool raiseErrors) {
-  LoadDecoded([&] {
-    TOrlithBitmap bitmap;
-    ReadXyz(bitmap, bytes.data(), bytes.size());
-    return bitmap;
-  }, 0, 0, raiseErrors);
+  LoadDecoded(
+      [&] {
+        TOrlithBitmap bitmap;
+        ReadXyz(bitmap, bytes.data(), bytes.size());
+        return bitmap;
+      },
+      0, 0, raiseErrors);
 }
 
 void TOrlithSheet::LoadFromBmpResource(const std::vector<uint8_t>& bytes, bool raiseErrors) {
-  LoadDecoded([&] {
-    TOrlithBitmap bitmap;
-    ReadBmp(bitmap, bytes.data(), bytes.size());
-    return bitmap;
-  }, 0, 0, raiseErrors);
+  LoadDecoded(
+      [&] {
+        TOrlithBitmap bitmap;
+        ReadBmp(bitmap, bytes.data(), bytes.size());
+        return bitmap;
+      },
+      0, 0, raiseErrors);
 }
 
 void TOrlithSheet::MirrorRows() {
@@ -326,8 +373,7 @@ bool TOrlithSheet::SameRegion(const TOrlithRect& a, const TOrlithRect& b) const 
   };
   if (!inside(a) || !inside(b)) return false;
   for (int row = 0; row < a.Height(); ++row) {
-    if (std::memcmp(ScanLine(a.Top + row) + a.Left, ScanLine(b.Top + row) + b.Left,
-                    a.Width()) != 0)
+    if (std::memcmp(ScanLine(a.Top + row) + a.Left, ScanLine(b.Top + row) + b.Left, a.Width()) != 0)
       return false;
   }
   return true;
@@ -362,8 +408,8 @@ void TOrlithSheet::FillRect(const TOrlithRect& rect, uint8_t index) {
 
 void TOrlithSheet::CopyRect(int x, int y, const TOrlithRect& source, const TOrlithSheet& sheet) {
   int sx, sy, w, h;
-  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.m_width, sheet.m_height,
-                              m_width, m_height))
+  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.m_width, sheet.m_height, m_width,
+                              m_height))
     return;
   // A copy within one sheet reads the region before any of it is overwritten.
   std::vector<uint8_t> copy;

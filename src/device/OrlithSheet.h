@@ -131,8 +131,7 @@ public:
     LoadFromFile(path, 0, 0, raiseErrors);
   }
   // The same from a picture already in memory (the program's own resources).
-  void LoadFromBytes(const std::vector<uint8_t>& bytes, int originX, int originY,
-                     bool raiseErrors);
+  void LoadFromBytes(const std::vector<uint8_t>& bytes, int originX, int originY, bool raiseErrors);
   // The program's own pictures, built in: an XYZ picture read by the XYZ
   // reader alone, and a Windows bitmap read by the bitmap reader alone.
   void LoadFromXyzResource(const std::vector<uint8_t>& bytes, bool raiseErrors);
@@ -209,10 +208,9 @@ public:
   void CopyBoard(int x, int y, const TOrlithRect& source, const TOrlithBoard& board);
 
   void Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& sheet);
-  void StretchDraw(const TOrlithRect& destination, TOrlithSheet& sheet,
-                   const TOrlithRect& source);
-  void DrawZoomed(double centreX, double centreY, double zoom, double halfHeight,
-                  double halfWidth, const TOrlithRect& source, TOrlithSheet& sheet);
+  void StretchDraw(const TOrlithRect& destination, TOrlithSheet& sheet, const TOrlithRect& source);
+  void DrawZoomed(double centreX, double centreY, double zoom, double halfHeight, double halfWidth,
+                  const TOrlithRect& source, TOrlithSheet& sheet);
   void DrawRotated(int x, int y, double zoom, int angle, int pivotY, int pivotX,
                    const TOrlithRect& source, TOrlithSheet& sheet);
   void DrawWaved(int centreX, int centreY, double zoom, int phase, int period, int amplitude,

@@ -25,5 +25,6 @@ void ReadXyz(TOrlithBitmap& bitmap, const uint8_t* data, size_t size) {
 
   std::memcpy(bitmap.Palette.data(), buffer.data(), 768);
   for (int row = 0; row < height; ++row)
-    std::memcpy(bitmap.ScanLine(row), buffer.data() + 768 + static_cast<size_t>(row) * width, width);
+    std::memcpy(bitmap.ScanLine(row), buffer.data() + 768 + static_cast<size_t>(row) * width,
+                width);
 }

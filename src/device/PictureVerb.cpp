@@ -46,8 +46,8 @@ int RunPictureVerb(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     const TOrlithBitmap bitmap = DecodePictureFile(input);
     if (!output.empty()) WritePicture(output, bitmap);
-    out << bitmap.Width() << 'x' << bitmap.Height() << (bitmap.Indexed() ? " indexed" : " truecolour")
-        << '\n';
+    out << bitmap.Width() << 'x' << bitmap.Height()
+        << (bitmap.Indexed() ? " indexed" : " truecolour") << '\n';
   } catch (const std::exception& e) {
     err << e.what() << '\n';
     return 1;

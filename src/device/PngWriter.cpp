@@ -57,7 +57,7 @@ std::vector<uint8_t> Encode(int width, int height, int colourType, const png_col
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string message = "Cannot write file \"" + path + "\"";
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
     throw EPngWriteError(message);
   if (std::fclose(file.release()) != 0) throw EPngWriteError(message);
@@ -70,15 +70,13 @@ std::vector<uint8_t> EncodePalettePng(int width, int height, const uint8_t* indi
   png_color colours[256];
   for (int i = 0; i < 256; ++i)
     colours[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
-  return Encode(width, height, PNG_COLOR_TYPE_PALETTE, colours, [&](int y) {
-    return indices + static_cast<size_t>(y) * width;
-  });
+  return Encode(width, height, PNG_COLOR_TYPE_PALETTE, colours,
+                [&](int y) { return indices + static_cast<size_t>(y) * width; });
 }
 
 std::vector<uint8_t> EncodeRgbPng(int width, int height, const uint8_t* rgb) {
-  return Encode(width, height, PNG_COLOR_TYPE_RGB, nullptr, [&](int y) {
-    return rgb + static_cast<size_t>(y) * width * 3;
-  });
+  return Encode(width, height, PNG_COLOR_TYPE_RGB, nullptr,
+                [&](int y) { return rgb + static_cast<size_t>(y) * width * 3; });
 }
 
 std::vector<uint8_t> EncodeRgb565Png(int width, int height, const uint16_t* pixels, size_t pitch) {

@@ -17,7 +17,8 @@ constexpr int kFlashLength = 6;  // Positions F - 1 .. F + 4 of a timing on fram
 constexpr uint8_t kFlashTarget = 1, kFlashScreen = 2;
 
 TRuxAnimationFlash At(const std::vector<TRuxAnimationFlash>& flashes, int frame) {
-  return frame >= 0 && size_t(frame) < flashes.size() ? flashes[size_t(frame)] : TRuxAnimationFlash{};
+  return frame >= 0 && size_t(frame) < flashes.size() ? flashes[size_t(frame)]
+                                                      : TRuxAnimationFlash{};
 }
 
 }  // namespace
@@ -70,9 +71,13 @@ void TRuxAnimationGraphic::BuildFlashes(bool withoutFlashes) {
   }
 }
 
-TRuxAnimationFlash TRuxAnimationGraphic::TargetFlashAt(int frame) const { return At(TargetFlashes, frame); }
+TRuxAnimationFlash TRuxAnimationGraphic::TargetFlashAt(int frame) const {
+  return At(TargetFlashes, frame);
+}
 
-TRuxAnimationFlash TRuxAnimationGraphic::ScreenFlashAt(int frame) const { return At(ScreenFlashes, frame); }
+TRuxAnimationFlash TRuxAnimationGraphic::ScreenFlashAt(int frame) const {
+  return At(ScreenFlashes, frame);
+}
 
 void TRuxAnimationGraphic::DrawFrame(TOrlithBoard& board, int x, int frame, int y) {
   if (!Animation) return;
@@ -82,7 +87,8 @@ void TRuxAnimationGraphic::DrawFrame(TOrlithBoard& board, int x, int frame, int 
     if (pattern->Cells.Items(i)->Visible) DrawAnimCell(board, x, true, i, frame, y);
 }
 
-void TRuxAnimationGraphic::DrawAnimCell(TOrlithBoard& board, int x, bool withFlash, int cell, int frame, int y) {
+void TRuxAnimationGraphic::DrawAnimCell(TOrlithBoard& board, int x, bool withFlash, int cell,
+                                        int frame, int y) {
   if (!Animation) return;
   const TRuxAnimationPatternItem* pattern = Animation->Frames.Items(frame);
   const TRuxAnimationCellItem* c = pattern ? pattern->Cells.Items(cell) : nullptr;
@@ -95,19 +101,20 @@ void TRuxAnimationGraphic::DrawAnimCell(TOrlithBoard& board, int x, bool withFla
   }
   Sheet.OwnTone.SetTone(c->ToneRed, c->ToneGreen, c->ToneBlue, c->Saturation, true);
   Sheet.Opacity = int32_t((100 - int64_t{c->Transparency}) * 255 / 100);
-  const int left = (c->CellIndex % kCellsPerRow) * kCellSize, top = (c->CellIndex / kCellsPerRow) * kCellSize;
-  board.DrawZoomed(double(x) + c->X, double(y) + c->Y, c->Zoom / 100.0, kCellSize / 2, kCellSize / 2,
-                   {left, top, left + kCellSize, top + kCellSize}, Sheet);
+  const int left = (c->CellIndex % kCellsPerRow) * kCellSize,
+            top = (c->CellIndex / kCellsPerRow) * kCellSize;
+  board.DrawZoomed(double(x) + c->X, double(y) + c->Y, c->Zoom / 100.0, kCellSize / 2,
+                   kCellSize / 2, {left, top, left + kCellSize, top + kCellSize}, Sheet);
 }
 
 void TRuxAnimationGraphic::PlayFrameSounds(int frame) {
   if (!Animation) return;
   for (int t = 0; t < Animation->Timings.Count(); ++t) {
     const TRuxAnimationTimingItem& timing = *Animation->Timings.Items(t);
-    if (int64_t{timing.Frame} != int64_t{frame} + 1 || timing.Sound.Name == TRuxSound::kOff) continue;
+    if (int64_t{timing.Frame} != int64_t{frame} + 1 || timing.Sound.Name == TRuxSound::kOff)
+      continue;
     const std::string path = FindResourceFile(timing.Sound.Name, TResourceKind::Sound);
-    if (PlaySound)
-      PlaySound(path, timing.Sound.Volume, timing.Sound.Tempo, timing.Sound.Balance);
+    if (PlaySound) PlaySound(path, timing.Sound.Volume, timing.Sound.Tempo, timing.Sound.Balance);
     else if (OrlithAudio)
       OrlithAudio->PlaySoundEx(path, timing.Sound.Volume, timing.Sound.Tempo, timing.Sound.Balance);
   }

@@ -24,7 +24,8 @@ public:
   static constexpr int kCellSize = 96, kCellsPerRow = 5;
   // Plays a sound file at volume, tempo and balance; the audio module's when
   // not set (nothing when the program has none).
-  using TSoundPlayer = std::function<void(const std::string& path, int volume, int tempo, int balance)>;
+  using TSoundPlayer =
+      std::function<void(const std::string& path, int volume, int tempo, int balance)>;
 
   TRuxAnimationGraphic();
   TRuxAnimationGraphic(const TRuxAnimationGraphic&) = delete;

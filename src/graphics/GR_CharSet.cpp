@@ -109,7 +109,7 @@ void TRuxCharSetGraphic::DrawCharacter(TOrlithBoard& board, int x, int y, int bu
   }
   if (fullRows < kHeight) {
     sheet->Opacity = half;
-    board.Draw(left, top + fullRows, {source.Left, source.Top + fullRows, source.Right, source.Bottom},
-               *sheet);
+    board.Draw(left, top + fullRows,
+               {source.Left, source.Top + fullRows, source.Right, source.Bottom}, *sheet);
   }
 }

@@ -125,9 +125,18 @@ constexpr TQuarters kDeepCorners{{{0, 10}, {1, 10}, {0, 11}, {1, 11}}};
 constexpr TQuarters kDeepCornersKind2{{{0, 12}, {1, 12}, {0, 13}, {1, 13}}};
 
 constexpr std::array<TRuxChipCell, 3> kAnimatedOrigins{{{6, 8}, {8, 8}, {10, 8}}};
-constexpr std::array<TRuxChipCell, 12> kAutoOrigins{{{0, 16}, {6, 16}, {0, 24}, {6, 24},
-                                                      {12, 0}, {18, 0}, {12, 8}, {18, 8},
-                                                      {12, 16}, {18, 16}, {12, 24}, {18, 24}}};
+constexpr std::array<TRuxChipCell, 12> kAutoOrigins{{{0, 16},
+                                                     {6, 16},
+                                                     {0, 24},
+                                                     {6, 24},
+                                                     {12, 0},
+                                                     {18, 0},
+                                                     {12, 8},
+                                                     {18, 8},
+                                                     {12, 16},
+                                                     {18, 16},
+                                                     {12, 24},
+                                                     {18, 24}}};
 
 constexpr int kWaterEntries = 3, kAnimatedFirst = 3, kAutoFirst = 6, kOrdinaryFirst = 18;
 constexpr int kAnimatedCount = 3, kAutoCount = 12, kOrdinaryCount = 144;

@@ -40,8 +40,8 @@ void DrawBottomPass(TOrlithBoard& board, TRuxChipSetGraphic& graphic, const TRux
   for (int row = TRuxMapCells::kFirst; row < TRuxMapCells::kFirst + TRuxMapCells::kRows; ++row) {
     const int y = cells.ScreenY(row);
     if (IsRowCovered(covered, y)) continue;
-    for (int column = TRuxMapCells::kFirst;
-         column < TRuxMapCells::kFirst + TRuxMapCells::kColumns; ++column) {
+    for (int column = TRuxMapCells::kFirst; column < TRuxMapCells::kFirst + TRuxMapCells::kColumns;
+         ++column) {
       const TRuxMapCells::TCell& cell = cells.At(column, row);
       if (cell.Lower < 0) continue;
       const int x = cells.ScreenX(column);
@@ -55,8 +55,8 @@ void DrawBottomPass(TOrlithBoard& board, TRuxChipSetGraphic& graphic, const TRux
 void DrawTopPass(TOrlithBoard& board, TRuxChipSetGraphic& graphic, const TRuxMapCells& cells,
                  int frameCount) {
   for (int row = TRuxMapCells::kFirst; row < TRuxMapCells::kFirst + TRuxMapCells::kRows; ++row)
-    for (int column = TRuxMapCells::kFirst;
-         column < TRuxMapCells::kFirst + TRuxMapCells::kColumns; ++column) {
+    for (int column = TRuxMapCells::kFirst; column < TRuxMapCells::kFirst + TRuxMapCells::kColumns;
+         ++column) {
       const TRuxMapCells::TCell& cell = cells.At(column, row);
       const int x = cells.ScreenX(column), y = cells.ScreenY(row);
       if (cell.LowerStar) graphic.DrawTile(board, x, y, cell.Lower, frameCount);

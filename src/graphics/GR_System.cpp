@@ -104,8 +104,7 @@ void TRuxSystemGraphic::DrawWindowFrame(TOrlithSheet& target, int x, int y, int 
   piece(x + width - 8, y + height - 8, kFrameLeft + 24, 24);
 }
 
-void TRuxSystemGraphic::DrawCursor(TOrlithSheet& target, const TOrlithRect& rect,
-                                   int frame) const {
+void TRuxSystemGraphic::DrawCursor(TOrlithSheet& target, const TOrlithRect& rect, int frame) const {
   const int width = rect.Width(), height = rect.Height();
   if (width < 8 || height < 8) return;
   const int cx = kCursorLeft + kCursorStride * (frame == 0 ? 0 : 1);

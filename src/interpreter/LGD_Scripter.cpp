@@ -166,7 +166,9 @@ void TRuxgBattleScripter::EndList() {
   if (MultiInput) MultiInput->Flush();
 }
 
-void TRuxgBattleScripter::ResetPageFlags() { std::fill(std::begin(PageDone), std::end(PageDone), false); }
+void TRuxgBattleScripter::ResetPageFlags() {
+  std::fill(std::begin(PageDone), std::end(PageDone), false);
+}
 
 // ---- Running ----
 
@@ -176,9 +178,11 @@ namespace {
 // is in the frame in which a message was dismissed and another follows.
 bool IsMessageCommand(int32_t code) {
   switch (code) {
-  case ecShowMessage: case ecMessageOptions: case ecSelectFace: case ecShowChoices:
-  case ecInputNumber:
-    return true;
+  case ecShowMessage:
+  case ecMessageOptions:
+  case ecSelectFace:
+  case ecShowChoices:
+  case ecInputNumber: return true;
   }
   return false;
 }
@@ -187,11 +191,21 @@ bool IsMessageCommand(int32_t code) {
 // wait until the message window is gone.
 bool IsSceneCommand(int32_t code) {
   switch (code) {
-  case ecStartBattle: case ecOpenShop: case ecInputName: case ecTeleport:
-  case ecTeleportByVariables: case ecEraseScreen: case ecShowScreen: case ecShowPicture:
-  case ecMovePicture: case ecErasePicture: case ecPlayMovie: case ecOpenSaveScreen:
-  case ecOpenMenu: case ecGameOver: case ecReturnToTitle:
-    return true;
+  case ecStartBattle:
+  case ecOpenShop:
+  case ecInputName:
+  case ecTeleport:
+  case ecTeleportByVariables:
+  case ecEraseScreen:
+  case ecShowScreen:
+  case ecShowPicture:
+  case ecMovePicture:
+  case ecErasePicture:
+  case ecPlayMovie:
+  case ecOpenSaveScreen:
+  case ecOpenMenu:
+  case ecGameOver:
+  case ecReturnToTitle: return true;
   }
   return false;
 }
@@ -328,8 +342,8 @@ const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
   static const std::vector<TRuxgCommand> table = [] {
     std::vector<TRuxgCommand> all;
     for (std::span<const TRuxgCommand> area :
-         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands(), NameCommands(), ShopCommands(),
-          BattleCommands()})
+         {FlowCommands(), PartyCommands(), MessageCommands(), MapCommands(), NameCommands(),
+          ShopCommands(), BattleCommands()})
       all.insert(all.end(), area.begin(), area.end());
     std::stable_sort(all.begin(), all.end(),
                      [](const TRuxgCommand& a, const TRuxgCommand& b) { return a.Code < b.Code; });
@@ -340,8 +354,9 @@ const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
 
 void TRuxgBaseScripter::Dispatch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
   const std::vector<TRuxgCommand>& table = CommandTable();
-  const auto it = std::lower_bound(table.begin(), table.end(), line.Code,
-                                   [](const TRuxgCommand& command, int32_t code) { return command.Code < code; });
+  const auto it = std::lower_bound(
+      table.begin(), table.end(), line.Code,
+      [](const TRuxgCommand& command, int32_t code) { return command.Code < code; });
   if (it == table.end() || it->Code != line.Code) return;  // Closing lines and unknown codes.
   (this->*(it->Run))(frame, line);
 }

@@ -41,13 +41,14 @@ bool PageConditionsHold(const TRuxBattleEventTrigger& trigger) {
   const auto flag = [&](uint8_t bit) { return (trigger.Flags & bit) != 0; };
   if (flag(T::kSwitchA) && RuxgSystem->GetSwitch(trigger.SwitchAId) == 0) return false;
   if (flag(T::kSwitchB) && RuxgSystem->GetSwitch(trigger.SwitchBId) == 0) return false;
-  if (flag(T::kVariable) && RuxgSystem->GetVariable(trigger.VariableId) < trigger.VariableValue) return false;
+  if (flag(T::kVariable) && RuxgSystem->GetVariable(trigger.VariableId) < trigger.VariableValue)
+    return false;
   if (flag(T::kTurn) && !RuxgPartyInfo->TurnMatches(trigger.TurnA, trigger.TurnB)) return false;
   if (flag(T::kExhaustion) &&
       !InRange(RuxgPartyInfo->Exhaustion(), trigger.ExhaustionMin, trigger.ExhaustionMax))
     return false;
-  if (flag(T::kMonsterHp) &&
-      !InRange(HpPercent(RuxgMonster->At(trigger.MonsterIndex)), trigger.MonsterHpMin, trigger.MonsterHpMax))
+  if (flag(T::kMonsterHp) && !InRange(HpPercent(RuxgMonster->At(trigger.MonsterIndex)),
+                                      trigger.MonsterHpMin, trigger.MonsterHpMax))
     return false;
   if (flag(T::kActorHp) &&
       !InRange(HpPercent(RuxgPlayer->Get(trigger.ActorId)), trigger.ActorHpMin, trigger.ActorHpMax))
@@ -129,7 +130,8 @@ void TRuxgBaseScripter::CmdShowMonster(TRuxgScriptData&, const TRuxEventScriptLi
   RuxgMonster->At(line.Param(0)).Shown = true;
 }
 
-void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&,
+                                                  const TRuxEventScriptLine& line) {
   if (TRuxBattleScene* battle = BattleScene) {
     battle->Request.BackgroundName = line.Text;
     battle->LoadBackground();
@@ -145,7 +147,8 @@ void TRuxgBaseScripter::CmdShowBattleAnimation(TRuxgScriptData&, const TRuxEvent
 void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
   bool holds = false;
   switch (line.Param(0)) {
-  case 0: case 1: holds = ConditionHolds(frame, line); break;  // Switch, variable: as the map's branch.
+  case 0:
+  case 1: holds = ConditionHolds(frame, line); break;  // Switch, variable: as the map's branch.
   case 2: holds = RuxgPlayer->Get(line.Param(1)).CanCommand(); break;
   case 3: holds = RuxgMonster->At(line.Param(1)).CanCommand(); break;
   }

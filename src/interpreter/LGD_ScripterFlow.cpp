@@ -59,7 +59,9 @@ void TRuxgBaseScripter::CmdCase(TRuxgScriptData& frame, const TRuxEventScriptLin
   int32_t k;
   switch (line.Code) {
   case ecChoiceCase: k = line.Param(0); break;
-  case ecVictoryCase: case ecShopTradedCase: case ecInnStayCase: k = 0; break;
+  case ecVictoryCase:
+  case ecShopTradedCase:
+  case ecInnStayCase: k = 0; break;
   case ecDefeatCase: k = 2; break;
   default: k = 1; break;  // Escape, did not trade, did not stay, the else lines.
   }
@@ -71,7 +73,8 @@ void TRuxgBaseScripter::CmdCase(TRuxgScriptData& frame, const TRuxEventScriptLin
   SkipToSibling(frame, line);
 }
 
-void TRuxgBaseScripter::CmdConditionalBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+void TRuxgBaseScripter::CmdConditionalBranch(TRuxgScriptData& frame,
+                                             const TRuxEventScriptLine& line) {
   uint8_t& slot = frame.BranchSlot(line.Indent);
   slot = ConditionHolds(frame, line) ? 0 : 1;
   if (slot == 0) {
@@ -81,11 +84,11 @@ void TRuxgBaseScripter::CmdConditionalBranch(TRuxgScriptData& frame, const TRuxE
   SkipToSibling(frame, line);
 }
 
-bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const {
+bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
+                                       const TRuxEventScriptLine& line) const {
   const int32_t p1 = line.Param(1), p2 = line.Param(2), p3 = line.Param(3);
   switch (line.Param(0)) {
-  case 0:
-    return (RuxgSystem->GetSwitch(p1) != 0) == (p2 == 0);
+  case 0: return (RuxgSystem->GetSwitch(p1) != 0) == (p2 == 0);
   case 1: {
     const int32_t v = RuxgSystem->GetVariable(p1);
     const int32_t w = p2 == 0 ? p3 : RuxgSystem->GetVariable(p3);
@@ -103,8 +106,7 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame, const TRuxE
     const int32_t seconds = RuxgPartyInfo->TimerSeconds();
     return p2 == 0 ? seconds >= p1 : seconds <= p1;
   }
-  case 3:
-    return p2 == 0 ? RuxgPartyInfo->Gold >= p1 : RuxgPartyInfo->Gold <= p1;
+  case 3: return p2 == 0 ? RuxgPartyInfo->Gold >= p1 : RuxgPartyInfo->Gold <= p1;
   case 4: {
     const bool possessed = RuxgPartyInfo->HasItem(p1);
     return p2 == 0 ? possessed : !possessed;
@@ -122,14 +124,10 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame, const TRuxE
     }
     return false;
   }
-  case 6:
-    return p2 >= 0 && p2 <= 3 && FindCharacter(p1, frame).Facing == p2;
-  case 7:
-    return RuxgParty->Aboard && RuxgParty->VehicleType == p1 + 1;
-  case 8:
-    return frame.ByActionKey;
-  case 9:
-    return OrlithAudio && OrlithAudio->GetMusicLooping();
+  case 6: return p2 >= 0 && p2 <= 3 && FindCharacter(p1, frame).Facing == p2;
+  case 7: return RuxgParty->Aboard && RuxgParty->VehicleType == p1 + 1;
+  case 8: return frame.ByActionKey;
+  case 9: return OrlithAudio && OrlithAudio->GetMusicLooping();
   }
   return false;
 }
@@ -168,7 +166,8 @@ void TRuxgBaseScripter::CmdJumpToLabel(TRuxgScriptData& frame, const TRuxEventSc
 }
 
 void TRuxgBaseScripter::CmdComment(TRuxgScriptData& frame, const TRuxEventScriptLine&) {
-  while (frame.Index < frame.List.Count() && frame.Line(frame.Index).Code == ecCommentLine) ++frame.Index;
+  while (frame.Index < frame.List.Count() && frame.Line(frame.Index).Code == ecCommentLine)
+    ++frame.Index;
 }
 
 void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {

@@ -45,7 +45,8 @@ void WaitFor(int32_t& waitFrames, bool wait, int32_t frames) {
   if (wait) waitFrames = std::max(1, frames);
 }
 
-TRuxMusic MusicOf(const std::string& name, int32_t fadeIn, int32_t volume, int32_t tempo, int32_t balance) {
+TRuxMusic MusicOf(const std::string& name, int32_t fadeIn, int32_t volume, int32_t tempo,
+                  int32_t balance) {
   TRuxMusic music;
   music.Name = name;
   music.FadeIn = fadeIn;
@@ -156,21 +157,23 @@ void TRuxgBaseScripter::CmdBoardOrLeaveVehicle(TRuxgScriptData&, const TRuxEvent
 
 void TRuxgBaseScripter::CmdSetVehiclePosition(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgCharacter* character = nullptr;
-  if (line.Param(0) + 1 == RuxgParty->VehicleType)
-    character = RuxgParty;
-  else
-    character = CommandVehicle(line.Param(0));
+  if (line.Param(0) + 1 == RuxgParty->VehicleType) character = RuxgParty;
+  else character = CommandVehicle(line.Param(0));
   if (!character) return;
   character->PlaceAt(FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), FlaggedValue(line, 1, 4));
 }
 
-void TRuxgBaseScripter::CmdSetEventPosition(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  TRuxgCharacter& event = RuxgMap->Events.Get(line.Param(0) == kThisEvent ? frame.EventId : line.Param(0));
+void TRuxgBaseScripter::CmdSetEventPosition(TRuxgScriptData& frame,
+                                            const TRuxEventScriptLine& line) {
+  TRuxgCharacter& event =
+      RuxgMap->Events.Get(line.Param(0) == kThisEvent ? frame.EventId : line.Param(0));
   event.PlaceAt(0, FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3));
 }
 
 void TRuxgBaseScripter::CmdSwapEvents(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  const auto eventId = [&](int32_t reference) { return reference == kThisEvent ? frame.EventId : reference; };
+  const auto eventId = [&](int32_t reference) {
+    return reference == kThisEvent ? frame.EventId : reference;
+  };
   TRuxgCharacter& a = RuxgMap->Events.Get(eventId(line.Param(0)));
   TRuxgCharacter& b = RuxgMap->Events.Get(eventId(line.Param(1)));
   const int32_t ax = a.X, ay = a.Y, bx = b.X, by = b.Y;
@@ -250,17 +253,18 @@ void TRuxgBaseScripter::CmdShowAnimation(TRuxgScriptData& frame, const TRuxEvent
 void TRuxgBaseScripter::CmdShowPicture(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgPictureItem* picture = RuxgPicture->Find(line.Param(0));
   if (!picture) return;
-  picture->Show(line.Text, FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(4) != 0, line.Param(5),
-               line.Param(6), line.Param(7) != 0, line.Param(8), line.Param(9), line.Param(10), line.Param(11),
-               line.Param(12), line.Param(13));
+  picture->Show(line.Text, FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(4) != 0,
+                line.Param(5), line.Param(6), line.Param(7) != 0, line.Param(8), line.Param(9),
+                line.Param(10), line.Param(11), line.Param(12), line.Param(13));
 }
 
 void TRuxgBaseScripter::CmdMovePicture(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgPictureItem* picture = RuxgPicture->Find(line.Param(0));
   if (!picture) return;
   const int32_t frames = line.Param(14) * kFramesPerTenth;
-  picture->Move(FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(5), line.Param(6), line.Param(8),
-               line.Param(9), line.Param(10), line.Param(11), line.Param(12), line.Param(13), frames);
+  picture->Move(FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(5), line.Param(6),
+                line.Param(8), line.Param(9), line.Param(10), line.Param(11), line.Param(12),
+                line.Param(13), frames);
   WaitFor(WaitFrames, line.Param(15) != 0, frames);
 }
 
@@ -276,7 +280,8 @@ void TRuxgBaseScripter::CmdSetPartyVisibility(TRuxgScriptData&, const TRuxEventS
 
 void TRuxgBaseScripter::CmdFlashCharacter(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
   const int32_t frames = line.Param(5) * kFramesPerTenth;
-  FindCharacter(line.Param(0), frame).SetFlash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), frames);
+  FindCharacter(line.Param(0), frame)
+      .SetFlash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), frames);
   WaitFor(WaitFrames, line.Param(6) != 0, frames);
 }
 
@@ -330,17 +335,19 @@ void TRuxgBaseScripter::CmdReplaceTile(TRuxgScriptData&, const TRuxEventScriptLi
 
 void TRuxgBaseScripter::CmdChangeSystemMusic(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   // Role P[0] counts from the battle music: the title music cannot be changed.
-  static const TRuxSystemMusic roles[] = {smBattle, smBattleEnd, smInn, smBoat, smShip, smAirship, smGameOver};
+  static const TRuxSystemMusic roles[] = {smBattle, smBattleEnd, smInn,     smBoat,
+                                          smShip,   smAirship,   smGameOver};
   const int32_t role = line.Param(0);
   if (role < 0 || role >= int32_t(std::size(roles))) return;
-  RuxgSystem->SetSystemMusic(roles[role],
-                             MusicOf(line.Text, line.Param(1), line.Param(2), line.Param(3), line.Param(4)));
+  RuxgSystem->SetSystemMusic(
+      roles[role], MusicOf(line.Text, line.Param(1), line.Param(2), line.Param(3), line.Param(4)));
 }
 
 void TRuxgBaseScripter::CmdChangeSystemSound(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t role = line.Param(0);
   if (role < 0 || role >= kSystemSoundCount) return;
-  RuxgSystem->SetSystemSound(TRuxSystemSound(role), SoundOf(line.Text, line.Param(1), line.Param(2), line.Param(3)));
+  RuxgSystem->SetSystemSound(TRuxSystemSound(role),
+                             SoundOf(line.Text, line.Param(1), line.Param(2), line.Param(3)));
 }
 
 void TRuxgBaseScripter::CmdChangeSystemGraphic(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -356,7 +363,8 @@ void TRuxgBaseScripter::CmdChangeTransition(TRuxgScriptData&, const TRuxEventScr
 // ---- Music and sounds ----
 
 void TRuxgBaseScripter::CmdPlayMusic(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgSystem->PlayMusic(MusicOf(line.Text, line.Param(0), line.Param(1), line.Param(2), line.Param(3)), false);
+  RuxgSystem->PlayMusic(
+      MusicOf(line.Text, line.Param(0), line.Param(1), line.Param(2), line.Param(3)), false);
 }
 
 void TRuxgBaseScripter::CmdFadeOutMusic(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -374,10 +382,8 @@ void TRuxgBaseScripter::CmdPlayMemorizedMusic(TRuxgScriptData&, const TRuxEventS
 
 void TRuxgBaseScripter::CmdPlaySound(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const TRuxSound sound = SoundOf(line.Text, line.Param(0), line.Param(1), line.Param(2));
-  if (!sound.IsOff())
-    RuxgSystem->PlaySound(sound);
-  else if (OrlithAudio)
-    OrlithAudio->StopSound();
+  if (!sound.IsOff()) RuxgSystem->PlaySound(sound);
+  else if (OrlithAudio) OrlithAudio->StopSound();
 }
 
 void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -394,8 +400,8 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
   if (OrlithAudio) OrlithAudio->TermWave();
   try {
     if (OrlithDraw)
-      OrlithDraw->PlayMovie(FindResourceFile(line.Text, TResourceKind::Movie), left, top, line.Param(3),
-                            line.Param(4));
+      OrlithDraw->PlayMovie(FindResourceFile(line.Text, TResourceKind::Movie), left, top,
+                            line.Param(3), line.Param(4));
     if (MultiInput) MultiInput->Poll();
   } catch (...) {
     reopenWave();
@@ -410,9 +416,9 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
 
 void TRuxgBaseScripter::CmdEditTeleportList(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   if (line.Param(0) == 0)
-    RuxgTeleport->SetEntry(line.Param(1), line.Param(2), line.Param(3), line.Param(4) != 0, line.Param(5));
-  else
-    RuxgTeleport->RemoveEntry(line.Param(1));
+    RuxgTeleport->SetEntry(line.Param(1), line.Param(2), line.Param(3), line.Param(4) != 0,
+                           line.Param(5));
+  else RuxgTeleport->RemoveEntry(line.Param(1));
 }
 
 void TRuxgBaseScripter::CmdSetEscapeTarget(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -446,8 +452,9 @@ void TRuxgBaseScripter::CmdOpenMenu(TRuxgScriptData&, const TRuxEventScriptLine&
 
 void TRuxgBaseScripter::CmdGameOver(TRuxgScriptData&, const TRuxEventScriptLine&) {
   RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smGameOver), false);
-  TRuxScene* scene = RuxgSystem->Scene == TRuxgSystem::kSceneBattle ? SceneObject(TRuxgSystem::kSceneBattle)
-                                                                     : static_cast<TRuxScene*>(FieldScene);
+  TRuxScene* scene = RuxgSystem->Scene == TRuxgSystem::kSceneBattle
+                         ? SceneObject(TRuxgSystem::kSceneBattle)
+                         : static_cast<TRuxScene*>(FieldScene);
   if (scene) scene->FadeOut(kGameOverFadeStep);
   RuxgSystem->Scene = TRuxgSystem::kSceneGameOver;
 }

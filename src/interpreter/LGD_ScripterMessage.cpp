@@ -29,12 +29,9 @@ void OpenUnlessShown() {
 std::span<const TRuxgCommand> TRuxgBaseScripter::MessageCommands() {
   using T = TRuxgBaseScripter;
   static const TRuxgCommand commands[] = {
-      {ecShowMessage, &T::CmdShowMessage},
-      {ecMessageOptions, &T::CmdMessageOptions},
-      {ecSelectFace, &T::CmdSelectFace},
-      {ecShowChoices, &T::CmdShowChoices},
-      {ecInputNumber, &T::CmdInputNumber},
-      {ecInn, &T::CmdInn},
+      {ecShowMessage, &T::CmdShowMessage}, {ecMessageOptions, &T::CmdMessageOptions},
+      {ecSelectFace, &T::CmdSelectFace},   {ecShowChoices, &T::CmdShowChoices},
+      {ecInputNumber, &T::CmdInputNumber}, {ecInn, &T::CmdInn},
   };
   return commands;
 }
@@ -65,7 +62,8 @@ void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventSc
     if (shown + MessageWindow->LineCount() > TRuxMessageWindow::kMaxLines) return;
     ++frame.Index;
     CmdShowChoices(frame, next);
-  } else if (next.Code == ecInputNumber && MessageWindow->LineCount() < TRuxMessageWindow::kMaxLines) {
+  } else if (next.Code == ecInputNumber &&
+             MessageWindow->LineCount() < TRuxMessageWindow::kMaxLines) {
     ++frame.Index;
     CmdInputNumber(frame, next);
   }

@@ -41,7 +41,10 @@ TTargets Targets(const TRuxEventScriptLine& line, int32_t maxId) {
   int64_t first, last;
   switch (line.Param(0)) {
   case 0: first = last = line.Param(1); break;
-  case 1: first = line.Param(1); last = line.Param(2); break;
+  case 1:
+    first = line.Param(1);
+    last = line.Param(2);
+    break;
   default: first = last = RuxgSystem->GetVariable(line.Param(1)); break;
   }
   return {std::max<int64_t>(first, 1), std::min<int64_t>(last, maxId)};
@@ -58,26 +61,16 @@ int32_t KeypadDirection(int facing) {
 std::span<const TRuxgCommand> TRuxgBaseScripter::PartyCommands() {
   using T = TRuxgBaseScripter;
   static const TRuxgCommand commands[] = {
-      {ecChangeSwitches, &T::CmdChangeSwitches},
-      {ecChangeVariables, &T::CmdChangeVariables},
-      {ecControlTimer, &T::CmdControlTimer},
-      {ecChangeGold, &T::CmdChangeGold},
-      {ecChangeItems, &T::CmdChangeItems},
-      {ecKeyInput, &T::CmdKeyInput},
-      {ecChangeParty, &T::CmdChangeParty},
-      {ecChangeExperience, &T::CmdActorChange},
-      {ecChangeLevel, &T::CmdActorChange},
-      {ecChangeParameters, &T::CmdActorChange},
-      {ecChangeSkills, &T::CmdActorChange},
-      {ecChangeEquipment, &T::CmdActorChange},
-      {ecChangeHp, &T::CmdActorChange},
-      {ecChangeSp, &T::CmdActorChange},
-      {ecChangeState, &T::CmdActorChange},
-      {ecRecoverAll, &T::CmdActorChange},
-      {ecDealDamage, &T::CmdActorChange},
-      {ecChangeActorName, &T::CmdActorLooks},
-      {ecChangeActorTitle, &T::CmdActorLooks},
-      {ecChangeActorSprite, &T::CmdActorLooks},
+      {ecChangeSwitches, &T::CmdChangeSwitches}, {ecChangeVariables, &T::CmdChangeVariables},
+      {ecControlTimer, &T::CmdControlTimer},     {ecChangeGold, &T::CmdChangeGold},
+      {ecChangeItems, &T::CmdChangeItems},       {ecKeyInput, &T::CmdKeyInput},
+      {ecChangeParty, &T::CmdChangeParty},       {ecChangeExperience, &T::CmdActorChange},
+      {ecChangeLevel, &T::CmdActorChange},       {ecChangeParameters, &T::CmdActorChange},
+      {ecChangeSkills, &T::CmdActorChange},      {ecChangeEquipment, &T::CmdActorChange},
+      {ecChangeHp, &T::CmdActorChange},          {ecChangeSp, &T::CmdActorChange},
+      {ecChangeState, &T::CmdActorChange},       {ecRecoverAll, &T::CmdActorChange},
+      {ecDealDamage, &T::CmdActorChange},        {ecChangeActorName, &T::CmdActorLooks},
+      {ecChangeActorTitle, &T::CmdActorLooks},   {ecChangeActorSprite, &T::CmdActorLooks},
       {ecChangeActorFace, &T::CmdActorLooks},
   };
   return commands;
@@ -95,7 +88,8 @@ void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScrip
   RefreshMapEvents();
 }
 
-void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
+                                           const TRuxEventScriptLine& line) {
   const TTargets targets = Targets(line, TRuxgSystem::kMaxVariables);
   const int32_t operation = line.Param(3);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
@@ -117,15 +111,13 @@ void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame, const TRuxEve
   RefreshMapEvents();
 }
 
-int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame, const TRuxEventScriptLine& line) const {
+int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
+                                           const TRuxEventScriptLine& line) const {
   const int32_t p5 = line.Param(5), p6 = line.Param(6);
   switch (line.Param(4)) {
-  case 0:
-    return p5;
-  case 1:
-    return RuxgSystem->GetVariable(p5);
-  case 2:
-    return RuxgSystem->GetVariable(RuxgSystem->GetVariable(p5));
+  case 0: return p5;
+  case 1: return RuxgSystem->GetVariable(p5);
+  case 2: return RuxgSystem->GetVariable(RuxgSystem->GetVariable(p5));
   case 3: {
     const int64_t low = std::min(p5, p6), high = std::max(p5, p6);
     const int64_t span = std::min<int64_t>(high - low + 1, INT32_MAX);
@@ -200,7 +192,8 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame, const T
 void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   switch (line.Param(0)) {
   case 0:
-    if (line.Param(1) == 0 || line.Param(1) == 1) RuxgPartyInfo->SetTimerSeconds(ValuePair(line, 1));
+    if (line.Param(1) == 0 || line.Param(1) == 1)
+      RuxgPartyInfo->SetTimerSeconds(ValuePair(line, 1));
     break;
   case 1: RuxgPartyInfo->StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
   case 2: RuxgPartyInfo->StopTimer(); break;
@@ -270,7 +263,8 @@ std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxEventScriptLine& line) {
   std::vector<TRuxgPlayerItem*> actors;
   switch (line.Param(0)) {
   case 0:
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) actors.push_back(&RuxgPlayer->Get(RuxgPartyInfo->MemberID(i)));
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
+      actors.push_back(&RuxgPlayer->Get(RuxgPartyInfo->MemberID(i)));
     break;
   case 1: actors.push_back(&RuxgPlayer->Get(line.Param(1))); break;
   default: actors.push_back(&RuxgPlayer->Get(RuxgSystem->GetVariable(line.Param(1)))); break;
@@ -284,7 +278,8 @@ void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
   const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   int slot = item.EquipSlot();
   if (slot < 0) return;
-  if (slot == 0 && actor.HasTwoWeapons() && actor.EquipmentAt(1) == 0 && actor.EquipmentAt(0) != 0) {
+  if (slot == 0 && actor.HasTwoWeapons() && actor.EquipmentAt(1) == 0 &&
+      actor.EquipmentAt(0) != 0) {
     const TRuxItemRecord* first = DataBase->Item().Find(actor.EquipmentAt(0));
     if (first && first->EquipSlot() == 0 && !first->IsTwoHanded() && !item.IsTwoHanded()) slot = 1;
   }
@@ -337,9 +332,7 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
       if (p2 == 0) actor->AddState(p3);
       else if (p2 == 1) actor->RemoveState(p3);
       break;
-    case ecRecoverAll:
-      actor->RecoverAll();
-      break;
+    case ecRecoverAll: actor->RecoverAll(); break;
     case ecDealDamage: {
       // Each term truncated by itself, in 64 bits so that no parameter overflows.
       int64_t damage = int64_t(p2) - int64_t(p3) * actor->Defense() / 400 -

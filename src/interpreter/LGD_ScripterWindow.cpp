@@ -8,7 +8,9 @@ bool TRuxgBaseScripter::MessageVisible() { return MessageWindow && MessageWindow
 
 bool TRuxgBaseScripter::MessageClosing() { return MessageVisible() && MessageWindow->IsClosing(); }
 
-bool TRuxgBaseScripter::MessageFollowsDismissed() { return MessageClosing() && MessageWindow->Continued; }
+bool TRuxgBaseScripter::MessageFollowsDismissed() {
+  return MessageClosing() && MessageWindow->Continued;
+}
 
 void TRuxgBaseScripter::CloseMessageAnimated() {
   if (MessageWindow) MessageWindow->StartClosing();
@@ -22,14 +24,10 @@ bool TRuxgBaseScripter::ShowQueuedMessages() {
   MessageWindow->Open();
   while (MessagePool->Count() > 0 && MessageWindow->LineCount() < TRuxMessageWindow::kMaxLines) {
     const std::string line = MessagePool->Pop();
-    if (!line.empty())
-      MessageWindow->AddLine(line);
-    else if (MessageWindow->LineCount() > 0)
-      break;  // An empty line ends a page that has begun.
+    if (!line.empty()) MessageWindow->AddLine(line);
+    else if (MessageWindow->LineCount() > 0) break;  // An empty line ends a page that has begun.
   }
-  if (MessageWindow->LineCount() > 0)
-    WaitingForMessage = true;
-  else
-    MessageWindow->Close();
+  if (MessageWindow->LineCount() > 0) WaitingForMessage = true;
+  else MessageWindow->Close();
   return true;
 }

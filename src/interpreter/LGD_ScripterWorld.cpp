@@ -12,7 +12,13 @@
 
 namespace {
 
-enum : int32_t { kParty = 10001, kBoat = 10002, kShip = 10003, kAirship = 10004, kThisEvent = 10005 };
+enum : int32_t {
+  kParty = 10001,
+  kBoat = 10002,
+  kShip = 10003,
+  kAirship = 10004,
+  kThisEvent = 10005
+};
 
 // A list that starts shows no face until a command selects one.
 void ClearFace() {
@@ -64,7 +70,8 @@ void TRuxgBaseScripter::RefreshMapEvents() {
   if (RuxgMap) RuxgMap->Events.RefreshAll();
 }
 
-TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference, const TRuxgScriptData& frame) const {
+TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference,
+                                                 const TRuxgScriptData& frame) const {
   switch (reference) {
   case kParty: return *RuxgParty;
   case kBoat: return *RuxgBoat;

@@ -28,7 +28,11 @@ bool HoldsGame(const fs::path& folder) {
 char32_t NextCodePoint(const std::string& text, size_t& position) {
   const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned char lead = byte(position);
-  const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  const int length = lead < 0x80         ? 1
+                     : (lead >> 5) == 6  ? 2
+                     : (lead >> 4) == 14 ? 3
+                     : (lead >> 3) == 30 ? 4
+                                         : 0;
   if (length == 0 || position + length > text.size()) {
     ++position;
     return 0xFFFD;
@@ -72,7 +76,8 @@ public:
 
 private:
   void Put(int x, int y, uint16_t colour) {
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) m_board.Pixels()[size_t(y) * kWidth + x] = colour;
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight)
+      m_board.Pixels()[size_t(y) * kWidth + x] = colour;
   }
   TOrlithFont& m_font;
   TOrlithBoard m_board;
@@ -101,7 +106,8 @@ std::vector<std::string> FindGames(const std::vector<std::string>& places) {
   const auto add = [&](const fs::path& folder) {
     std::error_code error;
     const fs::path canonical = fs::weakly_canonical(folder, error);
-    if (HoldsGame(folder) && seen.insert(error ? folder : canonical).second) games.push_back(folder.string());
+    if (HoldsGame(folder) && seen.insert(error ? folder : canonical).second)
+      games.push_back(folder.string());
   };
   for (const std::string& place : places) {
     if (place.empty()) continue;
@@ -131,7 +137,9 @@ std::string ChooseGame(TOrlithHost& host, const std::vector<std::string>& games)
     if (keys.Closed) return {};
     TOrlithJoystick stick;
     if (host.ReadJoystick(stick)) {
-      const int direction = stick.Y < 16384 ? VirtualKey::Up : stick.Y > 49151 ? VirtualKey::Down : 0;
+      const int direction = stick.Y < 16384   ? VirtualKey::Up
+                            : stick.Y > 49151 ? VirtualKey::Down
+                                              : 0;
       if (direction != 0 && direction != stickBefore) keys.Pressed.push_back(direction);
       stickBefore = direction;
       const uint32_t pressed = stick.Buttons & ~padBefore;
@@ -143,8 +151,10 @@ std::string ChooseGame(TOrlithHost& host, const std::vector<std::string>& games)
     while (!keys.Pressed.empty()) {
       const int key = keys.Pressed.front();
       keys.Pressed.pop_front();
-      if (key == VirtualKey::Up || key == 'K' || key == VirtualKey::Numpad8) index = (index + count - 1) % count;
-      if (key == VirtualKey::Down || key == 'J' || key == VirtualKey::Numpad2) index = (index + 1) % count;
+      if (key == VirtualKey::Up || key == 'K' || key == VirtualKey::Numpad8)
+        index = (index + count - 1) % count;
+      if (key == VirtualKey::Down || key == 'J' || key == VirtualKey::Numpad2)
+        index = (index + 1) % count;
       if (key == VirtualKey::Enter || key == VirtualKey::Space || key == 'Z') return games[index];
       if (key == VirtualKey::Escape) return {};
     }

@@ -196,12 +196,9 @@ void TRuxDebugScene::Update() {
   RightWindow.Update();
   ValueWindow.Update();
   // One window reacts per frame: a key that hands the cursor over is not seen twice.
-  if (ValueWindow.IsOpen() && ValueWindow.CursorActive)
-    UpdateValue();
-  else if (RightWindow.CursorActive)
-    UpdateRight();
-  else if (LeftWindow.CursorActive)
-    UpdateLeft();
+  if (ValueWindow.IsOpen() && ValueWindow.CursorActive) UpdateValue();
+  else if (RightWindow.CursorActive) UpdateRight();
+  else if (LeftWindow.CursorActive) UpdateLeft();
 }
 
 void TRuxDebugScene::UpdateLeft() {

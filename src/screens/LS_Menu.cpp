@@ -161,17 +161,27 @@ void TRuxTargetPanel::Draw() {
 // ---- TRuxMenuScene ----
 
 TRuxMenuScene::TRuxMenuScene(TRuxSystemGraphic& graphic)
-    : CommandWindow(graphic), GoldWindow(graphic, m_gold), PartyPanel(graphic), TargetPanel(graphic),
-      ItemWindow(graphic), SkillWindow(graphic), TeleportWindow(graphic),
-      EquipWindow(graphic, *this), EndWindow(graphic), EndPrompt(graphic), m_graphic(graphic) {}
+    : CommandWindow(graphic),
+      GoldWindow(graphic, m_gold),
+      PartyPanel(graphic),
+      TargetPanel(graphic),
+      ItemWindow(graphic),
+      SkillWindow(graphic),
+      TeleportWindow(graphic),
+      EquipWindow(graphic, *this),
+      EndWindow(graphic),
+      EndPrompt(graphic),
+      m_graphic(graphic) {}
 
 void TRuxMenuScene::Reset() {
   TRuxScene::Reset();
   Entered = false;
-  for (TRuxWindow* window : {static_cast<TRuxWindow*>(&CommandWindow), static_cast<TRuxWindow*>(&GoldWindow),
-                             static_cast<TRuxWindow*>(&PartyPanel), static_cast<TRuxWindow*>(&TargetPanel),
-                             static_cast<TRuxWindow*>(&ItemWindow), static_cast<TRuxWindow*>(&SkillWindow), static_cast<TRuxWindow*>(&TeleportWindow),
-                             static_cast<TRuxWindow*>(&EquipWindow), &EndWindow, &EndPrompt})
+  for (TRuxWindow* window :
+       {static_cast<TRuxWindow*>(&CommandWindow), static_cast<TRuxWindow*>(&GoldWindow),
+        static_cast<TRuxWindow*>(&PartyPanel), static_cast<TRuxWindow*>(&TargetPanel),
+        static_cast<TRuxWindow*>(&ItemWindow), static_cast<TRuxWindow*>(&SkillWindow),
+        static_cast<TRuxWindow*>(&TeleportWindow), static_cast<TRuxWindow*>(&EquipWindow),
+        &EndWindow, &EndPrompt})
     window->Close();
 }
 
@@ -191,7 +201,8 @@ void TRuxMenuScene::Enter() {
   CommandWindow.DrawText(8, 8, true, partyColor, Term(kItemTerm));
   CommandWindow.DrawText(8, 24, true, partyColor, Term(kSkillTerm));
   CommandWindow.DrawText(8, 40, true, partyColor, Term(kEquipTerm));
-  CommandWindow.DrawText(8, 56, true, RuxgSystem->SaveAllowed ? kNormalColor : kGreyColor, Term(kSaveTerm));
+  CommandWindow.DrawText(8, 56, true, RuxgSystem->SaveAllowed ? kNormalColor : kGreyColor,
+                         Term(kSaveTerm));
   CommandWindow.DrawText(8, 72, true, kNormalColor, Term(kEndTerm));
   CommandWindow.SetCursorActive(true);
   if (auto* save = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber));
@@ -348,8 +359,7 @@ void TRuxMenuScene::UpdateCommands() {
     Sound(ssDecision);
     FadeToEndGame();
     return;
-  default:
-    break;
+  default: break;
   }
   Sound(ssBuzzer);
 }
@@ -375,9 +385,7 @@ void TRuxMenuScene::UpdateItemList() {
   switch (item.Type) {
   case TRuxItemRecord::kMedicine:
   case TRuxItemRecord::kSkillBook:
-  case TRuxItemRecord::kSeed:
-    FadeToItemTarget();
-    break;
+  case TRuxItemRecord::kSeed: FadeToItemTarget(); break;
   case TRuxItemRecord::kSpecial:
     UsedSkill = item.SkillID;
     StartSkill();
@@ -388,8 +396,7 @@ void TRuxMenuScene::UpdateItemList() {
     if (RuxgMap) RuxgMap->Events.RefreshAll();
     LeaveToMap(kFadeStep);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -431,12 +438,14 @@ bool TRuxMenuScene::UseItem() {
   const TRuxItemRecord& item = DataBase->Item().Get(UsedItem);
   if (item.Type == TRuxItemRecord::kMedicine && item.Scope == 1) {
     bool any = false;
-    for (int a = 0; a < PartySize(); ++a) any = ApplyMedicine(item, *RuxgPartyInfo->Member(a)) || any;
+    for (int a = 0; a < PartySize(); ++a)
+      any = ApplyMedicine(item, *RuxgPartyInfo->Member(a)) || any;
     return any;
   }
   TRuxgPlayerItem* member = RuxgPartyInfo->Member(TargetPanel.Index);
   if (!member) return false;
-  return item.Type == TRuxItemRecord::kMedicine ? ApplyMedicine(item, *member) : ApplyToMember(item, *member);
+  return item.Type == TRuxItemRecord::kMedicine ? ApplyMedicine(item, *member)
+                                                : ApplyToMember(item, *member);
 }
 
 bool TRuxMenuScene::ApplyMedicine(const TRuxItemRecord& item, TRuxgPlayerItem& member) {
@@ -466,7 +475,7 @@ bool TRuxMenuScene::ApplyToMember(const TRuxItemRecord& item, TRuxgPlayerItem& m
     return true;
   }
   if (item.Type != TRuxItemRecord::kSeed) return false;
-  const int32_t gains[] = {item.MaxHpGain, item.MaxSpGain,  item.AttackGain,
+  const int32_t gains[] = {item.MaxHpGain,   item.MaxSpGain,  item.AttackGain,
                            item.DefenseGain, item.SpiritGain, item.AgilityGain};
   for (int k = 0; k < 6; ++k) member.ChangeParameter(k, gains[k]);
   return true;
@@ -593,7 +602,8 @@ TRuxgPlayerItem* TRuxMenuScene::ItemUser(const TRuxItemRecord& item) {
   TRuxgPlayerItem* best = nullptr;
   for (int a = 0; a < PartySize(); ++a) {
     TRuxgPlayerItem* member = RuxgPartyInfo->Member(a);
-    if (item.UsableBy(member->ID) && member->CanAct() && (!best || member->Level > best->Level)) best = member;
+    if (item.UsableBy(member->ID) && member->CanAct() && (!best || member->Level > best->Level))
+      best = member;
   }
   return best;
 }
@@ -640,7 +650,8 @@ void TRuxMenuScene::UpdateSkillTarget() {
 }
 
 bool TRuxMenuScene::UseSkill() {
-  TRuxgPlayerItem* user = UsedItem ? ItemUser(DataBase->Item().Get(UsedItem)) : RuxgPartyInfo->Member(PartyPanel.Index);
+  TRuxgPlayerItem* user =
+      UsedItem ? ItemUser(DataBase->Item().Get(UsedItem)) : RuxgPartyInfo->Member(PartyPanel.Index);
   const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
   bool did = false;
   if (user && (UsedItem || user->CanUseSkill(UsedSkill))) {
@@ -651,7 +662,8 @@ bool TRuxMenuScene::UseSkill() {
         did = ApplySkill(*user, UsedSkill, *target);
       break;
     case 4:
-      for (int a = 0; a < PartySize(); ++a) did = ApplySkill(*user, UsedSkill, *RuxgPartyInfo->Member(a)) || did;
+      for (int a = 0; a < PartySize(); ++a)
+        did = ApplySkill(*user, UsedSkill, *RuxgPartyInfo->Member(a)) || did;
       break;
     default: break;
     }

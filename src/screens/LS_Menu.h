@@ -91,7 +91,10 @@ class TRuxEquipWindow : public TRuxWindow {
 public:
   // The scene runs the fades of a change of actor; both must outlive the window.
   TRuxEquipWindow(TRuxSystemGraphic& graphic, TRuxScene& scene)
-      : TRuxWindow(graphic), HelpWindow(graphic), ParameterWindow(graphic, *this), SlotWindow(graphic, *this),
+      : TRuxWindow(graphic),
+        HelpWindow(graphic),
+        ParameterWindow(graphic, *this),
+        SlotWindow(graphic, *this),
         m_scene(scene) {}
 
   int32_t ActorId = 0;
@@ -126,11 +129,23 @@ class TRuxMenuScene : public TRuxScene {
 public:
   static constexpr int kSceneNumber = 1;
   enum : uint8_t {
-    kCommands = 0, kItemList = 1, kItemTarget = 2, kSkillList = 3, kSkillTarget = 4,
-    kTeleportList = 5, kEquipment = 6, kEndGame = 7
+    kCommands = 0,
+    kItemList = 1,
+    kItemTarget = 2,
+    kSkillList = 3,
+    kSkillTarget = 4,
+    kTeleportList = 5,
+    kEquipment = 6,
+    kEndGame = 7
   };
   // Positions of the command window.
-  enum : int { kItemCommand = 0, kSkillCommand = 1, kEquipCommand = 2, kSaveCommand = 3, kEndCommand = 4 };
+  enum : int {
+    kItemCommand = 0,
+    kSkillCommand = 1,
+    kEquipCommand = 2,
+    kSaveCommand = 3,
+    kEndCommand = 4
+  };
 
   // The system graphic must outlive the scene.
   explicit TRuxMenuScene(TRuxSystemGraphic& graphic);

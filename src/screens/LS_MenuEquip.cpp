@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kFadeStep = 20;
 constexpr int kNormalColor = 0, kLabelColor = 1, kHigherColor = 2, kLowerColor = 3;
-constexpr int kNameTerm = 132;         // Attack, defense, spirit, agility: 132..135.
+constexpr int kNameTerm = 132;  // Attack, defense, spirit, agility: 132..135.
 constexpr int kWeaponTerm = 136, kShieldTerm = 137, kArmorTerm = 138;  // Helmet 139, accessory 140.
 // The column of the previewed values, cleared before each rewrite.
 constexpr TOrlithRect kNewValueStrip{98, 24, 98 + 18, 24 + 64};
@@ -64,7 +64,9 @@ void TRuxEquipParameterWindow::WriteNewValues() {
   int32_t values[4];
   ReadParameters(m_owner.Actor(), values);
   for (int k = 0; k < 4; ++k) {
-    const int color = values[k] < OldValues[k] ? kLowerColor : values[k] > OldValues[k] ? kHigherColor : kNormalColor;
+    const int color = values[k] < OldValues[k]   ? kLowerColor
+                      : values[k] > OldValues[k] ? kHigherColor
+                                                 : kNormalColor;
     DrawText(kNewValueStrip.Left, 24 + 16 * k, true, color, Format("%3d", values[k]));
   }
 }
@@ -77,7 +79,8 @@ void TRuxEquipSlotWindow::DrawItem(int x, int y, int index) {
   if (index == 0 || (index == 1 && actor.HasTwoWeapons())) term = kWeaponTerm;
   else if (index == 1) term = kShieldTerm;
   DrawText(x, y, false, kLabelColor, Term(term));
-  if (const int id = actor.EquipmentAt(index)) DrawText(x + 60, y, false, kNormalColor, DataBase->Item().Get(id).Name);
+  if (const int id = actor.EquipmentAt(index))
+    DrawText(x + 60, y, false, kNormalColor, DataBase->Item().Get(id).Name);
 }
 
 // ---- TRuxEquipWindow ----
@@ -122,7 +125,8 @@ void TRuxEquipWindow::UpdateHelp() {
 
 void TRuxEquipWindow::RestoreEquipment() {
   TRuxgPlayerItem& actor = Actor();
-  for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) actor.SetEquipmentRaw(slot, SavedEquipment[slot]);
+  for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot)
+    actor.SetEquipmentRaw(slot, SavedEquipment[slot]);
 }
 
 void TRuxEquipWindow::Update() {
@@ -138,10 +142,8 @@ void TRuxEquipWindow::Update() {
     Actor().SetEquipmentRaw(Slot, Actor().EquippableAt(Slot, Index));
     ParameterWindow.WriteNewValues();
   }
-  if (SlotWindow.CursorActive)
-    UpdateSlots();
-  else if (CursorActive)
-    UpdateCandidates();
+  if (SlotWindow.CursorActive) UpdateSlots();
+  else if (CursorActive) UpdateCandidates();
 }
 
 void TRuxEquipWindow::UpdateSlots() {
@@ -155,7 +157,8 @@ void TRuxEquipWindow::UpdateSlots() {
       return;
     }
     Sound(ssDecision);
-    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) SavedEquipment[slot] = Actor().EquipmentAt(slot);
+    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot)
+      SavedEquipment[slot] = Actor().EquipmentAt(slot);
     SlotWindow.SetCursorActive(false);
     SetCursorActive(true);
     PreviewIndex = -1;

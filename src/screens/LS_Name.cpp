@@ -29,41 +29,41 @@ bool Repeated(int button) { return (MultiInput->Repeat() >> button) & 1u; }
 using TPage = std::array<const char*, TRuxNameInputWindow::kRows * TRuxNameInputWindow::kColumns>;
 
 constexpr TPage kLatin = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J",  //
-    "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",  //
-    "U", "V", "W", "X", "Y", "Z", " ", " ", " ", " ",  //
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j",  //
-    "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",  //
-    "u", "v", "w", "x", "y", "z", " ", " ", " ", " ",  //
-    "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",  //
-    " ", " ", " ", " ", " ", ".", "!", "*", "=", "-",  //
-    ",", "$", ";", "@", "&", "?", "<>", "", "<>", "",
+    "A", "B", "C", "D", "E", "F", "G",  "H", "I",  "J",  //
+    "K", "L", "M", "N", "O", "P", "Q",  "R", "S",  "T",  //
+    "U", "V", "W", "X", "Y", "Z", " ",  " ", " ",  " ",  //
+    "a", "b", "c", "d", "e", "f", "g",  "h", "i",  "j",  //
+    "k", "l", "m", "n", "o", "p", "q",  "r", "s",  "t",  //
+    "u", "v", "w", "x", "y", "z", " ",  " ", " ",  " ",  //
+    "1", "2", "3", "4", "5", "6", "7",  "8", "9",  "0",  //
+    " ", " ", " ", " ", " ", ".", "!",  "*", "=",  "-",  //
+    ",", "$", ";", "@", "&", "?", "<>", "",  "<>", "",
 };
 
 constexpr TPage kCyrillic = {
-    "А", "Б", "В", "Г", "Д", "Е", "Ё", "Ж", "З", "И",  //
-    "Й", "К", "Л", "М", "Н", "О", "П", "Р", "С", "Т",  //
-    "У", "Ф", "Х", "Ц", "Ч", "Ш", "Щ", "Ъ", "Ы", "Ь",  //
-    "Э", "Ю", "Я", " ", " ", " ", " ", " ", " ", " ",  //
-    "а", "б", "в", "г", "д", "е", "ё", "ж", "з", "и",  //
-    "й", "к", "л", "м", "н", "о", "п", "р", "с", "т",  //
-    "у", "ф", "х", "ц", "ч", "ш", "щ", "ъ", "ы", "ь",  //
-    "э", "ю", "я", " ", " ", ".", "!", "*", "=", "-",  //
-    " ", " ", " ", " ", " ", "?", "<>", "", "<>", "",
+    "А", "Б", "В", "Г", "Д", "Е", "Ё",  "Ж", "З",  "И",  //
+    "Й", "К", "Л", "М", "Н", "О", "П",  "Р", "С",  "Т",  //
+    "У", "Ф", "Х", "Ц", "Ч", "Ш", "Щ",  "Ъ", "Ы",  "Ь",  //
+    "Э", "Ю", "Я", " ", " ", " ", " ",  " ", " ",  " ",  //
+    "а", "б", "в", "г", "д", "е", "ё",  "ж", "з",  "и",  //
+    "й", "к", "л", "м", "н", "о", "п",  "р", "с",  "т",  //
+    "у", "ф", "х", "ц", "ч", "ш", "щ",  "ъ", "ы",  "ь",  //
+    "э", "ю", "я", " ", " ", ".", "!",  "*", "=",  "-",  //
+    " ", " ", " ", " ", " ", "?", "<>", "",  "<>", "",
 };
 
 // For code pages without Cyrillic letters: the accented letters of Latin-1, which the
 // game's font draws.
 constexpr TPage kAccented = {
-    "À", "Á", "Â", "Ã", "Ä", "Å", "Æ", "Ç", "È", "É",  //
-    "Ê", "Ë", "Ì", "Í", "Î", "Ï", "Ð", "Ñ", "Ò", "Ó",  //
-    "Ô", "Õ", "Ö", "Ø", "Ù", "Ú", "Û", "Ü", "Ý", "Þ",  //
-    " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",  //
-    "à", "á", "â", "ã", "ä", "å", "æ", "ç", "è", "é",  //
-    "ê", "ë", "ì", "í", "î", "ï", "ð", "ñ", "ò", "ó",  //
-    "ô", "õ", "ö", "ø", "ù", "ú", "û", "ü", "ý", "þ",  //
-    "ß", "ÿ", " ", " ", " ", ".", "!", "*", "=", "-",  //
-    " ", " ", " ", " ", " ", "?", "<>", "", "<>", "",
+    "À", "Á", "Â", "Ã", "Ä", "Å", "Æ",  "Ç", "È",  "É",  //
+    "Ê", "Ë", "Ì", "Í", "Î", "Ï", "Ð",  "Ñ", "Ò",  "Ó",  //
+    "Ô", "Õ", "Ö", "Ø", "Ù", "Ú", "Û",  "Ü", "Ý",  "Þ",  //
+    " ", " ", " ", " ", " ", " ", " ",  " ", " ",  " ",  //
+    "à", "á", "â", "ã", "ä", "å", "æ",  "ç", "è",  "é",  //
+    "ê", "ë", "ì", "í", "î", "ï", "ð",  "ñ", "ò",  "ó",  //
+    "ô", "õ", "ö", "ø", "ù", "ú", "û",  "ü", "ý",  "þ",  //
+    "ß", "ÿ", " ", " ", " ", ".", "!",  "*", "=",  "-",  //
+    " ", " ", " ", " ", " ", "?", "<>", "",  "<>", "",
 };
 
 // What the page-switch cell of the first page says, by what the second page holds.
@@ -81,8 +81,12 @@ std::u32string Characters(std::string_view utf8) {
     const auto byte = [&](size_t k) { return char32_t(static_cast<unsigned char>(utf8[k])); };
     const char32_t first = byte(i);
     const int length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? first : length == 2 ? first & 0x1F : length == 3 ? first & 0x0F : first & 0x07;
-    for (int k = 1; k < length && i + size_t(k) < utf8.size(); ++k) c = c << 6 | (byte(i + size_t(k)) & 0x3F);
+    char32_t c = length == 1   ? first
+                 : length == 2 ? first & 0x1F
+                 : length == 3 ? first & 0x0F
+                               : first & 0x07;
+    for (int k = 1; k < length && i + size_t(k) < utf8.size(); ++k)
+      c = c << 6 | (byte(i + size_t(k)) & 0x3F);
     out += c;
     i += size_t(length);
   }
@@ -112,8 +116,9 @@ std::string Label(const TOrlithCodePage& codePage, std::string_view utf8) {
 }
 
 bool HoldsAll(const TOrlithCodePage& codePage, const TPage& page) {
-  return std::all_of(page.begin(), page.end(),
-                     [&](const char* letter) { return !Encode(codePage, letter).empty() || !*letter; });
+  return std::all_of(page.begin(), page.end(), [&](const char* letter) {
+    return !Encode(codePage, letter).empty() || !*letter;
+  });
 }
 
 // Both pages' cells in the game's bytes, for the code page they were made for.
@@ -139,7 +144,8 @@ const TLetterCells& LetterCells() {
           text = *letter ? Encode(codePage, letter) : std::string();
           if (*letter && text.empty()) text = " ";
         } else {
-          text = Label(codePage, column == TRuxNameInputWindow::kDoneColumn ? kDoneLabel : switchLabels[page]);
+          text = Label(codePage, column == TRuxNameInputWindow::kDoneColumn ? kDoneLabel
+                                                                            : switchLabels[page]);
         }
       }
   cells.CodePageName = codePage.Name();
@@ -153,7 +159,8 @@ const TLetterCells& LetterCells() {
 std::vector<size_t> TRuxNameViewWindow::CharacterStarts() const {
   const TOrlithCodePage& codePage = GameCodePage();
   std::vector<size_t> starts;
-  for (size_t at = 0; at < Text.size(); at += size_t(codePage.CharLength(Text, at))) starts.push_back(at);
+  for (size_t at = 0; at < Text.size(); at += size_t(codePage.CharLength(Text, at)))
+    starts.push_back(at);
   return starts;
 }
 
@@ -161,7 +168,8 @@ void TRuxNameViewWindow::SetText(std::string_view text) {
   // Whole characters only, so that a double-byte character is never split.
   const TOrlithCodePage& codePage = GameCodePage();
   size_t kept = 0;
-  for (int count = 0; kept < text.size() && count < kSlots; ++count) kept += size_t(codePage.CharLength(text, kept));
+  for (int count = 0; kept < text.size() && count < kSlots; ++count)
+    kept += size_t(codePage.CharLength(text, kept));
   Text.assign(text.substr(0, kept));
   LeftMargin = 48 + 16 * CharacterCount();
   Refresh();
@@ -188,7 +196,8 @@ void TRuxNameViewWindow::Refresh() {
 // ---- Letter window ----
 
 std::string TRuxNameInputWindow::CellText(int page, int row, int column) {
-  if (page < 0 || page > 1 || row < 0 || row >= kRows || column < 0 || column >= kColumns) return {};
+  if (page < 0 || page > 1 || row < 0 || row >= kRows || column < 0 || column >= kColumns)
+    return {};
   return LetterCells().Cells[size_t(page * kRows * kColumns + row * kColumns + column)];
 }
 
@@ -261,7 +270,8 @@ void TRuxNameScene::Enter() {
   if (!faceName.empty()) {
     const int index = actor.ActorFaceIndex();
     Face.SetSize(kFaceSize, kFaceSize);
-    LoadGamePicture(Face, faceName, (index % kFaceCells) * kFaceSize, (index / kFaceCells) * kFaceSize);
+    LoadGamePicture(Face, faceName, (index % kFaceCells) * kFaceSize,
+                    (index / kFaceCells) * kFaceSize);
     Face.Transparent = true;
   }
   if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
@@ -321,9 +331,11 @@ void TRuxNameScene::Decide() {
     RuxgSystem->PlaySystemSound(ssBuzzer);
   } else {
     RuxgSystem->PlaySystemSound(ssDecision);
-    NameWindow.SetText(NameWindow.Text + TRuxNameInputWindow::CellText(LetterWindow.Page, row, column));
+    NameWindow.SetText(NameWindow.Text +
+                       TRuxNameInputWindow::CellText(LetterWindow.Page, row, column));
     if (NameWindow.CharacterCount() == TRuxNameViewWindow::kSlots)
-      LetterWindow.SetCursorCell(TRuxNameInputWindow::kDoneColumn, TRuxNameInputWindow::kCommandRow);
+      LetterWindow.SetCursorCell(TRuxNameInputWindow::kDoneColumn,
+                                 TRuxNameInputWindow::kCommandRow);
   }
 }
 

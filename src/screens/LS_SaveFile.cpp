@@ -51,7 +51,8 @@ void TRuxSaveFileWindow::Draw() {
     if (Faces[k].Pixels()) board->Draw(X + 96 + 56 * int(k), Y + 8, Faces[k].GetRect(), Faces[k]);
 }
 
-TRuxSaveFileScene::TRuxSaveFileScene(TRuxSystemGraphic& graphic) : HelpWindow(graphic), m_graphic(graphic) {
+TRuxSaveFileScene::TRuxSaveFileScene(TRuxSystemGraphic& graphic)
+    : HelpWindow(graphic), m_graphic(graphic) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     m_slots[size_t(slot - 1)] = std::make_unique<TRuxSaveFileWindow>(graphic);
     m_slots[size_t(slot - 1)]->Slot = slot;
@@ -105,7 +106,8 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
     TOrlithSheet& face = window.Faces[size_t(k)];
     face.SetSize(TRuxSaveFileWindow::kFaceSize, TRuxSaveFileWindow::kFaceSize);
     // A face the game no longer carries leaves the slot without it.
-    LoadGamePicture(face, header->FaceNames[k], (index % kFaceCells) * TRuxSaveFileWindow::kFaceSize,
+    LoadGamePicture(face, header->FaceNames[k],
+                    (index % kFaceCells) * TRuxSaveFileWindow::kFaceSize,
                     (index / kFaceCells) * TRuxSaveFileWindow::kFaceSize);
     face.Transparent = true;
   }
@@ -273,7 +275,8 @@ void TRuxSaveFileScene::Draw() {
 }
 
 void OpenSaveFileScene(bool saveMode, bool returnToMenu) {
-  if (auto* scene = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber))) {
+  if (auto* scene =
+          dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber))) {
     scene->SaveMode = saveMode;
     scene->ReturnToMenu = returnToMenu;
   }

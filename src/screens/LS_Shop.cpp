@@ -81,7 +81,8 @@ void TRuxShopBuyItemWindow::DrawItem(int x, int y, int index) {
   if (index < 0 || index >= int(Goods.size())) return;
   const int itemId = Goods[size_t(index)];
   const TRuxItemRecord& item = DataBase->Item().Get(itemId);
-  const bool refused = RuxgPartyInfo->Gold < item.Price || RuxgPartyInfo->QuantityOf(itemId) >= kShopMaxHeld;
+  const bool refused =
+      RuxgPartyInfo->Gold < item.Price || RuxgPartyInfo->QuantityOf(itemId) >= kShopMaxHeld;
   const int color = refused ? kGreyColor : 0;
   DrawText(x, y, false, color, item.Name);
   DrawText(x + 132, y, false, color, Format("%6d", item.Price));
@@ -144,17 +145,25 @@ void TRuxShopItemNumberWindow::Update() {
 // ---- TRuxShopScene ----
 
 TRuxShopScene::TRuxShopScene(TRuxSystemGraphic& graphic)
-    : BackdropWindow(graphic), TalkWindow(graphic), HelpWindow(graphic), BuyWindow(graphic, Goods),
-      SellWindow(graphic), NumberWindow(graphic), PartyWindow(graphic), PossessionWindow(graphic),
-      GoldWindow(graphic, m_shownGold), m_graphic(graphic) {}
+    : BackdropWindow(graphic),
+      TalkWindow(graphic),
+      HelpWindow(graphic),
+      BuyWindow(graphic, Goods),
+      SellWindow(graphic),
+      NumberWindow(graphic),
+      PartyWindow(graphic),
+      PossessionWindow(graphic),
+      GoldWindow(graphic, m_shownGold),
+      m_graphic(graphic) {}
 
 void TRuxShopScene::Reset() {
   TRuxScene::Reset();
   Entered = false;
-  for (TRuxWindow* window : {&BackdropWindow, &TalkWindow, static_cast<TRuxWindow*>(&HelpWindow),
-                             static_cast<TRuxWindow*>(&BuyWindow), static_cast<TRuxWindow*>(&SellWindow),
-                             static_cast<TRuxWindow*>(&NumberWindow), &PartyWindow, &PossessionWindow,
-                             static_cast<TRuxWindow*>(&GoldWindow)})
+  for (TRuxWindow* window :
+       {&BackdropWindow, &TalkWindow, static_cast<TRuxWindow*>(&HelpWindow),
+        static_cast<TRuxWindow*>(&BuyWindow), static_cast<TRuxWindow*>(&SellWindow),
+        static_cast<TRuxWindow*>(&NumberWindow), &PartyWindow, &PossessionWindow,
+        static_cast<TRuxWindow*>(&GoldWindow)})
     window->Close();
 }
 
@@ -192,12 +201,9 @@ void TRuxShopScene::Enter() {
   TextX = face && RuxgSystem->FaceRight == 0 ? 80 : 8;
   TextLength = face ? 38 : 50;
   Entered = true;
-  if (ShopKind == 0)
-    ShowMenu(true);
-  else if (ShopKind == 1)
-    StartBuying();
-  else if (ShopKind == 2)
-    StartSelling();
+  if (ShopKind == 0) ShowMenu(true);
+  else if (ShopKind == 1) StartBuying();
+  else if (ShopKind == 2) StartSelling();
   if (OutcomeSlot.IsSet()) OutcomeSlot.Write(1);
   if (RuxgMap)
     for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k)
@@ -258,8 +264,8 @@ void TRuxShopScene::StartBuyQuantity() {
   NumberWindow.Selling = false;
   NumberWindow.ItemId = itemId;
   NumberWindow.Quantity = 1;
-  NumberWindow.MaxQuantity =
-      ShopBuyLimit(RuxgPartyInfo->Gold, DataBase->Item().Get(itemId).Price, RuxgPartyInfo->QuantityOf(itemId));
+  NumberWindow.MaxQuantity = ShopBuyLimit(RuxgPartyInfo->Gold, DataBase->Item().Get(itemId).Price,
+                                          RuxgPartyInfo->QuantityOf(itemId));
   NumberWindow.Refresh();
 }
 
@@ -325,7 +331,8 @@ void TRuxShopScene::UpdateList(TRuxWindow& list, int selected, bool buying) {
     bool allowed = false;
     if (now != 0) {
       const TRuxItemRecord& item = DataBase->Item().Get(now);
-      allowed = buying ? RuxgPartyInfo->Gold >= item.Price && RuxgPartyInfo->QuantityOf(now) != kShopMaxHeld
+      allowed = buying ? RuxgPartyInfo->Gold >= item.Price &&
+                             RuxgPartyInfo->QuantityOf(now) != kShopMaxHeld
                        : item.Price != 0;
     }
     if (!allowed) {
@@ -333,16 +340,12 @@ void TRuxShopScene::UpdateList(TRuxWindow& list, int selected, bool buying) {
       return;
     }
     RuxgSystem->PlaySystemSound(ssDecision);
-    if (buying)
-      StartBuyQuantity();
-    else
-      StartSellQuantity();
+    if (buying) StartBuyQuantity();
+    else StartSellQuantity();
   } else if (Pressed(trigger, InputButton::Cancel)) {
     RuxgSystem->PlaySystemSound(ssCancel);
-    if (ShopKind != 0)
-      Leave();
-    else
-      ShowMenu(false);
+    if (ShopKind != 0) Leave();
+    else ShowMenu(false);
   }
 }
 
@@ -356,52 +359,38 @@ void TRuxShopScene::Update() {
     TalkWindow.Update();
     if (decision) {
       RuxgSystem->PlaySystemSound(ssDecision);
-      if (TalkWindow.Index == 0)
-        StartBuying();
-      else if (TalkWindow.Index == 1)
-        StartSelling();
-      else
-        Leave();
+      if (TalkWindow.Index == 0) StartBuying();
+      else if (TalkWindow.Index == 1) StartSelling();
+      else Leave();
     } else if (cancel) {
       RuxgSystem->PlaySystemSound(ssCancel);
       Leave();
     }
     break;
-  case kBuyList:
-    UpdateList(BuyWindow, BuyWindow.SelectedItem(), true);
-    break;
-  case kSellList:
-    UpdateList(SellWindow, SellWindow.SelectedItem(), false);
-    break;
+  case kBuyList: UpdateList(BuyWindow, BuyWindow.SelectedItem(), true); break;
+  case kSellList: UpdateList(SellWindow, SellWindow.SelectedItem(), false); break;
   case kBuyQuantity:
   case kSellQuantity:
     NumberWindow.Update();
     if (decision) {
       RuxgSystem->PlaySystemSound(ssDecision);
-      if (SubScreen == kBuyQuantity)
-        Buy();
-      else
-        Sell();
+      if (SubScreen == kBuyQuantity) Buy();
+      else Sell();
     } else if (cancel) {
       RuxgSystem->PlaySystemSound(ssCancel);
-      if (SubScreen == kBuyQuantity)
-        StartBuying();
-      else
-        StartSelling();
+      if (SubScreen == kBuyQuantity) StartBuying();
+      else StartSelling();
     }
     break;
   case kBoughtPause:
   case kSoldPause:
     if (PauseCounter > 0) --PauseCounter;
     if (PauseCounter == 0) {
-      if (SubScreen == kBoughtPause)
-        StartBuying();
-      else
-        StartSelling();
+      if (SubScreen == kBoughtPause) StartBuying();
+      else StartSelling();
     }
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -422,7 +411,8 @@ void TRuxShopScene::DrawParty(int itemId) {
     if (TOrlithSheet* picture = cache.SheetAt(sheet)) picture->ScreenTone.ResetColors(true);
     cache.DrawCharacter(*board, 200 + 32 * k, 68, 0, pattern, 2, actor.SpriteIndex(), sheet);
     if (item && usable && item->EquipSlot() >= 0)
-      m_graphic.DrawSymbol(*board, 208 + 32 * k, 60, (frames / 8) % 4, ShopEquipMark(actor, itemId));
+      m_graphic.DrawSymbol(*board, 208 + 32 * k, 60, (frames / 8) % 4,
+                           ShopEquipMark(actor, itemId));
   }
   if (item) cache.Greyed = false;
 }
@@ -435,12 +425,9 @@ void TRuxShopScene::Draw() {
     TalkWindow.Draw();
   } else {
     TalkWindow.Draw();
-    if (SubScreen == kBuyList)
-      BuyWindow.Draw();
-    else if (SubScreen == kSellList)
-      SellWindow.Draw();
-    else
-      NumberWindow.Draw();
+    if (SubScreen == kBuyList) BuyWindow.Draw();
+    else if (SubScreen == kSellList) SellWindow.Draw();
+    else NumberWindow.Draw();
     if (SubScreen != kSellList) {
       PartyWindow.Draw();
       PossessionWindow.Draw();

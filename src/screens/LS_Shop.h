@@ -73,7 +73,13 @@ public:
   static constexpr int kSceneNumber = 3;
   static constexpr int kPauseFrames = 30;
   enum : uint8_t {
-    kMenu, kBuyList, kBuyQuantity, kBoughtPause, kSellList, kSellQuantity, kSoldPause
+    kMenu,
+    kBuyList,
+    kBuyQuantity,
+    kBoughtPause,
+    kSellList,
+    kSellQuantity,
+    kSoldPause
   };
 
   // The system graphic must outlive the scene.

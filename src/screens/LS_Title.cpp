@@ -94,14 +94,13 @@ void TRuxTitleScene::Enter() {
   if (ShowTitle) RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smTitle));
 
   const TRuxVocabulary& terms = DataBase->Vocabulary();
-  const size_t longest = std::max({terms.Term(kNewGameTerm).size(), terms.Term(kContinueTerm).size(),
-                                   terms.Term(kShutDownTerm).size()});
+  const size_t longest =
+      std::max({terms.Term(kNewGameTerm).size(), terms.Term(kContinueTerm).size(),
+                terms.Term(kShutDownTerm).size()});
   const int width = 6 * static_cast<int>(longest) + 16;
   if (ShowTitle && FirstTime) FadeIn(3);
-  if (ShowTitle)
-    CommandWindow.Open(160 - width / 2, 148, width, 64, FirstTime);
-  else
-    CommandWindow.Open(160 - width / 2, 88, width, 64, false);
+  if (ShowTitle) CommandWindow.Open(160 - width / 2, 148, width, 64, FirstTime);
+  else CommandWindow.Open(160 - width / 2, 88, width, 64, false);
   CommandWindow.DrawText(8, 8, true, 0, terms.Term(kNewGameTerm));
   CommandWindow.DrawText(8, 24, true, HasSaves ? 0 : 3, terms.Term(kContinueTerm));
   CommandWindow.DrawText(8, 40, true, 0, terms.Term(kShutDownTerm));

@@ -30,8 +30,8 @@ std::string Row(const std::string& label, const std::string& value) {
 }
 
 std::string ActionLabel(int action) {
-  static const char* const kLabels[] = {"Down", "Left", "Right", "Up", "Decision", "Cancel",
-                                        "Shift", "Ctrl", "Fast-forward", "Screenshot"};
+  static const char* const kLabels[] = {"Down",   "Left",  "Right", "Up",           "Decision",
+                                        "Cancel", "Shift", "Ctrl",  "Fast-forward", "Screenshot"};
   return kLabels[action];
 }
 
@@ -43,8 +43,11 @@ uint32_t* PadSet(TPlayerSettings& settings, int which) {
 // The list of settings: its items are the screen's rows.
 class TSettingsList final : public TRuxWindow {
 public:
-  TSettingsList(TRuxSystemGraphic& graphic, const TSettingsScreen& screen) : TRuxWindow(graphic), m_screen(screen) {}
-  void DrawItem(int x, int y, int index) override { DrawText(x, y, false, 0, m_screen.RowText(index)); }
+  TSettingsList(TRuxSystemGraphic& graphic, const TSettingsScreen& screen)
+      : TRuxWindow(graphic), m_screen(screen) {}
+  void DrawItem(int x, int y, int index) override {
+    DrawText(x, y, false, 0, m_screen.RowText(index));
+  }
 
 private:
   const TSettingsScreen& m_screen;
@@ -62,8 +65,13 @@ struct TKeyQueue final : TOrlithHostListener {
 }  // namespace
 
 TSettingsScreen::TSettingsScreen(TOrlithDraw& draw, TOrlithHost& host, TRuxSystemGraphic& graphic,
-                                 TPlayerSettings& settings, std::function<void(const TPlayerSettings&)> apply)
-    : m_draw(draw), m_host(host), m_graphic(graphic), m_settings(settings), m_apply(std::move(apply)) {}
+                                 TPlayerSettings& settings,
+                                 std::function<void(const TPlayerSettings&)> apply)
+    : m_draw(draw),
+      m_host(host),
+      m_graphic(graphic),
+      m_settings(settings),
+      m_apply(std::move(apply)) {}
 
 std::string TSettingsScreen::RowText(int row) const {
   const TPlayerSettings& s = m_settings;
@@ -97,13 +105,16 @@ std::string TSettingsScreen::RowText(int row) const {
 void TSettingsScreen::Change(int delta) {
   TPlayerSettings& s = m_settings;
   switch (m_index) {
-  case rScale: s.WindowScale = std::clamp(s.WindowScale + delta, 1, std::max(1, m_host.LargestWindowScale())); break;
+  case rScale:
+    s.WindowScale = std::clamp(s.WindowScale + delta, 1, std::max(1, m_host.LargestWindowScale()));
+    break;
   case rFullScreen: s.FullScreen = !s.FullScreen.value_or(false); break;
   case rFilter: s.Smooth = !s.Smooth; break;
   case rMusic: s.MusicVolume = std::clamp(s.MusicVolume + 10 * delta, 0, 100); break;
   case rSound: s.SoundVolume = std::clamp(s.SoundVolume + 10 * delta, 0, 100); break;
   case rSpeed:
-    s.FastForwardSpeed = std::clamp(s.FastForwardSpeed + delta, TPlayerSettings::kMinSpeed, TPlayerSettings::kMaxSpeed);
+    s.FastForwardSpeed = std::clamp(s.FastForwardSpeed + delta, TPlayerSettings::kMinSpeed,
+                                    TPlayerSettings::kMaxSpeed);
     break;
   default: return;
   }
@@ -120,7 +131,8 @@ bool TSettingsScreen::HandleKey(int key) {
       if (auto found = std::find(keys.begin(), keys.end(), key); found != keys.end()) {
         *found = 0;
         std::stable_partition(keys.begin(), keys.end(), [](int k) { return k != 0; });
-      } else if (auto free = std::find(keys.begin(), keys.end(), 0); free != keys.end() && !KeyName(key).empty()) {
+      } else if (auto free = std::find(keys.begin(), keys.end(), 0);
+                 free != keys.end() && !KeyName(key).empty()) {
         *free = key;
       }
     } else if (m_index >= rFirstPad && key < 0) {
@@ -181,9 +193,10 @@ void TSettingsScreen::Run() {
     list.Index = m_index;
     list.Refresh();
     list.SetCursorVisible(true);
-    help.SetText(m_capturing ? (m_index < rFirstPad ? "Press a key: added, or taken off if it is there"
-                                                    : "Press a gamepad button: added, or taken off")
-                             : "Arrows: choose, change   Enter: set a key   Esc: close");
+    help.SetText(m_capturing
+                     ? (m_index < rFirstPad ? "Press a key: added, or taken off if it is there"
+                                            : "Press a gamepad button: added, or taken off")
+                     : "Arrows: choose, change   Enter: set a key   Esc: close");
     list.FrameCounter = 0;  // The scroll arrows stay shown.
     list.Draw();
     help.Draw();
@@ -198,7 +211,8 @@ void TSettingsScreen::Run() {
       if (m_host.IsKeyDown(key)) held = key;
     heldFrames = held == heldKey ? heldFrames + 1 : 0;
     heldKey = held;
-    if (held && heldFrames >= kRepeatAfter && heldFrames % kRepeatEvery == 0) queue.Keys.push_back(held);
+    if (held && heldFrames >= kRepeatAfter && heldFrames % kRepeatEvery == 0)
+      queue.Keys.push_back(held);
     const uint32_t pad = m_host.ReadPadButtons();
     for (int button = 0; button < PadButton::kCount; ++button)
       if ((pad & ~padBefore) & (1u << button)) queue.Keys.push_back(PadKey(button));

@@ -16,16 +16,23 @@ class TSettingsScreen {
 public:
   // The rows of the screen, top to bottom.
   enum TRow {
-    rScale, rFullScreen, rFilter, rMusic, rSound, rSpeed,
-    rFirstKey,                                         // One row per action's keys...
+    rScale,
+    rFullScreen,
+    rFilter,
+    rMusic,
+    rSound,
+    rSpeed,
+    rFirstKey,                                              // One row per action's keys...
     rFirstPad = rFirstKey + TPlayerSettings::kActionCount,  // ...then the gamepad's three.
-    rDefaults = rFirstPad + 3, rClose, kRowCount
+    rDefaults = rFirstPad + 3,
+    rClose,
+    kRowCount
   };
 
   // Everything must outlive the screen. `apply` is called with the settings after every
   // change, so that each is seen (and heard) at once.
-  TSettingsScreen(TOrlithDraw& draw, TOrlithHost& host, TRuxSystemGraphic& graphic, TPlayerSettings& settings,
-                  std::function<void(const TPlayerSettings&)> apply);
+  TSettingsScreen(TOrlithDraw& draw, TOrlithHost& host, TRuxSystemGraphic& graphic,
+                  TPlayerSettings& settings, std::function<void(const TPlayerSettings&)> apply);
 
   // Shows the screen until it is closed (Escape, F1, the gamepad's B, or its last row),
   // then puts the game's picture back. Raises nothing; a window closed meanwhile ends the

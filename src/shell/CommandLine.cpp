@@ -21,7 +21,8 @@ bool ParseNumber(const std::string& text, uint64_t& value) {
 uint64_t Number(const std::string& option, const std::string& text, uint64_t minimum) {
   uint64_t value = 0;
   if (!ParseNumber(text, value) || value < minimum)
-    throw ECommandLine(option + ": not a number of at least " + std::to_string(minimum) + ": " + text);
+    throw ECommandLine(option + ": not a number of at least " + std::to_string(minimum) + ": " +
+                       text);
   return value;
 }
 
@@ -29,10 +30,10 @@ uint64_t Number(const std::string& option, const std::string& text, uint64_t min
 
 const std::map<std::string, int>& InputScriptKeys() {
   static const std::map<std::string, int> keys = {
-      {"up", VirtualKey::Up},         {"down", VirtualKey::Down},     {"left", VirtualKey::Left},
-      {"right", VirtualKey::Right},   {"decision", VirtualKey::Space}, {"cancel", VirtualKey::Escape},
-      {"shift", VirtualKey::Shift},   {"ctrl", VirtualKey::Control},  {"f4", VirtualKey::F4},
-      {"f5", VirtualKey::F5},         {"f9", VirtualKey::F9},         {"f10", VirtualKey::F10},
+      {"up", VirtualKey::Up},       {"down", VirtualKey::Down},      {"left", VirtualKey::Left},
+      {"right", VirtualKey::Right}, {"decision", VirtualKey::Space}, {"cancel", VirtualKey::Escape},
+      {"shift", VirtualKey::Shift}, {"ctrl", VirtualKey::Control},   {"f4", VirtualKey::F4},
+      {"f5", VirtualKey::F5},       {"f9", VirtualKey::F9},          {"f10", VirtualKey::F10},
       {"f12", VirtualKey::F12}};
   return keys;
 }
@@ -87,16 +88,32 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (argument == "--game") line.GameFolder = value();
     else if (argument == "--rtp") line.RuntimePackage = value();
     else if (argument == "--encoding") line.Encoding = value();
-    else if (argument == "--window") { flag(); line.FullScreen = false; }
-    else if (argument == "--fullscreen") { flag(); line.FullScreen = true; }
-    else if (argument == "--test-play") { flag(); line.TestPlay = true; }
-    else if (argument == "--hide-title") { flag(); line.HideTitle = true; }
-    else if (argument == "--battle-test") line.BattleTestTroop = value();
-    else if (argument == "--help") { flag(); line.Help = true; }
-    else if (argument == "--version") { flag(); line.Version = true; }
-    else if (argument == "--headless") { flag(); line.Headless = true; }
-    else if (argument == "--verbose") { flag(); line.Verbose = true; }
-    else if (argument == "--seed") line.Seed = Number(argument, value(), 0);
+    else if (argument == "--window") {
+      flag();
+      line.FullScreen = false;
+    } else if (argument == "--fullscreen") {
+      flag();
+      line.FullScreen = true;
+    } else if (argument == "--test-play") {
+      flag();
+      line.TestPlay = true;
+    } else if (argument == "--hide-title") {
+      flag();
+      line.HideTitle = true;
+    } else if (argument == "--battle-test") line.BattleTestTroop = value();
+    else if (argument == "--help") {
+      flag();
+      line.Help = true;
+    } else if (argument == "--version") {
+      flag();
+      line.Version = true;
+    } else if (argument == "--headless") {
+      flag();
+      line.Headless = true;
+    } else if (argument == "--verbose") {
+      flag();
+      line.Verbose = true;
+    } else if (argument == "--seed") line.Seed = Number(argument, value(), 0);
     else if (argument == "--frames") line.Frames = Number(argument, value(), 1);
     else if (argument == "--input") line.InputFile = value();
     else if (argument == "--record") line.RecordFile = value();
@@ -108,7 +125,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       const std::string request = value();
       const size_t colon = request.find(':');
       if (colon == std::string::npos || colon + 1 == request.size())
-        throw ECommandLine(argument + (screenshot ? " needs N:FILE.png: " : " needs N:FILE: ") + request);
+        throw ECommandLine(argument + (screenshot ? " needs N:FILE.png: " : " needs N:FILE: ") +
+                           request);
       (screenshot ? line.Screenshots : line.StateDumps)
           .push_back({Number(argument, request.substr(0, colon), 1), request.substr(colon + 1)});
     } else {
@@ -118,7 +136,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   // The editor's words by position; a word elsewhere, or another word, has no effect.
   static const std::vector<std::vector<std::string>> kKnownWords = {
       {"BattleTest", "TestPlay"}, {"HideTitle"}, {"Window"}};
-  for (size_t position = 0; position < line.Words.size() && position < kKnownWords.size(); ++position) {
+  for (size_t position = 0; position < line.Words.size() && position < kKnownWords.size();
+       ++position) {
     const std::vector<std::string>& known = kKnownWords[position];
     if (std::find(known.begin(), known.end(), line.Words[position]) != known.end()) continue;
     std::string expected;
@@ -141,8 +160,8 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
       uint64_t seed = 0;
       std::istringstream comment(line);
       std::string hash, word, numberText, extra;
-      if (comment >> hash >> word >> numberText && hash == "#" && word == "seed" && !(comment >> extra) &&
-          ParseNumber(numberText, seed))
+      if (comment >> hash >> word >> numberText && hash == "#" && word == "seed" &&
+          !(comment >> extra) && ParseNumber(numberText, seed))
         script.m_seed = seed;
     }
     if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
@@ -157,9 +176,11 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
     if (!(words >> keys) || (words >> extra)) throw fail("expected FROM[-TO] KEY[+KEY...]");
     TRange entry{};
     const size_t dash = range.find('-');
-    if (!ParseNumber(range.substr(0, dash), entry.From) || entry.From < 1) throw fail("bad tick " + range);
+    if (!ParseNumber(range.substr(0, dash), entry.From) || entry.From < 1)
+      throw fail("bad tick " + range);
     entry.To = entry.From;
-    if (dash != std::string::npos && (!ParseNumber(range.substr(dash + 1), entry.To) || entry.To < entry.From))
+    if (dash != std::string::npos &&
+        (!ParseNumber(range.substr(dash + 1), entry.To) || entry.To < entry.From))
       throw fail("bad tick range " + range);
     for (size_t start = 0; start <= keys.size();) {
       size_t plus = keys.find('+', start);

@@ -20,6 +20,7 @@
 #include "base/GameFolders.h"
 #include "base/GameRandom.h"
 #include "base/IniFile.h"
+#include "base/PlayerSettings.h"
 #include "base/ProgramFlags.h"
 #include "base/Warnings.h"
 #include "battle/LS_Battle.h"
@@ -36,11 +37,10 @@
 #include "device/OrlithNullHost.h"
 #include "device/OrlithPlatform.h"
 #include "device/PngWriter.h"
-#include "shell/CommandLine.h"
-#include "shell/GameScenes.h"
-#include "base/PlayerSettings.h"
 #include "screens/GameChooser.h"
 #include "screens/SettingsScreen.h"
+#include "shell/CommandLine.h"
+#include "shell/GameScenes.h"
 #include "shell/InputTape.h"
 #include "shell/Screenshots.h"
 #include "shell/WorldState.h"
@@ -79,10 +79,12 @@ bool HoldsGame(const fs::path& folder) {
 std::string MissingGameMessage(const std::string& folder) {
   std::error_code error;
   if (!fs::is_directory(folder, error))
-    return "No game folder at " + folder + ": it does not exist. Give the game's folder with --game DIR.";
+    return "No game folder at " + folder +
+           ": it does not exist. Give the game's folder with --game DIR.";
   const fs::path dataBase = fs::path(folder) / "data" / "$$$.b";
   if (!fs::exists(dataBase, error))
-    return "No game in " + folder + ": data/$$$.b is missing. Give the folder that holds data/$$$.b with --game DIR.";
+    return "No game in " + folder +
+           ": data/$$$.b is missing. Give the folder that holds data/$$$.b with --game DIR.";
   if (!HoldsGame(folder)) return "No game in " + folder + ": data/$$$.b is not a regular file.";
   return {};
 }
@@ -96,13 +98,14 @@ std::string RuntimePackageMessage() {
   text += "\nLooked for the runtime package folder in: the --rtp option (not given), TALMOR_RTP (";
   text += std::getenv("TALMOR_RTP") ? "empty" : "not set";
   text += "), ";
-  if (settings.empty())
-    text += "the settings file (no HOME to find it in)";
+  if (settings.empty()) text += "the settings file (no HOME to find it in)";
   else
-    text += settings + (fs::exists(settings, error) ? " (no RuntimePackagePath)" : " (no such file)");
-  text += ".\nPoint the player at a package with --rtp DIR, TALMOR_RTP=DIR or a line "
-          "RuntimePackagePath=DIR in the settings file; a game that carries all its files has "
-          "FullPackageFlag=1 under [TALMOR] in data/$$$.i.";
+    text +=
+        settings + (fs::exists(settings, error) ? " (no RuntimePackagePath)" : " (no such file)");
+  text +=
+      ".\nPoint the player at a package with --rtp DIR, TALMOR_RTP=DIR or a line "
+      "RuntimePackagePath=DIR in the settings file; a game that carries all its files has "
+      "FullPackageFlag=1 under [TALMOR] in data/$$$.i.";
   return text;
 }
 
@@ -124,7 +127,8 @@ nlohmann::ordered_json MessageState() {
   for (const std::string& line : window->Lines) lines.push_back(ReadableGameText(line));
   message["lines"] = lines;
   message["waiting"] = window->IsActive() && window->TextComplete();
-  message["cursor"] = window->CursorActive ? nlohmann::ordered_json(window->Index) : nlohmann::ordered_json(nullptr);
+  message["cursor"] = window->CursorActive ? nlohmann::ordered_json(window->Index)
+                                           : nlohmann::ordered_json(nullptr);
   message["digits"] = window->NumberDigits;
   return message;
 }
@@ -177,7 +181,8 @@ private:
   // Between the window and the rest while a windowed session is recorded or replayed.
   std::unique_ptr<TInputTapeHost> m_tape;
   std::unique_ptr<TInputScriptWriter> m_recorder;
-  TOrlithHost* m_displayHost = nullptr;  // What the display sees: the window, or the tape before it.
+  TOrlithHost* m_displayHost =
+      nullptr;  // What the display sees: the window, or the tape before it.
   // The player's own settings; a headless run keeps the defaults and reads no file.
   TPlayerSettings m_settings;
   std::string m_settingsPath;
@@ -225,7 +230,8 @@ TGameProgram::~TGameProgram() {
 // Start-up failures before any window exists: on standard error and, with a display,
 // in a message box. Both return the message (empty: no failure).
 std::string TGameProgram::CheckGameFolder() {
-  const std::string folder = ExeFolder.size() > 1 ? ExeFolder.substr(0, ExeFolder.size() - 1) : ExeFolder;
+  const std::string folder =
+      ExeFolder.size() > 1 ? ExeFolder.substr(0, ExeFolder.size() - 1) : ExeFolder;
   const std::string message = MissingGameMessage(folder);
   if (message.empty()) return {};
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -234,12 +240,14 @@ std::string TGameProgram::CheckGameFolder() {
 }
 
 std::string TGameProgram::CheckRuntimePackage() {
-  const bool fullPackage = TIniFile(ExeFolder + "data/$$$.i").ReadBool("TALMOR", "FullPackageFlag", false);
+  const bool fullPackage =
+      TIniFile(ExeFolder + "data/$$$.i").ReadBool("TALMOR", "FullPackageFlag", false);
   const std::string package = ReadRuntimePackageSetting(m_line.RuntimePackage);
   SetRuntimePackageFolder(package);
   std::error_code error;
   if (!package.empty() && !fs::is_directory(package, error))
-    Warn("the runtime package folder " + package + " does not exist: only the game's own files are found");
+    Warn("the runtime package folder " + package +
+         " does not exist: only the game's own files are found");
   if (fullPackage || !package.empty()) return {};
   const std::string message = RuntimePackageMessage();
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -263,8 +271,10 @@ void TGameProgram::OpenDisplay() {
     TMultiInput::DefaultKeys(defaults);
     TInputTapeHost::TKeyTable keys{};
     for (int button = 0; button < InputButton::kCount; ++button)
-      for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot) keys[button][slot] = defaults[button][slot];
-    m_tape = std::make_unique<TInputTapeHost>(*m_host, keys, m_line.InputFile.empty() ? nullptr : &m_script);
+      for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot)
+        keys[button][slot] = defaults[button][slot];
+    m_tape = std::make_unique<TInputTapeHost>(*m_host, keys,
+                                              m_line.InputFile.empty() ? nullptr : &m_script);
     displayHost = m_tape.get();
   }
   m_displayHost = displayHost;
@@ -294,12 +304,14 @@ void TGameProgram::OpenDisplay() {
 
 std::string TGameProgram::GameEncoding(const TIniFile& settings) const {
   if (!m_line.Encoding.empty()) {
-    if (m_line.Verbose) std::fprintf(stderr, "talmor: code page %s, from --encoding\n", m_line.Encoding.c_str());
+    if (m_line.Verbose)
+      std::fprintf(stderr, "talmor: code page %s, from --encoding\n", m_line.Encoding.c_str());
     return m_line.Encoding;
   }
   const std::string set = settings.ReadString("TALMOR", "Encoding", "");
   if (!set.empty()) {
-    if (m_line.Verbose) std::fprintf(stderr, "talmor: code page %s, from talmor.ini\n", ReadableMessage(set).c_str());
+    if (m_line.Verbose)
+      std::fprintf(stderr, "talmor: code page %s, from talmor.ini\n", ReadableMessage(set).c_str());
     return set;
   }
   // Nothing says: the texts of the database and the map tree tell. A file that cannot
@@ -332,10 +344,8 @@ void TGameProgram::LoadGame() {
   // Headless runs sample the input once per frame tick, in step with the virtual clock;
   // recorded and replayed sessions too, from the keys latched at each tick; so does a
   // platform without threads, at each frame's events.
-  if (m_tape)
-    m_input = std::make_unique<TMultiInput>(m_tape->GameKeys(), false);
-  else
-    m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless && PlatformHasThreads());
+  if (m_tape) m_input = std::make_unique<TMultiInput>(m_tape->GameKeys(), false);
+  else m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless && PlatformHasThreads());
   MultiInput = m_input.get();
   m_mapTree = std::make_unique<TRuxMapTree>();
   MapTree = m_mapTree.get();
@@ -349,7 +359,8 @@ void TGameProgram::LoadGame() {
   RuxgSaveData = m_saveData.get();
   m_messagePool = std::make_unique<TRuxMessagePool>();
   MessagePool = m_messagePool.get();
-  m_messageWindow = std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  m_messageWindow =
+      std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
   MessageWindow = m_messageWindow.get();
   CreateScenes();
   ApplySettings(m_settings, false);
@@ -384,26 +395,28 @@ void TGameProgram::OnHotKey(int key) {
   const auto& shotKeys = m_settings.Keys[TPlayerSettings::Screenshot];
   if (std::find(shotKeys.begin(), shotKeys.end(), key) != shotKeys.end())
     SaveScreenshots(m_draw->LastPresented(), m_host->PresentScale(), GameFolderName);
-  else if (key == VirtualKey::F1 && !m_nullHost)
-    OpenSettingsScreen();
+  else if (key == VirtualKey::F1 && !m_nullHost) OpenSettingsScreen();
 }
 
 void TGameProgram::ApplySettings(const TPlayerSettings& settings, bool screenMode) {
   int table[InputButton::kCount][TMultiInput::kKeysPerButton] = {};
   TInputTapeHost::TKeyTable tapeTable{};
-  const int rows[][2] = {{InputButton::Down, TPlayerSettings::Down},         {InputButton::Left, TPlayerSettings::Left},
-                         {InputButton::Right, TPlayerSettings::Right},       {InputButton::Up, TPlayerSettings::Up},
-                         {InputButton::Decision, TPlayerSettings::Decision}, {InputButton::Cancel, TPlayerSettings::Cancel},
-                         {InputButton::Shift, TPlayerSettings::Shift},       {InputButton::Ctrl, TPlayerSettings::Ctrl}};
+  const int rows[][2] = {{InputButton::Down, TPlayerSettings::Down},
+                         {InputButton::Left, TPlayerSettings::Left},
+                         {InputButton::Right, TPlayerSettings::Right},
+                         {InputButton::Up, TPlayerSettings::Up},
+                         {InputButton::Decision, TPlayerSettings::Decision},
+                         {InputButton::Cancel, TPlayerSettings::Cancel},
+                         {InputButton::Shift, TPlayerSettings::Shift},
+                         {InputButton::Ctrl, TPlayerSettings::Ctrl}};
   for (const auto& [button, action] : rows)
     for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot)
       table[button][slot] = tapeTable[button][slot] = settings.Keys[action][slot];
   // A tape shows the game the script's keys: the player's keys go into its translation.
-  if (m_tape)
-    m_tape->SetKeyTable(tapeTable);
-  else if (m_input)
-    m_input->SetKeys(table);
-  m_displayHost->SetGamepadButtons(settings.PadDecision, settings.PadCancel, settings.PadFastForward);
+  if (m_tape) m_tape->SetKeyTable(tapeTable);
+  else if (m_input) m_input->SetKeys(table);
+  m_displayHost->SetGamepadButtons(settings.PadDecision, settings.PadCancel,
+                                   settings.PadFastForward);
   const auto& fast = settings.Keys[TPlayerSettings::FastForward];
   m_draw->SetFastForward(std::vector<int>(fast.begin(), fast.end()), settings.FastForwardSpeed);
   if (m_audio) m_audio->SetPlayerVolumes(settings.MusicVolume, settings.SoundVolume);
@@ -411,7 +424,8 @@ void TGameProgram::ApplySettings(const TPlayerSettings& settings, bool screenMod
   // Only a new size touches the window (each change presents and restarts the clock).
   if (settings.WindowScale != m_appliedScale) m_draw->SetWindowScale(settings.WindowScale);
   m_appliedScale = settings.WindowScale;
-  if (screenMode && settings.FullScreen) m_draw->SetScreenMode(*settings.FullScreen ? smFullScreen : smWindow);
+  if (screenMode && settings.FullScreen)
+    m_draw->SetScreenMode(*settings.FullScreen ? smFullScreen : smWindow);
 }
 
 void TGameProgram::OpenSettingsScreen() {
@@ -419,14 +433,16 @@ void TGameProgram::OpenSettingsScreen() {
   // The screen mode as it is now (F4 may have changed it) is what the screen starts from.
   m_settings.FullScreen = m_draw->ScreenMode() == smFullScreen;
   const TPlayerSettings before = m_settings;
-  TSettingsScreen screen(*m_draw, *m_displayHost, RuxgSystem->SystemGraphic, m_settings,
-                         [this](const TPlayerSettings& settings) { ApplySettings(settings, true); });
+  TSettingsScreen screen(
+      *m_draw, *m_displayHost, RuxgSystem->SystemGraphic, m_settings,
+      [this](const TPlayerSettings& settings) { ApplySettings(settings, true); });
   screen.Run();
   // What was typed into the screen is not the game's.
   if (m_input) m_input->DropPendingPresses();
   if (m_tape) m_tape->ForgetPresses();
   if (m_settings == before || m_settingsPath.empty()) return;
-  if (const std::string error = WritePlayerSettings(m_settingsPath, m_settings); !error.empty()) Warn(error);
+  if (const std::string error = WritePlayerSettings(m_settingsPath, m_settings); !error.empty())
+    Warn(error);
 }
 
 void TGameProgram::OnTickEnd(uint64_t tick) {
@@ -445,7 +461,8 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
 
 int TGameProgram::Finish(const std::string& error) {
   if (m_recorder) m_recorder->Flush();
-  if (!m_line.DumpState.empty()) WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error);
+  if (!m_line.DumpState.empty())
+    WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error);
   return error.empty() ? 0 : 1;
 }
 
@@ -493,7 +510,8 @@ int TGameProgram::Run() {
   if (const std::string missing = CheckGameFolder(); !missing.empty()) return Finish(missing);
   if (const std::string missing = CheckRuntimePackage(); !missing.empty()) return Finish(missing);
   try {
-    if (!m_line.RecordFile.empty()) m_recorder = std::make_unique<TInputScriptWriter>(m_line.RecordFile, m_seed);
+    if (!m_line.RecordFile.empty())
+      m_recorder = std::make_unique<TInputScriptWriter>(m_line.RecordFile, m_seed);
   } catch (const ECommandLine& error) {
     std::fprintf(stderr, "talmor: %s\n", error.what());
     return Finish(error.what());
@@ -548,10 +566,8 @@ void ResetGame() {
   }
   OrlithDraw->Present();
   // Every game-state record; a program without the container has the system state alone.
-  if (RuxgSaveData)
-    RuxgSaveData->ClearAll();
-  else
-    RuxgSystem->Clear();
+  if (RuxgSaveData) RuxgSaveData->ClearAll();
+  else RuxgSystem->Clear();
   if (MessagePool) MessagePool->Clear();
   if (MessageWindow) MessageWindow->Close();
   for (int scene = 0; scene < kResetScenes; ++scene)
@@ -559,15 +575,14 @@ void ResetGame() {
   // A soft reset by F12 keeps the screen black until the key is released.
   while (MultiInput->IsKeyDown(VirtualKey::F12)) OrlithDraw->WaitFrame();
   for (int frame = 0; frame < kFramesAfterReset; ++frame) OrlithDraw->WaitFrame();
-  if (IsBattleTest)
-    SetUpBattleTest();
-  else
-    RuxgSystem->Scene = kTitleScene;
+  if (IsBattleTest) SetUpBattleTest();
+  else RuxgSystem->Scene = kTitleScene;
 }
 
 void SetUpBattleTest() {
   RuxgSystem->Scene = kBattleScene;
-  if (BattleScene && DataBase) BattleScene->Request.BackgroundName = DataBase->System().TestBattleBackground;
+  if (BattleScene && DataBase)
+    BattleScene->Request.BackgroundName = DataBase->System().TestBattleBackground;
   int troop = 0;
   const char* end = BattleTestTroop.data() + BattleTestTroop.size();
   const auto result = std::from_chars(BattleTestTroop.data(), end, troop);

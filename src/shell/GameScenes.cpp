@@ -28,16 +28,22 @@ void CreateScenes() {
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
   SetSceneObject(0, std::move(field));
-  SetSceneObject(TRuxMenuScene::kSceneNumber, std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxMenuScene::kSceneNumber,
+                 std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic));
   auto battle = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
   BattleScene = battle.get();
   SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(battle));
-  SetSceneObject(TRuxShopScene::kSceneNumber, std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxNameScene::kSceneNumber, std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxShopScene::kSceneNumber,
+                 std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxNameScene::kSceneNumber,
+                 std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber,
+                 std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxTitleScene::kSceneNumber,
+                 std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic));
   SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>());
-  SetSceneObject(TRuxDebugScene::kSceneNumber, std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxDebugScene::kSceneNumber,
+                 std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic));
 }
 
 void DestroyScenes() {

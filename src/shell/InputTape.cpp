@@ -6,13 +6,19 @@
 namespace {
 
 // The script key that stands for each row of the key table (0: the row is not a key's).
-constexpr int kButtonKeys[InputButton::kCount] = {VirtualKey::Down,  VirtualKey::Left,   VirtualKey::Right,
-                                                  VirtualKey::Up,    VirtualKey::Space,  VirtualKey::Escape,
-                                                  0,                 0,                  VirtualKey::Shift,
+constexpr int kButtonKeys[InputButton::kCount] = {VirtualKey::Down,
+                                                  VirtualKey::Left,
+                                                  VirtualKey::Right,
+                                                  VirtualKey::Up,
+                                                  VirtualKey::Space,
+                                                  VirtualKey::Escape,
+                                                  0,
+                                                  0,
+                                                  VirtualKey::Shift,
                                                   VirtualKey::Control};
 // Keys the game reads directly, outside the key table.
-constexpr int kDirectKeys[] = {VirtualKey::Shift, VirtualKey::Control, VirtualKey::F9, VirtualKey::F10,
-                               VirtualKey::F12};
+constexpr int kDirectKeys[] = {VirtualKey::Shift, VirtualKey::Control, VirtualKey::F9,
+                               VirtualKey::F10, VirtualKey::F12};
 
 // The gamepad's stick zone beyond which it counts as a direction, as the input reader has it.
 constexpr uint32_t kStickCentre = 32767;
@@ -64,14 +70,20 @@ void TInputScriptWriter::Flush() {
   }
 }
 
-TInputTapeHost::TInputTapeHost(TOrlithHost& inner, const TKeyTable& keys, const TScriptedInput* replay)
-    : m_inner(inner), m_keys(keys), m_replay(replay), m_replaying(replay && replay->LastTick() > 0) {}
+TInputTapeHost::TInputTapeHost(TOrlithHost& inner, const TKeyTable& keys,
+                               const TScriptedInput* replay)
+    : m_inner(inner),
+      m_keys(keys),
+      m_replay(replay),
+      m_replaying(replay && replay->LastTick() > 0) {}
 
 std::set<int> TInputTapeHost::LiveKeys() const {
   std::set<int> keys;
   // In the background every key reads as released, as the input reader has it.
   if (!m_inner.IsActive()) return keys;
-  const auto held = [this](int key) { return key != 0 && (m_inner.IsKeyDown(key) || m_pressedSinceLatch.count(key)); };
+  const auto held = [this](int key) {
+    return key != 0 && (m_inner.IsKeyDown(key) || m_pressedSinceLatch.count(key));
+  };
   // Alt turns the key table off, so that Alt+Enter does not also press decision.
   const bool tableOn = !m_inner.IsKeyDown(VirtualKey::Alt);
   for (int button = 0; button < InputButton::kCount; ++button)

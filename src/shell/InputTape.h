@@ -64,7 +64,9 @@ public:
   void Sleep(int milliseconds) override { m_inner.Sleep(milliseconds); }
   void ProcessEvents(TOrlithHostListener& listener) override;
   void WaitEvent() override { m_inner.WaitEvent(); }
-  void ApplyScreenMode(bool fullScreen, bool zoom) override { m_inner.ApplyScreenMode(fullScreen, zoom); }
+  void ApplyScreenMode(bool fullScreen, bool zoom) override {
+    m_inner.ApplyScreenMode(fullScreen, zoom);
+  }
   void SetTitle(const std::string& title) override { m_inner.SetTitle(title); }
   void Present(const uint16_t* pixels) override { m_inner.Present(pixels); }
   int PresentScale() const override { return m_inner.PresentScale(); }
@@ -85,7 +87,9 @@ public:
   }
   bool IsActive() const override { return m_inner.IsActive(); }
   bool IsKeyDown(int virtualKey) const override { return m_inner.IsKeyDown(virtualKey); }
-  bool ReadJoystick(TOrlithJoystick& joystick) const override { return m_inner.ReadJoystick(joystick); }
+  bool ReadJoystick(TOrlithJoystick& joystick) const override {
+    return m_inner.ReadJoystick(joystick);
+  }
 
 private:
   // The latched keys, seen as a keyboard that is always in front and has no gamepad.
@@ -102,7 +106,9 @@ private:
     void CloseWindow() override {}
     void ShowError(const std::string&, const std::string&) override {}
     bool IsActive() const override { return true; }
-    bool IsKeyDown(int virtualKey) const override { return m_tape.m_latched.count(virtualKey) != 0; }
+    bool IsKeyDown(int virtualKey) const override {
+      return m_tape.m_latched.count(virtualKey) != 0;
+    }
     bool ReadJoystick(TOrlithJoystick&) const override { return false; }
 
   private:
@@ -113,7 +119,8 @@ private:
   // so that a key tapped between two ticks still counts at the next one.
   class TFilter final : public TOrlithHostListener {
   public:
-    TFilter(TInputTapeHost& tape, TOrlithHostListener& listener) : m_tape(tape), m_listener(listener) {}
+    TFilter(TInputTapeHost& tape, TOrlithHostListener& listener)
+        : m_tape(tape), m_listener(listener) {}
     void OnKeyDown(int virtualKey, bool altHeld) override;
     void OnCloseRequest() override { m_listener.OnCloseRequest(); }
     void OnExpose() override { m_listener.OnExpose(); }

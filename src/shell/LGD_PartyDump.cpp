@@ -32,13 +32,18 @@ void DumpBattle(nlohmann::ordered_json& dump) {
   out["monsters"] = nlohmann::ordered_json::array();
   for (int i = 0; i < RuxgMonster->Count(); ++i) {
     const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
-    out["monsters"].push_back({{"position", monster.Position()}, {"monster", monster.MonsterId},
-                               {"name", ReadableGameText(monster.GetName())}, {"hp", monster.Hp}, {"sp", monster.Sp},
-                               {"states", HeldStates(monster)}, {"present", monster.Shown}});
+    out["monsters"].push_back({{"position", monster.Position()},
+                               {"monster", monster.MonsterId},
+                               {"name", ReadableGameText(monster.GetName())},
+                               {"hp", monster.Hp},
+                               {"sp", monster.Sp},
+                               {"states", HeldStates(monster)},
+                               {"present", monster.Shown}});
   }
   nlohmann::ordered_json lines = nlohmann::ordered_json::array();
   if (battle->MessageLines.IsOpen())
-    for (const std::string& line : battle->MessageLines.Lines) lines.push_back(ReadableGameText(line));
+    for (const std::string& line : battle->MessageLines.Lines)
+      lines.push_back(ReadableGameText(line));
   out["lines"] = lines;
 }
 
@@ -84,8 +89,12 @@ void DumpPartyState(nlohmann::ordered_json& dump) {
       for (int i = 0; i < info->MemberCount; ++i) {
         const TRuxgPlayerItem* actor = RuxgPlayer->Find(info->MemberID(i));
         if (!actor) continue;
-        actors.push_back({{"id", actor->ID}, {"name", ReadableGameText(actor->GetName())}, {"level", actor->Level},
-                          {"exp", actor->Exp}, {"hp", actor->Hp}, {"sp", actor->Sp},
+        actors.push_back({{"id", actor->ID},
+                          {"name", ReadableGameText(actor->GetName())},
+                          {"level", actor->Level},
+                          {"exp", actor->Exp},
+                          {"hp", actor->Hp},
+                          {"sp", actor->Sp},
                           {"states", HeldStates(*actor)}});
       }
       dump["actors"] = actors;

@@ -20,7 +20,8 @@ constexpr int kMaxScale = 16;
 // The pictures folder that user-dirs.dirs names: a line XDG_PICTURES_DIR="$HOME/Pictures".
 std::string UserDirsPictures(const std::string& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  const fs::path file = (config && *config ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
+  const fs::path file =
+      (config && *config ? fs::path(config) : fs::path(home) / ".config") / "user-dirs.dirs";
   std::ifstream lines(file);
   std::string line;
   const std::string key = "XDG_PICTURES_DIR=\"";
@@ -36,7 +37,8 @@ std::string UserDirsPictures(const std::string& home) {
 // The game's folder name as a file name: no separators or control characters.
 std::string FileNamePart(const std::string& game) {
   std::string name;
-  for (unsigned char c : game) name += (c < 0x20 || c == '/' || c == '\\' || c == 0x7F) ? '_' : char(c);
+  for (unsigned char c : game)
+    name += (c < 0x20 || c == '/' || c == '\\' || c == 0x7F) ? '_' : char(c);
   return name.empty() || name == "." || name == ".." ? "game" : name;
 }
 
@@ -52,8 +54,9 @@ std::string ScreenshotFolder() {
   return (fs::path(pictures) / "Talmor").string() + "/";
 }
 
-std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale, const std::string& game,
-                                         const std::string& folder, std::time_t when) {
+std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale,
+                                         const std::string& game, const std::string& folder,
+                                         std::time_t when) {
   std::vector<std::string> written;
   if (pixels.size() < size_t(kWidth) * kHeight) return written;
   if (folder.empty()) {
@@ -80,8 +83,10 @@ std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, in
       const int width = kWidth * scale, height = kHeight * scale;
       std::vector<uint16_t> scaled(size_t(width) * height);
       for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) scaled[size_t(y) * width + x] = pixels[size_t(y / scale) * kWidth + x / scale];
-      const std::string big = (fs::path(folder) / (stem + "-" + std::to_string(scale) + "x.png")).string();
+        for (int x = 0; x < width; ++x)
+          scaled[size_t(y) * width + x] = pixels[size_t(y / scale) * kWidth + x / scale];
+      const std::string big =
+          (fs::path(folder) / (stem + "-" + std::to_string(scale) + "x.png")).string();
       WriteRgb565Png(big, width, height, scaled.data(), size_t(width));
       written.push_back(big);
     }
@@ -95,6 +100,7 @@ std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, in
   return written;
 }
 
-std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale, const std::string& game) {
+std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale,
+                                         const std::string& game) {
   return SaveScreenshots(pixels, scale, game, ScreenshotFolder(), std::time(nullptr));
 }

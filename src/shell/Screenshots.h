@@ -15,7 +15,9 @@ std::string ScreenshotFolder();
 // "GAME-20260131-154502-2x.png"; "-2", "-3"... when a name is taken). Creates the folder.
 // Says on standard error where the pictures went, or why they could not be written;
 // returns the files written.
-std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale, const std::string& game,
-                                         const std::string& folder, std::time_t when);
+std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale,
+                                         const std::string& game, const std::string& folder,
+                                         std::time_t when);
 // The same into ScreenshotFolder() at the present time.
-std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale, const std::string& game);
+std::vector<std::string> SaveScreenshots(const std::vector<uint16_t>& pixels, int scale,
+                                         const std::string& game);

@@ -18,8 +18,10 @@ namespace {
 void DumpScreenEffects(nlohmann::ordered_json& dump) {
   if (const TRuxgScreen* screen = RuxgScreen) {
     nlohmann::ordered_json& out = dump["screen"];
-    out["tint"] = {screen->ToneRed(), screen->ToneGreen(), screen->ToneBlue(), screen->ToneSaturation()};
-    out["tint_target"] = {screen->TintRed, screen->TintGreen, screen->TintBlue, screen->TintSaturation};
+    out["tint"] = {screen->ToneRed(), screen->ToneGreen(), screen->ToneBlue(),
+                   screen->ToneSaturation()};
+    out["tint_target"] = {screen->TintRed, screen->TintGreen, screen->TintBlue,
+                          screen->TintSaturation};
     out["tint_frames"] = screen->TintFrames;
     out["flash"] = {{"color", {screen->FlashRed, screen->FlashGreen, screen->FlashBlue}},
                     {"strength", screen->FlashLevel()},
@@ -60,8 +62,13 @@ void DumpWorldState(nlohmann::ordered_json& dump) {
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (int i = 0; i < RuxgMap->Events.Count(); ++i) {
       const TRuxgEventItem& event = *RuxgMap->Events.Items(i);
-      events.push_back({{"id", event.ID}, {"x", event.X}, {"y", event.Y}, {"page", event.PageID()},
-                        {"started", event.Started}, {"running", event.Running}, {"active", event.Active}});
+      events.push_back({{"id", event.ID},
+                        {"x", event.X},
+                        {"y", event.Y},
+                        {"page", event.PageID()},
+                        {"started", event.Started},
+                        {"running", event.Running},
+                        {"active", event.Active}});
     }
     dump["events"] = events;
   }
@@ -75,8 +82,8 @@ void DumpWorldState(nlohmann::ordered_json& dump) {
   for (int id = 1; id <= RuxgSystem->VariableCount; ++id)
     if (const int32_t value = RuxgSystem->GetVariable(id)) variables[std::to_string(id)] = value;
   dump["variables"] = variables;
-  dump["music"] =
-      RuxgSystem->MusicStopped ? std::string(TRuxMusic::kOff) : ReadableGameText(RuxgSystem->CurrentMusic.Name);
+  dump["music"] = RuxgSystem->MusicStopped ? std::string(TRuxMusic::kOff)
+                                           : ReadableGameText(RuxgSystem->CurrentMusic.Name);
 }
 
 nlohmann::ordered_json GameStateDump(uint64_t ticks, const std::string& error) {
@@ -85,7 +92,8 @@ nlohmann::ordered_json GameStateDump(uint64_t ticks, const std::string& error) {
   dump["scene"] = RuxgSystem ? RuxgSystem->Scene : 0;
   dump["frame_count"] = RuxgSystem ? RuxgSystem->FrameCount : 0;
   // An error may name a game file, in the game's bytes.
-  dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(ReadableMessage(error));
+  dump["error"] = error.empty() ? nlohmann::ordered_json(nullptr)
+                                : nlohmann::ordered_json(ReadableMessage(error));
   DumpWorldState(dump);
   DumpPartyState(dump);
   return dump;

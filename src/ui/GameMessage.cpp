@@ -217,7 +217,9 @@ void TRuxMessageWindow::Update() {
 void TRuxMessageWindow::Type() {
   const TOrlithCodePage& codePage = GameCodePage();
   // Test play: Shift held types at once. "\>" sets it to the end of its line only.
-  const auto shiftTyping = [] { return IsTestPlay && Bit(MultiInput->Press(), InputButton::Shift); };
+  const auto shiftTyping = [] {
+    return IsTestPlay && Bit(MultiInput->Press(), InputButton::Shift);
+  };
   bool instant = shiftTyping();
   while (TypeLine < LineCount()) {
     const std::string& line = Lines[size_t(TypeLine)];
@@ -244,8 +246,12 @@ void TRuxMessageWindow::Type() {
       switch (code) {
       case '!': WaitForKey = true; break;
       case '$': ShowGold(); break;
-      case '.': if (!instant) TypeWait = kShortPause; break;
-      case '|': if (!instant) TypeWait = kLongPause; break;
+      case '.':
+        if (!instant) TypeWait = kShortPause;
+        break;
+      case '|':
+        if (!instant) TypeWait = kLongPause;
+        break;
       case '>': instant = true; break;
       case '<': instant = false; break;
       case '^': CloseWithoutKey = true; break;
@@ -275,7 +281,8 @@ void TRuxMessageWindow::Type() {
       const std::string_view glyphs = std::string_view(line).substr(position, group);
       const int limit = FaceShown() ? kLastXWithFace : kLastX;
       if (TypeX <= limit)
-        DrawText(TypeX + (FaceOnLeft() ? 80 : 8), TypeLine * kLineHeight + kTextTop, true, TextColor, glyphs);
+        DrawText(TypeX + (FaceOnLeft() ? 80 : 8), TypeLine * kLineHeight + kTextTop, true,
+                 TextColor, glyphs);
       TypeX += 6 * int(group);
       if (glyphs == "$$") TypeX -= 6;
       TypeX -= 3 * int(std::count(glyphs.begin(), glyphs.end(), TRuxSystemGraphic::kThinSpace));
@@ -350,7 +357,8 @@ void TRuxMessageWindow::TakeInput() {
 
 std::string TRuxMessageWindow::PaddedNumber() const {
   std::string text = std::to_string(NumberValue);
-  if (text.size() < size_t(std::max(NumberDigits, 0))) text.insert(0, size_t(NumberDigits) - text.size(), '0');
+  if (text.size() < size_t(std::max(NumberDigits, 0)))
+    text.insert(0, size_t(NumberDigits) - text.size(), '0');
   return text;
 }
 
@@ -364,7 +372,8 @@ void TRuxMessageWindow::EditNumber() {
     text[size_t(Index)] = char('0' + digit);
     // Ten digits can pass the 32-bit range: the value stops at its largest.
     int64_t value = 0;
-    for (char c : text) value = std::min<int64_t>(value * 10 + (c - '0'), std::numeric_limits<int32_t>::max());
+    for (char c : text)
+      value = std::min<int64_t>(value * 10 + (c - '0'), std::numeric_limits<int32_t>::max());
     NumberValue = static_cast<int32_t>(value);
   };
   const uint16_t repeat = MultiInput->Repeat();
@@ -378,7 +387,8 @@ void TRuxMessageWindow::Draw() {
     ContentSheet.FillRect(GetItemRect(Index), 0);
     const std::string text = PaddedNumber();
     const int y = LineCount() * kLineHeight + kTextTop;
-    for (size_t i = 0; i < text.size(); ++i) DrawText(LeftMargin + 12 * int(i), y, true, 0, text.substr(i, 1));
+    for (size_t i = 0; i < text.size(); ++i)
+      DrawText(LeftMargin + 12 * int(i), y, true, 0, text.substr(i, 1));
   }
   TRuxWindow::Draw();
   TOrlithBoard* board = OrlithDraw->ScreenBoard();

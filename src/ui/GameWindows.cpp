@@ -23,7 +23,8 @@ constexpr int kCurrencyTerm = 95;
 constexpr int kLevelTerm = 128, kHpTerm = 129, kSpTerm = 130;
 constexpr int kUsableColor = 0, kUnusableColor = 3, kLabelColor = 1;
 // The item and skill lists open taller in the menu than in battle.
-constexpr int kMenuListHeight = 208, kSkillMenuListHeight = 176, kBattleListTop = 160, kBattleListHeight = 80;
+constexpr int kMenuListHeight = 208, kSkillMenuListHeight = 176, kBattleListTop = 160,
+              kBattleListHeight = 80;
 
 bool InMenu() { return RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneMenu; }
 
@@ -128,10 +129,8 @@ void TRuxWindow::SetIndex(int index) {
   ComposeItem(Index, false);
   Index = std::max(0, std::min(index, ItemCount - 1));
   const int row = Index / Columns;
-  if (row < TopRow)
-    SetTopRow(row);
-  else if (row >= TopRow + PageRows)
-    SetTopRow(row - PageRows + 1);
+  if (row < TopRow) SetTopRow(row);
+  else if (row >= TopRow + PageRows) SetTopRow(row - PageRows + 1);
 }
 
 void TRuxWindow::SetTopRow(int row) {
@@ -179,9 +178,11 @@ void TRuxWindow::ComposeRows() {
   WindowSheet.CopyRect(0, 0, FrameSheet.GetRect(), FrameSheet);
   const int ring = PageRows + 1;
   const int first = ((TopRow % ring) + ring) % ring;
-  const int upper = std::min(RowHeight * (PageRows - first + 1) - ScrollOffset, RowHeight * PageRows);
+  const int upper =
+      std::min(RowHeight * (PageRows - first + 1) - ScrollOffset, RowHeight * PageRows);
   const int start = ScrollOffset + RowHeight * first;
-  WindowSheet.CopyRect(0, TopMargin, {0, start + TopMargin, Width, start + TopMargin + upper}, ContentSheet);
+  WindowSheet.CopyRect(0, TopMargin, {0, start + TopMargin, Width, start + TopMargin + upper},
+                       ContentSheet);
   WindowSheet.CopyRect(0, TopMargin + upper, {0, TopMargin, Width, TopMargin + start - RowHeight},
                        ContentSheet);
 }
@@ -207,10 +208,8 @@ void TRuxWindow::MoveCursor() {
     if (Held(repeat, InputButton::Left)) Index = std::max(Index - 1, 0);
   }
   if (Index < 0) Index = 0;
-  if (Index < TopRow * Columns)
-    ScrollUp();
-  else if (Index >= (TopRow + PageRows) * Columns)
-    ScrollDown();
+  if (Index < TopRow * Columns) ScrollUp();
+  else if (Index >= (TopRow + PageRows) * Columns) ScrollDown();
 }
 
 void TRuxWindow::Close() {
@@ -278,17 +277,15 @@ void TRuxWindow::Draw() {
   // Squeezed toward the middle line while opening or closing; computed in extended
   // precision like every real-valued formula of the game.
   TExtended squeeze;
-  if (CloseStep == 8)
-    squeeze = 0.5L;
-  else if (CloseStep >= 1 && CloseStep <= 7)
-    squeeze = static_cast<TExtended>(CloseStep) / 7 / 2;
+  if (CloseStep == 8) squeeze = 0.5L;
+  else if (CloseStep >= 1 && CloseStep <= 7) squeeze = static_cast<TExtended>(CloseStep) / 7 / 2;
   else if (OpenStep >= 1 && OpenStep <= 8)
     squeeze = (1 - static_cast<TExtended>(OpenStep - 1) / 7) / 2;
-  else
-    squeeze = 0.5L;
+  else squeeze = 0.5L;
   const int shrink = static_cast<int>(ExtTrunc(Height * squeeze));
   if (Height - 2 * shrink > 0)
-    board->StretchDraw({X, Y + shrink, X + Width, Y + Height - shrink}, WindowSheet, WindowSheet.GetRect());
+    board->StretchDraw({X, Y + shrink, X + Width, Y + Height - shrink}, WindowSheet,
+                       WindowSheet.GetRect());
 
   if ((FrameCounter / 20) % 2 == 0) {
     if (TopRow > 0) Graphic.DrawUpArrow(*board, X + Width / 2 - 8, Y);
@@ -353,10 +350,8 @@ void TRuxItemWindow::OpenFor(int actorId) {
   ActorId = actorId;
   Columns = 2;
   HelpWindow.Open(0, 0, 320, 32, false);
-  if (InMenu())
-    Open(0, 32, 320, kMenuListHeight, false);
-  else
-    Open(0, kBattleListTop, 320, kBattleListHeight, false);
+  if (InMenu()) Open(0, 32, 320, kMenuListHeight, false);
+  else Open(0, kBattleListTop, 320, kBattleListHeight, false);
   ItemCount = RuxgPartyInfo->ItemKindCount;
   SetCursorActive(true);
   Refresh();

@@ -2,8 +2,8 @@
 #include "world/LGD_Character.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -20,8 +20,7 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
-static_assert(kExtendedDigits == 64,
-              "character flashes are computed with a 64-bit mantissa");
+static_assert(kExtendedDigits == 64, "character flashes are computed with a 64-bit mantissa");
 
 namespace {
 
@@ -38,13 +37,34 @@ int SpeedSlot(int speed) {
 
 // Move-route command codes.
 enum : int {
-  kMoveAtRandom = 8, kMoveTowardParty = 9, kMoveAwayFromParty = 10, kMoveForward = 11,
-  kFaceUp = 12, kFaceLeft = 15, kTurnRight = 16, kTurnLeft = 17, kTurnAround = 18,
-  kTurnRandom = 19, kFaceRandom = 20, kFaceParty = 21, kFaceAwayFromParty = 22,
-  kWait = 23, kBeginJump = 24, kEndJump = 25, kLockFacing = 26, kUnlockFacing = 27,
-  kSpeedUp = 28, kSpeedDown = 29, kFrequencyUp = 30, kFrequencyDown = 31,
-  kPhasingOn = 36, kPhasingOff = 37, kStopAnimation = 38, kResumeAnimation = 39,
-  kMoreTranslucent = 40, kLessTranslucent = 41,
+  kMoveAtRandom = 8,
+  kMoveTowardParty = 9,
+  kMoveAwayFromParty = 10,
+  kMoveForward = 11,
+  kFaceUp = 12,
+  kFaceLeft = 15,
+  kTurnRight = 16,
+  kTurnLeft = 17,
+  kTurnAround = 18,
+  kTurnRandom = 19,
+  kFaceRandom = 20,
+  kFaceParty = 21,
+  kFaceAwayFromParty = 22,
+  kWait = 23,
+  kBeginJump = 24,
+  kEndJump = 25,
+  kLockFacing = 26,
+  kUnlockFacing = 27,
+  kSpeedUp = 28,
+  kSpeedDown = 29,
+  kFrequencyUp = 30,
+  kFrequencyDown = 31,
+  kPhasingOn = 36,
+  kPhasingOff = 37,
+  kStopAnimation = 38,
+  kResumeAnimation = 39,
+  kMoreTranslucent = 40,
+  kLessTranslucent = 41,
 };
 
 }  // namespace
@@ -61,7 +81,8 @@ int TRuxgCharacter::FrequencyWait(int frequency) {
 std::vector<TRuxgCharacter*> MapCharacters() {
   std::vector<TRuxgCharacter*> characters;
   if (RuxgMap)
-    for (int i = 0; i < RuxgMap->Events.Count(); ++i) characters.push_back(RuxgMap->Events.Items(i));
+    for (int i = 0; i < RuxgMap->Events.Count(); ++i)
+      characters.push_back(RuxgMap->Events.Items(i));
   if (!RuxgParty) return characters;
   characters.push_back(RuxgParty);
   for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
@@ -168,7 +189,9 @@ void TRuxgCharacter::LoadFromStream(TMemoryStream& stream) {
   FlashFrames = InputLimits::Count(FlashFrames);
 }
 
-void TRuxgCharacter::SetMoveSpeed(int speed) { MoveSpeed = std::clamp(speed, kMinSpeed, kMaxSpeed); }
+void TRuxgCharacter::SetMoveSpeed(int speed) {
+  MoveSpeed = std::clamp(speed, kMinSpeed, kMaxSpeed);
+}
 
 void TRuxgCharacter::SetMoveFrequency(int frequency) {
   MoveFrequency = std::clamp(frequency, kMinFrequency, kMaxFrequency);
@@ -232,7 +255,8 @@ bool TRuxgCharacter::CanMove(int fromX, int fromY, int toX, int toY) {
     // A tile-shaped character below the others blocks them where its own
     // tile would block a move out of it.
     if (Layer == kBelow && CharSetName.empty() && edge != 4) {
-      const uint8_t own = map.ChipSet ? map.ChipSet->UpperPassage(TRuxgMap::kUpper + CharSetIndex) : 0;
+      const uint8_t own =
+          map.ChipSet ? map.ChipSet->UpperPassage(TRuxgMap::kUpper + CharSetIndex) : 0;
       blocksSameLayer = (own & (1 << edge)) == 0;
     }
     if (!map.IsPassable(fromX, fromY, ID, edge)) return false;
@@ -311,8 +335,8 @@ void TRuxgCharacter::Animate() {
   case 0:
   case 2: {
     // A standing walker stops counting on a standing picture.
-    const bool resting = WaitCounter > 0 && (Pattern == 1 || Pattern == 3) &&
-                         AnimationCounter >= moving - 1;
+    const bool resting =
+        WaitCounter > 0 && (Pattern == 1 || Pattern == 3) && AnimationCounter >= moving - 1;
     if (!Jumping && !resting) ++AnimationCounter;
     break;
   }
@@ -320,11 +344,8 @@ void TRuxgCharacter::Animate() {
   case 3:
     if (!Jumping) ++AnimationCounter;
     break;
-  case 5:
-    ++AnimationCounter;
-    break;
-  default:
-    break;
+  case 5: ++AnimationCounter; break;
+  default: break;
   }
   if (AnimationType <= 3) {
     if ((WaitCounter == 0 && AnimationCounter >= moving) ||
@@ -345,7 +366,10 @@ void TRuxgCharacter::Animate() {
 void TRuxgCharacter::UpdateFacing() {
   if (FacingLocked) return;
   switch (Direction) {
-  case kUp: case kRight: case kDown: case kLeft: Facing = Direction; break;
+  case kUp:
+  case kRight:
+  case kDown:
+  case kLeft: Facing = Direction; break;
   case kUpRight:
     if (Facing == kDown) Facing = kUp;
     else if (Facing == kLeft) Facing = kRight;
@@ -362,8 +386,7 @@ void TRuxgCharacter::UpdateFacing() {
     if (Facing == kRight) Facing = kLeft;
     else if (Facing == kDown) Facing = kUp;
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -430,9 +453,9 @@ void TRuxgCharacter::Draw(TOrlithBoard& board) {
   }
   TRuxCharSetGraphic& sheets = map.CharSetGraphic();
   const int sheet = sheets.Use(CharSetName);
-  if (TOrlithSheet* picture = sheets.SheetAt(sheet))
-  {
-    picture->OwnTone.SetFlash(FlashRed, FlashGreen, FlashBlue, int(std::nearbyint(FlashStrength)), true);
+  if (TOrlithSheet* picture = sheets.SheetAt(sheet)) {
+    picture->OwnTone.SetFlash(FlashRed, FlashGreen, FlashBlue, int(std::nearbyint(FlashStrength)),
+                              true);
     if (RuxgScreen) RuxgScreen->ApplyScreenTone(*picture);
   }
   sheets.Translucency = Translucency;
@@ -528,8 +551,8 @@ void TRuxgCharacter::SetHidden(bool hidden) {
   Through = Phasing;
 }
 
-void TRuxgCharacter::StartForcedRoute(const std::vector<TRuxMoveRouteItem>& commands, bool skippable,
-                                      bool repeat, int frequency) {
+void TRuxgCharacter::StartForcedRoute(const std::vector<TRuxMoveRouteItem>& commands,
+                                      bool skippable, bool repeat, int frequency) {
   if (!RouteForced) SavedFrequency = MoveFrequency;
   Running = false;
   RouteIndex = 0;
@@ -624,8 +647,7 @@ bool TRuxgCharacter::RunCommand(TRuxMoveRoute& route, int32_t& index, int keptDi
     WaitTarget = wait / 2 + 20;
     WaitCounter = 0;
     return true;
-  case kBeginJump:
-    return RunJump(route, index, index, keptDirection, keptFacing);
+  case kBeginJump: return RunJump(route, index, index, keptDirection, keptFacing);
   case kLockFacing: FacingLocked = true; break;
   case kUnlockFacing:
     if (AnimationType != 2 && AnimationType != 3 && AnimationType != 4) FacingLocked = false;
@@ -636,7 +658,8 @@ bool TRuxgCharacter::RunCommand(TRuxMoveRoute& route, int32_t& index, int keptDi
   case kFrequencyDown: SetMoveFrequency(MoveFrequency - 1); break;
   case TRuxMoveRoute::kSwitchOn:
   case TRuxMoveRoute::kSwitchOff:
-    if (RuxgSystem) RuxgSystem->SetSwitch(command.SwitchId, code == TRuxMoveRoute::kSwitchOn ? 1 : 0);
+    if (RuxgSystem)
+      RuxgSystem->SetSwitch(command.SwitchId, code == TRuxMoveRoute::kSwitchOn ? 1 : 0);
     ++index;
     if (RuxgMap) RuxgMap->Events.RefreshAll();
     // A page change that reset this route ends the call.
@@ -707,10 +730,8 @@ void TRuxgCharacter::FaceToward(int x, int y) {
   };
   const int64_t dx = nearer(x, X, map.LoopsHorizontally(), map.Width()) - X;
   const int64_t dy = nearer(y, Y, map.LoopsVertically(), map.Height()) - Y;
-  if (std::llabs(dy) < std::llabs(dx))
-    Direction = dx < 0 ? kLeft : kRight;
-  else
-    Direction = dy < 0 ? kUp : kDown;
+  if (std::llabs(dy) < std::llabs(dx)) Direction = dx < 0 ? kLeft : kRight;
+  else Direction = dy < 0 ? kUp : kDown;
 }
 
 void TRuxgCharacter::TurnRight90() {
@@ -741,10 +762,8 @@ void TRuxgCharacter::Turn180() {
 }
 
 void TRuxgCharacter::TurnRandom90() {
-  if (RandomInt(2) == 0)
-    TurnRight90();
-  else
-    TurnLeft90();
+  if (RandomInt(2) == 0) TurnRight90();
+  else TurnLeft90();
 }
 
 void TRuxgCharacter::FaceRandom() {

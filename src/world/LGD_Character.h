@@ -22,8 +22,16 @@ public:
   static constexpr int32_t kNoFromTile = 2147483647;
   static constexpr int32_t kAlways = 2147483647;  // Default that keeps a chunk always written.
   // Directions of movement; the facings are the first four.
-  enum : uint8_t { kUp = 0, kRight = 1, kDown = 2, kLeft = 3, kUpRight = 4, kDownRight = 5,
-                   kDownLeft = 6, kUpLeft = 7 };
+  enum : uint8_t {
+    kUp = 0,
+    kRight = 1,
+    kDown = 2,
+    kLeft = 3,
+    kUpRight = 4,
+    kDownRight = 5,
+    kDownLeft = 6,
+    kUpLeft = 7
+  };
   // Layers.
   enum : uint8_t { kBelow = 0, kSame = 1, kAbove = 2 };
 
@@ -108,14 +116,15 @@ public:
   int32_t X, Y;  // During a step already the destination.
   uint8_t Direction;
   uint8_t Facing;
-  int32_t Pattern;  // 0..3; 1 and 3 are the standing picture.
+  int32_t Pattern;       // 0..3; 1 and 3 are the standing picture.
   int32_t Translucency;  // 0..7.
   int32_t StepProgress;  // Part of the step still to go, 1/256 tile; 0 standing.
   int32_t MoveFrequency;
   int32_t SavedFrequency;  // Not saved: restored when a forced route ends.
   uint8_t Layer;
   bool NoOverlap;
-  uint8_t AnimationType;  // 0 walk, 1 walk in place, 2 and 3 the same with fixed facing, 4 fixed, 5 spin.
+  uint8_t AnimationType;  // 0 walk, 1 walk in place, 2 and 3 the same with fixed facing, 4 fixed, 5
+                          // spin.
   bool FacingLocked;
   int32_t MoveSpeed;
   TRuxMoveRoute MoveRoute;

@@ -69,8 +69,10 @@ bool TRuxgEventItem::ConditionsHold(const TRuxEventPageItem& page) {
   const TRuxEventCondition& c = page.Condition;
   const TRuxgSystem* system = RuxgSystem;
   const TRuxgPartyInfo* info = RuxgPartyInfo;
-  if ((c.Flags & TRuxEventCondition::kSwitchA) && !(system && system->GetSwitch(c.SwitchAId))) return false;
-  if ((c.Flags & TRuxEventCondition::kSwitchB) && !(system && system->GetSwitch(c.SwitchBId))) return false;
+  if ((c.Flags & TRuxEventCondition::kSwitchA) && !(system && system->GetSwitch(c.SwitchAId)))
+    return false;
+  if ((c.Flags & TRuxEventCondition::kSwitchB) && !(system && system->GetSwitch(c.SwitchBId)))
+    return false;
   if ((c.Flags & TRuxEventCondition::kVariable) &&
       !(system && system->GetVariable(c.VariableId) >= c.VariableValue))
     return false;
@@ -107,7 +109,8 @@ void TRuxgEventItem::RefreshPage() {
   CharSetName = chosen->CharSetName;
   CharSetIndex = chosen->CharSetIndex;
   // A walker keeps its direction when only the graphic changed.
-  if (StepProgress == 0 && (!old || old->Direction != chosen->Direction || old->Pattern != chosen->Pattern))
+  if (StepProgress == 0 &&
+      (!old || old->Direction != chosen->Direction || old->Pattern != chosen->Pattern))
     Direction = Facing = chosen->Direction;
   if (chosen->AnimationType == 4 || chosen->AnimationType == kSpin) Pattern = chosen->Pattern;
   Translucency = chosen->Translucent ? 3 : 0;
@@ -128,7 +131,8 @@ void TRuxgEventItem::Start() {
   if (!Active || Started || !Page) return;
   if (Page->Commands.Count() <= 1) return;  // Only the end of the page.
   Started = Running = true;
-  if (Page->Trigger <= kTriggerCollision && !FacingLocked && Page->AnimationType != kSpin && RuxgParty) {
+  if (Page->Trigger <= kTriggerCollision && !FacingLocked && Page->AnimationType != kSpin &&
+      RuxgParty) {
     const uint8_t kept = Direction;
     FaceToward(RuxgParty->X, RuxgParty->Y);
     Facing = Direction;
@@ -230,8 +234,7 @@ void TRuxgEventItem::DecideMove() {
   case kMoveCustom:
     if (Page) RunRoute(Page->MoveRoute, CustomRouteIndex, false);
     return;
-  default:
-    break;
+  default: break;
   }
   if (StepProgress == 0) {
     // A blocked event looks around only after waiting W + 60 frames.

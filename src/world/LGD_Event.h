@@ -16,13 +16,22 @@ class TRuxgEventItem final : public TRuxgCharacter {
 public:
   // Page triggers; an event without a page reports kTriggerNone.
   enum : uint8_t {
-    kTriggerDecision = 0, kTriggerTouch = 1, kTriggerCollision = 2, kTriggerAutorun = 3,
-    kTriggerParallel = 4, kTriggerNone = 5
+    kTriggerDecision = 0,
+    kTriggerTouch = 1,
+    kTriggerCollision = 2,
+    kTriggerAutorun = 3,
+    kTriggerParallel = 4,
+    kTriggerNone = 5
   };
   // Page movement types.
   enum : uint8_t {
-    kMoveStay = 0, kMoveRandom = 1, kMoveUpDown = 2, kMoveLeftRight = 3, kMoveToward = 4,
-    kMoveAway = 5, kMoveCustom = 6
+    kMoveStay = 0,
+    kMoveRandom = 1,
+    kMoveUpDown = 2,
+    kMoveLeftRight = 3,
+    kMoveToward = 4,
+    kMoveAway = 5,
+    kMoveCustom = 6
   };
 
   // Bound to the map file's event of this ID; raises "Invalid Event Name"
@@ -62,10 +71,10 @@ public:
   // Whether every condition whose flag the page sets holds now.
   static bool ConditionsHold(const TRuxEventPageItem& page);
 
-  TRuxEventItem* MapEvent = nullptr;   // Not saved: re-bound on load.
-  TRuxEventPageItem* Page = nullptr;   // Not saved: chosen again on load.
-  bool Started;                        // Triggered, not yet taken by the interpreter.
-  int32_t CustomRouteIndex;            // Position in the page's route (movement type 6).
+  TRuxEventItem* MapEvent = nullptr;  // Not saved: re-bound on load.
+  TRuxEventPageItem* Page = nullptr;  // Not saved: chosen again on load.
+  bool Started;                       // Triggered, not yet taken by the interpreter.
+  int32_t CustomRouteIndex;           // Position in the page's route (movement type 6).
   bool StartedByDecision;
   // Runs the page's commands over and over while its trigger is parallel.
   TRuxgRegularScripter Interpreter;

@@ -229,7 +229,8 @@ int TRuxgMap::LowerTileAt(int x, int y) const {
 
 int TRuxgMap::UpperTileAt(int x, int y) const {
   const int tile = MapFile().UpperLayer.Tile(x, y);
-  if (tile >= kUpper && tile < kUpper + kSubstitutions) return kUpper + UpperSubstitution[tile - kUpper];
+  if (tile >= kUpper && tile < kUpper + kSubstitutions)
+    return kUpper + UpperSubstitution[tile - kUpper];
   return tile;
 }
 
@@ -270,8 +271,8 @@ void TRuxgMap::SyncEventCells() const {
   bool same = int(m_indexed.size()) == Events.Count();
   for (int i = 0; same && i < Events.Count(); ++i) {
     const TRuxgEventItem* event = Events.Items(i);
-    same = m_indexed[i].Event == event && m_indexed[i].X == event->X && m_indexed[i].Y == event->Y &&
-           event->CellSlot == i;
+    same = m_indexed[i].Event == event && m_indexed[i].X == event->X &&
+           m_indexed[i].Y == event->Y && event->CellSlot == i;
   }
   if (!same) RebuildEventCells();
 }
@@ -313,7 +314,8 @@ int TRuxgMap::TileEventAt(int x, int y, int32_t excludedId) const {
   for (auto i = here.rbegin(); i != here.rend(); ++i) {
     const TRuxgEventItem& event = *Events.Items(*i);
     if (event.Active && !event.Through && event.X == x && event.Y == y &&
-        event.Layer == TRuxgCharacter::kBelow && event.CharSetName.empty() && event.ID != excludedId)
+        event.Layer == TRuxgCharacter::kBelow && event.CharSetName.empty() &&
+        event.ID != excludedId)
       return kUpper + event.CharSetIndex;
   }
   return 0;

@@ -105,9 +105,9 @@ public:
   // In one layer's table (0 lower, 1 upper) every entry equal to from becomes to.
   void SubstituteTile(int layer, int from, int to);
 
-  int32_t ScrollX, ScrollY;  // Screen's top-left corner on the map, 1/16 pixel.
-  int32_t EncounterSteps;    // -1: the map tree's.
-  int32_t ChipSetID;         // 0: the map's own.
+  int32_t ScrollX, ScrollY;                  // Screen's top-left corner on the map, 1/16 pixel.
+  int32_t EncounterSteps;                    // -1: the map tree's.
+  int32_t ChipSetID;                         // 0: the map's own.
   const TRuxChipSetItem* ChipSet = nullptr;  // Not saved.
   uint8_t LowerSubstitution[kSubstitutions];
   uint8_t UpperSubstitution[kSubstitutions];

@@ -69,31 +69,23 @@ void TRuxgPanorama::SetOffsetY(int64_t value) {
 }
 
 void TRuxgPanorama::ScrollDown(int32_t amount) {
-  if (RuxgMap->GetPanoramaVScroll())
-    SetOffsetY(int64_t{OffsetY} + amount);
-  else
-    FixedPosition();
+  if (RuxgMap->GetPanoramaVScroll()) SetOffsetY(int64_t{OffsetY} + amount);
+  else FixedPosition();
 }
 
 void TRuxgPanorama::ScrollLeft(int32_t amount) {
-  if (RuxgMap->GetPanoramaHScroll())
-    SetOffsetX(int64_t{OffsetX} - amount);
-  else
-    FixedPosition();
+  if (RuxgMap->GetPanoramaHScroll()) SetOffsetX(int64_t{OffsetX} - amount);
+  else FixedPosition();
 }
 
 void TRuxgPanorama::ScrollRight(int32_t amount) {
-  if (RuxgMap->GetPanoramaHScroll())
-    SetOffsetX(int64_t{OffsetX} + amount);
-  else
-    FixedPosition();
+  if (RuxgMap->GetPanoramaHScroll()) SetOffsetX(int64_t{OffsetX} + amount);
+  else FixedPosition();
 }
 
 void TRuxgPanorama::ScrollUp(int32_t amount) {
-  if (RuxgMap->GetPanoramaVScroll())
-    SetOffsetY(int64_t{OffsetY} - amount);
-  else
-    FixedPosition();
+  if (RuxgMap->GetPanoramaVScroll()) SetOffsetY(int64_t{OffsetY} - amount);
+  else FixedPosition();
 }
 
 void TRuxgPanorama::Update() {

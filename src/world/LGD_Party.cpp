@@ -31,8 +31,7 @@
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 
-static_assert(kExtendedDigits == 64,
-              "the encounter test is specified with a 64-bit mantissa");
+static_assert(kExtendedDigits == 64, "the encounter test is specified with a 64-bit mantissa");
 
 TRuxgParty* RuxgParty = nullptr;
 
@@ -183,8 +182,10 @@ void TRuxgParty::FollowWithCamera(int amount) {
     }
     return value;
   };
-  const int64_t h = offset(int64_t{X} * 256 - map.ScrollX - PanX, map.LoopsHorizontally(), map.Width());
-  const int64_t v = offset(int64_t{Y} * 256 - map.ScrollY - PanY, map.LoopsVertically(), map.Height());
+  const int64_t h =
+      offset(int64_t{X} * 256 - map.ScrollX - PanX, map.LoopsHorizontally(), map.Width());
+  const int64_t v =
+      offset(int64_t{Y} * 256 - map.ScrollY - PanY, map.LoopsVertically(), map.Height());
   if (Jumping) {
     if (Y < JumpFromY) map.ScrollDown(amount * (Y - JumpFromY));
     if (JumpFromX < X) map.ScrollLeft(amount * (JumpFromX - X));
@@ -193,24 +194,30 @@ void TRuxgParty::FollowWithCamera(int amount) {
     return;
   }
   switch (Direction) {
-  case kRight: case kUpRight: case kDownRight:
+  case kRight:
+  case kUpRight:
+  case kDownRight:
     if (h > 0) map.ScrollRight(amount);
     break;
-  case kLeft: case kDownLeft: case kUpLeft:
+  case kLeft:
+  case kDownLeft:
+  case kUpLeft:
     if (h < 0) map.ScrollLeft(amount);
     break;
-  default:
-    break;
+  default: break;
   }
   switch (Direction) {
-  case kUp: case kUpRight: case kUpLeft:
+  case kUp:
+  case kUpRight:
+  case kUpLeft:
     if (v < 0) map.ScrollUp(amount);
     break;
-  case kDown: case kDownRight: case kDownLeft:
+  case kDown:
+  case kDownRight:
+  case kDownLeft:
     if (v > 0) map.ScrollDown(amount);
     break;
-  default:
-    break;
+  default: break;
   }
 }
 
@@ -312,7 +319,8 @@ bool TRuxgParty::TriggerInFront(int trigger, bool byDecision) {
     y = map.WrapY(y + dy);
     if (StartEventsAt(x, y, true, trigger, byDecision)) return true;
     if (trigger != TRuxgEventItem::kTriggerDecision || !map.ChipSet) return false;
-    if ((map.ChipSet->UpperPassage(map.UpperTileAt(x, y)) & TRuxChipSetItem::kCounter) == 0) return false;
+    if ((map.ChipSet->UpperPassage(map.UpperTileAt(x, y)) & TRuxChipSetItem::kCounter) == 0)
+      return false;
   }
   return false;
 }
@@ -322,7 +330,8 @@ bool TRuxgParty::EventWithPageAt(int x, int y, bool sameLayerOnly) const {
   const TRuxgEvent& events = RuxgMap->Events;
   for (int i = 0; i < events.Count(); ++i) {
     const TRuxgEventItem& event = *events.Items(i);
-    if (event.Active && event.Page && event.X == x && event.Y == y && (!sameLayerOnly || event.Layer == kSame))
+    if (event.Active && event.Page && event.X == x && event.Y == y &&
+        (!sameLayerOnly || event.Layer == kSame))
       return true;
   }
   return false;
@@ -415,7 +424,8 @@ void TRuxgParty::Update() {
   if (Aboard && vehicle) vehicle->FollowParty(*this);
   Pan();
   if (Pressed(InputButton::Cancel) && RuxgSystem && RuxgSystem->MenuAllowed &&
-      !(MessageWindow && MessageWindow->IsVisible()) && !(RuxgScripter && RuxgScripter->IsRunning())) {
+      !(MessageWindow && MessageWindow->IsVisible()) &&
+      !(RuxgScripter && RuxgScripter->IsRunning())) {
     MenuRequested = true;
   }
 }
@@ -576,8 +586,8 @@ bool TRuxgParty::BoardOrLeave() {
   SavedSpeed = MoveSpeed;
   if (RuxgSystem) {
     RuxgSystem->VehicleReturnMusic.Assign(RuxgSystem->CurrentMusic);
-    RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(VehicleType == TRuxgShip::kShip ? smShip : smBoat),
-                          false);
+    RuxgSystem->PlayMusic(
+        RuxgSystem->GetSystemMusic(VehicleType == TRuxgShip::kShip ? smShip : smBoat), false);
   }
   return true;
 }

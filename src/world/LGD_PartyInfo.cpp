@@ -17,8 +17,7 @@
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 
-static_assert(kExtendedDigits == 64,
-              "party figures are computed with a 64-bit mantissa");
+static_assert(kExtendedDigits == 64, "party figures are computed with a 64-bit mantissa");
 
 TRuxgPartyInfo* RuxgPartyInfo = nullptr;
 
@@ -83,9 +82,11 @@ void TRuxgPartyInfo::LoadFromStream(TMemoryStream& stream) {
   // A save is outside input: the counts and the arrays they describe come
   // from separate chunks. Keep only what both cover, within the limits, so
   // that no lookup by position reads past an array.
-  MemberCount = std::clamp<int32_t>(MemberCount, 0, int32_t(std::min<size_t>(Members.size(), kMaxMembers)));
+  MemberCount =
+      std::clamp<int32_t>(MemberCount, 0, int32_t(std::min<size_t>(Members.size(), kMaxMembers)));
   Members.resize(size_t(MemberCount));
-  const size_t kinds = std::min({ItemIDs.size(), ItemCounts.size(), size_t(std::max(ItemKindCount, 0))});
+  const size_t kinds =
+      std::min({ItemIDs.size(), ItemCounts.size(), size_t(std::max(ItemKindCount, 0))});
   ItemKindCount = int32_t(kinds);
   ItemIDs.resize(kinds);
   ItemCounts.resize(kinds);
@@ -183,9 +184,9 @@ int32_t TRuxgPartyInfo::ExhaustionOf(int64_t hp, int64_t maxHp, int64_t sp, int6
   // rather than a division by zero.
   if (maxHp <= 0) return 100;
   const TExtended spPool = maxSp == 0 ? 1.0L : static_cast<TExtended>(maxSp);
-  const TExtended fresh =
-      (static_cast<TExtended>(hp) / static_cast<TExtended>(maxHp) * 2.0L +
-       static_cast<TExtended>(sp) / spPool) * 100.0L / 3.0L;
+  const TExtended fresh = (static_cast<TExtended>(hp) / static_cast<TExtended>(maxHp) * 2.0L +
+                           static_cast<TExtended>(sp) / spPool) *
+                          100.0L / 3.0L;
   return 100 - static_cast<int32_t>(ExtTrunc(fresh));
 }
 
@@ -252,11 +253,14 @@ int TRuxgPartyInfo::QuantityOf(int itemId) const {
 int TRuxgPartyInfo::EquippedCount(int itemId) const {
   int count = 0;
   for (int i = 0; i < MemberCount; ++i)
-    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) count += Member(i)->EquipmentAt(slot) == itemId;
+    for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot)
+      count += Member(i)->EquipmentAt(slot) == itemId;
   return count;
 }
 
-bool TRuxgPartyInfo::HasItem(int itemId) const { return QuantityOf(itemId) > 0 || EquippedCount(itemId) > 0; }
+bool TRuxgPartyInfo::HasItem(int itemId) const {
+  return QuantityOf(itemId) > 0 || EquippedCount(itemId) > 0;
+}
 
 bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
   if (itemId == 0 || !RuxgSystem) return false;
@@ -277,12 +281,14 @@ bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
     case TRuxSkillItem::kTeleport:
       return RuxgSystem->TeleportAllowed && RuxgTeleport && RuxgTeleport->Count() > 1 && !flying;
     case TRuxSkillItem::kEscape:
-      return RuxgSystem->EscapeAllowed && RuxgTeleport && RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
+      return RuxgSystem->EscapeAllowed && RuxgTeleport &&
+             RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
     case TRuxSkillItem::kSwitch: return skill.UsableOnMap;
     case TRuxSkillItem::kNormal: {
       if (skill.Scope < 2 || skill.Scope > 4) return false;
       const std::vector<uint8_t>& states = skill.States.Entries();
-      const bool changesState = std::any_of(states.begin(), states.end(), [](uint8_t v) { return v != 0; });
+      const bool changesState =
+          std::any_of(states.begin(), states.end(), [](uint8_t v) { return v != 0; });
       if (!changesState && !skill.AffectHp && !skill.AffectSp) return false;
       for (int i = 0; i < MemberCount; ++i) {
         const TRuxgPlayerItem& actor = *Member(i);
@@ -299,12 +305,12 @@ bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
     case TRuxItemRecord::kSwitch: return item.UsableInBattle;
     case TRuxItemRecord::kSpecial: {
       const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
-      return skill.Type == TRuxSkillItem::kNormal || (skill.Type == TRuxSkillItem::kSwitch && skill.UsableInBattle);
+      return skill.Type == TRuxSkillItem::kNormal ||
+             (skill.Type == TRuxSkillItem::kSwitch && skill.UsableInBattle);
     }
     default: return false;
     }
-  default:
-    return false;
+  default: return false;
   }
 }
 

@@ -108,10 +108,8 @@ void TRuxgPictureItem::LoadFromStream(TMemoryStream& stream) {
   TCatalogItem::LoadFromStream(stream);
   // The rotation speed is taken as a whole number.
   EffectStrength = InputLimits::Real(EffectStrength, 0.0);
-  if (FileName.empty())
-    Sheet.Release();
-  else
-    LoadSheet();
+  if (FileName.empty()) Sheet.Release();
+  else LoadSheet();
 }
 
 void TRuxgPictureItem::Show(const std::string& fileName, double x, double y, bool scrollsWithMap,
@@ -148,8 +146,9 @@ void TRuxgPictureItem::Show(const std::string& fileName, double x, double y, boo
   LoadSheet();
 }
 
-void TRuxgPictureItem::Move(double x, double y, int magnification, int transparency, int red, int green,
-                            int blue, int saturation, int effect, int strength, int frames) {
+void TRuxgPictureItem::Move(double x, double y, int magnification, int transparency, int red,
+                            int green, int blue, int saturation, int effect, int strength,
+                            int frames) {
   if (ScrollsWithMap) {
     // The map scrolling added to the previous target since Show stays in the new one.
     TargetX = x + TargetX - StartX;
@@ -246,7 +245,8 @@ void TRuxgPictureItem::Draw(TOrlithBoard& board) {
   else if (Effect == kEffectNone || Effect == kEffectRotation)
     board.DrawRotated(x, y, zoom, angle, halfHeight, halfWidth, whole, Sheet);
   else if (Effect == kEffectWave)
-    board.DrawWaved(x, y, zoom, WavePhase, kWavePeriod, amplitude, halfHeight, halfWidth, whole, Sheet);
+    board.DrawWaved(x, y, zoom, WavePhase, kWavePeriod, amplitude, halfHeight, halfWidth, whole,
+                    Sheet);
 }
 
 void TRuxgPictureItem::ScrollWithMap(int64_t dx, int64_t dy) {

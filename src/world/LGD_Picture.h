@@ -24,9 +24,9 @@ public:
   // Sets every value and loads the file through the resource lookup; a file
   // that cannot be found or read raises the loader's error. A name that the
   // lookup refuses (a path reaching outside the data folders) shows nothing.
-  void Show(const std::string& fileName, double x, double y, bool scrollsWithMap, double magnification,
-            double transparency, bool useTransparentColor, double red, double green, double blue,
-            double saturation, int effect, double strength);
+  void Show(const std::string& fileName, double x, double y, bool scrollsWithMap,
+            double magnification, double transparency, bool useTransparentColor, double red,
+            double green, double blue, double saturation, int effect, double strength);
   // A gradual change over frames; the effect changes only as the rules of
   // Update allow (a move cannot start an effect on a picture shown without one).
   void Move(double x, double y, int magnification, int transparency, int red, int green, int blue,

@@ -18,8 +18,7 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Screen.h"
 
-static_assert(kExtendedDigits == 64,
-              "the experience curve is computed with a 64-bit mantissa");
+static_assert(kExtendedDigits == 64, "the experience curve is computed with a 64-bit mantissa");
 
 TRuxgPlayer* RuxgPlayer = nullptr;
 
@@ -148,7 +147,8 @@ std::string TRuxgPlayerItem::SpriteName() const {
 }
 
 int32_t TRuxgPlayerItem::SpriteIndex() const {
-  return InputLimits::PictureCell(SpriteOverride.empty() ? Record().CharSetIndex : SpriteOverrideIndex);
+  return InputLimits::PictureCell(SpriteOverride.empty() ? Record().CharSetIndex
+                                                         : SpriteOverrideIndex);
 }
 
 int32_t TRuxgPlayerItem::SpriteTranslucency() const {
@@ -158,7 +158,8 @@ int32_t TRuxgPlayerItem::SpriteTranslucency() const {
 
 void TRuxgPlayerItem::SetSprite(const std::string& name, int32_t index, bool translucent) {
   const TRuxPlayerItem& record = Record();
-  if (name == record.CharSetName && index == record.CharSetIndex && translucent == record.Transparent) {
+  if (name == record.CharSetName && index == record.CharSetIndex &&
+      translucent == record.Transparent) {
     SpriteOverride.clear();
     SpriteOverrideIndex = SpriteOverrideTranslucency = 0;
     return;
@@ -201,10 +202,12 @@ int32_t TRuxgPlayerItem::ExpForLevel(int level) const {
   for (int step = 1; step < level; ++step) {
     // Out of the integer range the sum is past any limit long before.
     const TExtended whole = ExtTrunc(static_cast<TExtended>(base));
-    sum += record.ExpCorrection + static_cast<int64_t>(std::clamp(whole, TExtended(-1e15L), TExtended(1e15L)));
+    sum += record.ExpCorrection +
+           static_cast<int64_t>(std::clamp(whole, TExtended(-1e15L), TExtended(1e15L)));
     if (sum > kMaxExp) return kUnreachableExp;
     base = static_cast<double>(static_cast<TExtended>(base) * increase);
-    increase = static_cast<double>((level * TExtended(0.002L) + 0.8L) * (static_cast<TExtended>(increase) - 1) + 1);
+    increase = static_cast<double>(
+        (level * TExtended(0.002L) + 0.8L) * (static_cast<TExtended>(increase) - 1) + 1);
   }
   return static_cast<int32_t>(std::max<int64_t>(sum, std::numeric_limits<int32_t>::min()));
 }
@@ -222,8 +225,8 @@ std::vector<std::string> TRuxgPlayerItem::LevelUpTexts(int oldLevel) const {
   const std::string& level = terms.Term(kLevelTerm);
   const std::string& levelUp = terms.Term(kLevelUpTerm);
   std::vector<char> buffer(name.size() + level.size() + levelUp.size() + 32);
-  std::snprintf(buffer.data(), buffer.size(), "%s  %s\x01%d\x01%s", name.c_str(), level.c_str(), Level,
-                levelUp.c_str());
+  std::snprintf(buffer.data(), buffer.size(), "%s  %s\x01%d\x01%s", name.c_str(), level.c_str(),
+                Level, levelUp.c_str());
   lines.emplace_back(buffer.data());
   const TRuxPlayerLearning& learning = Record().Skills;
   for (int i = 0; i < learning.Count(); ++i) {
@@ -260,18 +263,23 @@ void TRuxgPlayerItem::LoseExp(int32_t n) {
 }
 
 void TRuxgPlayerItem::GainLevels(int32_t n, bool showTexts) {
-  const int target = static_cast<int>(std::clamp<int64_t>(int64_t{Level} + n, INT32_MIN, INT32_MAX));
-  GainExp(static_cast<int32_t>(std::clamp<int64_t>(int64_t{ExpForLevel(target)} - Exp, INT32_MIN, INT32_MAX)),
+  const int target =
+      static_cast<int>(std::clamp<int64_t>(int64_t{Level} + n, INT32_MIN, INT32_MAX));
+  GainExp(static_cast<int32_t>(
+              std::clamp<int64_t>(int64_t{ExpForLevel(target)} - Exp, INT32_MIN, INT32_MAX)),
           showTexts);
 }
 
 void TRuxgPlayerItem::LoseLevels(int32_t n) {
-  const int target = static_cast<int>(std::clamp<int64_t>(int64_t{Level} - n, INT32_MIN, INT32_MAX));
-  LoseExp(static_cast<int32_t>(std::clamp<int64_t>(int64_t{Exp} - ExpForLevel(target), INT32_MIN, INT32_MAX)));
+  const int target =
+      static_cast<int>(std::clamp<int64_t>(int64_t{Level} - n, INT32_MIN, INT32_MAX));
+  LoseExp(static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{Exp} - ExpForLevel(target), INT32_MIN, INT32_MAX)));
 }
 
 void TRuxgPlayerItem::ChangeParameter(int kind, int32_t n) {
-  int32_t* const bonuses[] = {&MaxHpBonus, &MaxSpBonus, &AttackBonus, &DefenseBonus, &SpiritBonus, &AgilityBonus};
+  int32_t* const bonuses[] = {&MaxHpBonus,   &MaxSpBonus,  &AttackBonus,
+                              &DefenseBonus, &SpiritBonus, &AgilityBonus};
   if (kind < 0 || kind > 5) return;
   int32_t& bonus = *bonuses[kind];
   bonus = static_cast<int32_t>(std::clamp<int64_t>(int64_t{bonus} + n, -kMaxBonus, kMaxBonus));
@@ -295,18 +303,23 @@ int32_t TRuxgPlayerItem::MaxSp() const {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{Curve(1)} + MaxSpBonus, 0, 999));
 }
 
-int32_t TRuxgPlayerItem::EquippedParameter(int parameter, int32_t bonus, int32_t TRuxItemRecord::*itemBonus) const {
+int32_t TRuxgPlayerItem::EquippedParameter(int parameter, int32_t bonus,
+                                           int32_t TRuxItemRecord::*itemBonus) const {
   int64_t value = int64_t{Curve(parameter)} + bonus;
   for (uint16_t item : Equipment)
     if (item != 0) value += DataBase->Item().Get(item).*itemBonus;  // Whatever its type.
   return static_cast<int32_t>(std::clamp<int64_t>(value, 1, 999));
 }
 
-int32_t TRuxgPlayerItem::BaseAttack() const { return EquippedParameter(2, AttackBonus, &TRuxItemRecord::AttackBonus); }
+int32_t TRuxgPlayerItem::BaseAttack() const {
+  return EquippedParameter(2, AttackBonus, &TRuxItemRecord::AttackBonus);
+}
 int32_t TRuxgPlayerItem::BaseDefense() const {
   return EquippedParameter(3, DefenseBonus, &TRuxItemRecord::DefenseBonus);
 }
-int32_t TRuxgPlayerItem::BaseSpirit() const { return EquippedParameter(4, SpiritBonus, &TRuxItemRecord::SpiritBonus); }
+int32_t TRuxgPlayerItem::BaseSpirit() const {
+  return EquippedParameter(4, SpiritBonus, &TRuxItemRecord::SpiritBonus);
+}
 int32_t TRuxgPlayerItem::BaseAgility() const {
   return EquippedParameter(5, AgilityBonus, &TRuxItemRecord::AgilityBonus);
 }
@@ -367,7 +380,9 @@ double TRuxgPlayerItem::CriticalChance() const {
   const TRuxPlayerItem& record = Record();
   // "One in 0" means nothing: such an actor deals no criticals of its own
   // rather than dividing by zero.
-  TExtended chance = record.CanCritical && record.CriticalChance != 0 ? TExtended(100.0L) / record.CriticalChance : TExtended(0.0L);
+  TExtended chance = record.CanCritical && record.CriticalChance != 0
+                         ? TExtended(100.0L) / record.CriticalChance
+                         : TExtended(0.0L);
   int32_t bonus = 0;
   bool armed = false;
   ForEachWeapon([&](const TRuxItemRecord& weapon) {
@@ -466,7 +481,8 @@ double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& targe
   if (skill.Scope >= 2 && skill.Scope <= 4) {
     if (target.Hp > 0) {
       if (!skill.AffectHp || target.MaxHp() <= 0) return 0.0;
-      const int64_t gain = std::min<int64_t>(SkillEffect(skillId, target), int64_t{target.MaxHp()} - target.Hp);
+      const int64_t gain =
+          std::min<int64_t>(SkillEffect(skillId, target), int64_t{target.MaxHp()} - target.Hp);
       r = static_cast<TExtended>(gain) / target.MaxHp();
       if (maxSp > 0) r = std::max(r - cost / maxSp / 8.0L, TExtended(0.0L));
     } else {
@@ -553,7 +569,8 @@ void TRuxgPlayerItem::ChooseAction() {
       Action.TargetKind = TRuxgUnitActItem::kAllMonsters;
     } else {
       Action.TargetKind = TRuxgUnitActItem::kOneMonster;
-      Action.TargetIndex = BestPosition(TroopSize(), [&](int t) { return AttackScore(*RuxgMonster->Items(t)); });
+      Action.TargetIndex =
+          BestPosition(TroopSize(), [&](int t) { return AttackScore(*RuxgMonster->Items(t)); });
     }
     return;
   }
@@ -565,9 +582,8 @@ void TRuxgPlayerItem::ChooseAction() {
   switch (DataBase->Skill().Get(skillId).Scope) {
   case 0:
     Action.TargetKind = TRuxgUnitActItem::kOneMonster;
-    Action.TargetIndex = BestPosition(TroopSize(), [&](int t) {
-      return SkillTargetScore(skillId, *RuxgMonster->Items(t));
-    });
+    Action.TargetIndex = BestPosition(
+        TroopSize(), [&](int t) { return SkillTargetScore(skillId, *RuxgMonster->Items(t)); });
     break;
   case 1: Action.TargetKind = TRuxgUnitActItem::kAllMonsters; break;
   case 2:
@@ -578,9 +594,8 @@ void TRuxgPlayerItem::ChooseAction() {
     break;
   case 3:
     Action.TargetKind = TRuxgUnitActItem::kOneActor;
-    Action.TargetIndex = BestPosition(PartySize(), [&](int t) {
-      return SkillTargetScore(skillId, *RuxgPartyInfo->Member(t));
-    });
+    Action.TargetIndex = BestPosition(
+        PartySize(), [&](int t) { return SkillTargetScore(skillId, *RuxgPartyInfo->Member(t)); });
     break;
   case 4: Action.TargetKind = TRuxgUnitActItem::kAllActors; break;
   }
@@ -637,14 +652,13 @@ bool TRuxgPlayerItem::CanEquip(int slot, int itemId) const {
 
 void TRuxgPlayerItem::ApplyTwoHandRule(int slot, bool raw) {
   if (Equipment[0] == 0 || Equipment[1] == 0) return;
-  if (!DataBase->Item().Get(Equipment[0]).IsTwoHanded() && !DataBase->Item().Get(Equipment[1]).IsTwoHanded())
+  if (!DataBase->Item().Get(Equipment[0]).IsTwoHanded() &&
+      !DataBase->Item().Get(Equipment[1]).IsTwoHanded())
     return;
   if (slot != 0 && slot != 1) return;
   const int other = 1 - slot;
-  if (raw)
-    Equipment[other] = 0;
-  else
-    Unequip(other);
+  if (raw) Equipment[other] = 0;
+  else Unequip(other);
 }
 
 void TRuxgPlayerItem::Equip(int slot, int itemId) {
@@ -692,7 +706,8 @@ bool TRuxgPlayerItem::IsAutomatic() const { return Record().AutoBattle; }
 
 std::string TRuxgPlayerItem::SkillCommandName() const {
   const TRuxPlayerItem& record = Record();
-  return record.UseSkillCommandName ? record.SkillCommandName : DataBase->Vocabulary().Term(kSkillCommandTerm);
+  return record.UseSkillCommandName ? record.SkillCommandName
+                                    : DataBase->Vocabulary().Term(kSkillCommandTerm);
 }
 
 int32_t TRuxgPlayerItem::AttackAnimation() const {
@@ -702,7 +717,8 @@ int32_t TRuxgPlayerItem::AttackAnimation() const {
 }
 
 int32_t TRuxgPlayerItem::SecondAttackAnimation() const {
-  if (HasTwoWeapons() && Equipment[0] != 0 && Equipment[1] != 0) return DataBase->Item().Get(Equipment[1]).Animation;
+  if (HasTwoWeapons() && Equipment[0] != 0 && Equipment[1] != 0)
+    return DataBase->Item().Get(Equipment[1]).Animation;
   return 0;
 }
 

@@ -16,7 +16,8 @@
 // equipment operations move items in and out of the party inventory.
 class TRuxgPlayerItem final : public TRuxgUnitItem {
 public:
-  static constexpr int kSlotCount = 5;  // weapon, shield (or second weapon), armor, helmet, accessory
+  static constexpr int kSlotCount =
+      5;  // weapon, shield (or second weapon), armor, helmet, accessory
   static constexpr int32_t kMaxExp = 999999;
   static constexpr int32_t kUnreachableExp = 1000000;
   static constexpr int32_t kMaxBonus = 999;

@@ -190,8 +190,8 @@ int TRuxgScreen::ToneSaturation() const { return Round(CurrentSaturation); }
 int TRuxgScreen::FlashLevel() const { return Round(FlashStrength); }
 
 void TRuxgScreen::ApplyScreenTone(TOrlithSheet& sheet) const {
-  sheet.ScreenTone.SetAll(ToneRed(), ToneGreen(), ToneBlue(), ToneSaturation(), FlashRed, FlashGreen,
-                          FlashBlue, FlashLevel(), true);
+  sheet.ScreenTone.SetAll(ToneRed(), ToneGreen(), ToneBlue(), ToneSaturation(), FlashRed,
+                          FlashGreen, FlashBlue, FlashLevel(), true);
 }
 
 void TRuxgScreen::ScrollDown(int32_t amount) {
@@ -229,7 +229,8 @@ void TRuxgScreen::Update() {
     // Only the low 8 bits of the product choose the sine: unsigned arithmetic
     // wraps where signed would overflow, and keeps the same low bits.
     const uint32_t index = uint32_t(ShakeFrames) * (uint32_t(ShakeSpeed) + 2u) * 4u;
-    const TExtended wave = static_cast<TExtended>(Sin256(int(index & 255u))) * (int64_t{ShakePower} * 2 + 1);
+    const TExtended wave =
+        static_cast<TExtended>(Sin256(int(index & 255u))) * (int64_t{ShakePower} * 2 + 1);
     const int64_t d = int64_t(ExtTrunc(wave));
     const int64_t f = int64_t{ShakePower} * ShakeSpeed / 4 + 1;
     ShakeX = int32_t(std::max<int64_t>(ShakeX - f, std::min<int64_t>(ShakeX + f, d)));
@@ -271,7 +272,9 @@ void TRuxgScreen::DrawAnimation(TOrlithBoard& board) {
     AnimationGraphic.DrawFrame(board, 160 + ShakeX, frame, 120 + ShakeY);
   } else if (AnimationCharacter) {
     // Above the bottom edge of the character's tile by the anchor: top, middle, bottom.
-    const int lift = AnimationGraphic.Animation->Anchor == 0 ? 24 : AnimationGraphic.Animation->Anchor == 1 ? 12 : 0;
+    const int lift = AnimationGraphic.Animation->Anchor == 0   ? 24
+                     : AnimationGraphic.Animation->Anchor == 1 ? 12
+                                                               : 0;
     AnimationGraphic.DrawFrame(board, AnimationCharacter->ScreenX() + ShakeX, frame,
                                AnimationCharacter->ScreenY() + ShakeY - lift);
   }
@@ -325,6 +328,7 @@ void TRuxgScreen::DrawWeather(TOrlithBoard& board) {
     for (int i = -1; i <= 2; ++i)
       for (int j = -1; j <= 1; ++j)
         board.Draw(EffectScrollX / 16 + j * kFieldWidth + particle.X + ShakeX,
-                   EffectScrollY / 16 + i * kFieldHeight + particle.Y + ShakeY, image, WeatherSheet);
+                   EffectScrollY / 16 + i * kFieldHeight + particle.Y + ShakeY, image,
+                   WeatherSheet);
   }
 }

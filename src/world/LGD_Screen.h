@@ -14,7 +14,7 @@ class TRuxgCharacter;
 class TRuxgScreen final : public TCatalogBaseItem {
 public:
   static constexpr int kParticleCount = 100;
-  static constexpr int kFieldWidth = 320, kFieldHeight = 160;  // The particle field.
+  static constexpr int kFieldWidth = 320, kFieldHeight = 160;             // The particle field.
   static constexpr int32_t kEffectPeriodX = 5120, kEffectPeriodY = 2560;  // 1/16 pixel.
   // Character references of animation targets; any other value is a map event.
   static constexpr int32_t kTargetParty = 10001, kTargetBoat = 10002, kTargetShip = 10003,

@@ -24,7 +24,8 @@ TRuxgShip* VehicleOfType(int32_t type) {
   }
 }
 
-TRuxgShip::TRuxgShip(int32_t vehicleType) : TRuxgCharacter(0), VehicleType(vehicleType), m_type(vehicleType) {
+TRuxgShip::TRuxgShip(int32_t vehicleType)
+    : TRuxgCharacter(0), VehicleType(vehicleType), m_type(vehicleType) {
   Clear();
 }
 
@@ -92,16 +93,18 @@ bool TRuxgShip::CanMove(int /*fromX*/, int /*fromY*/, int toX, int toY) {
     }
   }
   if (!map.ChipSet) return false;
-  const TRuxGroundItem* ground = DataBase->Ground().Find(map.ChipSet->TileTerrain(map.LowerTileAt(toX, toY)));
+  const TRuxGroundItem* ground =
+      DataBase->Ground().Find(map.ChipSet->TileTerrain(map.LowerTileAt(toX, toY)));
   // A tile event without the star bit stands in for the upper tile.
   int upper = map.UpperTileAt(toX, toY);
   const int tileEvent = map.TileEventAt(toX, toY, ID);
-  if (tileEvent > 0 && (map.ChipSet->UpperPassage(tileEvent) & TRuxChipSetItem::kAbove) == 0) upper = tileEvent;
+  if (tileEvent > 0 && (map.ChipSet->UpperPassage(tileEvent) & TRuxChipSetItem::kAbove) == 0)
+    upper = tileEvent;
   return TerrainAllows(m_type, *map.ChipSet, ground, upper);
 }
 
-bool TRuxgShip::TerrainAllows(int32_t vehicleType, const TRuxChipSetItem& chipSet, const TRuxGroundItem* ground,
-                              int upper) {
+bool TRuxgShip::TerrainAllows(int32_t vehicleType, const TRuxChipSetItem& chipSet,
+                              const TRuxGroundItem* ground, int upper) {
   if (!ground) return false;
   if (vehicleType == kAirship) return ground->AirshipPass;
   if (!(vehicleType == kBoat ? ground->BoatPass : ground->ShipPass)) return false;
@@ -164,9 +167,18 @@ void TRuxgShip::DataBaseGraphic(std::string& name, int32_t& index) const {
   if (!DataBase) return;
   const TRuxSystem& system = DataBase->System();
   switch (m_type) {
-  case kBoat: name = system.BoatCharSet; index = system.BoatCharIndex; break;
-  case kShip: name = system.ShipCharSet; index = system.ShipCharIndex; break;
-  case kAirship: name = system.AirshipCharSet; index = system.AirshipCharIndex; break;
+  case kBoat:
+    name = system.BoatCharSet;
+    index = system.BoatCharIndex;
+    break;
+  case kShip:
+    name = system.ShipCharSet;
+    index = system.ShipCharIndex;
+    break;
+  case kAirship:
+    name = system.AirshipCharSet;
+    index = system.AirshipCharIndex;
+    break;
   }
 }
 

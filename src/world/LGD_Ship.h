@@ -13,7 +13,8 @@ class TRuxGroundItem;
 class TRuxgShip final : public TRuxgCharacter {
 public:
   enum : int32_t { kBoat = 1, kShip = 2, kAirship = 3 };
-  static constexpr int32_t kRise = 256, kRiseStep = 8;  // Take-off and landing, 256 down in steps of 8.
+  static constexpr int32_t kRise = 256,
+                           kRiseStep = 8;  // Take-off and landing, 256 down in steps of 8.
 
   explicit TRuxgShip(int32_t vehicleType);
 
@@ -34,8 +35,8 @@ public:
   // the lower tile lets it in, and for the boat and the ship the upper tile (or a
   // tile event in its place) has the star bit. Null ground: a terrain the database
   // lacks, which no vehicle enters.
-  static bool TerrainAllows(int32_t vehicleType, const TRuxChipSetItem& chipSet, const TRuxGroundItem* ground,
-                            int upper);
+  static bool TerrainAllows(int32_t vehicleType, const TRuxChipSetItem& chipSet,
+                            const TRuxGroundItem* ground, int upper);
   void Animate() override;
   // A vehicle moves only along a forced route.
   void DecideMove() override;

@@ -43,12 +43,12 @@ const char* const kMusicNames[kSystemMusicCount] = {
     "TitleMusic", "BattleMusic", "BattleEndMusic", "InnMusic",
     "BoatMusic",  "ShipMusic",   "AirshipMusic",   "GameOverMusic"};
 const char* const kSoundNames[kSystemSoundCount] = {
-    "CursorSound",        "DecisionSound",      "CancelSound",       "BuzzerSound",
-    "BattleStartSound",   "EscapeSound",        "EnemyAttackSound",  "EnemyDamagedSound",
-    "ActorDamagedSound",  "EvasionSound",       "EnemyDefeatedSound", "ItemUseSound"};
-const char* const kTransitionNames[kSystemTransitionCount] = {
-    "TeleportErase",  "TeleportShow",  "BattleStartErase",
-    "BattleStartShow", "BattleEndErase", "BattleEndShow"};
+    "CursorSound",       "DecisionSound", "CancelSound",        "BuzzerSound",
+    "BattleStartSound",  "EscapeSound",   "EnemyAttackSound",   "EnemyDamagedSound",
+    "ActorDamagedSound", "EvasionSound",  "EnemyDefeatedSound", "ItemUseSound"};
+const char* const kTransitionNames[kSystemTransitionCount] = {"TeleportErase",    "TeleportShow",
+                                                              "BattleStartErase", "BattleStartShow",
+                                                              "BattleEndErase",   "BattleEndShow"};
 
 // Without a database (a test of the state alone) every role is silent.
 const TRuxMusic& SilentMusic() {
@@ -142,7 +142,8 @@ void TRuxgSystem::Clear() {
 
 void TRuxgSystem::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
   for (int role = 0; role < kSystemMusicCount; ++role)
-    if (id == kMusicChunks[role]) return field.DeclareRecord(kMusicNames[role], &MusicReplacements[role]);
+    if (id == kMusicChunks[role])
+      return field.DeclareRecord(kMusicNames[role], &MusicReplacements[role]);
   if (id >= kFirstSoundChunk && id < kFirstSoundChunk + kSystemSoundCount) {
     const int role = id - kFirstSoundChunk;
     return field.DeclareRecord(kSoundNames[role], &SoundReplacements[role]);
@@ -317,8 +318,8 @@ void TRuxgSystem::StopMusic() {
 void TRuxgSystem::PlaySound(const TRuxSound& sound) {
   TRuxgAudioPort* audio = Audio();
   if (sound.IsOff() || !audio) return;
-  audio->PlaySoundEx(FindResourceFile(sound.Name, TResourceKind::Sound), sound.Volume,
-                       sound.Tempo, sound.Balance);
+  audio->PlaySoundEx(FindResourceFile(sound.Name, TResourceKind::Sound), sound.Volume, sound.Tempo,
+                     sound.Balance);
 }
 
 const TRuxMusic& TRuxgSystem::DataBaseMusic(TRuxSystemMusic role) {
@@ -353,28 +354,26 @@ uint8_t TRuxgSystem::DataBaseTransition(TRuxSystemTransition role) {
 
 TRuxMusic TRuxgSystem::GetSystemMusic(TRuxSystemMusic role) const {
   TRuxMusic music;
-  music.Assign(MusicReplacements[role].Name.empty() ? DataBaseMusic(role) : MusicReplacements[role]);
+  music.Assign(MusicReplacements[role].Name.empty() ? DataBaseMusic(role)
+                                                    : MusicReplacements[role]);
   return music;
 }
 
 void TRuxgSystem::SetSystemMusic(TRuxSystemMusic role, const TRuxMusic& music) {
-  if (music == DataBaseMusic(role))
-    MusicReplacements[role].Name.clear();
-  else
-    MusicReplacements[role].Assign(music);
+  if (music == DataBaseMusic(role)) MusicReplacements[role].Name.clear();
+  else MusicReplacements[role].Assign(music);
 }
 
 TRuxSound TRuxgSystem::GetSystemSound(TRuxSystemSound role) const {
   TRuxSound sound;
-  sound.Assign(SoundReplacements[role].Name.empty() ? DataBaseSound(role) : SoundReplacements[role]);
+  sound.Assign(SoundReplacements[role].Name.empty() ? DataBaseSound(role)
+                                                    : SoundReplacements[role]);
   return sound;
 }
 
 void TRuxgSystem::SetSystemSound(TRuxSystemSound role, const TRuxSound& sound) {
-  if (sound == DataBaseSound(role))
-    SoundReplacements[role].Name.clear();
-  else
-    SoundReplacements[role].Assign(sound);
+  if (sound == DataBaseSound(role)) SoundReplacements[role].Name.clear();
+  else SoundReplacements[role].Assign(sound);
   if (role <= ssBuzzer) ReserveSystemSounds();
 }
 

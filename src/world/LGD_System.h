@@ -39,25 +39,56 @@ std::unique_ptr<TRuxgAudioPort> CreateAudioPort(TOrlithAudio& audio);
 
 // Roles of the eight system music replacements, in their stored order.
 enum TRuxSystemMusic : int {
-  smTitle, smBattle, smBattleEnd, smInn, smBoat, smShip, smAirship, smGameOver, kSystemMusicCount
+  smTitle,
+  smBattle,
+  smBattleEnd,
+  smInn,
+  smBoat,
+  smShip,
+  smAirship,
+  smGameOver,
+  kSystemMusicCount
 };
 // Roles of the twelve system sound replacements, in their stored order.
 enum TRuxSystemSound : int {
-  ssCursor, ssDecision, ssCancel, ssBuzzer, ssBattleStart, ssEscape, ssEnemyAttack,
-  ssEnemyDamaged, ssActorDamaged, ssEvasion, ssEnemyDefeated, ssItemUse, kSystemSoundCount
+  ssCursor,
+  ssDecision,
+  ssCancel,
+  ssBuzzer,
+  ssBattleStart,
+  ssEscape,
+  ssEnemyAttack,
+  ssEnemyDamaged,
+  ssActorDamaged,
+  ssEvasion,
+  ssEnemyDefeated,
+  ssItemUse,
+  kSystemSoundCount
 };
 // Roles of the six transition replacements, in their stored order.
 enum TRuxSystemTransition : int {
-  stTeleportErase, stTeleportShow, stBattleStartErase, stBattleStartShow, stBattleEndErase,
-  stBattleEndShow, kSystemTransitionCount
+  stTeleportErase,
+  stTeleportShow,
+  stBattleStartErase,
+  stBattleStartShow,
+  stBattleEndErase,
+  stBattleEndShow,
+  kSystemTransitionCount
 };
 
 class TRuxgSystem final : public TCatalogBaseItem {
 public:
   // Scene numbers.
   enum : uint8_t {
-    kSceneField = 0, kSceneMenu = 1, kSceneBattle = 2, kSceneShop = 3, kSceneName = 4,
-    kSceneSaveFile = 5, kSceneTitle = 6, kSceneGameOver = 7, kSceneDebug = 8
+    kSceneField = 0,
+    kSceneMenu = 1,
+    kSceneBattle = 2,
+    kSceneShop = 3,
+    kSceneName = 4,
+    kSceneSaveFile = 5,
+    kSceneTitle = 6,
+    kSceneGameOver = 7,
+    kSceneDebug = 8
   };
   // Switch and variable IDs from game data or a save can be anything: the
   // arrays never grow past this, reads beyond give 0 and writes are dropped.
@@ -174,7 +205,7 @@ private:
 
   TRuxgAudioPort* m_port = nullptr;
   std::unique_ptr<TRuxgAudioPort> m_modulePort;
-  TOrlithAudio* m_module = nullptr;  // What m_modulePort talks to.
+  TOrlithAudio* m_module = nullptr;     // What m_modulePort talks to.
   std::vector<std::string> m_reserved;  // Paths this state reserved, to cancel later.
 };
 

@@ -27,7 +27,8 @@ void TRuxgTeleportItem::DescribeField(int id, TCatalogVarData& field, bool /*for
 void TRuxgTeleportItem::UseDestination() {
   RuxgParty->LeaveVehicle();
   int32_t mapId = MapID;
-  if (const TRuxMapTreeItem* entry = MapTree ? MapTree->Find(MapID) : nullptr; entry && entry->IsArea())
+  if (const TRuxMapTreeItem* entry = MapTree ? MapTree->Find(MapID) : nullptr;
+      entry && entry->IsArea())
     mapId = entry->ParentID;
   RuxgParty->PlaceAt(mapId, X, Y);
   RuxgParty->Direction = RuxgParty->Facing = TRuxgCharacter::kDown;
@@ -54,7 +55,8 @@ void TRuxgTeleport::LoadFromStream(TMemoryStream& stream) {
   GetOrCreate(0);
 }
 
-void TRuxgTeleport::SetEntry(int32_t mapId, int32_t x, int32_t y, bool setsSwitch, int32_t switchId) {
+void TRuxgTeleport::SetEntry(int32_t mapId, int32_t x, int32_t y, bool setsSwitch,
+                             int32_t switchId) {
   if (mapId < 0) return;
   TRuxgTeleportItem& item = *GetOrCreate(mapId);
   item.MapID = mapId;

@@ -19,7 +19,7 @@ public:
 
   int32_t MapID;
   int32_t X, Y;
-  bool SetsSwitch;   // Turn SwitchID ON on arrival.
+  bool SetsSwitch;  // Turn SwitchID ON on arrival.
   int32_t SwitchID;
 };
 

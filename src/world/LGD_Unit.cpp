@@ -79,11 +79,15 @@ int32_t TRuxgUnitItem::Effective(int32_t base, int32_t buff, bool TRuxStatusItem
   return halved ? value / 2 : value;
 }
 
-int32_t TRuxgUnitItem::Attack() const { return Effective(BaseAttack(), AttackBuff, &TRuxStatusItem::HalveAttack); }
+int32_t TRuxgUnitItem::Attack() const {
+  return Effective(BaseAttack(), AttackBuff, &TRuxStatusItem::HalveAttack);
+}
 int32_t TRuxgUnitItem::Defense() const {
   return Effective(BaseDefense(), DefenseBuff, &TRuxStatusItem::HalveDefense);
 }
-int32_t TRuxgUnitItem::Spirit() const { return Effective(BaseSpirit(), SpiritBuff, &TRuxStatusItem::HalveSpirit); }
+int32_t TRuxgUnitItem::Spirit() const {
+  return Effective(BaseSpirit(), SpiritBuff, &TRuxStatusItem::HalveSpirit);
+}
 int32_t TRuxgUnitItem::Agility() const {
   return Effective(BaseAgility(), AgilityBuff, &TRuxStatusItem::HalveAgility);
 }
@@ -102,10 +106,8 @@ int32_t TRuxgUnitItem::LoseHp(int32_t n, bool canKill) {
   const int32_t old = Hp;
   Hp = Clamp64(int64_t{Hp} - n, 0, MaxHp());
   if (Hp == 0) {
-    if (canKill)
-      AddState(kIncapacitated);
-    else
-      Hp = 1;
+    if (canKill) AddState(kIncapacitated);
+    else Hp = 1;
   }
   return old - Hp;
 }
@@ -126,10 +128,22 @@ int32_t TRuxgUnitItem::ChangeBuff(int parameter, int32_t n) {
   int32_t* buff;
   int32_t base;
   switch (parameter) {
-  case kParamAttack: buff = &AttackBuff; base = BaseAttack(); break;
-  case kParamDefense: buff = &DefenseBuff; base = BaseDefense(); break;
-  case kParamSpirit: buff = &SpiritBuff; base = BaseSpirit(); break;
-  case kParamAgility: buff = &AgilityBuff; base = BaseAgility(); break;
+  case kParamAttack:
+    buff = &AttackBuff;
+    base = BaseAttack();
+    break;
+  case kParamDefense:
+    buff = &DefenseBuff;
+    base = BaseDefense();
+    break;
+  case kParamSpirit:
+    buff = &SpiritBuff;
+    base = BaseSpirit();
+    break;
+  case kParamAgility:
+    buff = &AgilityBuff;
+    base = BaseAgility();
+    break;
   default: return 0;
   }
   const int32_t old = *buff;
@@ -160,7 +174,9 @@ void TRuxgUnitItem::SetStateCounter(int state, int n) {
 
 bool TRuxgUnitItem::HasRestriction(uint8_t restriction) const {
   bool found = false;
-  ForEachHeldState([&](int state) { found = found || DataBase->Status().Get(state).Restriction == restriction; });
+  ForEachHeldState([&](int state) {
+    found = found || DataBase->Status().Get(state).Restriction == restriction;
+  });
   return found;
 }
 
@@ -185,7 +201,8 @@ void TRuxgUnitItem::AddState(int state) {
   ForEachHeldState([&](int held) { top = std::max(top, DataBase->Status().Get(held).Priority); });
   // The list does not change length while states are removed.
   for (size_t i = 0; i < States.size(); ++i)
-    if (States[i] > 0 && DataBase->Status().Get(int(i + 1)).Priority <= top - 10) RemoveState(int(i + 1));
+    if (States[i] > 0 && DataBase->Status().Get(int(i + 1)).Priority <= top - 10)
+      RemoveState(int(i + 1));
 
   if (!InBattle()) return;
   if ((IsBerserk() || IsConfused()) && Action.Kind != TRuxgUnitActItem::kAutomatic) {
@@ -252,7 +269,8 @@ int TRuxgUnitItem::SpColor() const {
 
 int32_t TRuxgUnitItem::StateHitRate() const {
   int32_t rate = 100;
-  ForEachHeldState([&](int state) { rate = std::min(rate, DataBase->Status().Get(state).HitRate); });
+  ForEachHeldState(
+      [&](int state) { rate = std::min(rate, DataBase->Status().Get(state).HitRate); });
   return rate;
 }
 
@@ -277,7 +295,8 @@ void TRuxgUnitItem::EndBattle() {
 void TRuxgUnitItem::RollSpeed() {
   const int32_t agility = Agility();
   Speed = agility + RandomInt(agility / 4 + 3);
-  if (FirstStrike() && Action.Kind == TRuxgUnitActItem::kBasic && Action.BasicType == TRuxgUnitActItem::kAttack)
+  if (FirstStrike() && Action.Kind == TRuxgUnitActItem::kBasic &&
+      Action.BasicType == TRuxgUnitActItem::kAttack)
     Speed += 9999;
 }
 
@@ -332,7 +351,8 @@ int32_t TRuxgUnitItem::BestRate(uint8_t type, const TRuxgUnitItem& target, THas 
   int32_t best = -1;
   const int count = DataBase->Attrib().Count();
   for (int a = 1; a <= count; ++a)
-    if (DataBase->Attrib().Get(a).Type == type && has(a)) best = std::max(best, target.AttributeRate(a));
+    if (DataBase->Attrib().Get(a).Type == type && has(a))
+      best = std::max(best, target.AttributeRate(a));
   return best;
 }
 
@@ -385,7 +405,8 @@ bool TRuxgUnitItem::CanUseSkill(int skillId) const {
   if (IsActor() && !skill.ChangesResistance) {
     const int count = DataBase->Attrib().Count();
     for (int a = 1; a <= count; ++a)
-      if (skill.HasAttribute(a) && DataBase->Attrib().Get(a).Type == 0 && !AttackHasAttribute(a)) return false;
+      if (skill.HasAttribute(a) && DataBase->Attrib().Get(a).Type == 0 && !AttackHasAttribute(a))
+        return false;
   }
 
   if (!RuxgSystem) return false;
@@ -396,9 +417,9 @@ bool TRuxgUnitItem::CanUseSkill(int skillId) const {
     case TRuxSkillItem::kTeleport:
       return RuxgSystem->TeleportAllowed && RuxgTeleport && RuxgTeleport->Count() > 1 && !flying;
     case TRuxSkillItem::kEscape:
-      return RuxgSystem->EscapeAllowed && RuxgTeleport && RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
-    case TRuxSkillItem::kSwitch:
-      return skill.UsableOnMap;
+      return RuxgSystem->EscapeAllowed && RuxgTeleport &&
+             RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
+    case TRuxSkillItem::kSwitch: return skill.UsableOnMap;
     case TRuxSkillItem::kNormal: {
       if (skill.Scope < 2 || skill.Scope > 4) return false;
       if (skill.AffectHp || skill.AffectSp) return true;
@@ -407,13 +428,12 @@ bool TRuxgUnitItem::CanUseSkill(int skillId) const {
         if (skill.HasState(s) && DataBase->Status().Get(s).Duration == 1) return true;
       return false;
     }
-    default:
-      return false;
+    default: return false;
     }
   case TRuxgSystem::kSceneBattle:
-    return skill.Type == TRuxSkillItem::kNormal || (skill.Type == TRuxSkillItem::kSwitch && skill.UsableInBattle);
-  default:
-    return false;
+    return skill.Type == TRuxSkillItem::kNormal ||
+           (skill.Type == TRuxSkillItem::kSwitch && skill.UsableInBattle);
+  default: return false;
   }
 }
 
@@ -427,8 +447,8 @@ bool TRuxgUnitItem::SkillUseful(int skillId) const {
   }
   if (skill.Scope <= 1) return IsAlive();
   if (!IsAlive()) return skill.HasState(kIncapacitated);  // It can revive.
-  if (skill.AffectHp || skill.AffectSp || skill.AffectAttack || skill.AffectDefense || skill.AffectSpirit ||
-      skill.AffectAgility)
+  if (skill.AffectHp || skill.AffectSp || skill.AffectAttack || skill.AffectDefense ||
+      skill.AffectSpirit || skill.AffectAgility)
     return true;
   bool cures = false;
   ForEachHeldState([&](int state) { cures = cures || skill.HasState(state); });

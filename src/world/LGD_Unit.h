@@ -14,15 +14,32 @@ class TRuxgUnitActItem {
 public:
   // Values of Kind.
   enum : uint8_t {
-    kBasic = 0, kSkill = 1, kTransform = 2, kItem = 3, kNone = 4, kAutomatic = 5,
+    kBasic = 0,
+    kSkill = 1,
+    kTransform = 2,
+    kItem = 3,
+    kNone = 4,
+    kAutomatic = 5,
   };
   // Values of BasicType (the numbering of monster actions; actors use attack and defend).
   enum : uint8_t {
-    kAttack = 0, kAttackTwice = 1, kDefend = 2, kWatch = 3, kGatherStrength = 4,
-    kSelfDestruct = 5, kFlee = 6, kDoNothing = 7,
+    kAttack = 0,
+    kAttackTwice = 1,
+    kDefend = 2,
+    kWatch = 3,
+    kGatherStrength = 4,
+    kSelfDestruct = 5,
+    kFlee = 6,
+    kDoNothing = 7,
   };
   // Values of TargetKind. The sides are absolute: an actor hitting a monster uses 3.
-  enum : uint8_t { kNoTarget = 0, kOneActor = 1, kAllActors = 2, kOneMonster = 3, kAllMonsters = 4 };
+  enum : uint8_t {
+    kNoTarget = 0,
+    kOneActor = 1,
+    kAllActors = 2,
+    kOneMonster = 3,
+    kAllMonsters = 4
+  };
 
   TRuxgUnitActItem() { Clear(); }
   // No action (kNone), every other field 0.
@@ -37,7 +54,7 @@ public:
   int32_t SwitchOn;      // 0: none.
   int32_t SwitchOff;     // 0: none.
   uint8_t TargetKind;
-  int32_t TargetIndex;   // Party or troop position from 0.
+  int32_t TargetIndex;  // Party or troop position from 0.
 };
 
 // Base of the actors and the monsters of a battle. Its ID is the actor ID, or

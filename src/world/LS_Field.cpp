@@ -83,9 +83,9 @@ void TRuxFieldScene::Draw() {
   const TRuxgScreen& screen = *RuxgScreen;
   const TRuxMapOrigin origin =
       TRuxMapOrigin::FromScroll(RuxgMap->ScrollX, RuxgMap->ScrollY, screen.ShakeX, screen.ShakeY);
-  m_cells.Collect(origin, RuxgMap->ChipSet,
-                  [](int x, int y) { return RuxgMap->LowerTileAt(x, y); },
-                  [](int x, int y) { return RuxgMap->UpperTileAt(x, y); });
+  m_cells.Collect(
+      origin, RuxgMap->ChipSet, [](int x, int y) { return RuxgMap->LowerTileAt(x, y); },
+      [](int x, int y) { return RuxgMap->UpperTileAt(x, y); });
   TRuxChipSetGraphic& tiles = RuxgMap->ChipSetGraphic();
   screen.ApplyScreenTone(tiles.Sheet);
   screen.ApplyScreenTone(RuxgPanorama->Sheet);
@@ -159,7 +159,8 @@ void TRuxFieldScene::UpdateMapEventsOnce() {
 
 void TRuxFieldScene::RunParallelCommonEvents() {
   if (!RuxgCommonEvent) return;
-  for (int i = 0; i < RuxgCommonEvent->Count(); ++i) TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i));
+  for (int i = 0; i < RuxgCommonEvent->Count(); ++i)
+    TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i));
 }
 
 void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {
@@ -237,7 +238,8 @@ void TRuxFieldScene::CheckGameOver() {
   if (!RuxgPartyInfo || RuxgPartyInfo->MemberCount == 0) return;
   for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
     if (RuxgPartyInfo->Member(i)->CanAct()) return;
-  if (RuxgSystem->Scene == TRuxgSystem::kSceneField && MessageWindow && MessageWindow->IsVisible()) {
+  if (RuxgSystem->Scene == TRuxgSystem::kSceneField && MessageWindow &&
+      MessageWindow->IsVisible()) {
     // The window closes on screen first. Only the window runs in these frames:
     // the command that asked is still inside the interpreter's step, which a
     // whole field frame would enter again.

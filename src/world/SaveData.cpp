@@ -48,14 +48,14 @@ void TRuxgSaveHeader::Clear() {
 }
 
 void TRuxgSaveHeader::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
-  static const char* const kFaceNameKeys[kFaces] = {"FaceName1", "FaceName2", "FaceName3", "FaceName4"};
-  static const char* const kFaceIndexKeys[kFaces] = {"FaceIndex1", "FaceIndex2", "FaceIndex3", "FaceIndex4"};
+  static const char* const kFaceNameKeys[kFaces] = {"FaceName1", "FaceName2", "FaceName3",
+                                                    "FaceName4"};
+  static const char* const kFaceIndexKeys[kFaces] = {"FaceIndex1", "FaceIndex2", "FaceIndex3",
+                                                     "FaceIndex4"};
   if (id >= 21 && id <= 28) {
     const int member = (id - 21) / 2;
-    if (id % 2 == 1)
-      field.DeclareString(kFaceNameKeys[member], &FaceNames[member], true);
-    else
-      field.DeclareInteger(kFaceIndexKeys[member], &FaceIndexes[member], 0);
+    if (id % 2 == 1) field.DeclareString(kFaceNameKeys[member], &FaceNames[member], true);
+    else field.DeclareInteger(kFaceIndexKeys[member], &FaceIndexes[member], 0);
     return;
   }
   switch (id) {
@@ -303,7 +303,8 @@ void TRuxgSaveData::RefreshHeader() {
   header.Clear();
   header.SaveTime = Now ? Now() : LocalDateTime();
   const TRuxgPartyInfo& party = *m_partyInfo;
-  for (int position = 0; position < party.MemberCount && position < TRuxgSaveHeader::kFaces; ++position) {
+  for (int position = 0; position < party.MemberCount && position < TRuxgSaveHeader::kFaces;
+       ++position) {
     const TRuxgPlayerItem* actor = m_player->Find(party.MemberID(position));
     if (!actor) continue;
     if (position == 0) {
@@ -324,10 +325,8 @@ void TRuxgSaveData::WriteTo(TMemoryStream& stream) {
     if (!target.Record && !target.Catalog) continue;
     if (chunk == kFirstChunk) RefreshHeader();
     scratch.Clear();
-    if (target.Record)
-      target.Record->SaveToStream(scratch);
-    else
-      target.Catalog->SaveToStream(scratch);
+    if (target.Record) target.Record->SaveToStream(scratch);
+    else target.Catalog->SaveToStream(scratch);
     WriteBer(stream, chunk, false);
     WriteBer(stream, int32_t(scratch.Size()), false);
     stream.Write(scratch.Bytes().data(), scratch.Size());
@@ -347,10 +346,8 @@ void TRuxgSaveData::ReadFrom(TMemoryStream& stream) {
       TStreamLimit limit(stream, length);
       const TChunkRecord target = ChunkRecord(chunk);
       if (!HeaderOnly || chunk == kFirstChunk) {
-        if (target.Record)
-          target.Record->LoadFromStream(stream);
-        else if (target.Catalog)
-          target.Catalog->LoadFromStream(stream);
+        if (target.Record) target.Record->LoadFromStream(stream);
+        else if (target.Catalog) target.Catalog->LoadFromStream(stream);
       }
     }
     stream.Seek(start + length);

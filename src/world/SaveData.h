@@ -116,7 +116,6 @@ private:
 
   std::string m_headerError;
 
-
   // Declared in creation order; freed explicitly in the same order.
   std::unique_ptr<TRuxgSaveHeader> m_header;
   std::unique_ptr<TRuxgSystem> m_system;
@@ -131,7 +130,7 @@ private:
   std::unique_ptr<TRuxgPanorama> m_panorama;
   std::unique_ptr<TRuxgScripter> m_scripter;
   std::unique_ptr<TRuxgCommonEvent> m_commonEvent;
-  std::unique_ptr<TRuxgMonster> m_monster;  // Never saved.
+  std::unique_ptr<TRuxgMonster> m_monster;                // Never saved.
   std::unique_ptr<TRuxgBattleScripter> m_battleScripter;  // Never saved.
 };
 

@@ -13,8 +13,8 @@ TEST(CodePage, DecodesShiftJisAndRefusesWhatWouldNotComeBack) {
       {"Hero", std::string("Hero")},
       {"\x82\xa0\x83\x41", std::string("\xe3\x81\x82\xe3\x82\xa2")},  // Hiragana a, katakana a.
       {"\xb1", std::string("\xef\xbd\xb1")},                          // Half-width katakana.
-      {"\x82", std::nullopt},                                          // Lead byte cut off.
-      {"\x82\x20", std::nullopt},                                      // Invalid trail byte.
+      {"\x82", std::nullopt},                                         // Lead byte cut off.
+      {"\x82\x20", std::nullopt},                                     // Invalid trail byte.
       // A character with two byte forms: it would come back as FA 5C.
       {"\xed\x40", std::nullopt},
   };
@@ -61,7 +61,11 @@ TEST(CodePage, ReadableTextDecodesWhatItCanAndEscapesTheRest) {
       // A character with two byte forms still reads as itself.
       {cp932, Source::GameText, "\xed\x40", "\xe7\xba\x8a"},
       // Control characters stay in game text (a JSON writer escapes them) ...
-      {cp932, Source::GameText, "a\x01" "b", "a\x01" "b"},
+      {cp932, Source::GameText,
+       "a\x01"
+       "b",
+       "a\x01"
+       "b"},
       // ... but not in a message, which keeps only its line breaks and tabs.
       {cp932, Source::Message, "a\x1b[2J\nb\tc\x07", "a\\x1B[2J\nb\tc\\x07"},
       // A message keeps its own UTF-8 and decodes the game's name within it.

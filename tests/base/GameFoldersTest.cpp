@@ -17,9 +17,9 @@ namespace {
 class GameFoldersTest : public testing::Test {
 protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("talmor_folders_" + std::to_string(::getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_root =
+        fs::temp_directory_path() / ("talmor_folders_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_root);
     fs::create_directories(m_root / "game" / "data");
     fs::create_directories(m_root / "rtp" / "data");
@@ -58,10 +58,10 @@ TEST_F(GameFoldersTest, CompressedSoundIsTriedAfterTheKitsOwnExtensions) {
     TResourceKind kind;
   };
   const Case cases[] = {
-      {"game/data/Sea.mp3", TResourceKind::Music}, {"game/data/Sea.flac", TResourceKind::Music},
-      {"game/data/Sea.opus", TResourceKind::Music}, {"game/data/Sea.ogg", TResourceKind::Music},
-      {"game/data/Sea.wav", TResourceKind::Music},  {"game/data/Sea.mid", TResourceKind::Music},
-      {"game/data/Gong.mp3", TResourceKind::Sound}, {"game/data/Gong.flac", TResourceKind::Sound},
+      {"game/data/Sea.mp3", TResourceKind::Music},   {"game/data/Sea.flac", TResourceKind::Music},
+      {"game/data/Sea.opus", TResourceKind::Music},  {"game/data/Sea.ogg", TResourceKind::Music},
+      {"game/data/Sea.wav", TResourceKind::Music},   {"game/data/Sea.mid", TResourceKind::Music},
+      {"game/data/Gong.mp3", TResourceKind::Sound},  {"game/data/Gong.flac", TResourceKind::Sound},
       {"game/data/Gong.opus", TResourceKind::Sound}, {"game/data/Gong.ogg", TResourceKind::Sound},
       {"game/data/Gong.wav", TResourceKind::Sound},
   };
@@ -94,8 +94,8 @@ TEST_F(GameFoldersTest, NamesThatCouldLeaveTheDataFoldersResolveToNothing) {
   Touch("game/data/Sub.png");
   fs::create_directories(m_root / "game" / "data" / "sub");
   Touch("game/data/sub/Inner.png");
-  for (const char* name : {"", "../Secret", "..", "sub/Inner", "sub\\Inner", "/etc/passwd",
-                           "..\\Secret", "a..b"}) {
+  for (const char* name :
+       {"", "../Secret", "..", "sub/Inner", "sub\\Inner", "/etc/passwd", "..\\Secret", "a..b"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(FindResourceFile(name, TResourceKind::Image), "");
   }
@@ -123,10 +123,14 @@ TEST_F(GameFoldersTest, LinksLeadingOutOfTheirFolderAreRefusedWithAWarning) {
   };
   const Case cases[] = {
       {"Alias", ExeFolder + "data/Alias.png", {}},
-      {"Relative", ExeFolder + "data/Relative", {"data/Relative.png leads outside the game folder: not used"}},
-      {"Leak", ExeFolder + "data/Leak",
+      {"Relative",
+       ExeFolder + "data/Relative",
+       {"data/Relative.png leads outside the game folder: not used"}},
+      {"Leak",
+       ExeFolder + "data/Leak",
        {"data/Leak.png leads outside the game folder: not used",
-        (m_root / "rtp" / "data" / "Leak.png").string() + " leads outside the runtime package folder: not used"}},
+        (m_root / "rtp" / "data" / "Leak.png").string() +
+            " leads outside the runtime package folder: not used"}},
       {"Shared", packaged, {"data/Shared.png leads outside the game folder: not used"}},
       // Found nowhere, and the file without extension is a link out.
       {"Bare", "", {"data/Bare leads outside the game folder: not used"}},
@@ -194,8 +198,10 @@ TEST_F(GameFoldersTest, FolderSettings) {
   EXPECT_EQ(ReadRuntimePackageSetting(""), "/from/settings");
   ::setenv("TALMOR_RTP", "/from/env", 1);
   EXPECT_EQ(ReadRuntimePackageSetting(""), "/from/env");
-  if (oldRtp) ::setenv("TALMOR_RTP", savedRtp.c_str(), 1); else ::unsetenv("TALMOR_RTP");
-  if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (oldRtp) ::setenv("TALMOR_RTP", savedRtp.c_str(), 1);
+  else ::unsetenv("TALMOR_RTP");
+  if (oldXdg) ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(GameFoldersTest, RiffTest) {
@@ -207,8 +213,9 @@ TEST_F(GameFoldersTest, RiffTest) {
     const char* content;
     bool sampled;
   };
-  const Case cases[] = {{"RIFF....WAVE", true}, {"OggS", true}, {"fLaC", true}, {"ID3\x03", true},
-                        {"MThd", false},        {"RIFF....RMID", false}, {"RIF", false}};
+  const Case cases[] = {{"RIFF....WAVE", true}, {"OggS", true},  {"fLaC", true},
+                        {"ID3\x03", true},      {"MThd", false}, {"RIFF....RMID", false},
+                        {"RIF", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     EXPECT_EQ(IsSampledMusicFile(Touch("game/data/m", c.content)), c.sampled);

@@ -50,8 +50,8 @@ void WriteGame(const fs::path& folder) {
   const auto show = [](int number, const char* name) {
     return Line(11110, 0, {number, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, name);
   };
-  page.Commands = Lines({show(1, "Nowhere"), show(2, "Broken"), show(3, "Nowhere"), show(4, "Broken"),
-                         Line(10220, 0, {0, 1, 0, 0, 0, 1}), Line(12320, 0)});
+  page.Commands = Lines({show(1, "Nowhere"), show(2, "Broken"), show(3, "Nowhere"),
+                         show(4, "Broken"), Line(10220, 0, {0, 1, 0, 0, 0, 1}), Line(12320, 0)});
   map.SaveMapFile((folder / TRuxBaseMapUnit::MapFileName(1)).string());
 }
 
@@ -59,10 +59,11 @@ class GamePictures : public player_run::TGameRun<WriteGame> {
 protected:
   std::string RunCapturingErrors(int frames, int& status) {
     const fs::path game = m_root / "game", errors = m_root / "errors.txt";
-    const std::string command = player_run::PlayerPath().string() + " TestPlay HideTitle Window --game '" +
-                                game.string() + "' --headless --seed 5 --frames " + std::to_string(frames) +
-                                " --input '" + (m_root / "input.txt").string() + "' --dump-state '" + (m_root / "dump.json").string() + "' 2>'" +
-                                errors.string() + "'";
+    const std::string command =
+        player_run::PlayerPath().string() + " TestPlay HideTitle Window --game '" + game.string() +
+        "' --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
+        (m_root / "input.txt").string() + "' --dump-state '" + (m_root / "dump.json").string() +
+        "' 2>'" + errors.string() + "'";
     // New game from the title's menu.
     std::ofstream(m_root / "input.txt") << "60 decision\n";
     status = std::system(command.c_str());
@@ -86,7 +87,8 @@ TEST_F(GamePictures, MissingAndBrokenPicturesWarnOnceAndThePlayGoesOn) {
   EXPECT_TRUE(dump["error"].is_null());
   EXPECT_EQ(dump["variables"]["1"], 1);  // The event ran past the pictures.
   const std::string missing =
-      " not found in the game's or the runtime package's data folder (bmp, png or xyz): nothing is drawn\n";
+      " not found in the game's or the runtime package's data folder (bmp, png or xyz): nothing is "
+      "drawn\n";
   EXPECT_EQ(errors, "talmor: warning: picture \"NoFace\"" + missing +
                         "talmor: warning: picture \"Nowhere\"" + missing +
                         "talmor: warning: data/Broken.png: Invalid PNG Image: nothing is drawn\n");
@@ -110,7 +112,8 @@ TEST_F(GamePictures, WithoutTheSystemGraphicNothingCanBeShown) {
 
 // In-process: the sheet is cleared, and an empty name is no picture at all.
 TEST(GamePicturesLoad, AFailedPictureLeavesTheSheetBlank) {
-  const fs::path game = fs::temp_directory_path() / ("talmor_gamepictures_" + std::to_string(::getpid()));
+  const fs::path game =
+      fs::temp_directory_path() / ("talmor_gamepictures_" + std::to_string(::getpid()));
   fs::create_directories(game / "data");
   SetGameFolder(game.string());
   std::vector<std::string> warnings;

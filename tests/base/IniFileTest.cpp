@@ -33,7 +33,8 @@ TEST(IniFile, ReadsSectionsKeysAndDefaults) {
 // Settings files as editors on other systems write them, and files that are not files.
 TEST(IniFile, ReadsAByteOrderMarkAndNamesWhatItCannotRead) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("talmor_inifile_" + std::to_string(::getpid()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("talmor_inifile_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   std::vector<std::string> warnings;
@@ -66,8 +67,8 @@ TEST(IniFile, ReadsAByteOrderMarkAndNamesWhatItCannotRead) {
     warnings.clear();
     const std::string path = (folder / c.name).string();
     EXPECT_EQ(TIniFile(path).ReadString("TALMOR", "GameTitle", "Untitled"), "Untitled");
-    EXPECT_EQ(warnings, std::vector<std::string>{path + ": cannot read the settings file (" + c.reason +
-                                                 "): its settings are not used"});
+    EXPECT_EQ(warnings, std::vector<std::string>{path + ": cannot read the settings file (" +
+                                                 c.reason + "): its settings are not used"});
   }
   SetWarningSink(nullptr);
   fs::remove_all(folder);

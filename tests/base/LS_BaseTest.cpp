@@ -23,17 +23,23 @@ struct LS_Base : testing::Test {
 };
 
 TEST_F(LS_Base, FadesRunOneFramePerStep) {
-  struct Case { int from; double step; bool in; uint64_t frames; };
+  struct Case {
+    int from;
+    double step;
+    bool in;
+    uint64_t frames;
+  };
   const Case cases[] = {
-      {0, 10, true, 10}, {0, 3, true, 34}, {0, 1, true, 100}, {100, 3, true, 0},
-      {100, 10, false, 10}, {100, 3, false, 34}, {0, 3, false, 0}, {50, 3, true, 17},
+      {0, 10, true, 10},    {0, 3, true, 34},    {0, 1, true, 100}, {100, 3, true, 0},
+      {100, 10, false, 10}, {100, 3, false, 34}, {0, 3, false, 0},  {50, 3, true, 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " step " << c.step << (c.in ? " in" : " out"));
     Screen().Brightness = c.from;
     const uint64_t ticks = rig.draw.Ticks();
     const int draws = scene.Draws;
-    if (c.in) scene.FadeIn(c.step); else scene.FadeOut(c.step);
+    if (c.in) scene.FadeIn(c.step);
+    else scene.FadeOut(c.step);
     EXPECT_EQ(rig.draw.Ticks() - ticks, c.frames);
     EXPECT_EQ(Screen().Brightness, c.in ? 100 : 0);
     EXPECT_EQ(scene.Draws - draws, static_cast<int>(c.frames) + 1);  // And the final draw.
@@ -102,7 +108,8 @@ TEST_F(LS_Base, EveryTransitionShowsTheNewPicture) {
     TOrlithBoard expected;
     expected.FillColor({0, 0, 320, 240}, 255, 0, 0);
     expected.ScanLine(7)[9] = 0x1234;
-    EXPECT_TRUE(std::equal(scene.NewScreen.Pixels(), scene.NewScreen.Pixels() + 320 * 240, expected.Pixels()));
+    EXPECT_TRUE(std::equal(scene.NewScreen.Pixels(), scene.NewScreen.Pixels() + 320 * 240,
+                           expected.Pixels()));
     const auto& shown = rig.draw.LastPresented();
     const bool endsOnNew = std::equal(shown.begin(), shown.end(), expected.Pixels());
     // The wave ends one pixel-shift short, and transitions above 19 change nothing.
@@ -130,7 +137,8 @@ TEST_F(LS_Base, EraseLeavesBrightnessZeroWhateverTheTransition) {
     EXPECT_EQ(rig.draw.Ticks() - ticks, transition == 19 ? 0u : 41u);
     EXPECT_EQ(Screen().Brightness, 0);
     // The board holds the scene's picture at brightness 0: black.
-    EXPECT_TRUE(std::all_of(Screen().Pixels(), Screen().Pixels() + 320 * 240, [](uint16_t p) { return p == 0; }));
+    EXPECT_TRUE(std::all_of(Screen().Pixels(), Screen().Pixels() + 320 * 240,
+                            [](uint16_t p) { return p == 0; }));
   }
 }
 

@@ -23,7 +23,8 @@ class PlayerSettings : public testing::Test {
 protected:
   void SetUp() override { fs::remove_all(m_root); }
   void TearDown() override { fs::remove_all(m_root); }
-  const fs::path m_root = fs::temp_directory_path() / ("talmor_settings_" + std::to_string(::getpid()));
+  const fs::path m_root =
+      fs::temp_directory_path() / ("talmor_settings_" + std::to_string(::getpid()));
   const std::string m_path = (m_root / "talmor" / "settings.ini").string();
 };
 
@@ -60,8 +61,10 @@ TEST_F(PlayerSettings, ValuesAreReadWithinTheirBoundsAndNonsenseIsNamed) {
   EXPECT_EQ(settings.SoundVolume, 100);
   EXPECT_EQ(settings.FastForwardSpeed, TPlayerSettings::kMinSpeed);
   EXPECT_EQ(settings.Keys[TPlayerSettings::Decision],
-            (std::array<int, 8>{VirtualKey::Enter, 'Q', 0, 0, 0, 0, 0, 0}));  // Names in any case, once each.
-  EXPECT_EQ(settings.Keys[TPlayerSettings::Cancel], (std::array<int, 8>{}));  // Empty: no key at all.
+            (std::array<int, 8>{VirtualKey::Enter, 'Q', 0, 0, 0, 0, 0,
+                                0}));  // Names in any case, once each.
+  EXPECT_EQ(settings.Keys[TPlayerSettings::Cancel],
+            (std::array<int, 8>{}));  // Empty: no key at all.
   EXPECT_EQ(settings.Keys[TPlayerSettings::Up], TPlayerSettings().Keys[TPlayerSettings::Up]);
   EXPECT_EQ(settings.PadFastForward, 1u << PadButton::LeftShoulder);
   for (const char* named : {"SoundVolume=loud", "\"Nothing\"", "\"Z\""})
@@ -70,8 +73,9 @@ TEST_F(PlayerSettings, ValuesAreReadWithinTheirBoundsAndNonsenseIsNamed) {
 
 TEST_F(PlayerSettings, WritingKeepsTheRestOfTheFileAndReadsBackTheSame) {
   fs::create_directories(fs::path(m_path).parent_path());
-  const std::string others = "; the player's settings\nRuntimePackagePath=/opt/rtp\n\n[Player]\nWindowScale=3\n"
-                             "Stale=1\n[Other]\nKept=yes\n";
+  const std::string others =
+      "; the player's settings\nRuntimePackagePath=/opt/rtp\n\n[Player]\nWindowScale=3\n"
+      "Stale=1\n[Other]\nKept=yes\n";
   std::ofstream(m_path) << others;
   TPlayerSettings settings;
   settings.WindowScale = 4;
@@ -82,7 +86,11 @@ TEST_F(PlayerSettings, WritingKeepsTheRestOfTheFileAndReadsBackTheSame) {
   ASSERT_EQ(WritePlayerSettings(m_path, settings), "");
   ASSERT_EQ(WritePlayerSettings(m_path, settings), "");  // Twice: still one [Player] section.
   const std::string text = ReadFile(m_path);
-  EXPECT_EQ(text.rfind("; the player's settings\nRuntimePackagePath=/opt/rtp\n\n[Other]\nKept=yes\n\n[Player]\n", 0), 0u)
+  EXPECT_EQ(
+      text.rfind(
+          "; the player's settings\nRuntimePackagePath=/opt/rtp\n\n[Other]\nKept=yes\n\n[Player]\n",
+          0),
+      0u)
       << text;
   EXPECT_EQ(text.find("Stale"), std::string::npos);
   EXPECT_NE(text.find("Key.Up=W,Up\n"), std::string::npos) << text;

@@ -16,7 +16,8 @@ using namespace ScreenTransition;
 TOrlithBoard Gradient(uint16_t salt) {
   TOrlithBoard board;
   for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) board.ScanLine(y)[x] = static_cast<uint16_t>((y * 320 + x) * 7 + salt);
+    for (int x = 0; x < 320; ++x)
+      board.ScanLine(y)[x] = static_cast<uint16_t>((y * 320 + x) * 7 + salt);
   return board;
 }
 
@@ -108,7 +109,7 @@ TEST(ScreenTransition, ZoomWithAnEmptySourceDrawsNothing) {
   const TOrlithBoard newScreen = Gradient(2);
   TOrlithBoard screen = Gradient(3);
   const TOrlithBoard before = screen;
-  Compose(kZoom, true, 0, oldScreen, newScreen, 40, 200, screen);   // Width 8 x 0.
+  Compose(kZoom, true, 0, oldScreen, newScreen, 40, 200, screen);  // Width 8 x 0.
   EXPECT_TRUE(Same(screen, before));
   Compose(kZoom, false, 40, oldScreen, newScreen, 300, 10, screen);  // Width 0.
   EXPECT_TRUE(Same(screen, before));
@@ -130,7 +131,8 @@ TEST(ScreenTransition, MosaicAndWave) {
   EXPECT_GE(firstRow.size(), 80u);
   EXPECT_LE(firstRow.size(), 81u);
   std::set<std::vector<uint16_t>> rows;
-  for (int y = 0; y < 240; ++y) rows.insert(std::vector<uint16_t>(screen.ScanLine(y), screen.ScanLine(y) + 320));
+  for (int y = 0; y < 240; ++y)
+    rows.insert(std::vector<uint16_t>(screen.ScanLine(y), screen.ScanLine(y) + 320));
   EXPECT_GE(rows.size(), 60u);
   EXPECT_LE(rows.size(), 61u);
 

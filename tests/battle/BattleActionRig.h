@@ -78,12 +78,16 @@ protected:
     db.System().StartParty = {1, 2};
     db.System().StartPartyCount = 2;
     const std::pair<int, const char*> terms[] = {
-        {11, " attacks!"}, {12, "Smash!"}, {13, "Ouch!"}, {14, " defends."}, {15, " watches."},
-        {16, " gathers strength."}, {17, " explodes!"}, {18, " flees."}, {19, " changes."},
-        {20, " damage"}, {21, " is unhurt."}, {22, " hurt"}, {23, " is fine."}, {24, " fail0"},
-        {25, " fail1"}, {26, " fail2"}, {27, " dodges."}, {28, " used"}, {29, " up"},
-        {30, " raised"}, {31, " down"}, {32, " drained"}, {33, " sapped"}, {34, " resists"},
-        {35, " weakens"}, {124, "HP"}, {125, "SP"}, {132, "ATK"}, {133, "DEF"}, {134, "SPI"},
+        {11, " attacks!"},  {12, "Smash!"},      {13, "Ouch!"},
+        {14, " defends."},  {15, " watches."},   {16, " gathers strength."},
+        {17, " explodes!"}, {18, " flees."},     {19, " changes."},
+        {20, " damage"},    {21, " is unhurt."}, {22, " hurt"},
+        {23, " is fine."},  {24, " fail0"},      {25, " fail1"},
+        {26, " fail2"},     {27, " dodges."},    {28, " used"},
+        {29, " up"},        {30, " raised"},     {31, " down"},
+        {32, " drained"},   {33, " sapped"},     {34, " resists"},
+        {35, " weakens"},   {124, "HP"},         {125, "SP"},
+        {132, "ATK"},       {133, "DEF"},        {134, "SPI"},
         {135, "AGI"}};
     for (const auto& [id, text] : terms) db.Vocabulary().SetTerm(id, text);
     for (int id = 1; id <= 4; ++id) db.Status().GetOrCreate(id);
@@ -118,9 +122,9 @@ protected:
       monster.Agility = 10;
     }
     const std::pair<TRuxSound TRuxSystem::*, const char*> sounds[] = {
-        {&TRuxSystem::EscapeSound, "Escape"},         {&TRuxSystem::MonsterAttackSound, "Claw"},
-        {&TRuxSystem::MonsterDamageSound, "Hit"},     {&TRuxSystem::ActorDamageSound, "Hurt"},
-        {&TRuxSystem::EvasionSound, "Dodge"},         {&TRuxSystem::MonsterDefeatSound, "Defeat"},
+        {&TRuxSystem::EscapeSound, "Escape"},     {&TRuxSystem::MonsterAttackSound, "Claw"},
+        {&TRuxSystem::MonsterDamageSound, "Hit"}, {&TRuxSystem::ActorDamageSound, "Hurt"},
+        {&TRuxSystem::EvasionSound, "Dodge"},     {&TRuxSystem::MonsterDefeatSound, "Defeat"},
         {&TRuxSystem::ItemSound, "Item"}};
     for (const auto& [sound, name] : sounds) (db.System().*sound).Name = name;
     rig.saveData->ClearAll();

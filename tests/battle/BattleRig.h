@@ -33,7 +33,8 @@ public:
     system = std::make_unique<TRuxgSystem>();
     RuxgSystem = system.get();
     DataBase = &db;
-    for (int id = 1; id <= 3; ++id) db.Player().GetOrCreate(id)->Name = "Actor" + std::to_string(id);
+    for (int id = 1; id <= 3; ++id)
+      db.Player().GetOrCreate(id)->Name = "Actor" + std::to_string(id);
     TRuxPlayerItem& hero = db.Player().Get(1);
     hero.Name = "Hero";
     hero.Title = "Knight";
@@ -42,7 +43,8 @@ public:
     AddLearning(hero, 4, 3);
     for (int id = 1; id <= 6; ++id) db.Skill().GetOrCreate(id)->Name = "Skill" + std::to_string(id);
     for (int id = 1; id <= 12; ++id) db.Item().GetOrCreate(id)->Name = "Item" + std::to_string(id);
-    for (int id = 1; id <= 4; ++id) db.Status().GetOrCreate(id)->Name = "State" + std::to_string(id);
+    for (int id = 1; id <= 4; ++id)
+      db.Status().GetOrCreate(id)->Name = "State" + std::to_string(id);
     db.Attrib().GetOrCreate(1)->Name = "Sword";
     db.Attrib().Get(1).Type = 0;
     db.Attrib().GetOrCreate(2)->Name = "Fire";

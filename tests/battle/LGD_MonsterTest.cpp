@@ -209,23 +209,40 @@ TEST_F(Troop, ActionConditions) {
       {"always", 0, 0, 0, none, true},
       {"switch off", 1, 0, 0, none, false},
       {"switch on", 1, 0, 0, [](TBattleRig& r) { r.system->SetSwitch(7, 1); }, true},
-      {"turn 3 exactly, at turn 3", 2, 0, 3, [](TBattleRig& r) { r.partyInfo->TurnCount = 3; }, true},
-      {"turn 3 exactly, at turn 4", 2, 0, 3, [](TBattleRig& r) { r.partyInfo->TurnCount = 4; }, false},
-      {"every 2nd from 1, at turn 5", 2, 2, 1, [](TBattleRig& r) { r.partyInfo->TurnCount = 5; }, true},
-      {"every 2nd from 1, at turn 4", 2, 2, 1, [](TBattleRig& r) { r.partyInfo->TurnCount = 4; }, false},
+      {"turn 3 exactly, at turn 3", 2, 0, 3, [](TBattleRig& r) { r.partyInfo->TurnCount = 3; },
+       true},
+      {"turn 3 exactly, at turn 4", 2, 0, 3, [](TBattleRig& r) { r.partyInfo->TurnCount = 4; },
+       false},
+      {"every 2nd from 1, at turn 5", 2, 2, 1, [](TBattleRig& r) { r.partyInfo->TurnCount = 5; },
+       true},
+      {"every 2nd from 1, at turn 4", 2, 2, 1, [](TBattleRig& r) { r.partyInfo->TurnCount = 4; },
+       false},
       {"two living, one hidden", 3, 2, 2, none, true},
       {"one living", 3, 1, 1, none, false},
       {"own HP 40% of 50", 4, 30, 40, [](TBattleRig& r) { r.troop->At(0).Hp = 20; }, true},
       {"own HP 42% of 50", 4, 30, 40, [](TBattleRig& r) { r.troop->At(0).Hp = 21; }, false},
       {"own SP 50% of 20", 5, 50, 100, [](TBattleRig& r) { r.troop->At(0).Sp = 10; }, true},
       {"own SP without a pool counts as 0%", 5, 0, 10,
-       [](TBattleRig& r) { r.db.Monster().Get(1).MaxSp = 0; r.troop->At(0).Sp = 0; }, true},
+       [](TBattleRig& r) {
+         r.db.Monster().Get(1).MaxSp = 0;
+         r.troop->At(0).Sp = 0;
+       },
+       true},
       {"own SP without a pool is not full", 5, 1, 100,
-       [](TBattleRig& r) { r.db.Monster().Get(1).MaxSp = 0; r.troop->At(0).Sp = 0; }, false},
+       [](TBattleRig& r) {
+         r.db.Monster().Get(1).MaxSp = 0;
+         r.troop->At(0).Sp = 0;
+       },
+       false},
       {"party level 1", 6, 1, 1, none, true},
       {"party level 2..99", 6, 2, 99, none, false},
       {"fresh party", 7, 0, 0, none, true},
-      {"half-spent party", 7, 10, 100, [](TBattleRig& r) { r.Actor(1).Hp = 1; r.Actor(2).Hp = 1; }, true},
+      {"half-spent party", 7, 10, 100,
+       [](TBattleRig& r) {
+         r.Actor(1).Hp = 1;
+         r.Actor(2).Hp = 1;
+       },
+       true},
       {"no such condition", 9, 5, 1, none, true},
   };
   for (const Case& c : cases) {
@@ -243,7 +260,8 @@ TEST_F(Troop, ActionConditions) {
     troop().SetUp(1);
     c.prepare(rig);
     troop().At(0).ChooseAction();
-    EXPECT_EQ(troop().At(0).Action.Kind, c.holds ? TRuxgUnitActItem::kBasic : TRuxgUnitActItem::kNone);
+    EXPECT_EQ(troop().At(0).Action.Kind,
+              c.holds ? TRuxgUnitActItem::kBasic : TRuxgUnitActItem::kNone);
   }
 }
 
@@ -447,10 +465,10 @@ TEST_F(Troop, AnimationsRunForTheirFrames) {
     int32_t animation, target, frames;
   };
   const Case cases[] = {
-      {0, 0, 20},                                // The plain enemy attack.
-      {1, 1, 40},                                // Two game frames per animation frame.
+      {0, 0, 20},  // The plain enemy attack.
+      {1, 1, 40},  // Two game frames per animation frame.
       {1, TRuxgMonster::kTargetAllMonsters, 40},
-      {1, TRuxgMonster::kTargetParty, 6},        // Up to the last timing's frame.
+      {1, TRuxgMonster::kTargetParty, 6},  // Up to the last timing's frame.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

@@ -1,7 +1,7 @@
 // The built player's battle test on the demo game fought to its end with the
 // decision key alone: every actor attacks the first monster, turn after turn.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,13 +22,15 @@ namespace fs = std::filesystem;
 // The demo's battle test against `troop` with the keys of `script`; the state dump.
 nlohmann::json RunBattleTest(int troop, const std::string& script, int frames) {
   const fs::path game = fs::path(TALMOR_BINARY_DIR) / "games" / "demo";
-  const fs::path scratch = fs::temp_directory_path() / ("talmor_battle_action_run_" + std::to_string(::getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("talmor_battle_action_run_" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   const fs::path input = scratch / "input.txt", dump = scratch / "dump.json";
   std::ofstream(input) << script;
-  const std::string command = player_run::PlayerPath().string() + " --game '" + game.string() + "' --battle-test " +
-                              std::to_string(troop) + " --headless --seed 5 --frames " + std::to_string(frames) +
-                              " --input '" + input.string() + "' --dump-state '" + dump.string() + "' 2>/dev/null";
+  const std::string command =
+      player_run::PlayerPath().string() + " --game '" + game.string() + "' --battle-test " +
+      std::to_string(troop) + " --headless --seed 5 --frames " + std::to_string(frames) +
+      " --input '" + input.string() + "' --dump-state '" + dump.string() + "' 2>/dev/null";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   std::ifstream file(dump);

@@ -158,8 +158,8 @@ TEST_F(BattleAction, CriticalTriplesChargeDoublesAndTheChargeIsSpent) {
     int factor;
   };
   const Case cases[] = {
-      {100, false, false, 3}, {100, true, false, 3}, {0, true, false, 2}, {0, false, false, 1},
-      {100, false, true, 1},  // Never critical on one's own side.
+      {100, false, false, 3}, {100, true, false, 3}, {0, true, false, 2},
+      {0, false, false, 1},   {100, false, true, 1},  // Never critical on one's own side.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
@@ -179,7 +179,9 @@ TEST_F(BattleAction, CriticalTriplesChargeDoublesAndTheChargeIsSpent) {
     EXPECT_FALSE(Hero().Charged);
     EXPECT_EQ(target.MaxHp() - target.Hp, dealt);
     const bool critical = c.factor == 3;
-    EXPECT_EQ(Lines()[1], critical ? "Smash!" : Amount(target.GetName() + "  ", dealt, c.onAlly ? " hurt" : " damage"));
+    EXPECT_EQ(Lines()[1],
+              critical ? "Smash!"
+                       : Amount(target.GetName() + "  ", dealt, c.onAlly ? " hurt" : " damage"));
     if (critical) {
       EXPECT_EQ(Lines()[2], Amount("Slime  ", dealt, " damage"));
     }
@@ -324,7 +326,8 @@ TEST_F(BattleAction, ActionEndsWithItsSwitchesAndAMonsterFlashes) {
     int basic;
     std::string line;
   };
-  const Case cases[] = {{Act::kDefend, "Slime defends."}, {Act::kGatherStrength, "Slime gathers strength."}};
+  const Case cases[] = {{Act::kDefend, "Slime defends."},
+                        {Act::kGatherStrength, "Slime gathers strength."}};
   for (const Case& c : cases) {
     Slime().Action.Kind = Act::kBasic;
     Slime().Action.BasicType = uint8_t(c.basic);
@@ -374,7 +377,8 @@ TEST_F(BattleAction, SkillShowsItsMessagesPaysAndStrikes) {
   battle->ExecuteAction(Hero());
   EXPECT_EQ(Hero().Sp, 5);
   EXPECT_EQ(Slime().Hp, 470);
-  EXPECT_EQ(Lines(), (std::array<std::string, 4>{"Hero casts Fire!", "It burns.", Amount("Slime  ", 30, " damage"), ""}));
+  EXPECT_EQ(Lines(), (std::array<std::string, 4>{"Hero casts Fire!", "It burns.",
+                                                 Amount("Slime  ", 30, " damage"), ""}));
   EXPECT_EQ(battle->Frames, 4 + 40 + 40 + 4 + 40 + 20);
 
   // Half SP cost rounds up; a skill that cannot succeed shows its failure term.
@@ -564,7 +568,8 @@ TEST_F(BattleAction, SelfDestructLeavesBeforeItHitsAndFleeingMonstersFade) {
   int shownWhenHit = -1;
   battle->OnFrame = [&] {
     burstSeen = std::max(burstSeen, Slime().BurstCounter);
-    if (shownWhenHit < 0 && std::count(log.Sounds.begin(), log.Sounds.end(), "Hurt") > 0) shownWhenHit = Slime().Shown;
+    if (shownWhenHit < 0 && std::count(log.Sounds.begin(), log.Sounds.end(), "Hurt") > 0)
+      shownWhenHit = Slime().Shown;
   };
   const int heroBase = std::max(0, 40 - Hero().Defense() / 2);
   battle->ExecuteAction(Slime());
@@ -624,10 +629,10 @@ TEST_F(BattleAction, ActorAttackWaitsForEachWeaponAnimation) {
     int framesBeforeTheHit;
   };
   const Case cases[] = {
-      {0, 0, 60},        // Bare hands: the actor's animation 1, 30 frames of two battle frames.
+      {0, 0, 60},  // Bare hands: the actor's animation 1, 30 frames of two battle frames.
       {1, 0, 60},
-      {1, 2, 60 + 40},   // The second waits for the first, then the pause.
-      {0, 2, 40},        // The second hand's weapon only: its animation is the first.
+      {1, 2, 60 + 40},  // The second waits for the first, then the pause.
+      {0, 2, 40},       // The second hand's weapon only: its animation is the first.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.framesBeforeTheHit);

@@ -1,7 +1,7 @@
 // The built player's battle test on the demo game: the troop of the command line is
 // fought or fled from, and the program ends with the battle.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,15 +24,17 @@ struct TRun {
 
 // Runs a headless battle test of the demo game against `troop` with the scripted keys.
 TRun RunBattleTest(const std::string& troop, const std::string& script, int frames) {
-  const fs::path scratch = fs::temp_directory_path() / ("talmor_battle_run_" + std::to_string(::getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("talmor_battle_run_" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   const fs::path input = scratch / "input.txt", dump = scratch / "dump.json";
   std::ofstream(input) << script;
   const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
   const fs::path game = fs::path(TALMOR_BINARY_DIR) / "games" / "demo";
-  const std::string command = player.string() + " --game '" + game.string() + "' --battle-test " + troop +
-                              " --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
-                              input.string() + "' --dump-state '" + dump.string() + "' 2>/dev/null";
+  const std::string command = player.string() + " --game '" + game.string() + "' --battle-test " +
+                              troop + " --headless --seed 5 --frames " + std::to_string(frames) +
+                              " --input '" + input.string() + "' --dump-state '" + dump.string() +
+                              "' 2>/dev/null";
   TRun run{std::system(command.c_str()), {}};
   std::ifstream file(dump);
   std::stringstream text;

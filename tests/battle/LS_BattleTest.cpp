@@ -4,9 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
-#include <set>
 
 #include "base/GameRandom.h"
 #include "base/ProgramFlags.h"
@@ -35,7 +35,8 @@ struct TBattleSceneRig : TScripterRig {
     OrlithDraw->ScreenBoard()->Brightness = 100;
     draw.OnTickBegin = [this](uint64_t tick) { ApplyScript(tick); };
     // Party: actors 1 and 2 of the world's database, agility 20 each.
-    for (int id = 1; id <= 2; ++id) dataBase.Player().GetOrCreate(id)->Name = "Actor" + std::to_string(id);
+    for (int id = 1; id <= 2; ++id)
+      dataBase.Player().GetOrCreate(id)->Name = "Actor" + std::to_string(id);
     RuxgPlayer->ResetActors();
     while (RuxgPartyInfo->MemberCount > 0) RuxgPartyInfo->RemoveMember(RuxgPartyInfo->MemberID(0));
     for (int id = 1; id <= 2; ++id) {
@@ -43,7 +44,8 @@ struct TBattleSceneRig : TScripterRig {
       SetAgility(RuxgPlayer->Get(id), 20);
       RuxgPlayer->Get(id).RecoverAll();
     }
-    for (int id = 1; id <= 4; ++id) dataBase.Item().GetOrCreate(id)->Name = "Item" + std::to_string(id);
+    for (int id = 1; id <= 4; ++id)
+      dataBase.Item().GetOrCreate(id)->Name = "Item" + std::to_string(id);
     dataBase.Status().GetOrCreate(1)->Name = "Down";
   }
   ~TBattleSceneRig() {
@@ -55,7 +57,8 @@ struct TBattleSceneRig : TScripterRig {
 
   // The script's keys for this tick, sampled as a frame tick does.
   void ApplyScript(uint64_t tick) {
-    if (limit && tick > limit) throw std::runtime_error("the battle waits for keys that never come");
+    if (limit && tick > limit)
+      throw std::runtime_error("the battle waits for keys that never come");
     const std::set<int> keys = script ? script(tick) : std::set<int>{};
     for (int key : m_held)
       if (!keys.count(key)) host.SetKeyDown(key, false);
@@ -63,7 +66,9 @@ struct TBattleSceneRig : TScripterRig {
     m_held = keys;
     input.Sample();
   }
-  static void SetAgility(TRuxgPlayerItem& actor, int32_t agility) { actor.AgilityBonus += agility - actor.Agility(); }
+  static void SetAgility(TRuxgPlayerItem& actor, int32_t agility) {
+    actor.AgilityBonus += agility - actor.Agility();
+  }
 
   // A monster of the database; every monster has the default action, a plain attack.
   TRuxMonsterItem& Monster(int id, int32_t agility, int32_t maxHp = 10) {
@@ -249,7 +254,8 @@ TEST(BattleScene, TheActorsCommandsFillTheirActions) {
   EXPECT_EQ(first.Kind, TRuxgUnitActItem::kSkill);
   EXPECT_EQ(first.SkillId, 1);
   EXPECT_EQ(first.TargetKind, TRuxgUnitActItem::kAllActors);
-  rig.Press({VirtualKey::Down, VirtualKey::Down, VirtualKey::Down, VirtualKey::Enter, VirtualKey::Enter});
+  rig.Press(
+      {VirtualKey::Down, VirtualKey::Down, VirtualKey::Down, VirtualKey::Enter, VirtualKey::Enter});
   EXPECT_EQ(second.Kind, TRuxgUnitActItem::kItem);
   EXPECT_EQ(second.ItemId, 1);
   EXPECT_EQ(second.TargetKind, TRuxgUnitActItem::kAllActors);
@@ -258,7 +264,8 @@ TEST(BattleScene, TheActorsCommandsFillTheirActions) {
 
 TEST(BattleScene, VictoryPaysThePresentMonstersToTheLivingMembers) {
   TBattleSceneRig rig;
-  for (int id = 5; id <= 6; ++id) rig.dataBase.Item().GetOrCreate(id)->Name = "Item" + std::to_string(id);
+  for (int id = 5; id <= 6; ++id)
+    rig.dataBase.Item().GetOrCreate(id)->Name = "Item" + std::to_string(id);
   // One drop roll 0..99 per shown monster with a drop item, in troop order.
   RandomSeed(5);
   int32_t rolls[4];
@@ -327,7 +334,8 @@ TEST(BattleScene, DefeatReturnsToTheMapOnlyWhenTheBattleSaysSo) {
     rig.script = TBattleSceneRig::Tapping(VirtualKey::Enter);
     rig.Run(3);
     EXPECT_EQ(outcome, TRuxBattleScene::kDefeat);
-    EXPECT_EQ(RuxgSystem->Scene, continues ? TRuxgSystem::kSceneField : TRuxgSystem::kSceneGameOver);
+    EXPECT_EQ(RuxgSystem->Scene,
+              continues ? TRuxgSystem::kSceneField : TRuxgSystem::kSceneGameOver);
     EXPECT_EQ(RuxgPartyInfo->DefeatCount, continues ? 1 : 0);
     EXPECT_EQ(RuxgPartyInfo->BattleCount, continues ? 1 : 0);
   }
@@ -355,8 +363,9 @@ TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
   TRuxBattleEventPageItem& page = rig.dataBase.MonGroup().Get(1).Pages.Get(1);
   page.Trigger.Flags = TRuxBattleEventTrigger::kSwitchA;
   page.Trigger.SwitchAId = 1;
-  page.Commands = scriptertest::Script({scriptertest::SetVar(0, 1, 7), scriptertest::Cmd(ecEndBattle, 0),
-                                        scriptertest::SetVar(0, 1, 8)});
+  page.Commands =
+      scriptertest::Script({scriptertest::SetVar(0, 1, 7), scriptertest::Cmd(ecEndBattle, 0),
+                            scriptertest::SetVar(0, 1, 8)});
   RuxgSystem->SetSwitch(1, 1);
   uint8_t outcome = 255;
   rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
@@ -414,7 +423,9 @@ TEST(BattleScene, PauseEndsEarlyOnDecisionOrShiftAndWaitsWhileCancelIsHeld) {
     SCOPED_TRACE(c.keys);
     TBattleSceneRig rig;
     const uint64_t start = OrlithDraw->Ticks();
-    rig.script = [&c, start](uint64_t tick) { return tick < start + c.releaseAfter ? c.held : std::set<int>{}; };
+    rig.script = [&c, start](uint64_t tick) {
+      return tick < start + c.releaseAfter ? c.held : std::set<int>{};
+    };
     rig.ApplyScript(start);
     rig.scene.Pause(30, 90);
     EXPECT_EQ(OrlithDraw->Ticks() - start, c.expected);

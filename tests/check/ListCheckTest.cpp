@@ -116,20 +116,29 @@ TEST(ListCheck, ParallelPagesThatShowAnotherPageBeforeTheirListEnds) {
     std::string says;
   };
   const Case cases[] = {
-      {"the switch before the message", Lines({Line(ecChangeSwitches, 0, {0, 5, 5, 0}), message}), 1,
-       "page 2 shows"},
-      {"the message before the switch", Lines({message, Line(ecChangeSwitches, 0, {0, 5, 5, 0})}), {}, ""},
-      {"a variable set to a number", Lines({Line(ecChangeVariables, 0, {0, 2, 2, 0, 0, 3}), message}), 1,
-       "page 3 shows"},
-      {"a variable set below the page's value", Lines({Line(ecChangeVariables, 0, {0, 2, 2, 0, 0, 2}), message}),
-       {}, ""},
-      {"a variable added to: the value is unknown", Lines({Line(ecChangeVariables, 0, {0, 2, 2, 1, 0, 3}), message}),
-       {}, ""},
-      {"a switch range that holds switch 5", Lines({Line(ecChangeSwitches, 0, {1, 4, 6, 0}), message}), 1,
-       "page 2 shows"},
-      {"only end lines after the switch", Lines({Line(12010, 0, {0, 1, 0}), Line(ecChangeSwitches, 1, {0, 5, 5, 0}),
-                                                 Line(0, 1), Line(22011, 0)}),
-       {}, ""},
+      {"the switch before the message", Lines({Line(ecChangeSwitches, 0, {0, 5, 5, 0}), message}),
+       1, "page 2 shows"},
+      {"the message before the switch",
+       Lines({message, Line(ecChangeSwitches, 0, {0, 5, 5, 0})}),
+       {},
+       ""},
+      {"a variable set to a number",
+       Lines({Line(ecChangeVariables, 0, {0, 2, 2, 0, 0, 3}), message}), 1, "page 3 shows"},
+      {"a variable set below the page's value",
+       Lines({Line(ecChangeVariables, 0, {0, 2, 2, 0, 0, 2}), message}),
+       {},
+       ""},
+      {"a variable added to: the value is unknown",
+       Lines({Line(ecChangeVariables, 0, {0, 2, 2, 1, 0, 3}), message}),
+       {},
+       ""},
+      {"a switch range that holds switch 5",
+       Lines({Line(ecChangeSwitches, 0, {1, 4, 6, 0}), message}), 1, "page 2 shows"},
+      {"only end lines after the switch",
+       Lines({Line(12010, 0, {0, 1, 0}), Line(ecChangeSwitches, 1, {0, 5, 5, 0}), Line(0, 1),
+              Line(22011, 0)}),
+       {},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,7 +156,8 @@ TEST(ListCheck, ParallelPagesThatShowAnotherPageBeforeTheirListEnds) {
   own->Pages.Items(0)->Condition.SwitchAId = 7;
   const std::optional<TListFinding> found = SwitchedAway(*own, *own->Pages.Items(0));
   ASSERT_TRUE(found);
-  EXPECT_NE(found->Message.find("its own conditions no longer hold"), std::string::npos) << found->Message;
+  EXPECT_NE(found->Message.find("its own conditions no longer hold"), std::string::npos)
+      << found->Message;
 }
 
 TEST(ListCheck, BattlePagesThatCanNeverRun) {
@@ -167,13 +177,32 @@ TEST(ListCheck, BattlePagesThatCanNeverRun) {
       {"no condition", 0, [](T&) {}, true, "no condition"},
       {"no condition and nothing to run", 0, [](T&) {}, false, nullptr},
       {"turn 1", T::kTurn, [](T& t) { t.TurnB = 1; }, true, nullptr},
-      {"the second monster", T::kMonsterHp, [](T& t) { t.MonsterIndex = 1; t.MonsterHpMin = 0; t.MonsterHpMax = 50; },
+      {"the second monster", T::kMonsterHp,
+       [](T& t) {
+         t.MonsterIndex = 1;
+         t.MonsterHpMin = 0;
+         t.MonsterHpMax = 50;
+       },
        true, nullptr},
-      {"a third monster", T::kMonsterHp, [](T& t) { t.MonsterIndex = 2; t.MonsterHpMax = 50; }, true,
-       "monster 3 of a troop of 2"},
-      {"an actor the database lacks", T::kActorHp, [](T& t) { t.ActorId = 9; t.ActorHpMax = 50; }, true, "actor 9"},
-      {"an empty HP range", T::kActorHp, [](T& t) { t.ActorId = 1; t.ActorHpMin = 60; t.ActorHpMax = 40; }, true,
-       "between 60 and 40"},
+      {"a third monster", T::kMonsterHp,
+       [](T& t) {
+         t.MonsterIndex = 2;
+         t.MonsterHpMax = 50;
+       },
+       true, "monster 3 of a troop of 2"},
+      {"an actor the database lacks", T::kActorHp,
+       [](T& t) {
+         t.ActorId = 9;
+         t.ActorHpMax = 50;
+       },
+       true, "actor 9"},
+      {"an empty HP range", T::kActorHp,
+       [](T& t) {
+         t.ActorId = 1;
+         t.ActorHpMin = 60;
+         t.ActorHpMax = 40;
+       },
+       true, "between 60 and 40"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -76,7 +76,8 @@ TTestRecord Load(const Bytes& bytes) {
 TEST(Catalog, DefaultRecordIsNameChunkAndTerminator) {
   TTestRecord record;
   // The name is declared always-written, so an empty one still appears.
-  EXPECT_EQ(record.SaveToBytes(), (Bytes{0x01, 0x00, 0x06, 0x04, 0x09, 0x00, 0x09, 0x00, 0x07, 0x00, 0x00}));
+  EXPECT_EQ(record.SaveToBytes(),
+            (Bytes{0x01, 0x00, 0x06, 0x04, 0x09, 0x00, 0x09, 0x00, 0x07, 0x00, 0x00}));
 }
 
 TEST(Catalog, IntegerChunksHaveTheirKnownBytes) {

@@ -11,7 +11,8 @@
 namespace {
 
 // UTF-8 texts as a game written in `codePage` stores them.
-std::vector<std::string> Encoded(const std::string& codePage, const std::vector<std::string>& texts) {
+std::vector<std::string> Encoded(const std::string& codePage,
+                                 const std::vector<std::string>& texts) {
   const TCodePage converter(codePage);
   std::vector<std::string> bytes;
   for (const std::string& text : texts) {
@@ -31,8 +32,10 @@ TEST(CodePageGuess, FindsTheCodePageOfSmallGames) {
     std::vector<std::string> texts;
   };
   const Case cases[] = {
-      {"Shift-JIS", {"勇者", "ポーション", "はじめから", "つづきから", "HPが回復した！", "魔法の森"}},
-      {"WINDOWS-1252", {"Élodie", "Potion de soin", "Château d'Æther", "Niño", "Größe", "Reprendre"}},
+      {"Shift-JIS",
+       {"勇者", "ポーション", "はじめから", "つづきから", "HPが回復した！", "魔法の森"}},
+      {"WINDOWS-1252",
+       {"Élodie", "Potion de soin", "Château d'Æther", "Niño", "Größe", "Reprendre"}},
       {"WINDOWS-1251", {"Герой", "Зелье", "Новая игра", "Продолжить", "Лес Тьмы", "HP"}},
       {"WINDOWS-1250", {"Bohater", "Mikstura życia", "Zażółć gęślą jaźń", "Łódź", "Kraków"}},
       {"WINDOWS-1253", {"Ήρωας", "Φίλτρο ζωής", "Νέο παιχνίδι", "Συνέχεια", "Δάσος"}},

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,9 +21,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 }
 
 // A section chunk with a body shorter than 128 bytes.
-Bytes Section(uint8_t id, const Bytes& body) {
-  return Concat({{id, uint8_t(body.size())}, body});
-}
+Bytes Section(uint8_t id, const Bytes& body) { return Concat({{id, uint8_t(body.size())}, body}); }
 
 void Load(TRuxDataBase& dataBase, Bytes bytes) {
   TMemoryStream stream(std::move(bytes));
@@ -78,8 +76,8 @@ TEST(DataBaseObj, HeaderOnlyFileKeepsTheDefaults) {
 TEST(DataBaseObj, ReadsAHandWrittenFile) {
   // Section 23 as above; section 22 holding only chunk 91 = 300 (82 2C).
   TRuxDataBase dataBase;
-  Load(dataBase, Concat({kHeader, Section(23, kSwitchBody),
-                         Section(22, {0x5B, 0x02, 0x82, 0x2C, 0x00})}));
+  Load(dataBase,
+       Concat({kHeader, Section(23, kSwitchBody), Section(22, {0x5B, 0x02, 0x82, 0x2C, 0x00})}));
   ASSERT_EQ(dataBase.Switch().Count(), 2);
   EXPECT_EQ(dataBase.Switch().Get(1).Name, "Door");
   EXPECT_EQ(dataBase.Switch().Get(3).Name, "");
@@ -116,7 +114,8 @@ TEST(DataBaseObj, WritesHeaderAndSectionsInOrderWithKnownBodies) {
     }
   }
   std::vector<int> expectedIds;
-  for (const TRuxDataBase::TSection& section : dataBase.Sections()) expectedIds.push_back(section.Id);
+  for (const TRuxDataBase::TSection& section : dataBase.Sections())
+    expectedIds.push_back(section.Id);
   EXPECT_EQ(ids, expectedIds);
 }
 
@@ -177,8 +176,8 @@ TEST(DataBaseObj, SectionOrderDoesNotMatterAndUnknownSectionsAreSkipped) {
 TEST(DataBaseObj, SectionBodyIsSkippedByItsLengthWhateverTheReaderConsumed) {
   // The system record ends after 2 bytes; the rest of its 5-byte body is skipped.
   TRuxDataBase dataBase;
-  Load(dataBase, Concat({kHeader, Section(22, {0x00, 0xAA, 0xBB, 0xCC, 0xDD}),
-                         Section(23, kSwitchBody)}));
+  Load(dataBase,
+       Concat({kHeader, Section(22, {0x00, 0xAA, 0xBB, 0xCC, 0xDD}), Section(23, kSwitchBody)}));
   EXPECT_EQ(dataBase.Switch().Get(1).Name, "Door");
 }
 
@@ -201,7 +200,8 @@ TEST(DataBaseObj, MalformedFilesRaiseStreamReadError) {
       {"catalog cut short", truncatedCatalog},
       // The body is complete in the file, but the record inside it needs more
       // than the section's length.
-      {"record longer than its section", Concat({kHeader, Section(22, {0x5B, 0x01}), {0x07, 0x00}})},
+      {"record longer than its section",
+       Concat({kHeader, Section(22, {0x5B, 0x01}), {0x07, 0x00}})},
       {"negative section length", Concat({kHeader, {23, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F}})},
   };
   for (const Case& c : cases) {

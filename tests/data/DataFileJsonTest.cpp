@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "data/DataBaseObj.h"
+#include "data/DataVerbs.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/DataVerbs.h"
 #include "fixtures/RecordFiller.h"
 
 namespace {
@@ -49,7 +49,8 @@ std::vector<uint8_t> WrittenMap(uint32_t seed) {
 int CountKeys(const TJson& json, const std::string& key) {
   int count = 0;
   if (json.is_object()) {
-    for (auto it = json.begin(); it != json.end(); ++it) count += (it.key() == key) + CountKeys(it.value(), key);
+    for (auto it = json.begin(); it != json.end(); ++it)
+      count += (it.key() == key) + CountKeys(it.value(), key);
   } else if (json.is_array()) {
     for (const TJson& value : json) count += CountKeys(value, key);
   }
@@ -76,7 +77,8 @@ TEST(DataFileJson, DatabaseFromTheWriterComesBackByteForByte) {
     EXPECT_EQ(json["kind"], "database");
     EXPECT_EQ(json["encoding"], "CP932");
     TRuxDataBase names;
-    for (const TRuxDataBase::TSection& section : names.Sections()) EXPECT_TRUE(json.contains(section.Name)) << section.Name;
+    for (const TRuxDataBase::TSection& section : names.Sections())
+      EXPECT_TRUE(json.contains(section.Name)) << section.Name;
     EXPECT_EQ(CountKeys(json, "CommandBlock"), 0) << "every command list shown as commands";
     EXPECT_EQ(CountKeys(json, "RouteBlock"), 0) << "every move route shown as commands";
     // Through the JSON text, as the program does.
@@ -144,11 +146,12 @@ TEST(DataFileJson, RepeatedSectionsAndChunksReadAsTheyDid) {
   // The switch catalog twice: items 1 ("A") then 2 ("B"), of which the
   // reader keeps the last; then the system record with chunk 21 twice (2,
   // then 3), which the reader reads in turn.
-  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 23, 6, 1, 1, 1, 1, 'A', 0,
-                                      23, 6, 1, 2, 1, 1, 'B', 0, 22, 7, 21, 1, 2, 21, 1, 3, 0};
+  const std::vector<uint8_t> bytes = {4, '$', '$', '$', 'b', 23, 6,  1, 1,  1, 1, 'A', 0, 23, 6,
+                                      1, 2,   1,   1,   'B', 0,  22, 7, 21, 1, 2, 21,  1, 3,  0};
   const TJson json = DumpDataFile(bytes, TCodePage());
   EXPECT_EQ(json["Switches"], TJson::parse(R"([{"ID": 2, "Name": "B"}])"));
-  EXPECT_EQ(json["System"], TJson::parse(R"({"StartPartyCount": 2, "chunk 21 #2": {"bytes": "03"}})"));
+  EXPECT_EQ(json["System"],
+            TJson::parse(R"({"StartPartyCount": 2, "chunk 21 #2": {"bytes": "03"}})"));
   TRuxDataBase database;
   TMemoryStream stream(BuildDataFile(json, TCodePage()));
   database.LoadSections(stream);
@@ -182,7 +185,8 @@ TEST(DataFileJson, FilesThePlayerRefusesAreRefusedWithItsMessage) {
   for (size_t size : {size_t(0), size_t(3), written.size() / 2, written.size() - 1}) {
     SCOPED_TRACE(size);
     try {
-      DumpDataFile(std::vector<uint8_t>(written.begin(), written.begin() + long(size)), TCodePage());
+      DumpDataFile(std::vector<uint8_t>(written.begin(), written.begin() + long(size)),
+                   TCodePage());
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), "Stream read error");
@@ -202,10 +206,12 @@ TEST(DataFileJson, JsonThatDoesNotFitNamesTheKey) {
       {R"({"encoding": "CP932"})", "kind: missing; one of \"database\", \"map tree\", \"map\""},
       {R"({"kind": "save"})", "kind: expected one of \"database\", \"map tree\", \"map\""},
       {R"({"kind": "database", "Switchs": []})", "Switchs: no such section"},
-      {R"({"kind": "database", "Switches": [{"ID": 1, "Nmae": "a"}]})", "Switches[0].Nmae: no such field"},
+      {R"({"kind": "database", "Switches": [{"ID": 1, "Nmae": "a"}]})",
+       "Switches[0].Nmae: no such field"},
       {R"({"kind": "database", "System": {"StartPartyCount": "one"}})",
        "System.StartPartyCount: expected an integer"},
-      {R"({"kind": "database", "section 30": "0102"})", "section 30: expected {\"bytes\": \"HEX\"}"},
+      {R"({"kind": "database", "section 30": "0102"})",
+       "section 30: expected {\"bytes\": \"HEX\"}"},
       {R"({"kind": "database", "Switches": [], "section 23": {"bytes": "00"}})",
        "section 23: section 23 given twice"},
       {R"({"kind": "map", "Map": {"Widht": 3}})", "Map.Widht: no such field"},
@@ -217,7 +223,8 @@ TEST(DataFileJson, JsonThatDoesNotFitNamesTheKey) {
        "Map.LowerLayer: expected 2 values"},
       {R"({"kind": "map", "Map": {"Width": 0, "LowerLayer": []}})",
        "Map.LowerLayer: the record cannot take it: Stream read error"},
-      {R"({"kind": "map", "Map": {"Width": 0}})", "(top level): the player would refuse the file: Stream read error"},
+      {R"({"kind": "map", "Map": {"Width": 0}})",
+       "(top level): the player would refuse the file: Stream read error"},
       {R"({"kind": "map tree", "Maps": [{"ID": 1}], "TreeOrder": [1, 2], "SelectedMap": 0, "StartLocation": {}})",
        "(top level): the player would refuse the file: Invalid Map"},
       {R"({"kind": "map tree", "Maps": [], "TreeOrder": ["1"], "SelectedMap": 0, "StartLocation": {}})",

@@ -16,7 +16,8 @@ namespace {
 
 class DataVerbs : public ::testing::Test {
 protected:
-  DataVerbs() : m_folder(fs::temp_directory_path() / ("talmor-verbs-" + std::to_string(::getpid()))) {
+  DataVerbs()
+      : m_folder(fs::temp_directory_path() / ("talmor-verbs-" + std::to_string(::getpid()))) {
     fs::remove_all(m_folder);
     fs::create_directories(m_folder);
   }
@@ -83,9 +84,11 @@ TEST_F(DataVerbs, FailuresExitOneAndLeaveTheOutputAlone) {
       {{"dump", Path("cut.b"), "-o", Path("keep")}, "cut.b: Stream read error"},
       {{"dump", Path("missing.b"), "-o", Path("keep")}, "missing.b: cannot open file"},
       {{"dump", Path("cut.b"), "-o", Path("keep"), "--encoding", "NOPE"}, "unknown encoding NOPE"},
-      {{"build", Path("bad.json"), "-o", Path("keep")}, "bad.json: Switches[0].Nmae: no such field"},
+      {{"build", Path("bad.json"), "-o", Path("keep")},
+       "bad.json: Switches[0].Nmae: no such field"},
       {{"build", Path("broken.json"), "-o", Path("keep")}, "broken.json: not JSON"},
-      {{"dump", Path("riff"), "-o", Path("keep")}, "riff: not a database, map tree or map file (header \"RIFF\")"},
+      {{"dump", Path("riff"), "-o", Path("keep")},
+       "riff: not a database, map tree or map file (header \"RIFF\")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -110,11 +113,15 @@ TEST_F(DataVerbs, BadCommandLinesExitTwo) {
 TEST(FormatJson, ListsAndSmallObjectsInListsStayOnOneLine) {
   const std::string longText(100, 'x');
   const TJson json = TJson::parse(R"({"a": [[1, 2], [3]], "b": {}, "c": [], "d": "x",
-      "e": [{"Code": 1, "Params": [2, 3]}, {"Code": 2, "Text": ")" + longText + R"("}, {"f": [[1]]}]})");
-  EXPECT_EQ(FormatJson(json),
-            "{\n  \"a\": [\n    [1, 2],\n    [3]\n  ],\n  \"b\": {},\n  \"c\": [],\n  \"d\": \"x\",\n"
-            "  \"e\": [\n    {\"Code\": 1, \"Params\": [2, 3]},\n"
-            "    {\n      \"Code\": 2,\n      \"Text\": \"" + longText + "\"\n    },\n"
-            "    {\n      \"f\": [\n        [1]\n      ]\n    }\n  ]\n}\n");
+      "e": [{"Code": 1, "Params": [2, 3]}, {"Code": 2, "Text": ")" +
+                                  longText + R"("}, {"f": [[1]]}]})");
+  EXPECT_EQ(
+      FormatJson(json),
+      "{\n  \"a\": [\n    [1, 2],\n    [3]\n  ],\n  \"b\": {},\n  \"c\": [],\n  \"d\": \"x\",\n"
+      "  \"e\": [\n    {\"Code\": 1, \"Params\": [2, 3]},\n"
+      "    {\n      \"Code\": 2,\n      \"Text\": \"" +
+          longText +
+          "\"\n    },\n"
+          "    {\n      \"f\": [\n        [1]\n      ]\n    }\n  ]\n}\n");
   EXPECT_EQ(TJson::parse(FormatJson(json)), json);
 }

@@ -29,11 +29,11 @@ TEST(LD_ChipSet, TileIndexMapsEveryCodeRange) {
     int index;
   };
   const Case cases[] = {
-      {0, 0}, {999, 0}, {1000, 1}, {2999, 2},       // Water kinds.
-      {3000, 3}, {3049, 3}, {3050, 4}, {3100, 5},   // Animated tiles.
-      {4000, 6}, {4050, 7}, {4599, 17},             // Auto-tile blocks.
-      {5000, 18}, {5143, 161}, {5144, 162},         // Plain lower tiles, and past them.
-      {10000, 0}, {10005, 5}, {10143, 143}, {10200, 143},
+      {0, 0},     {999, 0},    {1000, 1},    {2999, 2},  // Water kinds.
+      {3000, 3},  {3049, 3},   {3050, 4},    {3100, 5},  // Animated tiles.
+      {4000, 6},  {4050, 7},   {4599, 17},               // Auto-tile blocks.
+      {5000, 18}, {5143, 161}, {5144, 162},              // Plain lower tiles, and past them.
+      {10000, 0}, {10005, 5},  {10143, 143}, {10200, 143},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

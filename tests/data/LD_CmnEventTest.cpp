@@ -14,8 +14,8 @@ TEST(LD_CmnEvent, DefaultHasItsKnownBytes) {
   TRuxCommonEventItem event(1);
   EXPECT_EQ(event.Trigger, 5);
   EXPECT_EQ(event.SaveToBytes(),
-            (Bytes{0x0B, 0x01, 0x05,                            // Trigger 5, a block: always written.
-                   0x15, 0x01, 0x04,                            // Command block size.
+            (Bytes{0x0B, 0x01, 0x05,  // Trigger 5, a block: always written.
+                   0x15, 0x01, 0x04,  // Command block size.
                    0x16, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00}));  // The end command.
 }
 

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,13 +20,14 @@ const Bytes kHeader = {0x04, '$', '$', '$', 'm'};
 
 // A 3 x 2 map: lower cells 1..6, upper cells at their fill 10000 (10 27).
 Bytes SmallMapFile() {
-  return Concat({kHeader,
-                 {0x02, 0x01, 0x03, 0x03, 0x01, 0x02},  // width 3, height 2
-                 {0x0B, 0x01, 0x00},                    // no wrap
-                 {0x47, 0x0C, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0},
-                 {0x48, 0x0C, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27},
-                 {0x51, 0x01, 0x00},                    // no events
-                 {0x00}});
+  return Concat(
+      {kHeader,
+       {0x02, 0x01, 0x03, 0x03, 0x01, 0x02},  // width 3, height 2
+       {0x0B, 0x01, 0x00},                    // no wrap
+       {0x47, 0x0C, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0},
+       {0x48, 0x0C, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27, 0x10, 0x27},
+       {0x51, 0x01, 0x00},  // no events
+       {0x00}});
 }
 
 void Load(TRuxMap& map, Bytes bytes) {
@@ -59,8 +60,10 @@ TEST(LD_Map, SmallMapHasKnownBytes) {
 }
 
 TEST(LD_Map, LayerChunkOfAnotherSizeKeepsTheFill) {
-  Bytes bytes = Concat({kHeader, {0x02, 0x01, 0x03, 0x03, 0x01, 0x02},
-                        {0x47, 0x0A, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0}, {0x00}});
+  Bytes bytes = Concat({kHeader,
+                        {0x02, 0x01, 0x03, 0x03, 0x01, 0x02},
+                        {0x47, 0x0A, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0},
+                        {0x00}});
   TRuxMap map;
   Load(map, bytes);
   EXPECT_EQ(map.LowerLayer.Width(), 3);
@@ -124,9 +127,12 @@ TEST(LD_Map, OnlyTheHeaderOfOurWriterIsRead) {
 }
 
 TEST(LD_Map, WrapModeSetsTheLayerFlags) {
-  struct Case { uint8_t mode; bool horizontal, vertical; };
-  const Case cases[] = {{0, false, false}, {1, false, true}, {2, true, false},
-                        {3, true, true},   {4, false, false}};
+  struct Case {
+    uint8_t mode;
+    bool horizontal, vertical;
+  };
+  const Case cases[] = {
+      {0, false, false}, {1, false, true}, {2, true, false}, {3, true, true}, {4, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.mode));
     TRuxMap map;

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
@@ -23,13 +23,13 @@ Bytes DefaultItem() {
   Bytes area = {0x33, 0x10};
   area.resize(18, 0x00);
   return Concat({{0x04, 0x01, 0x00},
-                  {0x0B, 0x01, 0x00},
-                  {0x0C, 0x08, 0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x00},
-                  {0x15, 0x01, 0x00},
-                  {0x1F, 0x01, 0x00, 0x20, 0x01, 0x00, 0x21, 0x01, 0x00},
-                  {0x29, 0x01, 0x00},
-                  area,
-                  {0x00}});
+                 {0x0B, 0x01, 0x00},
+                 {0x0C, 0x08, 0x01, 0x05, '(', 'O', 'F', 'F', ')', 0x00},
+                 {0x15, 0x01, 0x00},
+                 {0x1F, 0x01, 0x00, 0x20, 0x01, 0x00, 0x21, 0x01, 0x00},
+                 {0x29, 0x01, 0x00},
+                 area,
+                 {0x00}});
 }
 
 // Header, one map with ID 1, tree order [1], selected map 1, party start (1, 5, 7).
@@ -161,9 +161,10 @@ TEST(LD_MapTree, RefusedFilesLeaveAnEmptyTree) {
   Bytes truncated = SmallTreeFile();
   truncated.pop_back();
   // Tree order claims 2^28 IDs and holds one.
-  Bytes hugeOrder = Concat({{0x04, '$', '$', '$', 'f', 0x01, 0x01}, DefaultItem(),
-                            {0x81, 0x80, 0x80, 0x00, 0x01}});
-  Bytes negativeOrder = Concat({{0x04, '$', '$', '$', 'f', 0x01, 0x01}, DefaultItem(),
+  Bytes hugeOrder = Concat(
+      {{0x04, '$', '$', '$', 'f', 0x01, 0x01}, DefaultItem(), {0x81, 0x80, 0x80, 0x00, 0x01}});
+  Bytes negativeOrder = Concat({{0x04, '$', '$', '$', 'f', 0x01, 0x01},
+                                DefaultItem(),
                                 {0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x01}});
   const Case cases[] = {
       {"wrong header", wrongHeader, Msg::kStreamReadError},

@@ -15,10 +15,10 @@ const Bytes kDefaultAction = {0x01, 0x01, 0x00, 0x02, 0x01, 0x00, 0x05, 0x01, 0x
 
 TEST(LD_Monster, DefaultMonsterHasKnownBytes) {
   TRuxMonsterItem monster(1);
-  Bytes expected = {0x20, 0x00,           // 32: no state ranks
-                    0x22, 0x00,           // 34: no attribute ranks
-                    0x2A, 0x0C, 0x01,     // 42: 12 bytes, one action
-                    0x01};                // with ID 1
+  Bytes expected = {0x20, 0x00,        // 32: no state ranks
+                    0x22, 0x00,        // 34: no attribute ranks
+                    0x2A, 0x0C, 0x01,  // 42: 12 bytes, one action
+                    0x01};             // with ID 1
   expected.insert(expected.end(), kDefaultAction.begin(), kDefaultAction.end());
   expected.push_back(0x00);
   EXPECT_EQ(monster.SaveToBytes(), expected);
@@ -35,7 +35,7 @@ TEST(LD_Monster, ActionWithValuesHasKnownBytes) {
   action.Condition = 4;
   action.ConditionHigh = 50;
   action.SwitchOn = true;
-  action.Rating = 50;  // default: not written
+  action.Rating = 50;                              // default: not written
   const Bytes expected = {0x01, 0x01, 0x01,        // kind: skill
                           0x02, 0x01, 0x00,        // basic action
                           0x03, 0x02, 0x82, 0x2C,  // skill 300
@@ -113,20 +113,20 @@ TEST(LD_Monster, GetRaisesInvalidMonsterChara) {
 TEST(LD_Monster, FieldsHaveTheirChunksAndDefaults) {
   using R = TRuxMonsterItem;
   using namespace recordcheck;
-  ExpectTable<R>([] { return R(1); },
-                 {Text(1, &R::Name), Text(2, &R::BattlerName), Int(3, &R::Hue, 0),
-                  Int(4, &R::MaxHp, 10), Int(5, &R::MaxSp, 10), Int(6, &R::Attack, 10),
-                  Int(7, &R::Defense, 10), Int(8, &R::Spirit, 10), Int(9, &R::Agility, 10),
-                  Flag(10, &R::Transparent, 0), Int(11, &R::Exp, 0), Int(12, &R::Gold, 0),
-                  Int(13, &R::DropItem, 0), Int(14, &R::DropChance, 100),
-                  Flag(21, &R::CanCritical, 0), Int(22, &R::CriticalChance, 30),
-                  Flag(26, &R::OftenMisses, 0), Flag(28, &R::Flying, 0)});
+  ExpectTable<R>(
+      [] { return R(1); },
+      {Text(1, &R::Name), Text(2, &R::BattlerName), Int(3, &R::Hue, 0), Int(4, &R::MaxHp, 10),
+       Int(5, &R::MaxSp, 10), Int(6, &R::Attack, 10), Int(7, &R::Defense, 10),
+       Int(8, &R::Spirit, 10), Int(9, &R::Agility, 10), Flag(10, &R::Transparent, 0),
+       Int(11, &R::Exp, 0), Int(12, &R::Gold, 0), Int(13, &R::DropItem, 0),
+       Int(14, &R::DropChance, 100), Flag(21, &R::CanCritical, 0), Int(22, &R::CriticalChance, 30),
+       Flag(26, &R::OftenMisses, 0), Flag(28, &R::Flying, 0)});
   using A = TRuxMonsterActItem;
-  ExpectTable<A>([] { return A(1); },
-                 {Block(1, &A::Kind, 0), Block(2, &A::Basic, 0), Int(3, &A::SkillID, 1),
-                  Int(4, &A::TransformInto, 1), Block(5, &A::Condition, 0),
-                  Int(6, &A::ConditionLow, 0), Int(7, &A::ConditionHigh, 0),
-                  Int(8, &A::ConditionSwitch, 1), Flag(9, &A::SwitchOn, 0),
-                  Int(10, &A::SwitchOnID, 1), Flag(11, &A::SwitchOff, 0),
-                  Int(12, &A::SwitchOffID, 1), Int(13, &A::Rating, 50)});
+  ExpectTable<A>(
+      [] { return A(1); },
+      {Block(1, &A::Kind, 0), Block(2, &A::Basic, 0), Int(3, &A::SkillID, 1),
+       Int(4, &A::TransformInto, 1), Block(5, &A::Condition, 0), Int(6, &A::ConditionLow, 0),
+       Int(7, &A::ConditionHigh, 0), Int(8, &A::ConditionSwitch, 1), Flag(9, &A::SwitchOn, 0),
+       Int(10, &A::SwitchOnID, 1), Flag(11, &A::SwitchOff, 0), Int(12, &A::SwitchOffID, 1),
+       Int(13, &A::Rating, 50)});
 }

@@ -28,7 +28,9 @@ TEST(LD_MoveRoute, CommandsCarryTheirExtraDataInKnownBytes) {
       {"less translucent", {.Code = 41}, {0x29}},
       {"switch on", {.Code = 32, .SwitchId = 7}, {0x20, 0x07}},
       {"switch off", {.Code = 33, .SwitchId = 200}, {0x21, 0x81, 0x48}},
-      {"change graphic", {.Code = 34, .CharSetName = "AB", .CharSetIndex = 5}, {0x22, 0x02, 'A', 'B', 0x05}},
+      {"change graphic",
+       {.Code = 34, .CharSetName = "AB", .CharSetIndex = 5},
+       {0x22, 0x02, 'A', 'B', 0x05}},
       {"play sound",
        {.Code = 35, .SoundName = "S", .Volume = 100, .Tempo = 150, .Balance = 50},
        {0x23, 0x01, 'S', 0x64, 0x81, 0x16, 0x32}},
@@ -79,9 +81,9 @@ TEST(LD_MoveRoute, RecordHasItsKnownBytesAndRoundTrips) {
   route.Skippable = true;
   route.Commands = {{.Code = 1}, {.Code = 34, .CharSetName = "AB", .CharSetIndex = 5}};
   const Bytes bytes = route.SaveToBytes();
-  EXPECT_EQ(bytes, (Bytes{0x0B, 0x01, 0x06,                                 // Block size 6.
-                          0x0C, 0x06, 0x01, 0x22, 0x02, 'A', 'B', 0x05,    // The block.
-                          0x15, 0x01, 0x00, 0x16, 0x01, 0x01, 0x00}));      // Flags.
+  EXPECT_EQ(bytes, (Bytes{0x0B, 0x01, 0x06,                              // Block size 6.
+                          0x0C, 0x06, 0x01, 0x22, 0x02, 'A', 'B', 0x05,  // The block.
+                          0x15, 0x01, 0x00, 0x16, 0x01, 0x01, 0x00}));   // Flags.
   TRuxMoveRoute copy;
   copy.LoadFromBytes(bytes);
   EXPECT_EQ(copy.Commands, route.Commands);

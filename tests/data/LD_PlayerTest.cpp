@@ -11,10 +11,12 @@ using Bytes = std::vector<uint8_t>;
 TEST(LD_Player, DefaultCurvesAndOutOfRangeLookups) {
   TRuxPlayerItem actor(1);
   actor.LoadFromBytes({0x01, 0x03, 'A', 'l', 'x', 0x00});  // no chunk 31
-  struct Case { int p, level, value; };
+  struct Case {
+    int p, level, value;
+  };
   const Case cases[] = {
-      {0, 1, 40},  {0, 50, 600}, {1, 1, 40},   {2, 1, 15}, {2, 50, 150}, {3, 50, 150},
-      {4, 1, 20},  {5, 1, 20},   {5, 50, 300}, {6, 1, 0},  {0, 51, 0},   {0, 0, 0}, {-1, 1, 0},
+      {0, 1, 40}, {0, 50, 600}, {1, 1, 40}, {2, 1, 15}, {2, 50, 150}, {3, 50, 150}, {4, 1, 20},
+      {5, 1, 20}, {5, 50, 300}, {6, 1, 0},  {0, 51, 0}, {0, 0, 0},    {-1, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.p << "," << c.level);
@@ -36,10 +38,10 @@ TEST(LD_Player, CurveAndEquipmentBlocksHaveKnownBytes) {
   ASSERT_GT(bytes.size(), 603u);
   EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
   // Then chunk 51: 10 bytes, weapon 300, and the rest of the default record.
-  const Bytes tail = {0x33, 0x0A, 0x2C, 0x01, 0, 0, 0, 0, 0, 0, 0, 0,
-                      0x3F, 0x01, 0x00,  // 63: empty learning list
-                      0x48, 0x00,        // 72: no state ranks
-                      0x4A, 0x00,        // 74: no attribute ranks
+  const Bytes tail = {0x33, 0x0A, 0x2C, 0x01, 0,    0,    0,    0,
+                      0,    0,    0,    0,    0x3F, 0x01, 0x00,  // 63: empty learning list
+                      0x48, 0x00,                                // 72: no state ranks
+                      0x4A, 0x00,                                // 74: no attribute ranks
                       0x00};
   ASSERT_EQ(bytes.size(), 603u + tail.size());
   EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.begin() + 603));
@@ -113,16 +115,28 @@ TEST(LD_Player, GetRaisesInvalidHero) {
 TEST(LD_Player, FieldsHaveTheirChunksAndDefaults) {
   using R = TRuxPlayerItem;
   using namespace recordcheck;
-  ExpectTable<R>(
-      [] { return R(1); },
-      {Text(1, &R::Name), Text(2, &R::Title), Text(3, &R::CharSetName), Int(4, &R::CharSetIndex, 0),
-       Flag(5, &R::Transparent, 0), Int(7, &R::InitialLevel, 1), Int(8, &R::MaxLevel, 50),
-       Flag(9, &R::CanCritical, 1), Int(10, &R::CriticalChance, 30), Text(15, &R::FaceName),
-       Int(16, &R::FaceIndex, 0), Flag(21, &R::TwoWeapons, 0), Flag(22, &R::LockEquipment, 0),
-       Flag(23, &R::AutoBattle, 0), Flag(24, &R::StrongDefense, 0), Int(41, &R::ExpBase, 30),
-       Int(42, &R::ExpIncrease, 30), Int(43, &R::ExpCorrection, 0),
-       {31, [](R& r, int v) { r.SetParamCurve(1, 1, v ? 40 : 41); }, 1, true},
-       {51, [](R& r, int v) { r.StartEquipment[4] = uint16_t(v ? 0 : 9); }, 1, true},
-       Int(56, &R::UnarmedAnimation, 1), Flag(66, &R::UseSkillCommandName, 0),
-       Text(67, &R::SkillCommandName)});
+  ExpectTable<R>([] { return R(1); },
+                 {Text(1, &R::Name),
+                  Text(2, &R::Title),
+                  Text(3, &R::CharSetName),
+                  Int(4, &R::CharSetIndex, 0),
+                  Flag(5, &R::Transparent, 0),
+                  Int(7, &R::InitialLevel, 1),
+                  Int(8, &R::MaxLevel, 50),
+                  Flag(9, &R::CanCritical, 1),
+                  Int(10, &R::CriticalChance, 30),
+                  Text(15, &R::FaceName),
+                  Int(16, &R::FaceIndex, 0),
+                  Flag(21, &R::TwoWeapons, 0),
+                  Flag(22, &R::LockEquipment, 0),
+                  Flag(23, &R::AutoBattle, 0),
+                  Flag(24, &R::StrongDefense, 0),
+                  Int(41, &R::ExpBase, 30),
+                  Int(42, &R::ExpIncrease, 30),
+                  Int(43, &R::ExpCorrection, 0),
+                  {31, [](R& r, int v) { r.SetParamCurve(1, 1, v ? 40 : 41); }, 1, true},
+                  {51, [](R& r, int v) { r.StartEquipment[4] = uint16_t(v ? 0 : 9); }, 1, true},
+                  Int(56, &R::UnarmedAnimation, 1),
+                  Flag(66, &R::UseSkillCommandName, 0),
+                  Text(67, &R::SkillCommandName)});
 }

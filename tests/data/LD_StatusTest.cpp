@@ -27,15 +27,12 @@ TEST(LD_Status, DefaultsDependOnTheID) {
 TEST(LD_Status, StateWithValuesHasKnownBytes) {
   TRuxStatusItem poison(2);
   poison.Name = "Poison";
-  poison.Color = 5;          // not the default of state 2: written
+  poison.Color = 5;  // not the default of state 2: written
   poison.InflictChance[1] = 90;
   poison.HalveAttack = true;
   poison.HpLossPercent = 10;
-  const Bytes expected = {0x01, 0x06, 'P', 'o', 'i', 's', 'o', 'n',
-                          0x02, 0x01, 0x00,
-                          0x03, 0x01, 0x05,
-                          0x05, 0x01, 0x00,
-                          0x0C, 0x01, 0x5A,  // rank B: 90
+  const Bytes expected = {0x01, 0x06, 'P',  'o',  'i',  's',  'o',  'n',  0x02, 0x01,
+                          0x00, 0x03, 0x01, 0x05, 0x05, 0x01, 0x00, 0x0C, 0x01, 0x5A,  // rank B: 90
                           0x1F, 0x01, 0x01,  // halves attack
                           0x3D, 0x01, 0x0A,  // 10 % HP per turn
                           0x00};
@@ -62,8 +59,8 @@ TEST(LD_Status, StateOneKeepsAColourThatIsTheDefaultOfOthers) {
 
 TEST(LD_Status, StateOneDropsTheAlreadyAndPerTurnMessages) {
   // Chunks 51 to 55 each holding "x".
-  const Bytes bytes = {0x33, 0x01, 'x', 0x34, 0x01, 'x', 0x35, 0x01, 'x',
-                       0x36, 0x01, 'x', 0x37, 0x01, 'x', 0x00};
+  const Bytes bytes = {0x33, 0x01, 'x',  0x34, 0x01, 'x',  0x35, 0x01,
+                       'x',  0x36, 0x01, 'x',  0x37, 0x01, 'x',  0x00};
   TRuxStatusItem death(1), other(2);
   death.LoadFromBytes(bytes);
   other.LoadFromBytes(bytes);
@@ -92,17 +89,32 @@ TEST(LD_Status, GetRaisesInvalidCondition) {
 TEST(LD_Status, FieldsHaveTheirChunksAndDefaults) {
   using R = TRuxStatusItem;
   using namespace recordcheck;
-  std::vector<TField<R>> rows = {
-      Text(1, &R::Name), Int(21, &R::RecoveryTurns, 0), Int(22, &R::RecoveryChance, 0),
-      Int(23, &R::DamageRecovery, 0), Flag(31, &R::HalveAttack, 0), Flag(32, &R::HalveDefense, 0),
-      Flag(33, &R::HalveSpirit, 0), Flag(34, &R::HalveAgility, 0), Int(35, &R::HitRate, 100),
-      Flag(41, &R::SealAttackSkills, 0), Int(42, &R::AttackSealThreshold, 0),
-      Flag(43, &R::SealSpiritSkills, 0), Int(44, &R::SpiritSealThreshold, 0),
-      Text(51, &R::ActorMessage), Text(52, &R::MonsterMessage), Text(53, &R::AlreadyMessage),
-      Text(54, &R::TurnMessage), Text(55, &R::RecoverMessage), Int(61, &R::HpLossPercent, 0),
-      Int(62, &R::HpLossAmount, 0), Int(63, &R::MapHpSteps, 0), Int(64, &R::MapHpLoss, 0),
-      Int(65, &R::SpLossPercent, 0), Int(66, &R::SpLossAmount, 0), Int(67, &R::MapSpSteps, 0),
-      Int(68, &R::MapSpLoss, 0)};
+  std::vector<TField<R>> rows = {Text(1, &R::Name),
+                                 Int(21, &R::RecoveryTurns, 0),
+                                 Int(22, &R::RecoveryChance, 0),
+                                 Int(23, &R::DamageRecovery, 0),
+                                 Flag(31, &R::HalveAttack, 0),
+                                 Flag(32, &R::HalveDefense, 0),
+                                 Flag(33, &R::HalveSpirit, 0),
+                                 Flag(34, &R::HalveAgility, 0),
+                                 Int(35, &R::HitRate, 100),
+                                 Flag(41, &R::SealAttackSkills, 0),
+                                 Int(42, &R::AttackSealThreshold, 0),
+                                 Flag(43, &R::SealSpiritSkills, 0),
+                                 Int(44, &R::SpiritSealThreshold, 0),
+                                 Text(51, &R::ActorMessage),
+                                 Text(52, &R::MonsterMessage),
+                                 Text(53, &R::AlreadyMessage),
+                                 Text(54, &R::TurnMessage),
+                                 Text(55, &R::RecoverMessage),
+                                 Int(61, &R::HpLossPercent, 0),
+                                 Int(62, &R::HpLossAmount, 0),
+                                 Int(63, &R::MapHpSteps, 0),
+                                 Int(64, &R::MapHpLoss, 0),
+                                 Int(65, &R::SpLossPercent, 0),
+                                 Int(66, &R::SpLossAmount, 0),
+                                 Int(67, &R::MapSpSteps, 0),
+                                 Int(68, &R::MapSpLoss, 0)};
   const int chances[] = {100, 80, 60, 30, 0};
   for (int rank = 0; rank < 5; ++rank)
     rows.push_back({11 + rank, [rank](R& r, int v) { r.InflictChance[rank] = v; }, chances[rank]});

@@ -25,9 +25,9 @@ TEST(LD_System, DefaultRecordHasKnownBytes) {
   for (uint8_t id = 41; id <= 52; ++id) expected = Concat({expected, OffChunk(id)});
   for (uint8_t id = 61; id <= 66; ++id) expected = Concat({expected, {id, 0x01, 0x00}});
   expected = Concat({expected,
-                     {0x52, 0x01, 0x01},   // 82: one-byte block, written at its default.
-                     {0x55, 0x01, 0x00},   // 85: the empty test party.
-                     {0x5B, 0x01, 0x01},   // 91: this save counted.
+                     {0x52, 0x01, 0x01},  // 82: one-byte block, written at its default.
+                     {0x55, 0x01, 0x00},  // 85: the empty test party.
+                     {0x5B, 0x01, 0x01},  // 91: this save counted.
                      {0x00}});
   EXPECT_EQ(system.SaveToBytes(), expected);
 }
@@ -105,14 +105,10 @@ TEST(LD_System, PartyMemberReadsOnlyEntriesThatCountAndBlockBothCover) {
     int32_t expected;
   };
   const Case cases[] = {
-      {1, {1}, 0, 1},
-      {1, {1}, 1, 0},
-      {3, {4, 2, 7}, 1, 2},
-      {3, {4, 2, 7}, -1, 0},
-      {3, {4, 2, 7}, 3, 0},
-      {2, {4, 2, 7}, 2, 0},   // The count limits the party...
-      {3, {4}, 1, 0},         // ...and so does the block actually read.
-      {1, {0xFFFF}, 0, 65535},  // Actor IDs are unsigned 16-bit.
+      {1, {1}, 0, 1},          {1, {1}, 1, 0},       {3, {4, 2, 7}, 1, 2}, {3, {4, 2, 7}, -1, 0},
+      {3, {4, 2, 7}, 3, 0},    {2, {4, 2, 7}, 2, 0},  // The count limits the party...
+      {3, {4}, 1, 0},                                 // ...and so does the block actually read.
+      {1, {0xFFFF}, 0, 65535},                        // Actor IDs are unsigned 16-bit.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " members, index " << c.index);

@@ -10,7 +10,7 @@ TEST(LD_Vocabulary, TermsOfEveryKindComeFromTheirChunks) {
   // 1 "Hi", 42 (shop set 0, after deal) "Ok", 56 (shop set 1, buy command)
   // "Buy", 89 (inn set 1, cancel) "No", 95 "G", 153 (two-byte ID 81 19) "N".
   TRuxVocabulary vocabulary;
-  vocabulary.LoadFromBytes({0x01, 0x02, 'H', 'i', 0x2A, 0x02, 'O', 'k', 0x38, 0x03, 'B', 'u', 'y',
+  vocabulary.LoadFromBytes({0x01, 0x02, 'H', 'i', 0x2A, 0x02, 'O', 'k',  0x38, 0x03, 'B', 'u', 'y',
                             0x59, 0x02, 'N', 'o', 0x5F, 0x01, 'G', 0x81, 0x19, 0x01, 'N', 0x00});
   EXPECT_EQ(vocabulary.Term(1), "Hi");
   EXPECT_EQ(vocabulary.ShopTerms(0)->AfterDeal, "Ok");

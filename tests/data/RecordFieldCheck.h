@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 

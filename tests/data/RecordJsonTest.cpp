@@ -203,19 +203,22 @@ TEST_F(RecordJson, ChunksTheFieldsCannotHoldAreKeptAsBytes) {
       {"block of another size", 7, Bytes({1, 0}), TJson::parse(R"({"bytes":"0100"})"), true},
       {"integer with bytes after it", 2, Bytes({5, 0}), TJson::parse(R"({"bytes":"0500"})"), true},
       {"integer in a long form", 2, Bytes({0x80, 5}), TJson::parse(R"({"bytes":"8005"})"), true},
-      {"dyn block not whole elements", 10, Bytes({1, 2, 3}), TJson::parse(R"({"bytes":"010203"})"), true},
-      {"nested record with bytes after it", 12, Bytes({0, 9}), TJson::parse(R"({"bytes":"0009"})"), true},
+      {"dyn block not whole elements", 10, Bytes({1, 2, 3}), TJson::parse(R"({"bytes":"010203"})"),
+       true},
+      {"nested record with bytes after it", 12, Bytes({0, 9}), TJson::parse(R"({"bytes":"0009"})"),
+       true},
       {"bool byte other than 0 or 1", 5, Bytes({2}), 2, false},
       {"bool block byte other than 0 or 1", 8, Bytes({1, 7}), TJson::parse("[true, 7]"), false},
       {"string that does not decode", 1, Bytes({0x82}), TJson::parse(R"({"bytes":"82"})"), false},
-      {"string with two byte forms", 1, Bytes({0xed, 0x40}), TJson::parse(R"({"bytes":"ed40"})"), false},
+      {"string with two byte forms", 1, Bytes({0xed, 0x40}), TJson::parse(R"({"bytes":"ed40"})"),
+       false},
       {"text block with bytes after its end", 9, Bytes({'A', 0, 'B', 0, 0, 0, 0, 0}),
        TJson::parse(R"({"bytes":"4100420000000000"})"), false},
       {"double JSON cannot hold", 6, std::vector<uint8_t>(nanBytes, nanBytes + 8),
        TRecordJson::BytesJson(nanBytes, 8), false},
   };
-  const char* names[] = {"", "Name", "Number", "", "", "Flag", "Real", "Words", "Switches", "Label",
-                         "List", "", "Sub"};
+  const char* names[] = {"",      "Name",     "Number", "",     "", "Flag", "Real",
+                         "Words", "Switches", "Label",  "List", "", "Sub"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint8_t> bytes;
@@ -364,7 +367,8 @@ public:
     TJson out = TJson::object();
     for (auto it = readable.begin(); it != readable.end(); ++it) {
       if (it.key() != "RawHex") out[it.key()] = it.value();
-      else if (!it.value().is_string()) throw ERecordJsonError(path + ".RawHex", "expected a string");
+      else if (!it.value().is_string())
+        throw ERecordJsonError(path + ".RawHex", "expected a string");
       else out["Raw"] = TRecordJson::FromHex(it.value().get<std::string>(), path + ".RawHex");
     }
     return out;

@@ -65,10 +65,11 @@ TEST_F(RecordJsonViews, EventCommandsAreShownAsCommands) {
 TEST_F(RecordJsonViews, MoveRoutesAreShownAsCommands) {
   TRuxEventPageItem page(1);
   page.MoveRoute.Repeat = false;
-  page.MoveRoute.Commands = {{.Code = 1},
-                             {.Code = 32, .SwitchId = 4},
-                             {.Code = 34, .CharSetName = "AB", .CharSetIndex = 5},
-                             {.Code = 35, .SoundName = "Bell", .Volume = 90, .Tempo = 100, .Balance = 50}};
+  page.MoveRoute.Commands = {
+      {.Code = 1},
+      {.Code = 32, .SwitchId = 4},
+      {.Code = 34, .CharSetName = "AB", .CharSetIndex = 5},
+      {.Code = 35, .SoundName = "Bell", .Volume = 90, .Tempo = 100, .Balance = 50}};
   const TJson expected = TJson::parse(R"({"Commands": [
       {"Code": 1}, {"Code": 32, "SwitchId": 4}, {"Code": 34, "CharSetName": "AB", "CharSetIndex": 5},
       {"Code": 35, "SoundName": "Bell", "Volume": 90, "Tempo": 100, "Balance": 50}],
@@ -118,15 +119,18 @@ TEST_F(RecordJsonViews, CommandMismatchesNameTheKey) {
       {R"({"Commands": [{"Code": 0}, 5]})", "Event.Commands[1]: expected an object"},
       {R"({"Commands": [{"Indent": 1}]})", "Event.Commands[0]: missing \"Code\""},
       {R"({"Commands": [{"Code": 1, "Param": [1]}]})", "Event.Commands[0].Param: no such field"},
-      {R"({"Commands": [{"Code": 1, "Params": [1, "x"]}]})", "Event.Commands[0].Params[1]: expected an integer"},
+      {R"({"Commands": [{"Code": 1, "Params": [1, "x"]}]})",
+       "Event.Commands[0].Params[1]: expected an integer"},
       {R"({"Commands": [{"Code": 1, "Text": 3}]})",
        "Event.Commands[0].Text: expected a string or {\"bytes\": \"HEX\"}"},
-      {R"({"Commands": [], "CommandBlock": []})", "Event.CommandBlock: given together with Commands"},
+      {R"({"Commands": [], "CommandBlock": []})",
+       "Event.CommandBlock: given together with Commands"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(BuildError<TRuxCommonEventItem>(c.json), c.message);
   }
-  EXPECT_EQ(BuildError<TRuxEventPageItem>(R"({"MoveRoute": {"Commands": [{"Code": 1, "SwitchId": 3}]}})"),
-            "Event.MoveRoute.Commands[0].SwitchId: no such field");
+  EXPECT_EQ(
+      BuildError<TRuxEventPageItem>(R"({"MoveRoute": {"Commands": [{"Code": 1, "SwitchId": 3}]}})"),
+      "Event.MoveRoute.Commands[0].SwitchId: no such field");
 }

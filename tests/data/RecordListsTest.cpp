@@ -24,7 +24,7 @@ TEST(RecordLists, ReadsAndGrowsWithTheDefault) {
   EXPECT_EQ(list.Get(1), 2);
   list.Set(3, 4);
   EXPECT_EQ(list.Entries(), (Bytes{2, 2, 4}));
-  list.Set(0, 9);   // No state 0: ignored.
+  list.Set(0, 9);  // No state 0: ignored.
   list.Set(-5, 9);
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(list.Get(0), 2);

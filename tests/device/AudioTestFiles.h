@@ -43,14 +43,28 @@ struct TTrack {
     return *this;
   }
   TTrack& Tempo(uint32_t delta, uint32_t microseconds) {
-    return Event(delta, {0xFF, 0x51, 0x03, uint8_t(microseconds >> 16), uint8_t(microseconds >> 8), uint8_t(microseconds)});
+    return Event(delta, {0xFF, 0x51, 0x03, uint8_t(microseconds >> 16), uint8_t(microseconds >> 8),
+                         uint8_t(microseconds)});
   }
   TTrack& End(uint32_t delta) { return Event(delta, {0xFF, 0x2F, 0x00}); }
 };
 
-inline std::vector<uint8_t> Smf(int format, uint16_t division, std::initializer_list<TTrack> tracks) {
-  std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format), 0, uint8_t(tracks.size()),
-                              uint8_t(division >> 8), uint8_t(division)};
+inline std::vector<uint8_t> Smf(int format, uint16_t division,
+                                std::initializer_list<TTrack> tracks) {
+  std::vector<uint8_t> out = {'M',
+                              'T',
+                              'h',
+                              'd',
+                              0,
+                              0,
+                              0,
+                              6,
+                              0,
+                              uint8_t(format),
+                              0,
+                              uint8_t(tracks.size()),
+                              uint8_t(division >> 8),
+                              uint8_t(division)};
   for (const TTrack& track : tracks) {
     out.insert(out.end(), {'M', 'T', 'r', 'k'});
     PutBe32(out, uint32_t(track.Bytes.size()));
@@ -60,10 +74,11 @@ inline std::vector<uint8_t> Smf(int format, uint16_t division, std::initializer_
 }
 
 // A RIFF WAVE with a 16-byte "fmt " chunk (or the given one) and the data as given.
-inline std::vector<uint8_t> Wave(uint16_t tag, int channels, int rate, int bits, const std::vector<uint8_t>& data,
-                                 int blockAlign = -1) {
+inline std::vector<uint8_t> Wave(uint16_t tag, int channels, int rate, int bits,
+                                 const std::vector<uint8_t>& data, int blockAlign = -1) {
   if (blockAlign < 0) blockAlign = channels * ((bits + 7) / 8);
-  std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                              'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   PutLe32(out, 16);
   PutLe16(out, tag);
   PutLe16(out, uint32_t(channels));
@@ -109,7 +124,8 @@ inline const std::filesystem::path& TempFolder() {
 inline std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   const std::filesystem::path& dir = TempFolder();
   const std::filesystem::path path = dir / name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path.string();
 }
 

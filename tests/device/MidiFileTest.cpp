@@ -25,13 +25,14 @@ std::vector<TSimple> ChannelEvents(const TMidiFile& file) {
 
 TEST(MidiFile, RunningStatusSurvivesMetaAndSysexAndShortMessagesTakeOneByte) {
   TTrack track;
-  track.Event(0, {0xC0, 5})             // Program change: one data byte.
+  track
+      .Event(0, {0xC0, 5})  // Program change: one data byte.
       .Event(0, {0x90, 60, 100})
-      .Event(10, {62, 90})              // Running status.
-      .Event(5, {0xFF, 0x01, 0x02, 'h', 'i'})  // Text meta in between.
-      .Event(5, {60, 0})                // Still running on 0x90.
+      .Event(10, {62, 90})                       // Running status.
+      .Event(5, {0xFF, 0x01, 0x02, 'h', 'i'})    // Text meta in between.
+      .Event(5, {60, 0})                         // Still running on 0x90.
       .Event(0, {0xF0, 0x03, 0x7E, 0x7F, 0xF7})  // Sysex, skipped.
-      .Event(1, {0xD1, 40})             // Channel pressure: one data byte.
+      .Event(1, {0xD1, 40})                      // Channel pressure: one data byte.
       .Event(1, {0xE1, 0x00, 0x40})
       .End(4);
   const TMidiFile file(Smf(0, 96, {track}));
@@ -75,7 +76,9 @@ TEST(MidiFile, DamagedTracksEndAtTheFirstUnreadableEvent) {
       {"five-byte delta", {0x00, 0x90, 60, 100, 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 1, 1}, 1},
       {"sysex longer than the track", {0x00, 0x90, 60, 100, 0x00, 0xF0, 0x20, 1, 2}, 1},
       {"real-time byte", {0x00, 0x90, 60, 100, 0x00, 0xF8, 0x00, 0x90, 1, 1}, 1},
-      {"meta longer than the track", {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x01, 0x7F}, 2},
+      {"meta longer than the track",
+       {0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 0xFF, 0x01, 0x7F},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,9 +118,19 @@ TEST(MidiFile, UnusableHeadersAreRejected) {
       {"header cut", std::vector<uint8_t>(good.begin(), good.begin() + 12)},
       {"header size 5", with(7, 5)},
       {"header size past the end", with(6, 0x7F)},
-      {"division 0", [&] { auto b = with(12, 0); b[13] = 0; return b; }()},
+      {"division 0",
+       [&] {
+         auto b = with(12, 0);
+         b[13] = 0;
+         return b;
+       }()},
       {"SMPTE 23 fps", with(12, uint8_t(-23))},
-      {"SMPTE 0 ticks per frame", [&] { auto b = with(12, uint8_t(-25)); b[13] = 0; return b; }()},
+      {"SMPTE 0 ticks per frame",
+       [&] {
+         auto b = with(12, uint8_t(-25));
+         b[13] = 0;
+         return b;
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +155,8 @@ TEST(MidiFile, ReadsSmpteTimingAndRiffWrappedFiles) {
   EXPECT_EQ(fromSmpte.TicksPerQuarter(), 40);
 
   const std::vector<uint8_t> smf = Smf(0, 96, {track});
-  std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 1, 0, 0, 0, 'x', 0};
+  std::vector<uint8_t> rmid = {'R', 'I', 'F', 'F', 0,   0, 0, 0, 'R', 'M', 'I',
+                               'D', 'L', 'I', 'S', 'T', 1, 0, 0, 0,   'x', 0};
   rmid.insert(rmid.end(), {'d', 'a', 't', 'a'});
   audiotest::PutLe32(rmid, uint32_t(smf.size()));
   rmid.insert(rmid.end(), smf.begin(), smf.end());

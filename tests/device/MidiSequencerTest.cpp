@@ -19,14 +19,17 @@ public:
     int64_t Sample;
     uint8_t Status, Data1;
   };
-  void Send(uint8_t status, uint8_t data1, uint8_t) override { Entries.push_back({Now, status, data1}); }
+  void Send(uint8_t status, uint8_t data1, uint8_t) override {
+    Entries.push_back({Now, status, data1});
+  }
   void AllNotesOff() override { Releases.push_back(Now); }
   int64_t Now = 0;
   std::vector<TEntry> Entries;
   std::vector<int64_t> Releases;
 };
 
-std::shared_ptr<const TMidiFile> Song(std::initializer_list<TTrack> tracks, uint16_t division = 480) {
+std::shared_ptr<const TMidiFile> Song(std::initializer_list<TTrack> tracks,
+                                      uint16_t division = 480) {
   return std::make_shared<const TMidiFile>(Smf(1, division, tracks));
 }
 

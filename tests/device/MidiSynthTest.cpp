@@ -11,7 +11,9 @@
 
 namespace {
 
-bool DefaultSoundFontInstalled() { return std::filesystem::exists(TOrlithAudio::kDefaultSoundFont); }
+bool DefaultSoundFontInstalled() {
+  return std::filesystem::exists(TOrlithAudio::kDefaultSoundFont);
+}
 
 float Peak(const std::vector<float>& samples) {
   float peak = 0;
@@ -56,7 +58,8 @@ TEST(MidiSynth, WhatIsNoSoundFontIsRefusedAtOnceAndABrokenOnePlaysSilence) {
   const std::filesystem::path broken = folder / "talmor-synth-broken.sf2";
   std::ofstream(notFont) << "not a soundfont at all";
   // The right header, then nothing a loader can use.
-  std::ofstream(broken, std::ios::binary) << std::string("RIFF\x04\x00\x00\x00sfbk", 12) << std::string(64, '\xff');
+  std::ofstream(broken, std::ios::binary)
+      << std::string("RIFF\x04\x00\x00\x00sfbk", 12) << std::string(64, '\xff');
   EXPECT_THROW(TMidiSynth(notFont.string(), 44100), EMidiSynthError);
   EXPECT_THROW(TMidiSynth((folder / "talmor-synth-missing.sf2").string(), 44100), EMidiSynthError);
   TMidiSynth synth(broken.string(), 44100);

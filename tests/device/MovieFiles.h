@@ -50,8 +50,8 @@ struct TMovieSpec {
   uint32_t Compression = 0;
   uint32_t Rate = 10, Scale = 1;
   std::vector<uint32_t> Palette;  // 0xRRGGBB.
-  Bytes ExtraFormat;               // After the header and palette (colour masks).
-  std::vector<Bytes> Frames;       // Chunk bodies, "00db" (plain) or "00dc".
+  Bytes ExtraFormat;              // After the header and palette (colour masks).
+  std::vector<Bytes> Frames;      // Chunk bodies, "00db" (plain) or "00dc".
   // Sound: 16-bit mono PCM at this rate, one chunk per frame, when not empty.
   int SoundRate = 0;
   std::vector<Bytes> SoundChunks;
@@ -72,16 +72,20 @@ inline Bytes WriteMovie(const TMovieSpec& spec) {
   for (uint32_t v : {40u, uint32_t(spec.Width), uint32_t(spec.Height)}) Le32(format, v);
   Le16(format, 1);
   Le16(format, uint32_t(spec.Bits));
-  for (uint32_t v : {spec.Compression, 0u, 0u, 0u, uint32_t(spec.Palette.size()), 0u}) Le32(format, v);
-  for (uint32_t c : spec.Palette) format.insert(format.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+  for (uint32_t v : {spec.Compression, 0u, 0u, 0u, uint32_t(spec.Palette.size()), 0u})
+    Le32(format, v);
+  for (uint32_t c : spec.Palette)
+    format.insert(format.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
   format.insert(format.end(), spec.ExtraFormat.begin(), spec.ExtraFormat.end());
   Bytes main;
-  for (uint32_t v : {spec.Rate ? 1000000u * spec.Scale / spec.Rate : 0u, 0u, 0u, 0x10u, uint32_t(spec.Frames.size()), 0u,
-                     spec.SoundChunks.empty() ? 1u : 2u, 0u, uint32_t(spec.Width), uint32_t(spec.Height), 0u, 0u,
-                     0u, 0u})
+  for (uint32_t v : {spec.Rate ? 1000000u * spec.Scale / spec.Rate : 0u, 0u, 0u, 0x10u,
+                     uint32_t(spec.Frames.size()), 0u, spec.SoundChunks.empty() ? 1u : 2u, 0u,
+                     uint32_t(spec.Width), uint32_t(spec.Height), 0u, 0u, 0u, 0u})
     Le32(main, v);
-  Bytes streams = List("strl", Cat({Chunk("strh", StreamHeader("vids", spec.Scale, spec.Rate, uint32_t(spec.Frames.size()))),
-                                    Chunk("strf", format)}));
+  Bytes streams = List(
+      "strl",
+      Cat({Chunk("strh", StreamHeader("vids", spec.Scale, spec.Rate, uint32_t(spec.Frames.size()))),
+           Chunk("strf", format)}));
   if (!spec.SoundChunks.empty()) {
     Bytes wave;
     Le16(wave, 1);
@@ -90,18 +94,21 @@ inline Bytes WriteMovie(const TMovieSpec& spec) {
     Le32(wave, uint32_t(spec.SoundRate) * 2);
     Le16(wave, 2);
     Le16(wave, 16);
-    streams = Cat({streams, List("strl", Cat({Chunk("strh", StreamHeader("auds", 1, uint32_t(spec.SoundRate), 0)),
-                                              Chunk("strf", wave)}))});
+    streams =
+        Cat({streams,
+             List("strl", Cat({Chunk("strh", StreamHeader("auds", 1, uint32_t(spec.SoundRate), 0)),
+                               Chunk("strf", wave)}))});
   }
   Bytes movi;
   for (size_t i = 0; i < spec.Frames.size() || i < spec.SoundChunks.size(); ++i) {
     for (const auto& [before, change] : spec.PaletteChanges)
       if (before == i) movi = Cat({movi, Chunk("00pc", change)});
-    if (i < spec.Frames.size()) movi = Cat({movi, Chunk(spec.Compression == 0 ? "00db" : "00dc", spec.Frames[i])});
+    if (i < spec.Frames.size())
+      movi = Cat({movi, Chunk(spec.Compression == 0 ? "00db" : "00dc", spec.Frames[i])});
     if (i < spec.SoundChunks.size()) movi = Cat({movi, Chunk("01wb", spec.SoundChunks[i])});
   }
-  const Bytes body = Cat({List("hdrl", Cat({Chunk("avih", main), streams})), Chunk("JUNK", Bytes(6, 0)),
-                          List("movi", movi)});
+  const Bytes body = Cat({List("hdrl", Cat({Chunk("avih", main), streams})),
+                          Chunk("JUNK", Bytes(6, 0)), List("movi", movi)});
   Bytes file;
   Code(file, "RIFF");
   Le32(file, uint32_t(body.size() + 4));
@@ -111,7 +118,8 @@ inline Bytes WriteMovie(const TMovieSpec& spec) {
 
 // A plain frame body of bottom-up rows padded to four bytes, pixel (x, y) from pick as
 // `bytes` little-endian bytes.
-inline Bytes PlainFrame(int width, int height, int bytes, const std::function<uint32_t(int, int)>& pick) {
+inline Bytes PlainFrame(int width, int height, int bytes,
+                        const std::function<uint32_t(int, int)>& pick) {
   Bytes out;
   const size_t stride = (size_t(width) * bytes + 3) / 4 * 4;
   for (int y = height - 1; y >= 0; --y) {
@@ -129,7 +137,8 @@ constexpr uint16_t Rgb565(uint32_t c) {
 }
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace movietest

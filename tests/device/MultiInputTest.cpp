@@ -24,15 +24,34 @@ struct Rig {
 };
 
 TEST(MultiInput, DefaultKeysAndDirectReads) {
-  struct Case { int key; uint16_t button; };
+  struct Case {
+    int key;
+    uint16_t button;
+  };
   const Case cases[] = {
-      {VirtualKey::Down, kDown}, {VirtualKey::Numpad2, kDown}, {'J', kDown},
-      {VirtualKey::Left, kLeft}, {'H', kLeft}, {VirtualKey::Right, kRight}, {'L', kRight},
-      {VirtualKey::Up, kUp}, {VirtualKey::Numpad8, kUp}, {'K', kUp},
-      {VirtualKey::Space, kDecision}, {VirtualKey::Enter, kDecision}, {'Z', kDecision},
-      {VirtualKey::Escape, kCancel}, {VirtualKey::Numpad0, kCancel}, {VirtualKey::Insert, kCancel},
-      {'X', kCancel}, {'N', kCancel}, {VirtualKey::LeftButton, kMouseLeft},
-      {VirtualKey::Shift, kShift}, {VirtualKey::Control, kCtrl}, {'Y', 0}, {VirtualKey::F12, 0},
+      {VirtualKey::Down, kDown},
+      {VirtualKey::Numpad2, kDown},
+      {'J', kDown},
+      {VirtualKey::Left, kLeft},
+      {'H', kLeft},
+      {VirtualKey::Right, kRight},
+      {'L', kRight},
+      {VirtualKey::Up, kUp},
+      {VirtualKey::Numpad8, kUp},
+      {'K', kUp},
+      {VirtualKey::Space, kDecision},
+      {VirtualKey::Enter, kDecision},
+      {'Z', kDecision},
+      {VirtualKey::Escape, kCancel},
+      {VirtualKey::Numpad0, kCancel},
+      {VirtualKey::Insert, kCancel},
+      {'X', kCancel},
+      {'N', kCancel},
+      {VirtualKey::LeftButton, kMouseLeft},
+      {VirtualKey::Shift, kShift},
+      {VirtualKey::Control, kCtrl},
+      {'Y', 0},
+      {VirtualKey::F12, 0},
   };
   Rig rig;
   for (const Case& c : cases) {
@@ -143,11 +162,15 @@ TEST(MultiInput, GamepadAsJoystick) {
   host.SetJoystick(true);
   TMultiInput input(host, false);
   EXPECT_FALSE(input.JoystickDisabled());
-  struct Case { uint32_t x, y, buttons; uint16_t expected; };
+  struct Case {
+    uint32_t x, y, buttons;
+    uint16_t expected;
+  };
   const Case cases[] = {
       {32767, 32767, 0, 0},
-      {24575, 32767, 0, kLeft},    // Just below the dead zone (centre - 8191).
-      {24576, 40958, 0, 0},        // On the dead zone's bounds.
+      {24575, 32767, 0, kLeft},  // Just below the dead zone (centre -
+                                 // 8191).
+      {24576, 40958, 0, 0},      // On the dead zone's bounds.
       {40959, 32767, 0, kRight},
       {32767, 0, 0, kUp},
       {32767, 65535, 0, kDown},

@@ -46,9 +46,9 @@ TEST(OrlithAudioMixer, SoundVolumeAndBalanceScaleEachSide) {
     float left, right;
   };
   const Case cases[] = {
-      {100, 50, 1.0f, 1.0f}, {50, 50, 0.5f, 0.5f},  {100, 0, 1.0f, 0.0f},   {100, 25, 1.0f, 0.5f},
-      {100, 75, 0.5f, 1.0f}, {100, 100, 0.0f, 1.0f}, {0, 50, 0.0f, 0.0f},
-      {150, -10, 1.0f, 0.0f},  // Out of range: clamped to 100 and 0.
+      {100, 50, 1.0f, 1.0f}, {50, 50, 0.5f, 0.5f},   {100, 0, 1.0f, 0.0f},
+      {100, 25, 1.0f, 0.5f}, {100, 75, 0.5f, 1.0f},  {100, 100, 0.0f, 1.0f},
+      {0, 50, 0.0f, 0.0f},   {150, -10, 1.0f, 0.0f},  // Out of range: clamped to 100 and 0.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.volume << "/" << c.balance);
@@ -97,7 +97,8 @@ TEST(OrlithAudioMixer, SoundsAddUpAndTheOldestMakesRoomPastTheLimit) {
   EXPECT_FLOAT_EQ(out[0], 0.5f);
   EXPECT_FLOAT_EQ(out[1], 0.0f);
 
-  for (size_t i = 0; i < TOrlithAudioMixer::kMaxSounds + 5; ++i) mixer.PlaySound(Constant(1000, 1000), 100, 100, 50);
+  for (size_t i = 0; i < TOrlithAudioMixer::kMaxSounds + 5; ++i)
+    mixer.PlaySound(Constant(1000, 1000), 100, 100, 50);
   EXPECT_EQ(mixer.SoundCount(), TOrlithAudioMixer::kMaxSounds);
   mixer.StopSounds();
   EXPECT_EQ(mixer.SoundCount(), 0u);

@@ -24,7 +24,8 @@ std::vector<uint8_t> Phrase(int seconds) {
   TTrack track;
   track.Event(0, {0xC0, 0}).Event(0, {0xB0, 7, 120});
   for (int beat = 0; beat < seconds * 2; ++beat)
-    track.Event(0, {0x90, uint8_t(60 + beat % 12), 110}).Event(480, {0x80, uint8_t(60 + beat % 12), 0});
+    track.Event(0, {0x90, uint8_t(60 + beat % 12), 110})
+        .Event(480, {0x80, uint8_t(60 + beat % 12), 0});
   track.End(0);
   return Smf(0, 480, {track});
 }
@@ -82,7 +83,9 @@ private:
   std::optional<std::string> m_old;
 };
 
-bool DefaultSoundFontInstalled() { return std::filesystem::exists(TOrlithAudio::kDefaultSoundFont); }
+bool DefaultSoundFontInstalled() {
+  return std::filesystem::exists(TOrlithAudio::kDefaultSoundFont);
+}
 
 }  // namespace
 
@@ -122,7 +125,8 @@ TEST(OrlithAudio, TheWaveOutputHoldsExactlyWhatWasRendered) {
     h.Audio.RenderFrame();  // After Release nothing more is written.
   }
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   const TOrlithWave written = ReadOrlithWave(bytes);
   EXPECT_EQ(written.SampleRate, 44100);
   EXPECT_EQ(written.Channels, 2);
@@ -167,7 +171,8 @@ TEST(OrlithAudio, MidiTicksLoopingAndFadesFollowTheFrameClock) {
 TEST(OrlithAudio, MissingAndBrokenFilesAreSkippedWithOneWarningEach) {
   const std::string song = WriteTempFile("good.mid", Phrase(2));
   const std::string brokenMidi = WriteTempFile("broken.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0});
-  const std::string brokenWave = WriteTempFile("broken.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  const std::string brokenWave =
+      WriteTempFile("broken.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
   const std::string text = WriteTempFile("notes.txt", {'h', 'e', 'l', 'l', 'o'});
   const std::string missing = (std::filesystem::temp_directory_path() / "no-such-music").string();
   THeadless h;
@@ -211,7 +216,8 @@ TEST(OrlithAudio, ABrokenSoundIsReadAgainOnlyOnceItsFileChanges) {
   EXPECT_EQ(Peak(h.Frames(1)), 0);
   EXPECT_EQ(h.Warnings.size(), 1u);
   // Mended in place (same size): its new time tells it apart.
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) - std::chrono::seconds(5));
   WriteTempFile("mended.wav", Beep(2000));
   h.Audio.PlaySoundEx(path, 100, 100, 50);
   EXPECT_GT(Peak(h.Frames(1)), 0);
@@ -225,7 +231,8 @@ TEST(OrlithAudio, SoundFilesOver512MegabytesAreRefusedUnread) {
   h.Audio.PlaySoundEx(path, 100, 100, 50);
   h.Audio.PlayMusic(path);
   EXPECT_EQ(Peak(h.Frames(1)), 0);
-  EXPECT_EQ(h.Warnings, std::vector<std::string>{"cannot play \"" + path + "\": file too large (over 512 MB)"});
+  EXPECT_EQ(h.Warnings,
+            std::vector<std::string>{"cannot play \"" + path + "\": file too large (over 512 MB)"});
   std::filesystem::remove(path);
 }
 
@@ -344,10 +351,13 @@ TEST(OrlithAudio, TheSoundFontIsSearchedInOrder) {
   const Case cases[] = {
       {"option first", (dir / "b.sf2").string(), env, dir.string(), (dir / "b.sf2").string(), 0},
       {"environment next", "", env, dir.string(), env, 0},
-      {"then the package folder, first by name", "", std::nullopt, dir.string(), (dir / "A.SF2").string(), 0},
+      {"then the package folder, first by name", "", std::nullopt, dir.string(),
+       (dir / "A.SF2").string(), 0},
       {"then the system default", "", std::nullopt, "", TOrlithAudio::kDefaultSoundFont, 0},
-      {"a missing option warns and falls back", missing, std::nullopt, "", TOrlithAudio::kDefaultSoundFont, 1},
-      {"a broken one warns and falls back", garbage, std::nullopt, dir.string(), (dir / "A.SF2").string(), 1},
+      {"a missing option warns and falls back", missing, std::nullopt, "",
+       TOrlithAudio::kDefaultSoundFont, 1},
+      {"a broken one warns and falls back", garbage, std::nullopt, dir.string(),
+       (dir / "A.SF2").string(), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,18 +408,22 @@ TEST(OrlithAudio, CompressedMusicAndSoundsPlayWithTempoPanVolumeAndFades) {
   }
   const auto channelPeak = [](const std::vector<int16_t>& samples, int channel) {
     int peak = 0;
-    for (size_t i = size_t(channel); i < samples.size(); i += 2) peak = std::max(peak, std::abs(int(samples[i])));
+    for (size_t i = size_t(channel); i < samples.size(); i += 2)
+      peak = std::max(peak, std::abs(int(samples[i])));
     return peak;
   };
   struct Case {
     const char* extension;
     TSoundEncoding encoding;
   };
-  const Case cases[] = {{"ogg", TSoundEncoding::OggVorbis}, {"opus", TSoundEncoding::OggOpus},
-                        {"flac", TSoundEncoding::Flac}, {"mp3", TSoundEncoding::Mp3}};
+  const Case cases[] = {{"ogg", TSoundEncoding::OggVorbis},
+                        {"opus", TSoundEncoding::OggOpus},
+                        {"flac", TSoundEncoding::Flac},
+                        {"mp3", TSoundEncoding::Mp3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extension);
-    const std::string path = WriteTempFile(std::string("tone.") + c.extension, EncodeOrlithSound(tone, c.encoding));
+    const std::string path =
+        WriteTempFile(std::string("tone.") + c.extension, EncodeOrlithSound(tone, c.encoding));
     THeadless h;
     h.Audio.PlayMusic(path);
     ASSERT_TRUE(h.Audio.GetMusicPlaying());

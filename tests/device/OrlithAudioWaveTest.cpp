@@ -32,8 +32,16 @@ TEST(OrlithAudioWave, DecodesEveryPlainEncodingTo16Bits) {
   const Case cases[] = {
       {"8-bit unsigned", 1, 8, {0x80, 0xFF, 0x00, 0x81}, {0, 32512, -32768, 256}},
       {"16-bit", 1, 16, {0x34, 0x12, 0x00, 0x80, 0xFF, 0x7F}, {0x1234, -32768, 32767}},
-      {"24-bit rounded to 16", 1, 24, {0xAA, 0x34, 0x12, 0x00, 0x00, 0x80, 0x7F, 0x34, 0x12}, {0x1235, -32768, 0x1234}},
-      {"32-bit rounded to 16", 1, 32, {0x00, 0x00, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}, {0x1234, 0}},
+      {"24-bit rounded to 16",
+       1,
+       24,
+       {0xAA, 0x34, 0x12, 0x00, 0x00, 0x80, 0x7F, 0x34, 0x12},
+       {0x1235, -32768, 0x1234}},
+      {"32-bit rounded to 16",
+       1,
+       32,
+       {0x00, 0x00, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF},
+       {0x1234, 0}},
       {"float, clipped", 3, 32, f32({0.5f, -1.0f, 2.0f, -0.25f}), {16384, -32768, 32767, -8192}},
   };
   for (const Case& c : cases) {
@@ -54,7 +62,8 @@ TEST(OrlithAudioWave, KeepsTwoChannelsAndReadsTheExtensibleForm) {
   // Extensible format whose sub-format is PCM, with its fmt chunk of 40 bytes,
   // an unknown chunk of odd size before the data and a data chunk that claims
   // more than the file holds (cut to what is there; a partial frame dropped).
-  std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+  std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   PutLe32(bytes, 40);
   PutLe16(bytes, 0xFFFE);
   PutLe16(bytes, 2);
@@ -105,16 +114,22 @@ TEST(OrlithAudioWave, EveryEncodingGamesUseReadsBackAsTheSound) {
   struct Case {
     const char* name;
     TSoundEncoding encoding;
-    int tolerance;      // Largest sample error allowed, of 32768.
-    int extraFrames;    // Lossy coders may pad the end with a block of silence.
+    int tolerance;    // Largest sample error allowed, of 32768.
+    int extraFrames;  // Lossy coders may pad the end with a block of silence.
   };
   const Case cases[] = {
-      {"PCM 8", TSoundEncoding::WavePcm8, 256, 0},        {"PCM 16", TSoundEncoding::WavePcm16, 0, 0},
-      {"PCM 24", TSoundEncoding::WavePcm24, 0, 0},        {"PCM 32", TSoundEncoding::WavePcm32, 0, 0},
-      {"float", TSoundEncoding::WaveFloat, 1, 0},          {"IMA ADPCM", TSoundEncoding::WaveImaAdpcm, 2500, 1100},
-      {"MS ADPCM", TSoundEncoding::WaveMsAdpcm, 2500, 1100}, {"mu-law", TSoundEncoding::WaveMuLaw, 600, 0},
-      {"A-law", TSoundEncoding::WaveALaw, 600, 0},         {"FLAC", TSoundEncoding::Flac, 0, 0},
-      {"Ogg Vorbis", TSoundEncoding::OggVorbis, -1, 0},    {"Ogg Opus", TSoundEncoding::OggOpus, -1, 0},
+      {"PCM 8", TSoundEncoding::WavePcm8, 256, 0},
+      {"PCM 16", TSoundEncoding::WavePcm16, 0, 0},
+      {"PCM 24", TSoundEncoding::WavePcm24, 0, 0},
+      {"PCM 32", TSoundEncoding::WavePcm32, 0, 0},
+      {"float", TSoundEncoding::WaveFloat, 1, 0},
+      {"IMA ADPCM", TSoundEncoding::WaveImaAdpcm, 2500, 1100},
+      {"MS ADPCM", TSoundEncoding::WaveMsAdpcm, 2500, 1100},
+      {"mu-law", TSoundEncoding::WaveMuLaw, 600, 0},
+      {"A-law", TSoundEncoding::WaveALaw, 600, 0},
+      {"FLAC", TSoundEncoding::Flac, 0, 0},
+      {"Ogg Vorbis", TSoundEncoding::OggVorbis, -1, 0},
+      {"Ogg Opus", TSoundEncoding::OggOpus, -1, 0},
       {"MP3", TSoundEncoding::Mp3, -1, 2400},
   };
   const TOrlithWave tone = Tone(48000, 24000);
@@ -186,7 +201,8 @@ TEST(OrlithAudioWave, WriterProducesAFileTheReaderReadsBack) {
     writer.Write(second);
   }  // The destructor completes the header.
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 44u + 12u);
   EXPECT_EQ(bytes[4], 48);   // RIFF size: 36 + data.
   EXPECT_EQ(bytes[40], 12);  // Data size.

@@ -14,7 +14,8 @@ namespace {
 
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
   const std::string path = (std::filesystem::temp_directory_path() / name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return path;
 }
 
@@ -72,7 +73,8 @@ TEST(OrlithBitmap, SheetLoadsAPictureFileAndRefusesTruecolour) {
   EXPECT_EQ(sheet.ScanLine(1)[1], 1);
   EXPECT_EQ(sheet.Colors()[1], 31 << 11);
 
-  const Bytes truecolour = Png({Chunk("IHDR", Header(1, 1, 8, 2)), Chunk("IDAT", Deflate({0, 1, 2, 3}))});
+  const Bytes truecolour =
+      Png({Chunk("IHDR", Header(1, 1, 8, 2)), Chunk("IDAT", Deflate({0, 1, 2, 3}))});
   try {
     sheet.LoadFromBytes(truecolour, 0, 0, true);
     FAIL();

@@ -12,7 +12,8 @@ namespace {
 Bytes Palette(int entries) {
   Bytes out;
   for (int i = 0; i < entries; ++i)
-    out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i), static_cast<uint8_t>(3 * i), 0});
+    out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i),
+                           static_cast<uint8_t>(3 * i), 0});
   return out;
 }
 

@@ -44,7 +44,8 @@ uint8_t IndexAt(const TOrlithSheet& sheet, int64_t x, int64_t y) {
   return sheet.ScanLine(static_cast<int>(y))[x];
 }
 
-void PlainDraw(TOrlithBoard& board, int x, int y, const TOrlithRect& source, const TOrlithSheet& sheet) {
+void PlainDraw(TOrlithBoard& board, int x, int y, const TOrlithRect& source,
+               const TOrlithSheet& sheet) {
   for (int64_t j = source.Top; j < source.Bottom; ++j)
     for (int64_t i = source.Left; i < source.Right; ++i) {
       const int64_t bx = x + i - source.Left, by = y + j - source.Top;
@@ -54,9 +55,12 @@ void PlainDraw(TOrlithBoard& board, int x, int y, const TOrlithRect& source, con
     }
 }
 
-void PlainStretch(TOrlithBoard& board, const TOrlithRect& d, const TOrlithSheet& sheet, const TOrlithRect& s) {
-  for (int64_t by = std::max<int64_t>(d.Top, 0); by < std::min<int64_t>(d.Bottom, board.Height()); ++by)
-    for (int64_t bx = std::max<int64_t>(d.Left, 0); bx < std::min<int64_t>(d.Right, board.Width()); ++bx) {
+void PlainStretch(TOrlithBoard& board, const TOrlithRect& d, const TOrlithSheet& sheet,
+                  const TOrlithRect& s) {
+  for (int64_t by = std::max<int64_t>(d.Top, 0); by < std::min<int64_t>(d.Bottom, board.Height());
+       ++by)
+    for (int64_t bx = std::max<int64_t>(d.Left, 0); bx < std::min<int64_t>(d.Right, board.Width());
+         ++bx) {
       const int64_t i = s.Left + (bx - d.Left) * s.Width64() / d.Width64();
       const int64_t j = s.Top + (by - d.Top) * s.Height64() / d.Height64();
       if (i < std::max(s.Left, 0) || i >= std::min(s.Right, sheet.Width())) continue;
@@ -78,7 +82,8 @@ void PlainRotated(TOrlithBoard& board, int x, int y, double zoom, int angle, int
   const int64_t right = std::min<int64_t>(std::max({p0x, p1x, p2x, p3x}), board.Width());
   const int64_t bottom = std::min<int64_t>(std::max({p0y, p1y, p2y, p3y}), board.Height());
   const int64_t sl = std::max(source.Left, 0), st = std::max(source.Top, 0);
-  const int64_t sr = std::min(source.Right, sheet.Width()), sb = std::min(source.Bottom, sheet.Height());
+  const int64_t sr = std::min(source.Right, sheet.Width()),
+                sb = std::min(source.Bottom, sheet.Height());
   const uint32_t du = static_cast<uint32_t>(TruncL(c * 65536 / z));
   const uint32_t dv = static_cast<uint32_t>(TruncL(-s * 65536 / z));
   const long double dx = static_cast<long double>(left - x);
@@ -100,11 +105,14 @@ void PlainWaved(TOrlithBoard& board, int centreX, int centreY, double zoom, int 
   const long double z = zoom;
   const int64_t left = centreX - TruncL(halfWidth * z), right = centreX + TruncL(halfWidth * z);
   const int64_t top = centreY - TruncL(halfHeight * z), bottom = centreY + TruncL(halfHeight * z);
-  const int64_t destWidth = TruncL(z * source.Width64()), destHeight = TruncL(z * source.Height64());
+  const int64_t destWidth = TruncL(z * source.Width64()),
+                destHeight = TruncL(z * source.Height64());
   const int64_t sw = source.Width64(), sh = source.Height64();
-  if (right <= left || bottom <= top || destWidth <= 0 || destHeight <= 0 || sw <= 0 || sh <= 0) return;
+  if (right <= left || bottom <= top || destWidth <= 0 || destHeight <= 0 || sw <= 0 || sh <= 0)
+    return;
   auto sourceRow = [&](int64_t j) {
-    return source.Top + std::min<int64_t>(sh - 1, static_cast<int64_t>(TWide{sh} * j / (bottom - top)));
+    return source.Top +
+           std::min<int64_t>(sh - 1, static_cast<int64_t>(TWide{sh} * j / (bottom - top)));
   };
   int64_t first = -1, last = -1;
   for (int64_t j = std::max<int64_t>(0, -top); j < destHeight && top + j < board.Height(); ++j) {
@@ -121,14 +129,20 @@ void PlainWaved(TOrlithBoard& board, int centreX, int centreY, double zoom, int 
   for (int64_t j = 0; j < clippedHeight; ++j) {
     int64_t offset = 0;
     if (period > 0) {
-      const int64_t step = static_cast<int64_t>(TWide{clippedSourceHeight} * j * 256 / clippedHeight / period);
-      offset = TruncL(z * (static_cast<long double>(amplitude) * Sin256(static_cast<int>((phase + step) % 256))));
+      const int64_t step =
+          static_cast<int64_t>(TWide{clippedSourceHeight} * j * 256 / clippedHeight / period);
+      offset = TruncL(z * (static_cast<long double>(amplitude) *
+                           Sin256(static_cast<int>((phase + step) % 256))));
     }
     const int64_t x0 = left + offset;
-    for (int64_t i = std::max<int64_t>(0, -x0); i < std::min<int64_t>(destWidth, board.Width() - x0); ++i) {
-      const int64_t column = source.Left + std::min<int64_t>(sw - 1, static_cast<int64_t>(TWide{sw} * i / (right - left)));
+    for (int64_t i = std::max<int64_t>(0, -x0);
+         i < std::min<int64_t>(destWidth, board.Width() - x0); ++i) {
+      const int64_t column =
+          source.Left +
+          std::min<int64_t>(sw - 1, static_cast<int64_t>(TWide{sw} * i / (right - left)));
       if (column < 0 || column >= sheet.Width()) continue;
-      Plot(board.ScanLine(static_cast<int>(top + first + j))[x0 + i], sheet, IndexAt(sheet, column, sourceRow(first + j)));
+      Plot(board.ScanLine(static_cast<int>(top + first + j))[x0 + i], sheet,
+           IndexAt(sheet, column, sourceRow(first + j)));
     }
   }
 }
@@ -149,16 +163,19 @@ void RandomSheet(TOrlithSheet& sheet, TRandom& random, int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const bool run = random.Next(3) == 0 && x > 0;
-      sheet.ScanLine(y)[x] = run ? sheet.ScanLine(y)[x - 1]
-                                 : static_cast<uint8_t>(random.Next(4) == 0 ? 0 : random.Between(1, 255));
+      sheet.ScanLine(y)[x] =
+          run ? sheet.ScanLine(y)[x - 1]
+              : static_cast<uint8_t>(random.Next(4) == 0 ? 0 : random.Between(1, 255));
     }
-  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, random.Next(256), random.Next(256), random.Next(256));
+  for (int i = 0; i < 256; ++i)
+    sheet.SetPaletteEntry(i, random.Next(256), random.Next(256), random.Next(256));
   sheet.UpdateColors();
 }
 
 void RandomBoard(TOrlithBoard& board, TRandom& random) {
   for (int y = 0; y < board.Height(); ++y)
-    for (int x = 0; x < board.Width(); ++x) board.ScanLine(y)[x] = static_cast<uint16_t>(random.Next(65536));
+    for (int x = 0; x < board.Width(); ++x)
+      board.ScanLine(y)[x] = static_cast<uint16_t>(random.Next(65536));
 }
 
 // Where the boards first differ, for the failure message.
@@ -167,7 +184,8 @@ std::string FirstDifference(const TOrlithBoard& a, const TOrlithBoard& b) {
     for (int x = 0; x < a.Width(); ++x)
       if (a.Pixel(x, y) != b.Pixel(x, y)) {
         char text[80];
-        std::snprintf(text, sizeof text, "(%d, %d): %d instead of %d", x, y, a.Pixel(x, y), b.Pixel(x, y));
+        std::snprintf(text, sizeof text, "(%d, %d): %d instead of %d", x, y, a.Pixel(x, y),
+                      b.Pixel(x, y));
         return text;
       }
   return "";
@@ -178,8 +196,8 @@ using TPlainDrawing = std::function<void(TOrlithBoard&, const TOrlithSheet&)>;
 
 // Draws several times over the same board (the sheet is converted along the way), each
 // time beside the plain rule on a twin board.
-void ExpectPlain(TOrlithSheet& sheet, const TDrawing& draw, const TPlainDrawing& plain, TRandom& random,
-                 int boardWidth = 67, int boardHeight = 45) {
+void ExpectPlain(TOrlithSheet& sheet, const TDrawing& draw, const TPlainDrawing& plain,
+                 TRandom& random, int boardWidth = 67, int boardHeight = 45) {
   TOrlithBoard board(boardWidth, boardHeight), twin(boardWidth, boardHeight);
   RandomBoard(board, random);
   twin.CopyBoard(0, 0, board.GetRect(), board);
@@ -205,41 +223,51 @@ TEST(OrlithBoardRuns, EveryDrawingMatchesThePlainRule) {
     const TOrlithRect source{random.Between(-4, 10), random.Between(-4, 8), random.Between(-2, 45),
                              random.Between(-2, 34)};
     const int x = random.Between(-50, 70), y = random.Between(-35, 50);
-    ExpectPlain(sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.Draw(x, y, source, s); },
-                [&](TOrlithBoard& b, const TOrlithSheet& s) { PlainDraw(b, x, y, source, s); }, random);
+    ExpectPlain(
+        sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.Draw(x, y, source, s); },
+        [&](TOrlithBoard& b, const TOrlithSheet& s) { PlainDraw(b, x, y, source, s); }, random);
 
-    const TOrlithRect destination{random.Between(-30, 60), random.Between(-20, 40), random.Between(-10, 120),
-                                  random.Between(-10, 90)};
-    ExpectPlain(sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.StretchDraw(destination, s, source); },
-                [&](TOrlithBoard& b, const TOrlithSheet& s) {
-                  if (destination.Width64() == source.Width64() && destination.Height64() == source.Height64())
-                    PlainDraw(b, destination.Left, destination.Top, source, s);
-                  else if (destination.Width64() > 0 && destination.Height64() > 0 && source.Width64() > 0 &&
-                           source.Height64() > 0)
-                    PlainStretch(b, destination, s, source);
-                },
-                random);
+    const TOrlithRect destination{random.Between(-30, 60), random.Between(-20, 40),
+                                  random.Between(-10, 120), random.Between(-10, 90)};
+    ExpectPlain(
+        sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.StretchDraw(destination, s, source); },
+        [&](TOrlithBoard& b, const TOrlithSheet& s) {
+          if (destination.Width64() == source.Width64() &&
+              destination.Height64() == source.Height64())
+            PlainDraw(b, destination.Left, destination.Top, source, s);
+          else if (destination.Width64() > 0 && destination.Height64() > 0 &&
+                   source.Width64() > 0 && source.Height64() > 0)
+            PlainStretch(b, destination, s, source);
+        },
+        random);
 
     // Zooms down to ones whose 16.16 steps wrap within a row.
     const double zooms[] = {1.0, 1.2, 0.5, 3.7, 0.02, 0.00003};
     const double zoom = zooms[random.Next(6)];
-    const int angle = random.Between(-300, 300), pivotX = random.Between(-5, 30), pivotY = random.Between(-5, 30);
-    ExpectPlain(sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.DrawRotated(x, y, zoom, angle, pivotY, pivotX, source, s); },
-                [&](TOrlithBoard& b, const TOrlithSheet& s) {
-                  if (zoom > 0) PlainRotated(b, x, y, zoom, angle, pivotY, pivotX, source, s);
-                },
-                random);
+    const int angle = random.Between(-300, 300), pivotX = random.Between(-5, 30),
+              pivotY = random.Between(-5, 30);
+    ExpectPlain(
+        sheet,
+        [&](TOrlithBoard& b, TOrlithSheet& s) {
+          b.DrawRotated(x, y, zoom, angle, pivotY, pivotX, source, s);
+        },
+        [&](TOrlithBoard& b, const TOrlithSheet& s) {
+          if (zoom > 0) PlainRotated(b, x, y, zoom, angle, pivotY, pivotX, source, s);
+        },
+        random);
 
-    const int phase = random.Next(256), period = random.Between(0, 40), amplitude = random.Between(-12, 12);
+    const int phase = random.Next(256), period = random.Between(0, 40),
+              amplitude = random.Between(-12, 12);
     const double halfWidth = random.Between(0, 30), halfHeight = random.Between(0, 20);
-    ExpectPlain(sheet,
-                [&](TOrlithBoard& b, TOrlithSheet& s) {
-                  b.DrawWaved(x, y, zoom, phase, period, amplitude, halfHeight, halfWidth, source, s);
-                },
-                [&](TOrlithBoard& b, const TOrlithSheet& s) {
-                  PlainWaved(b, x, y, zoom, phase, period, amplitude, halfHeight, halfWidth, source, s);
-                },
-                random);
+    ExpectPlain(
+        sheet,
+        [&](TOrlithBoard& b, TOrlithSheet& s) {
+          b.DrawWaved(x, y, zoom, phase, period, amplitude, halfHeight, halfWidth, source, s);
+        },
+        [&](TOrlithBoard& b, const TOrlithSheet& s) {
+          PlainWaved(b, x, y, zoom, phase, period, amplitude, halfHeight, halfWidth, source, s);
+        },
+        random);
   }
 }
 
@@ -255,20 +283,29 @@ TEST(OrlithBoardRuns, ChangesOfADrawnSheetShowAtOnce) {
   RandomSheet(other, random, 20, 12);
   const Case cases[] = {
       {"pixel written", [](TOrlithSheet& s, TOrlithBoard&) { s.ScanLine(3)[4] = 77; }},
-      {"rectangle filled", [](TOrlithSheet& s, TOrlithBoard&) { s.FillRect({2, 2, 9, 6}, 5); }},
-      {"copied from another sheet", [&](TOrlithSheet& s, TOrlithBoard&) { s.CopyRect(1, 1, other.GetRect(), other); }},
-      {"copied within", [](TOrlithSheet& s, TOrlithBoard&) { s.CopyRect(3, 0, {0, 0, 8, 8}, s); }},
+      {"rectangle filled",
+       [](TOrlithSheet& s, TOrlithBoard&) {
+         s.FillRect({2, 2, 9, 6}, 5);
+       }},
+      {"copied from another sheet",
+       [&](TOrlithSheet& s, TOrlithBoard&) { s.CopyRect(1, 1, other.GetRect(), other); }},
+      {"copied within",
+       [](TOrlithSheet& s, TOrlithBoard&) {
+         s.CopyRect(3, 0, {0, 0, 8, 8}, s);
+       }},
       {"mirrored", [](TOrlithSheet& s, TOrlithBoard&) { s.MirrorRows(); }},
       {"cleared", [](TOrlithSheet& s, TOrlithBoard&) { s.Clear(); }},
       {"resized", [](TOrlithSheet& s, TOrlithBoard&) { s.SetSize(11, 7); }},
       {"hue turned", [](TOrlithSheet& s, TOrlithBoard&) { s.ShiftHue(90); }},
       {"toned", [](TOrlithSheet& s, TOrlithBoard&) { s.OwnTone.SetTone(150, 60, 100, 40, true); }},
-      {"flashed", [](TOrlithSheet& s, TOrlithBoard&) { s.ScreenTone.SetFlash(31, 0, 9, 20, true); }},
+      {"flashed",
+       [](TOrlithSheet& s, TOrlithBoard&) { s.ScreenTone.SetFlash(31, 0, 9, 20, true); }},
       {"colour set", [](TOrlithSheet& s, TOrlithBoard&) { s.SetColor(s.ScanLine(0)[0], 0x1234); }},
       {"board darkened", [](TOrlithSheet&, TOrlithBoard& b) { b.Brightness = 40; }},
       {"made transparent", [](TOrlithSheet& s, TOrlithBoard&) { s.Transparent = true; }},
       {"made translucent", [](TOrlithSheet& s, TOrlithBoard&) { s.Opacity = 90; }},
-      {"loaded", [&](TOrlithSheet& s, TOrlithBoard&) {
+      {"loaded",
+       [&](TOrlithSheet& s, TOrlithBoard&) {
          TOrlithBitmap bitmap;
          bitmap.SetFormat(8, 20, 12, "test picture");
          for (int y = 0; y < 12; ++y)
@@ -282,7 +319,8 @@ TEST(OrlithBoardRuns, ChangesOfADrawnSheetShowAtOnce) {
     TOrlithSheet sheet;
     RandomSheet(sheet, random, 20, 12);
     TOrlithBoard board(24, 16);
-    for (int time = 0; time < 3; ++time) board.Draw(0, 0, sheet.GetRect(), sheet);  // Converted by now.
+    for (int time = 0; time < 3; ++time)
+      board.Draw(0, 0, sheet.GetRect(), sheet);  // Converted by now.
     c.change(sheet, board);
     board.Draw(0, 0, sheet.GetRect(), sheet);
     TOrlithBoard twin(24, 16);

@@ -61,10 +61,14 @@ TEST(OrlithBoard, FillColorAppliesBrightnessAndDropsLowBits) {
     uint16_t expected;
   };
   const Case cases[] = {
-      {100, 255, 255, 255, 0xFFFF}, {100, 15, 7, 200, Rgb565(1, 1, 25)},
-      {50, 200, 100, 0, Rgb565(12, 12, 0)}, {150, 0, 100, 255, Rgb565(15, 44, 31)},
-      {0, 255, 255, 255, 0},        {-20, 255, 255, 255, 0},
-      {200, 0, 0, 0, 0xFFFF},       {900, 0, 0, 0, 0xFFFF},  // Clamped: no carry.
+      {100, 255, 255, 255, 0xFFFF},
+      {100, 15, 7, 200, Rgb565(1, 1, 25)},
+      {50, 200, 100, 0, Rgb565(12, 12, 0)},
+      {150, 0, 100, 255, Rgb565(15, 44, 31)},
+      {0, 255, 255, 255, 0},
+      {-20, 255, 255, 255, 0},
+      {200, 0, 0, 0, 0xFFFF},
+      {900, 0, 0, 0, 0xFFFF},  // Clamped: no carry.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.brightness);
@@ -176,7 +180,8 @@ TEST(OrlithBoard, CopyBoardClipsAndMayOverlapItself) {
 TEST_F(OrlithBoardFixture, StretchDrawDoublesAndHalvesByNearestSample) {
   board.StretchDraw({2, 2, 10, 10}, sheet, sheet.GetRect());
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) ASSERT_EQ(board.Pixel(2 + x, 2 + y), At(4, x / 2, y / 2)) << x << "," << y;
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(board.Pixel(2 + x, 2 + y), At(4, x / 2, y / 2)) << x << "," << y;
   EXPECT_EQ(board.Pixel(10, 10), 0xFFFF);
 
   TOrlithSheet big;

@@ -21,16 +21,16 @@ TEST(OrlithCodePage, ConvertsCharactersToUnicode) {
   };
   const Case cases[] = {
       {"Shift-JIS", "A", U'A'},
-      {"Shift-JIS", "\\", U'\\'},           // Windows' Shift-JIS keeps the backslash.
-      {"SJIS", "\x82\xA0", U'\u3042'},     // Hiragana a.
+      {"Shift-JIS", "\\", U'\\'},            // Windows' Shift-JIS keeps the backslash.
+      {"SJIS", "\x82\xA0", U'\u3042'},       // Hiragana a.
       {"Shift_JIS", "\x81\x60", U'\uFF5E'},  // The full-width tilde of code page 932.
-      {"Shift-JIS", "\xB1", U'\uFF71'},     // Half-width katakana a.
-      {"Shift-JIS", "\x82", 0},             // A lead byte alone is no character.
-      {"Shift-JIS", "\x81\x20", 0},         // Nor a lead byte with a byte that cannot follow.
+      {"Shift-JIS", "\xB1", U'\uFF71'},      // Half-width katakana a.
+      {"Shift-JIS", "\x82", 0},              // A lead byte alone is no character.
+      {"Shift-JIS", "\x81\x20", 0},          // Nor a lead byte with a byte that cannot follow.
       {"Shift-JIS", "\xA0", 0},
       {"WINDOWS-1252", "\xE9", U'\u00E9'},
       {"WINDOWS-1252", "\x80", U'\u20AC'},
-      {"WINDOWS-1252", "\x81", 0},          // Unassigned.
+      {"WINDOWS-1252", "\x81", 0},  // Unassigned.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding + (" " + c.bytes));
@@ -41,7 +41,8 @@ TEST(OrlithCodePage, ConvertsCharactersToUnicode) {
 
 TEST(OrlithCodePage, SingleByteCodePageHasNoLeadBytes) {
   const TOrlithCodePage codePage("WINDOWS-1252");
-  for (int byte = 0; byte < 256; ++byte) EXPECT_FALSE(codePage.IsLeadByte(static_cast<uint8_t>(byte)));
+  for (int byte = 0; byte < 256; ++byte)
+    EXPECT_FALSE(codePage.IsLeadByte(static_cast<uint8_t>(byte)));
   EXPECT_EQ(codePage.CharLength("\xE9\xE9", 0), 1);
 }
 

@@ -134,7 +134,10 @@ TEST(OrlithDraw, KeysActOnlyInsideTheFrameLoop) {
   std::vector<std::pair<bool, bool>> modes;  // Full screen, zoom, seen at each frame.
   rig.draw->OnMain = [&] {
     ++mains;
-    struct Step { int key; bool alt; };
+    struct Step {
+      int key;
+      bool alt;
+    };
     const Step steps[] = {{VirtualKey::F4, false}, {VirtualKey::Enter, true},
                           {VirtualKey::F4, true},  {VirtualKey::F5, false},
                           {VirtualKey::F5, false}, {VirtualKey::F12, false}};
@@ -249,8 +252,8 @@ TEST(OrlithDraw, VirtualClockAdvancesOneFramePerWaitAndAlwaysEndsTheTick) {
 struct TMovieFile {
   explicit TMovieFile(const movietest::Bytes& bytes) { movietest::WriteFile(Path, bytes); }
   ~TMovieFile() { std::filesystem::remove(Path); }
-  const std::filesystem::path Path =
-      std::filesystem::temp_directory_path() / ("talmor_draw_movie_" + std::to_string(::getpid()) + ".avi");
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     ("talmor_draw_movie_" + std::to_string(::getpid()) + ".avi");
 };
 
 // The calls in order; queued sound is summed into one "queue N" (stereo frames) between
@@ -259,7 +262,8 @@ struct TSoundLog final : TOrlithMovieSound {
   void StartMovieSound() override { Calls.push_back("start"); }
   void QueueMovieSound(std::span<const int16_t> stereo) override {
     if (Calls.empty() || Calls.back().rfind("queue ", 0) != 0) Calls.push_back("queue 0");
-    Calls.back() = "queue " + std::to_string(std::stoul(Calls.back().substr(6)) + stereo.size() / 2);
+    Calls.back() =
+        "queue " + std::to_string(std::stoul(Calls.back().substr(6)) + stereo.size() / 2);
   }
   void PauseMovieSound(bool paused) override { Calls.push_back(paused ? "pause" : "resume"); }
   void StopMovieSound() override { Calls.push_back("stop"); }
@@ -267,7 +271,9 @@ struct TSoundLog final : TOrlithMovieSound {
 };
 
 // Frame f of the test movie: pixel (x, y) tells all three apart.
-uint32_t MovieColour(int frame, int x, int y) { return uint32_t(40 + 80 * frame) << 16 | uint32_t(60 * x) << 8 | uint32_t(80 * y); }
+uint32_t MovieColour(int frame, int x, int y) {
+  return uint32_t(40 + 80 * frame) << 16 | uint32_t(60 * x) << 8 | uint32_t(80 * y);
+}
 
 // 4 x 3 pixels, 24-bit, `frames` frames at `rate` a second, with 200 samples of sound.
 movietest::Bytes TestMovie(int frames, uint32_t rate) {
@@ -275,7 +281,8 @@ movietest::Bytes TestMovie(int frames, uint32_t rate) {
   spec.Bits = 24;
   spec.Rate = rate;
   for (int f = 0; f < frames; ++f)
-    spec.Frames.push_back(movietest::PlainFrame(4, 3, 3, [f](int x, int y) { return MovieColour(f, x, y); }));
+    spec.Frames.push_back(
+        movietest::PlainFrame(4, 3, 3, [f](int x, int y) { return MovieColour(f, x, y); }));
   spec.SoundRate = 8000;
   spec.SoundChunks = {movietest::Bytes(400, 0)};
   return movietest::WriteMovie(spec);
@@ -304,15 +311,20 @@ TEST(OrlithDraw, MoviePlaysScaledIntoItsRectangleFrameByFrameOnTheVirtualClock) 
     for (size_t tick = 0; tick < shown.size(); ++tick) {
       for (int y = 0; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) {
-          const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+          const bool inside =
+              x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
           const uint16_t expected =
-              inside ? movietest::Rgb565(MovieColour(int(tick / 3), (x - c.left) / 2, (y - c.top) / 2)) : board;
-          ASSERT_EQ(shown[tick][size_t(y) * 320 + size_t(x)], expected) << tick << " " << x << "," << y;
+              inside
+                  ? movietest::Rgb565(MovieColour(int(tick / 3), (x - c.left) / 2, (y - c.top) / 2))
+                  : board;
+          ASSERT_EQ(shown[tick][size_t(y) * 320 + size_t(x)], expected)
+              << tick << " " << x << "," << y;
         }
       }
     }
     EXPECT_FALSE(rig.draw->MoviePlaying());
-    EXPECT_EQ(rig.draw->LastPresented(), std::vector<uint16_t>(320 * 240, board));  // The board shows again.
+    EXPECT_EQ(rig.draw->LastPresented(),
+              std::vector<uint16_t>(320 * 240, board));  // The board shows again.
     // 200 samples at 8 kHz: 1102.5 frames at 44.1 kHz.
     ASSERT_EQ(sound.Calls.size(), 3u);
     EXPECT_EQ(sound.Calls[0], "start");

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(OrlithFileRead, ReadsRegularFilesUpToTheirCap) {
   std::ofstream(Path("ten"), std::ios::binary) << "0123456789";
-  EXPECT_EQ(ReadRegularFile(Path("ten"), 10), (std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+  EXPECT_EQ(ReadRegularFile(Path("ten"), 10),
+            (std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}));
   std::ofstream(Path("empty"), std::ios::binary).flush();
   EXPECT_TRUE(ReadRegularFile(Path("empty"), 0).empty());
   // A link to a file inside is the file.

@@ -34,7 +34,7 @@ TEST(OrlithFont, HalfWidthGlyphsFitSixColumnsAndFullWidthOnesUseTwelve) {
     int minRight;  // Ink reaches at least this column.
   };
   const Case cases[] = {
-      {U'A', true, 5, 3},       {U'g', true, 5, 3},        {U'\u00E9', true, 5, 2},
+      {U'A', true, 5, 3},        {U'g', true, 5, 3},        {U'\u00E9', true, 5, 2},
       {U'\uFF71', true, 5, 3},  // Half-width katakana from the JIS X 0201 font.
       {U'\u3042', false, 11, 7}, {U'\u6F22', false, 11, 7},  // Hiragana a, a kanji.
       {U'\uFF5E', false, 11, 7},  // The tilde of code page 932 finds its JIS glyph.

@@ -45,7 +45,8 @@ TEST(OrlithHostSdl, SyntheticKeysArriveAsTypedKeys) {
   } listener;
   EXPECT_FALSE(PushSyntheticKey(VirtualKey::Tab, true));  // No window system yet.
   std::unique_ptr<TOrlithHost> host = CreateSdlHost(false, false);
-  const std::vector<int> keys = {VirtualKey::Tab, VirtualKey::F11, VirtualKey::PrintScreen, VirtualKey::Space, 'J'};
+  const std::vector<int> keys = {VirtualKey::Tab, VirtualKey::F11, VirtualKey::PrintScreen,
+                                 VirtualKey::Space, 'J'};
   for (int key : keys) EXPECT_TRUE(PushSyntheticKey(key, true)) << key;
   EXPECT_FALSE(PushSyntheticKey(7, true));  // No key of the keyboard has this code.
   host->ProcessEvents(listener);

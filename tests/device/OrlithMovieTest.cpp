@@ -21,9 +21,13 @@ namespace {
 using namespace movietest;
 
 // Distinct colours for the pixels of a small picture.
-uint32_t ColourAt(int x, int y) { return uint32_t(0x20 + 40 * x) << 16 | uint32_t(0x10 + 70 * y) << 8 | uint32_t(0x80 + 30 * (x ^ y)); }
+uint32_t ColourAt(int x, int y) {
+  return uint32_t(0x20 + 40 * x) << 16 | uint32_t(0x10 + 70 * y) << 8 |
+         uint32_t(0x80 + 30 * (x ^ y));
+}
 
-std::vector<uint16_t> Expected(int width, int height, const std::function<uint16_t(int, int)>& pixel) {
+std::vector<uint16_t> Expected(int width, int height,
+                               const std::function<uint16_t(int, int)>& pixel) {
   std::vector<uint16_t> out;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) out.push_back(pixel(x, y));
@@ -38,8 +42,11 @@ struct TPlayback {
 
 TPlayback Play(TOrlithMovie& movie, int fps, uint64_t limit = 100000) {
   TPlayback out;
-  const TMovieSoundSink sink = [&](std::span<const int16_t> s) { out.Sound.insert(out.Sound.end(), s.begin(), s.end()); };
-  for (uint64_t tick = 0; tick < limit && movie.AdvanceTo(tick, fps, sink); ++tick) out.Pictures.push_back(movie.Picture());
+  const TMovieSoundSink sink = [&](std::span<const int16_t> s) {
+    out.Sound.insert(out.Sound.end(), s.begin(), s.end());
+  };
+  for (uint64_t tick = 0; tick < limit && movie.AdvanceTo(tick, fps, sink); ++tick)
+    out.Pictures.push_back(movie.Picture());
   return out;
 }
 
@@ -65,16 +72,28 @@ TEST(OrlithMovie, PlainFrameFormsBecomeTheSamePicture) {
     bool topDown;
   };
   const Case cases[] = {
-      {"8-bit with its palette", 8, 0, 1, [](int x, int y) { return uint32_t(y * kWidth + x); }, rgb565, {}, false},
+      {"8-bit with its palette",
+       8,
+       0,
+       1,
+       [](int x, int y) { return uint32_t(y * kWidth + x); },
+       rgb565,
+       {},
+       false},
       {"24-bit", 24, 0, 3, ColourAt, rgb565, {}, false},
       {"24-bit, rows top first", 24, 0, 3, ColourAt, rgb565, {}, true},
       {"32-bit", 32, 0, 4, ColourAt, rgb565, {}, false},
-      {"16-bit 555", 16, 0, 2, as555,
+      {"16-bit 555",
+       16,
+       0,
+       2,
+       as555,
        [&](int x, int y) {
          const uint32_t v = as555(x, y), g = (v >> 5) & 31;
          return uint16_t((v >> 10) << 11 | ((g << 1) | (g >> 4)) << 5 | (v & 31));
        },
-       {}, false},
+       {},
+       false},
       {"16-bit with 565 masks", 16, 3, 2, as565, rgb565, masks565, false},
   };
   for (const Case& c : cases) {
@@ -86,14 +105,16 @@ TEST(OrlithMovie, PlainFrameFormsBecomeTheSamePicture) {
     spec.Compression = c.compression;
     spec.ExtraFormat = c.extra;
     if (c.bits == 8)
-      for (int i = 0; i < kWidth * kHeight; ++i) spec.Palette.push_back(ColourAt(i % kWidth, i / kWidth));
+      for (int i = 0; i < kWidth * kHeight; ++i)
+        spec.Palette.push_back(ColourAt(i % kWidth, i / kWidth));
     Bytes frame = PlainFrame(kWidth, kHeight, c.bytes, c.pick);
     if (c.topDown) {
       // The same rows in the other order.
       const size_t stride = frame.size() / kHeight;
       Bytes flipped;
       for (int row = kHeight - 1; row >= 0; --row)
-        flipped.insert(flipped.end(), frame.begin() + long(row * stride), frame.begin() + long((row + 1) * stride));
+        flipped.insert(flipped.end(), frame.begin() + long(row * stride),
+                       frame.begin() + long((row + 1) * stride));
       frame = flipped;
     }
     spec.Frames = {frame};
@@ -106,7 +127,8 @@ TEST(OrlithMovie, PlainFrameFormsBecomeTheSamePicture) {
 }
 
 TEST(OrlithMovie, RunLengthFramesDecodeAndPaletteChangesRecolourTheFramesAfterThem) {
-  const uint16_t red = Rgb565(0xFF0000), green = Rgb565(0x00FF00), blue = Rgb565(0x0000FF), white = 0xFFFF;
+  const uint16_t red = Rgb565(0xFF0000), green = Rgb565(0x00FF00), blue = Rgb565(0x0000FF),
+                 white = 0xFFFF;
   TMovieSpec rle;
   rle.Width = 4;
   rle.Height = 2;
@@ -137,7 +159,8 @@ TEST(OrlithMovie, ClockFollowsTheRateAndTheLongerOfPicturesAndSound) {
   spec.Width = 2;
   spec.Height = 1;
   for (uint32_t i = 0; i < 10; ++i) spec.Palette.push_back(0x100000 * (i + 1));
-  for (uint32_t i = 0; i < 10; ++i) spec.Frames.push_back(PlainFrame(2, 1, 1, [i](int, int) { return i; }));
+  for (uint32_t i = 0; i < 10; ++i)
+    spec.Frames.push_back(PlainFrame(2, 1, 1, [i](int, int) { return i; }));
   const auto ten = TOrlithMovie::FromBytes(WriteMovie(spec));
   EXPECT_FALSE(ten->HasSound());
   const TPlayback shown = Play(*ten, 60);
@@ -204,7 +227,8 @@ TMovieClip TestClip(int width, int height, int fps, int frames, int sampleRate, 
 // Within a lossy codec's reach of the colour (each channel of RGB565 back in 8 bits).
 bool Near(uint16_t pixel, uint32_t colour, int tolerance = 40) {
   const int r = (pixel >> 11) << 3, g = ((pixel >> 5) & 63) << 2, b = (pixel & 31) << 3;
-  return std::abs(r - int(colour >> 16)) <= tolerance && std::abs(g - int((colour >> 8) & 255)) <= tolerance &&
+  return std::abs(r - int(colour >> 16)) <= tolerance &&
+         std::abs(g - int((colour >> 8) & 255)) <= tolerance &&
          std::abs(b - int(colour & 255)) <= tolerance;
 }
 
@@ -215,11 +239,21 @@ TEST(OrlithMovie, EveryCodecGamesCarryPlaysForItsLengthWithItsPicturesAndSound) 
     int fps;
   };
   const Case cases[] = {
-      {"MPEG-1 with MPEG audio in a program stream", {TMovieContainer::Mpeg, TMovieVideoCodec::Mpeg1, TMovieSoundCodec::Mp2}, 25},
-      {"Motion JPEG with PCM", {TMovieContainer::Avi, TMovieVideoCodec::Mjpeg, TMovieSoundCodec::Pcm16}, 10},
-      {"Cinepak with IMA ADPCM", {TMovieContainer::Avi, TMovieVideoCodec::Cinepak, TMovieSoundCodec::ImaAdpcm}, 10},
-      {"Microsoft Video 1 with Microsoft ADPCM", {TMovieContainer::Avi, TMovieVideoCodec::MsVideo1, TMovieSoundCodec::MsAdpcm}, 12},
-      {"raw with 8-bit PCM", {TMovieContainer::Avi, TMovieVideoCodec::Raw, TMovieSoundCodec::Pcm8}, 8},
+      {"MPEG-1 with MPEG audio in a program stream",
+       {TMovieContainer::Mpeg, TMovieVideoCodec::Mpeg1, TMovieSoundCodec::Mp2},
+       25},
+      {"Motion JPEG with PCM",
+       {TMovieContainer::Avi, TMovieVideoCodec::Mjpeg, TMovieSoundCodec::Pcm16},
+       10},
+      {"Cinepak with IMA ADPCM",
+       {TMovieContainer::Avi, TMovieVideoCodec::Cinepak, TMovieSoundCodec::ImaAdpcm},
+       10},
+      {"Microsoft Video 1 with Microsoft ADPCM",
+       {TMovieContainer::Avi, TMovieVideoCodec::MsVideo1, TMovieSoundCodec::MsAdpcm},
+       12},
+      {"raw with 8-bit PCM",
+       {TMovieContainer::Avi, TMovieVideoCodec::Raw, TMovieSoundCodec::Pcm8},
+       8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,10 +324,8 @@ TEST(OrlithMovie, DamagedFilesFailWithTheReasonOrPlayWhatIsWhole) {
     Bytes bytes;
   };
   const Case cases[] = {
-      {"not a movie", Bytes(64, 'x')},
-      {"empty", Bytes{}},
-      {"too short", Bytes{'R', 'I', 'F', 'F'}},
-      {"a picture too large", WriteMovie(huge)},
+      {"not a movie", Bytes(64, 'x')},          {"empty", Bytes{}},
+      {"too short", Bytes{'R', 'I', 'F', 'F'}}, {"a picture too large", WriteMovie(huge)},
       {"60000 x 60000", WriteMovie(wide)},
   };
   for (const Case& c : cases) {
@@ -333,12 +365,13 @@ TEST(OrlithMovie, DamagedFilesFailWithTheReasonOrPlayWhatIsWhole) {
 }
 
 TEST(OrlithMovie, OpensFilesAndReportsTheSystemsTextForOnesThatCannotBe) {
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("talmor_movie_" + std::to_string(::getpid()) + ".avi");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("talmor_movie_" + std::to_string(::getpid()) + ".avi");
   WriteFile(path, WriteMovie(SmallMovie()));
   EXPECT_EQ(Play(*TOrlithMovie::OpenFile(path.string()), 60).Pictures.size(), 18u);
   std::filesystem::remove(path);
-  for (const std::string& name : {path.string(), std::string(), std::filesystem::temp_directory_path().string()}) {
+  for (const std::string& name :
+       {path.string(), std::string(), std::filesystem::temp_directory_path().string()}) {
     SCOPED_TRACE(name);
     try {
       TOrlithMovie::OpenFile(name);

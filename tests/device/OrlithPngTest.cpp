@@ -14,14 +14,16 @@ constexpr int kWidth = 5, kHeight = 4;
 Bytes RawIndices() {
   Bytes raw;
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) raw.push_back(static_cast<uint8_t>((x * 37 + y * 91 + x * y * 13) & 255));
+    for (int x = 0; x < kWidth; ++x)
+      raw.push_back(static_cast<uint8_t>((x * 37 + y * 91 + x * y * 13) & 255));
   return raw;
 }
 
 Bytes PaletteChunkData(size_t entries) {
   Bytes data;
   for (size_t i = 0; i < entries; ++i)
-    data.insert(data.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)});
+    data.insert(data.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                             static_cast<uint8_t>(i * 3)});
   return data;
 }
 
@@ -92,8 +94,8 @@ TEST(OrlithPng, ShortPaletteLeavesTheRestBlack) {
 
 TEST(OrlithPng, TruecolourStoresBlueGreenRed) {
   const Bytes raw = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};  // 2 x 2.
-  const Bytes file = Png({Chunk("IHDR", Header(2, 2, 8, 2)),
-                          Chunk("IDAT", Deflate(FilterRows(raw, 6, 3, {1, 4})))});
+  const Bytes file = Png(
+      {Chunk("IHDR", Header(2, 2, 8, 2)), Chunk("IDAT", Deflate(FilterRows(raw, 6, 3, {1, 4})))});
   const TOrlithBitmap bitmap = Read(file);
   ASSERT_EQ(bitmap.BitsPerPixel(), 24);
   EXPECT_EQ(bitmap.Pixels(), (Bytes{30, 20, 10, 60, 50, 40, 90, 80, 70, 120, 110, 100}));
@@ -141,21 +143,30 @@ TEST(OrlithPng, RejectedVariants) {
       {"header of 12 bytes", Png({Chunk("IHDR", shortHeader), pixels}), "Invalid PNG Image"},
       {"second header", Png({ihdr, ihdr, pixels}), "Invalid PNG Image"},
       {"data before header", Png({pixels, ihdr}), "Invalid PNG Image"},
-      {"palette over 768 bytes", Png({ihdr, Chunk("PLTE", Bytes(771, 0)), pixels}), "Invalid PNG Image"},
+      {"palette over 768 bytes", Png({ihdr, Chunk("PLTE", Bytes(771, 0)), pixels}),
+       "Invalid PNG Image"},
       {"end chunk with data", endWithData, "Invalid PNG Image"},
-      {"other chunk inside the data", Png({Chunk("IHDR", Header(2, 2, 8, 3)), firstPart, Chunk("tEXt", {'a', 0}), Chunk("IDAT", Bytes(stream.begin() + 4, stream.end()))}), "Invalid PNG Image"},
+      {"other chunk inside the data",
+       Png({Chunk("IHDR", Header(2, 2, 8, 3)), firstPart, Chunk("tEXt", {'a', 0}),
+            Chunk("IDAT", Bytes(stream.begin() + 4, stream.end()))}),
+       "Invalid PNG Image"},
       {"unknown row filter", Png({ihdr, Chunk("IDAT", Deflate({5, 1, 2}))}), "Invalid PNG Image"},
       // A picture without pixels is empty, whatever its format.
       {"zero width", Png({Chunk("IHDR", Header(0, 1, 8, 3)), pixels}), "A bitmap is empty"},
       {"zero height", Png({Chunk("IHDR", Header(1, 0, 8, 3)), pixels}), "A bitmap is empty"},
       {"zero by zero", Png({Chunk("IHDR", Header(0, 0, 8, 3)), pixels}), "A bitmap is empty"},
-      {"absurd size", Png({Chunk("IHDR", Header(0x7FFFFFFF, 0x7FFFFFFF, 8, 2)), pixels}), "Invalid PNG Image"},
-      {"width beyond 31 bits", Png({Chunk("IHDR", Header(0xFFFFFFFF, 1, 8, 3)), pixels}), "Invalid PNG Image"},
+      {"absurd size", Png({Chunk("IHDR", Header(0x7FFFFFFF, 0x7FFFFFFF, 8, 2)), pixels}),
+       "Invalid PNG Image"},
+      {"width beyond 31 bits", Png({Chunk("IHDR", Header(0xFFFFFFFF, 1, 8, 3)), pixels}),
+       "Invalid PNG Image"},
       {"grey", Png({Chunk("IHDR", Header(2, 1, 8, 0)), pixels}), "Unsupported PNG Image"},
       {"grey and alpha", Png({Chunk("IHDR", Header(2, 1, 8, 4)), pixels}), "Unsupported PNG Image"},
-      {"truecolour and alpha", Png({Chunk("IHDR", Header(2, 1, 8, 6)), pixels}), "Unsupported PNG Image"},
-      {"palette of depth 4", Png({Chunk("IHDR", Header(2, 1, 4, 3)), pixels}), "Unsupported PNG Image"},
-      {"truecolour of depth 16", Png({Chunk("IHDR", Header(2, 1, 16, 2)), pixels}), "Unsupported PNG Image"},
+      {"truecolour and alpha", Png({Chunk("IHDR", Header(2, 1, 8, 6)), pixels}),
+       "Unsupported PNG Image"},
+      {"palette of depth 4", Png({Chunk("IHDR", Header(2, 1, 4, 3)), pixels}),
+       "Unsupported PNG Image"},
+      {"truecolour of depth 16", Png({Chunk("IHDR", Header(2, 1, 16, 2)), pixels}),
+       "Unsupported PNG Image"},
       {"interlaced", Png({Chunk("IHDR", Header(2, 1, 8, 3, 1)), pixels}), "Unsupported PNG Image"},
       {"cut inside the data", cut, "Stream read error"},
       {"cut inside the header", cutInHeader, "Stream read error"},

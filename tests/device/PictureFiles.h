@@ -102,8 +102,9 @@ inline Bytes Png(const std::vector<Bytes>& chunks) {
 inline std::vector<Bytes> Idats(const Bytes& compressed, size_t piece) {
   std::vector<Bytes> out;
   for (size_t at = 0; at < compressed.size(); at += piece)
-    out.push_back(Chunk("IDAT", Bytes(compressed.begin() + at,
-                                      compressed.begin() + std::min(compressed.size(), at + piece))));
+    out.push_back(
+        Chunk("IDAT", Bytes(compressed.begin() + at,
+                            compressed.begin() + std::min(compressed.size(), at + piece))));
   return out;
 }
 

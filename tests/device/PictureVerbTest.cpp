@@ -26,7 +26,8 @@ protected:
 
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = (folder / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
   }
   int Run(const std::vector<std::string>& args) {
@@ -91,8 +92,12 @@ TEST_F(PictureVerbFixture, DecoderMessagesEndWithStatusOne) {
 }
 
 TEST_F(PictureVerbFixture, BadCommandLinesEndWithStatusTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"-o"}, {"a.png", "-o"}, {"a.png", "b.png"}, {"a.png", "-x"}, {"a", "-o", "b", "-o", "c"}};
+  const std::vector<std::vector<std::string>> cases = {{},
+                                                       {"-o"},
+                                                       {"a.png", "-o"},
+                                                       {"a.png", "b.png"},
+                                                       {"a.png", "-x"},
+                                                       {"a", "-o", "b", "-o", "c"}};
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 2);
     EXPECT_NE(err.str().find("usage: talmor-data picture FILE [-o OUT.png]"), std::string::npos);

@@ -11,8 +11,8 @@
 
 namespace {
 
-TRuxAnimationTimingItem& AddTiming(TRuxAnimationItem& animation, int frame, uint8_t scope, int strength,
-                                   const std::string& sound = "(OFF)") {
+TRuxAnimationTimingItem& AddTiming(TRuxAnimationItem& animation, int frame, uint8_t scope,
+                                   int strength, const std::string& sound = "(OFF)") {
   TRuxAnimationTimingItem& timing = *animation.Timings.AddNew();
   timing.Frame = frame;
   timing.FlashScope = scope;
@@ -42,17 +42,26 @@ TEST(GR_Animation, FlashesBeginStrongAndFadeOverSixFrames) {
     return values;
   };
   const Case cases[] = {
-      {"screen on frame 3", {{3, 2, 18}}, table({{2, 21}, {3, 18}, {4, 15}, {5, 12}, {6, 9}, {7, 6}}), table({})},
-      {"capped at 31", {{1, 1, 31}}, table({}), table({{0, 31}, {1, 31}, {2, 25}, {3, 20}, {4, 15}, {5, 10}})},
-      {"later overwrites", {{2, 2, 12}, {4, 2, 6}},
-       table({{1, 14}, {2, 12}, {3, 7}, {4, 6}, {5, 5}, {6, 4}, {7, 3}, {8, 2}}), table({})},
+      {"screen on frame 3",
+       {{3, 2, 18}},
+       table({{2, 21}, {3, 18}, {4, 15}, {5, 12}, {6, 9}, {7, 6}}),
+       table({})},
+      {"capped at 31",
+       {{1, 1, 31}},
+       table({}),
+       table({{0, 31}, {1, 31}, {2, 25}, {3, 20}, {4, 15}, {5, 10}})},
+      {"later overwrites",
+       {{2, 2, 12}, {4, 2, 6}},
+       table({{1, 14}, {2, 12}, {3, 7}, {4, 6}, {5, 5}, {6, 4}, {7, 3}, {8, 2}}),
+       table({})},
       {"type 0 writes nothing", {{5, 0, 20}}, table({}), table({})},
       {"past the end", {{29, 2, 12}, {40, 1, 12}}, table({{28, 14}, {29, 12}}), table({})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TRuxAnimationItem animation(1);
-    for (const auto& [frame, scope, strength] : c.timings) AddTiming(animation, frame, uint8_t(scope), strength);
+    for (const auto& [frame, scope, strength] : c.timings)
+      AddTiming(animation, frame, uint8_t(scope), strength);
     TRuxAnimationGraphic graphic;
     graphic.SetAnimation(&animation, false);
     EXPECT_EQ(Strengths(graphic.ScreenFlashes), c.screen);

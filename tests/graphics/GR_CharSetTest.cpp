@@ -42,7 +42,7 @@ TEST(GR_CharSetPicture, CharacterFacingAndPatternPickThePicture) {
     int character, facing, pattern, left, top;
   };
   const Case cases[] = {
-      {5, 3, 2, 120, 224}, {0, 0, 0, 0, 0},   {0, 0, 1, 24, 0},   {0, 0, 3, 24, 0},
+      {5, 3, 2, 120, 224}, {0, 0, 0, 0, 0},   {0, 0, 1, 24, 0},    {0, 0, 3, 24, 0},
       {3, 1, 3, 240, 32},  {4, 2, 0, 0, 192}, {7, 3, 2, 264, 224},
   };
   for (const Case& c : cases) {
@@ -91,9 +91,9 @@ TEST_F(GR_CharSet, NothingIsDrawnForIndexesOutOfRange) {
   struct Case {
     int bush, pattern, facing, character, sheet;
   };
-  const Case cases[] = {{4, 0, 0, 0, 0},  {-1, 0, 0, 0, 0}, {0, 4, 0, 0, 0},
-                        {0, 0, 4, 0, 0},  {0, 0, 0, 8, 0},  {0, 0, 0, -1, 0},
-                        {0, 0, 0, 0, 1},  {0, 0, 0, 0, -1}, {0, -1, -1, 9, 0}};
+  const Case cases[] = {{4, 0, 0, 0, 0}, {-1, 0, 0, 0, 0}, {0, 4, 0, 0, 0},
+                        {0, 0, 4, 0, 0}, {0, 0, 0, 8, 0},  {0, 0, 0, -1, 0},
+                        {0, 0, 0, 0, 1}, {0, 0, 0, 0, -1}, {0, -1, -1, 9, 0}};
   const std::vector<uint16_t> before(m_board.Pixels(), m_board.Pixels() + 320 * 240);
   for (const Case& c : cases) {
     m_cache.DrawCharacter(m_board, 160, 120, c.bush, c.pattern, c.facing, c.character, c.sheet);
@@ -170,7 +170,8 @@ TEST(GR_CharSetCache, EndUseFreesUnusedSheetsOnlyWhileTheCacheIsLarge) {
       {25, {2, 10, 24}, {2, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}},
       {10, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {20, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
-      {22, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+      {22,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 21}},
   };
   for (const Case& c : cases) {

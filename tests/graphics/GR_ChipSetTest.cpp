@@ -67,8 +67,8 @@ TEST(GR_ChipSetFixture, FilesAreThoseOfTheirBuilders) {
   if (std::getenv("TALMOR_WRITE_FIXTURES")) {
     std::filesystem::create_directories(data);
     for (const auto& [name, picture] : pictures)
-      WritePalettePng(data + name + ".png", picture.Width, picture.Height,
-                      picture.Indices.data(), picture.Palette);
+      WritePalettePng(data + name + ".png", picture.Width, picture.Height, picture.Indices.data(),
+                      picture.Palette);
     for (const auto& [name, stream] : files)
       std::ofstream(data + name, std::ios::binary)
           .write(reinterpret_cast<const char*>(stream.Bytes().data()),
@@ -110,8 +110,8 @@ TEST_F(GR_ChipSet, FixtureMapComposesEveryCellByTheRules) {
                         {0, 1, 40}, {1, 0, 50}, {1, 1, 25}, {1, 1, 36}, {1, 0, 1000}};
   TOrlithBoard board(TileFixture::kMapWidth * 16, TileFixture::kMapHeight * 16);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "order " << c.order << " speed " << c.speed << " frame "
-                                    << c.frameCount);
+    SCOPED_TRACE(testing::Message()
+                 << "order " << c.order << " speed " << c.speed << " frame " << c.frameCount);
     m_chipSet.AnimationType = c.order;
     m_chipSet.AnimationSpeed = c.speed;
     board.FillColor(board.GetRect(), 255, 255, 255);
@@ -125,10 +125,9 @@ TEST_F(GR_ChipSet, FixtureMapComposesEveryCellByTheRules) {
       for (int x = 0; x < map.Width; ++x) {
         const int lower = map.LowerLayer.Tile(x, y), upper = map.UpperLayer.Tile(x, y);
         const TileRules::TWaterTiming timing{c.order, c.speed};
-        const auto expected = ExpectedCellColours(
-            m_graphic.Sheet, kBackground,
-            {ExpectedQuarters(lower, c.frameCount, timing),
-             ExpectedQuarters(upper, c.frameCount, timing)});
+        const auto expected = ExpectedCellColours(m_graphic.Sheet, kBackground,
+                                                  {ExpectedQuarters(lower, c.frameCount, timing),
+                                                   ExpectedQuarters(upper, c.frameCount, timing)});
         const std::string what = "cell (" + std::to_string(x) + ", " + std::to_string(y) +
                                  ") lower " + std::to_string(lower) + " upper " +
                                  std::to_string(upper);
@@ -153,8 +152,8 @@ TEST_F(GR_ChipSet, WaterStepsFollowOrderAndSpeed) {
     m_chipSet.AnimationType = c.order;
     m_chipSet.AnimationSpeed = c.speed;
     for (size_t i = 0; i < c.frameCounts.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << "order " << c.order << " speed " << c.speed
-                                      << " frame " << c.frameCounts[i]);
+      SCOPED_TRACE(testing::Message()
+                   << "order " << c.order << " speed " << c.speed << " frame " << c.frameCounts[i]);
       const TRuxTilePieces pieces = m_graphic.TilePieces(0, c.frameCounts[i]);
       ASSERT_EQ(pieces.Count, 1);
       EXPECT_EQ(pieces.Sources[0], (TOrlithRect{8 * c.steps[i], 64, 8 * c.steps[i] + 16, 80}));
@@ -174,7 +173,7 @@ TEST_F(GR_ChipSet, QuartersLyingTogetherAreOneCopy) {
   ASSERT_EQ(kind1.Count, 4);
   EXPECT_EQ(kind1.Sources[0], (TOrlithRect{48, 48, 56, 56}));  // (6,6)
   EXPECT_EQ(kind1.Sources[1], (TOrlithRect{56, 48, 64, 56}));  // (7,6)
-  EXPECT_EQ(m_graphic.TilePieces(4049, 0).Count, 1);  // Sample tile of a block.
+  EXPECT_EQ(m_graphic.TilePieces(4049, 0).Count, 1);           // Sample tile of a block.
   EXPECT_EQ(m_graphic.TilePieces(5000, 0).Count, 1);
 }
 
@@ -255,9 +254,9 @@ TEST_F(GR_ChipSet, TranslucencyBlendsTiles) {
   m_graphic.DrawTile(board, 0, 0, 5000, 0);
   const uint16_t source = m_graphic.Sheet.Colors()[m_graphic.Sheet.ScanLine(0)[192 + 2]];
   const int o = 46;  // Opacity + 1 weighs the source against a black board.
-  const uint16_t expected = static_cast<uint16_t>((((source >> 11) * o >> 8) << 11) |
-                                                  ((((source >> 5) & 63) * o >> 8) << 5) |
-                                                  ((source & 31) * o >> 8));
+  const uint16_t expected =
+      static_cast<uint16_t>((((source >> 11) * o >> 8) << 11) |
+                            ((((source >> 5) & 63) * o >> 8) << 5) | ((source & 31) * o >> 8));
   EXPECT_EQ(board.Pixel(2, 0), expected);
   m_graphic.SetTranslucency(0);
   m_graphic.DrawTile(board, 0, 0, 5000, 0);

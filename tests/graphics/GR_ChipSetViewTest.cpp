@@ -91,13 +91,14 @@ TEST(GR_ChipSetViewOrigin, ScrollAndShakeTruncateTowardZero) {
       {0, 0, 0, 0, {0, 0, 0, 0}},
       {4808, 3840 + 40, 0, 0, {18, 15, 12, 2}},
       {4808, 256, 3, -2, {18, 1, 9, 2}},
-      {0, 0, 5, 5, {0, 0, -5, -5}},      // Shaken past the corner: the map moves right.
-      {0, 0, 20, 0, {-1, 0, -4, 0}},     // -320: cell -1 starts 4 pixels in.
+      {0, 0, 5, 5, {0, 0, -5, -5}},   // Shaken past the corner: the map moves right.
+      {0, 0, 20, 0, {-1, 0, -4, 0}},  // -320: cell -1 starts 4 pixels in.
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.scrollX << ", " << c.scrollY << " shake " << c.shakeX
-                                    << ", " << c.shakeY);
-    const TRuxMapOrigin origin = TRuxMapOrigin::FromScroll(c.scrollX, c.scrollY, c.shakeX, c.shakeY);
+    SCOPED_TRACE(testing::Message()
+                 << c.scrollX << ", " << c.scrollY << " shake " << c.shakeX << ", " << c.shakeY);
+    const TRuxMapOrigin origin =
+        TRuxMapOrigin::FromScroll(c.scrollX, c.scrollY, c.shakeX, c.shakeY);
     EXPECT_EQ(origin.TileX, c.origin.TileX);
     EXPECT_EQ(origin.TileY, c.origin.TileY);
     EXPECT_EQ(origin.PixelX, c.origin.PixelX);
@@ -111,17 +112,16 @@ TEST(GR_ChipSetViewOrigin, ScrollAndShakeTruncateTowardZero) {
 TEST_F(GR_ChipSetView, PassesDrawTilesUnderAndOverTheCharacters) {
   for (const TRuxMapOrigin origin :
        {TRuxMapOrigin{0, 0, 0, 0}, TRuxMapOrigin{-1, -1, 5, 9}, TRuxMapOrigin{7, 6, 15, 1}}) {
-    SCOPED_TRACE(testing::Message() << "origin " << origin.TileX << ", " << origin.TileY
-                                    << " + " << origin.PixelX << ", " << origin.PixelY);
+    SCOPED_TRACE(testing::Message() << "origin " << origin.TileX << ", " << origin.TileY << " + "
+                                    << origin.PixelX << ", " << origin.PixelY);
     const int frameCount = 30;
     const TRuxMapCells cells = Collect(origin);
     TOrlithBoard board;
     int backdrops = 0;
-    DrawBottomPass(board, m_graphic, cells, frameCount, TRuxCoveredRows::None,
-                   [&](int x, int y) {
-                     ++backdrops;
-                     FillCell(board, x, y, kBackdrop);
-                   });
+    DrawBottomPass(board, m_graphic, cells, frameCount, TRuxCoveredRows::None, [&](int x, int y) {
+      ++backdrops;
+      FillCell(board, x, y, kBackdrop);
+    });
     int gaps = 0;
     for (int row = -1; row < 16; ++row)
       for (int column = -1; column < 21; ++column) {
@@ -190,12 +190,12 @@ TEST(GR_ChipSetViewRows, MessageWindowBands) {
     bool hidden;
   };
   const Case cases[] = {
-      {TRuxCoveredRows::None, 0, false},    {TRuxCoveredRows::None, 200, false},
-      {TRuxCoveredRows::Top, -16, true},    {TRuxCoveredRows::Top, 64, true},
-      {TRuxCoveredRows::Top, 65, false},    {TRuxCoveredRows::Middle, 79, false},
-      {TRuxCoveredRows::Middle, 80, true},  {TRuxCoveredRows::Middle, 144, true},
+      {TRuxCoveredRows::None, 0, false},     {TRuxCoveredRows::None, 200, false},
+      {TRuxCoveredRows::Top, -16, true},     {TRuxCoveredRows::Top, 64, true},
+      {TRuxCoveredRows::Top, 65, false},     {TRuxCoveredRows::Middle, 79, false},
+      {TRuxCoveredRows::Middle, 80, true},   {TRuxCoveredRows::Middle, 144, true},
       {TRuxCoveredRows::Middle, 145, false}, {TRuxCoveredRows::Bottom, 159, false},
-      {TRuxCoveredRows::Bottom, 160, true}, {TRuxCoveredRows::Bottom, 240, true},
+      {TRuxCoveredRows::Bottom, 160, true},  {TRuxCoveredRows::Bottom, 240, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsRowCovered(c.covered, c.y), c.hidden) << static_cast<int>(c.covered) << " " << c.y;
@@ -206,9 +206,20 @@ TEST(GR_ChipSetViewBands, CharactersFallInTheBandOfTheirBottomEdge) {
     int pixelY, screenY, band;
   };
   const Case cases[] = {
-      {0, -16, TRuxMapCells::kNoBand}, {0, -15, -1}, {0, 0, -1}, {0, 1, 0},
-      {0, 16, 0},  {0, 17, 1},  {0, 272, 16}, {0, 273, TRuxMapCells::kNoBand},
-      {5, -5, -1}, {5, -4, 0},  {5, 11, 0},  {5, 12, 1}, {-5, 5, -1}, {-5, 6, 0},
+      {0, -16, TRuxMapCells::kNoBand},
+      {0, -15, -1},
+      {0, 0, -1},
+      {0, 1, 0},
+      {0, 16, 0},
+      {0, 17, 1},
+      {0, 272, 16},
+      {0, 273, TRuxMapCells::kNoBand},
+      {5, -5, -1},
+      {5, -4, 0},
+      {5, 11, 0},
+      {5, 12, 1},
+      {-5, 5, -1},
+      {-5, 6, 0},
   };
   for (const Case& c : cases) {
     TRuxMapCells cells;

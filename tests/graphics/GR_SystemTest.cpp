@@ -67,8 +67,17 @@ TEST_F(SystemGraphic, AdvanceOfControlsAndExtraFontGlyphs) {
     int advance;
   };
   const Case cases[] = {
-      {"$A", 12}, {"$z", 12},  {"$$", 6},   {"$", 6},     {"$1", 12},  // "$" then "1".
-      {"\x01", 3}, {"a\x01" "b", 15}, {"\x82\xA0", 12}, {"", 0},
+      {"$A", 12},
+      {"$z", 12},
+      {"$$", 6},
+      {"$", 6},
+      {"$1", 12},  // "$" then "1".
+      {"\x01", 3},
+      {"a\x01"
+       "b",
+       15},
+      {"\x82\xA0", 12},
+      {"", 0},
       {"A\x82", 12},  // A lead byte at the end is one byte.
   };
   for (const Case& c : cases) {
@@ -116,16 +125,16 @@ TEST_F(SystemGraphic, RightMarginStopsTextSixPixelsEarly) {
     bool drawn;
   };
   const Case cases[] = {
-      {"A", 47, true},         {"A", 48, false},
-      {"\x82\xA0", 41, true},  {"\x82\xA0", 42, false},
-      {"\x81\x42", 42, true},  {"\x81\x41", 42, true},  // Full stop, comma.
+      {"A", 47, true},         {"A", 48, false},       {"\x82\xA0", 41, true},
+      {"\x82\xA0", 42, false}, {"\x81\x42", 42, true}, {"\x81\x41", 42, true},  // Full stop, comma.
       {"\x81\x44", 42, true},  {"\x81\x43", 42, true},  // Full-width period, comma.
       {"\x81\x42", 43, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + " " + c.text);
     Target(60, 20);
-    EXPECT_EQ(graphic.DrawText(target, c.x, 0, 0, c.text), c.x + 6 * static_cast<int>(c.text.size()));
+    EXPECT_EQ(graphic.DrawText(target, c.x, 0, 0, c.text),
+              c.x + 6 * static_cast<int>(c.text.size()));
     EXPECT_EQ(InkColumns(target) >= 0, c.drawn);
   }
   Target(60, 20);
@@ -186,14 +195,23 @@ TEST_F(SystemGraphic, WindowFrameStretchedOrTiledWithItsPieces) {
     uint8_t index;
   };
   const Expect expects[] = {
-      {4, 4, piece(32, 0)},     {36, 4, piece(56, 0)},    {4, 20, piece(32, 24)},
-      {36, 20, piece(56, 24)},  {12, 4, piece(48, 0)},    {20, 4, piece(40, 0)},
-      {28, 4, piece(48, 0)},    {12, 20, piece(48, 24)},  {4, 12, piece(32, 16)},
-      {36, 12, piece(56, 16)},  {3, 3, 255},              {44, 28, 255},
+      {4, 4, piece(32, 0)},
+      {36, 4, piece(56, 0)},
+      {4, 20, piece(32, 24)},
+      {36, 20, piece(56, 24)},
+      {12, 4, piece(48, 0)},
+      {20, 4, piece(40, 0)},
+      {28, 4, piece(48, 0)},
+      {12, 20, piece(48, 24)},
+      {4, 12, piece(32, 16)},
+      {36, 12, piece(56, 16)},
+      {3, 3, 255},
+      {44, 28, 255},
   };
   for (const Expect& e : expects) EXPECT_EQ(At(e.x, e.y), e.index) << e.x << "," << e.y;
   // The inside is the background stretched: column j takes source column j * 32 / 40.
-  for (int j = 8; j < 32; ++j) EXPECT_EQ(At(4 + j, 4 + 12), 1 + (j * 32 / 40) % 4 + 4 * (12 * 32 / 24 / 16));
+  for (int j = 8; j < 32; ++j)
+    EXPECT_EQ(At(4 + j, 4 + 12), 1 + (j * 32 / 40) % 4 + 4 * (12 * 32 / 24 / 16));
 
   graphic.WallpaperMode = 1;
   Target(48, 32);
@@ -259,7 +277,8 @@ TEST_F(SystemGraphic, TimerDigitsAndBlinkingColon) {
     graphic.DrawTimer(board, 2, 1, c.frames);
     const int positions[4] = {0, 1, 3, 4};
     for (int n = 0; n < 4; ++n)
-      EXPECT_EQ(board.Pixel(2 + 8 * positions[n] + 3, 8), graphic.Graphic.Colors()[rig::DigitIndex(c.digits[n])]);
+      EXPECT_EQ(board.Pixel(2 + 8 * positions[n] + 3, 8),
+                graphic.Graphic.Colors()[rig::DigitIndex(c.digits[n])]);
     EXPECT_EQ(board.Pixel(2 + 16 + 3, 8), c.colon ? graphic.Graphic.Colors()[rig::kColon] : 0);
   }
 }

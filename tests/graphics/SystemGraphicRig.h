@@ -17,7 +17,9 @@ inline uint8_t SwatchIndex(int color, int j, int i) {
   return static_cast<uint8_t>(100 + color * 7 + (i * 12 + j) % 7);
 }
 // The text colour of a swatch index, or -1.
-inline int SwatchColour(uint8_t index) { return index >= 100 && index < 240 ? (index - 100) / 7 : -1; }
+inline int SwatchColour(uint8_t index) {
+  return index >= 100 && index < 240 ? (index - 100) / 7 : -1;
+}
 
 // The piece of the 9-slice at (x, y) in the 32 x 32 cell starting at cellLeft:
 // 16 distinct indices, by its 8 x 8 piece.
@@ -31,7 +33,8 @@ inline void Paint(TRuxSystemGraphic& graphic, uint8_t shadow = kShadow) {
   for (int i = 1; i < 256; ++i) g.SetPaletteEntry(i, i, 255 - i, (i * 37) & 255);
   g.SetPaletteEntry(kBackgroundIndex, 10, 20, 30);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) g.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x % 4) + 4 * (y / 16));
+    for (int x = 0; x < 32; ++x)
+      g.ScanLine(y)[x] = static_cast<uint8_t>(1 + (x % 4) + 4 * (y / 16));
   // Frame and two cursor frames; the frame's centre stays 0 so the background shows.
   for (int cell : {32, 64, 96})
     for (int y = 0; y < 32; ++y)
@@ -49,13 +52,15 @@ inline void Paint(TRuxSystemGraphic& graphic, uint8_t shadow = kShadow) {
   for (int color = 0; color < TRuxSystemGraphic::kColorCount; ++color)
     for (int i = 0; i < 12; ++i)
       for (int j = 0; j < 12; ++j)
-        g.ScanLine(48 + 16 * (color / 10) + 4 + i)[16 * (color % 10) + 2 + j] = SwatchIndex(color, j, i);
+        g.ScanLine(48 + 16 * (color / 10) + 4 + i)[16 * (color % 10) + 2 + j] =
+            SwatchIndex(color, j, i);
   g.UpdateColors();
   g.Transparent = true;
 }
 
 // A window-like sheet with the system graphic's palette.
-inline void MakeTarget(TOrlithSheet& sheet, const TRuxSystemGraphic& graphic, int width, int height) {
+inline void MakeTarget(TOrlithSheet& sheet, const TRuxSystemGraphic& graphic, int width,
+                       int height) {
   sheet.SetSize(width, height);
   sheet.Palette = graphic.Graphic.Palette;
   sheet.UpdateColors();

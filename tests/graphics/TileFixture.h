@@ -19,11 +19,11 @@
 // ($$$.f) holds map 1 with the party's start on it.
 #pragma once
 
-#include "TestPaths.h"
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "TestPaths.h"
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -68,15 +68,17 @@ inline TPicture ChipSetPicture() {
       if (py == 0 && px == 1) value = y / 8 + 1;
       picture.Indices[static_cast<size_t>(y) * kChipWidth + x] = static_cast<uint8_t>(value);
     }
-  auto hole = [&picture](int x, int y) { picture.Indices[static_cast<size_t>(y) * kChipWidth + x] = 0; };
+  auto hole = [&picture](int x, int y) {
+    picture.Indices[static_cast<size_t>(y) * kChipWidth + x] = 0;
+  };
   auto blank = [&hole](int left, int top) {
     for (int y = top; y < top + 16; ++y)
       for (int x = left; x < left + 16; ++x) hole(x, y);
   };
-  blank(288, 128);     // Upper tile 0.
+  blank(288, 128);         // Upper tile 0.
   hole(304 + 5, 128 + 6);  // Upper tile 1.
-  blank(208, 0);       // Ordinary lower tile 1.
-  hole(224 + 9, 3);    // Ordinary lower tile 2.
+  blank(208, 0);           // Ordinary lower tile 1.
+  hole(224 + 9, 3);        // Ordinary lower tile 2.
   hole(48 + 20, 192 + 4);  // Automatic tile 3, block at (48, 192).
   hole(80 + 3, 112 + 10);  // Animated tile 2, its last frame.
   return picture;
@@ -106,7 +108,9 @@ inline void BuildMap(TRuxMap& map) {
   map.Height = kMapHeight;
   map.LowerLayer.Resize(kMapWidth, kMapHeight);
   map.UpperLayer.Resize(kMapWidth, kMapHeight);
-  auto put = [&map](int x, int y, int code) { map.LowerLayer.SetTile(x, y, static_cast<uint16_t>(code)); };
+  auto put = [&map](int x, int y, int code) {
+    map.LowerLayer.SetTile(x, y, static_cast<uint16_t>(code));
+  };
   for (int a = 0; a < 12; ++a)
     for (int s = 0; s < 50; ++s) put(s, a, 4000 + 50 * a + s);
   for (int k = 0; k < 3; ++k)

@@ -159,7 +159,7 @@ TEST_F(BattleEvents, AnimationsAndTheirWait) {
   EXPECT_TRUE(RuxgMonster->AnimationPlaying);
   EXPECT_EQ(RuxgMonster->AnimationTarget, TRuxgMonster::kTargetAllMonsters);
   EXPECT_EQ(RuxgBattleScripter->WaitFrames, 40 - 1);  // 2 x 20 frames, one spent already.
-  EXPECT_EQ(TScripterRig::Var(1), 0);  // The list waits.
+  EXPECT_EQ(TScripterRig::Var(1), 0);                 // The list waits.
   RunBattleList(Script({Cmd(ecShowBattleAnimation, 0, {1, 2, 0}), SetVar(0, 1, 1)}));
   EXPECT_EQ(RuxgMonster->AnimationTarget, 2);
   EXPECT_EQ(TScripterRig::Var(1), 1);
@@ -176,11 +176,15 @@ TEST_F(BattleEvents, BackgroundIsReloadedAtOnce) {
 TEST_F(BattleEvents, EndBattleRunsNoCaseOfTheBattleCommand) {
   // The map's list that waits for the outcome at indent 0.
   RuxgScripter->StartList(0, Script({
-      Cmd(ecVictoryCase, 0), SetVar(1, 1, 1),
-      Cmd(ecEscapeCase, 0), SetVar(1, 1, 2),
-      Cmd(ecDefeatCase, 0), SetVar(1, 1, 3),
-      Cmd(20713, 0), SetVar(0, 2, 9),
-  }));
+                                 Cmd(ecVictoryCase, 0),
+                                 SetVar(1, 1, 1),
+                                 Cmd(ecEscapeCase, 0),
+                                 SetVar(1, 1, 2),
+                                 Cmd(ecDefeatCase, 0),
+                                 SetVar(1, 1, 3),
+                                 Cmd(20713, 0),
+                                 SetVar(0, 2, 9),
+                             }));
   TRuxgScriptData& frame = RuxgScripter->TopFrame();
   frame.BranchSlot(0);
   scene->Request.OutcomeSlot = TRuxResultSlot(RuxgScripter->BranchSlotAccess(frame.ID, 0));
@@ -207,11 +211,14 @@ TEST_F(BattleEvents, StartBattleFillsTheSceneAndTakesTheOutcome) {
     RuxgSystem->SetVariable(1, 0);
     RuxgSystem->SetVariable(4, 1);
     RuxgScripter->StartList(0, Script({
-        Cmd(ecStartBattle, 0, {1, 4, 1, escape, 1, 1}, "Cave"),
-        Cmd(ecVictoryCase, 0), SetVar(1, 1, 1),
-        Cmd(ecEscapeCase, 0), SetVar(1, 1, 2),
-        Cmd(20713, 0), AddVar(0, 1, 10),
-    }));
+                                   Cmd(ecStartBattle, 0, {1, 4, 1, escape, 1, 1}, "Cave"),
+                                   Cmd(ecVictoryCase, 0),
+                                   SetVar(1, 1, 1),
+                                   Cmd(ecEscapeCase, 0),
+                                   SetVar(1, 1, 2),
+                                   Cmd(20713, 0),
+                                   AddVar(0, 1, 10),
+                               }));
     RuxgScripter->UpdateMain();
     ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
     EXPECT_EQ(scene->Request.TroopId, 1);  // From variable 4.
@@ -245,7 +252,8 @@ TEST_F(BattleEvents, StartBattleBackgrounds) {
     SCOPED_TRACE(c.want);
     RuxgSystem->Scene = TRuxgSystem::kSceneField;
     RuxgSystem->BattleBackground = c.mapBackground;
-    RuxgScripter->StartList(0, Script({Cmd(ecStartBattle, 0, {0, 1, c.fromText, 0, 0, 0}, "Cave")}));
+    RuxgScripter->StartList(0,
+                            Script({Cmd(ecStartBattle, 0, {0, 1, c.fromText, 0, 0, 0}, "Cave")}));
     RuxgScripter->UpdateMain();
     EXPECT_EQ(scene->Request.BackgroundName, c.want);
     EXPECT_EQ(scene->Request.CanEscape, 0);
@@ -335,22 +343,66 @@ TEST_F(BattleEvents, PageConditions) {
   const int32_t actorPercent = actor.Hp * 100 / actor.MaxHp();
   const int32_t exhaustion = RuxgPartyInfo->Exhaustion();
   const Case cases[] = {
-      {"switches A and B on", T::kSwitchA | T::kSwitchB, [](T& t) { t.SwitchAId = t.SwitchBId = 1; }, true},
-      {"switch B off", T::kSwitchA | T::kSwitchB, [](T& t) { t.SwitchAId = 1; t.SwitchBId = 2; }, false},
-      {"variable reaches 10", T::kVariable, [](T& t) { t.VariableId = 3; t.VariableValue = 10; }, true},
-      {"variable below 11", T::kVariable, [](T& t) { t.VariableId = 3; t.VariableValue = 11; }, false},
+      {"switches A and B on", T::kSwitchA | T::kSwitchB,
+       [](T& t) { t.SwitchAId = t.SwitchBId = 1; }, true},
+      {"switch B off", T::kSwitchA | T::kSwitchB,
+       [](T& t) {
+         t.SwitchAId = 1;
+         t.SwitchBId = 2;
+       },
+       false},
+      {"variable reaches 10", T::kVariable,
+       [](T& t) {
+         t.VariableId = 3;
+         t.VariableValue = 10;
+       },
+       true},
+      {"variable below 11", T::kVariable,
+       [](T& t) {
+         t.VariableId = 3;
+         t.VariableValue = 11;
+       },
+       false},
       {"exhaustion in range", T::kExhaustion,
-       [&](T& t) { t.ExhaustionMin = exhaustion; t.ExhaustionMax = exhaustion; }, true},
+       [&](T& t) {
+         t.ExhaustionMin = exhaustion;
+         t.ExhaustionMax = exhaustion;
+       },
+       true},
       {"exhaustion out of range", T::kExhaustion,
-       [&](T& t) { t.ExhaustionMin = exhaustion + 1; t.ExhaustionMax = 100; }, false},
+       [&](T& t) {
+         t.ExhaustionMin = exhaustion + 1;
+         t.ExhaustionMax = 100;
+       },
+       false},
       {"monster at half HP", T::kMonsterHp,
-       [](T& t) { t.MonsterIndex = 1; t.MonsterHpMin = 50; t.MonsterHpMax = 50; }, true},
+       [](T& t) {
+         t.MonsterIndex = 1;
+         t.MonsterHpMin = 50;
+         t.MonsterHpMax = 50;
+       },
+       true},
       {"monster not below half", T::kMonsterHp,
-       [](T& t) { t.MonsterIndex = 1; t.MonsterHpMin = 0; t.MonsterHpMax = 49; }, false},
+       [](T& t) {
+         t.MonsterIndex = 1;
+         t.MonsterHpMin = 0;
+         t.MonsterHpMax = 49;
+       },
+       false},
       {"actor HP in range", T::kActorHp,
-       [&](T& t) { t.ActorId = 1; t.ActorHpMin = actorPercent; t.ActorHpMax = actorPercent; }, true},
+       [&](T& t) {
+         t.ActorId = 1;
+         t.ActorHpMin = actorPercent;
+         t.ActorHpMax = actorPercent;
+       },
+       true},
       {"every condition must hold", T::kSwitchA | T::kVariable,
-       [](T& t) { t.SwitchAId = 1; t.VariableId = 3; t.VariableValue = 11; }, false},
+       [](T& t) {
+         t.SwitchAId = 1;
+         t.VariableId = 3;
+         t.VariableValue = 11;
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,6 @@
 // The map, screen and system commands, and a teleport in the built player.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +22,9 @@
 #include "device/OrlithDraw.h"
 #include "fixtures/PlayerRun.h"
 #include "interpreter/ScripterRig.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
-#include "world/LGD_Event.h"
 #include "world/LGD_Teleport.h"
 #include "world/SilentAudioPort.h"
 
@@ -52,7 +52,9 @@ void RunList(const TRuxEventScriptList& list) {
 // Music calls as lines: "play NAME", "fadeout MS", "stop".
 class TMusicLog final : public TSilentAudioPort {
 public:
-  void PlayMusic(const std::string& path) override { Calls.push_back("play " + path.substr(path.find_last_of('/') + 1)); }
+  void PlayMusic(const std::string& path) override {
+    Calls.push_back("play " + path.substr(path.find_last_of('/') + 1));
+  }
   void FadeOutMusic(int ms) override { Calls.push_back("fadeout " + std::to_string(ms)); }
   void StopMusic() override { Calls.push_back("stop"); }
   void PlaySoundEx(const std::string& path, int, int, int) override {
@@ -114,12 +116,13 @@ TEST(LGD_ScripterMap, EventAndVehiclePositionsAndLookups) {
   RuxgSystem->SetVariable(10, 6);
   RuxgSystem->SetVariable(11, 7);
   // From event 2's own list: 10005 is event 2.
-  RuxgScripter->StartList(2, Script({Cmd(ecSwapEvents, 0, {1, 10005}), Cmd(ecGetEventId, 0, {0, 2, 3, 20}),
-                                     Cmd(ecGetEventId, 0, {1, 10, 11, 21}), Cmd(ecGetTerrainId, 0, {0, 0, 0, 22}),
-                                     Cmd(ecSetVehiclePosition, 0, {0, 1, 10, 10, 11}),
-                                     Cmd(ecSetVehiclePosition, 0, {2, 0, 1, 12, 13}),
-                                     Cmd(ecSetVehiclePosition, 0, {3, 0, 1, 14, 14}),
-                                     Cmd(ecSetEventPosition, 0, {10005, 1, 10, 11})}));
+  RuxgScripter->StartList(
+      2, Script({Cmd(ecSwapEvents, 0, {1, 10005}), Cmd(ecGetEventId, 0, {0, 2, 3, 20}),
+                 Cmd(ecGetEventId, 0, {1, 10, 11, 21}), Cmd(ecGetTerrainId, 0, {0, 0, 0, 22}),
+                 Cmd(ecSetVehiclePosition, 0, {0, 1, 10, 10, 11}),
+                 Cmd(ecSetVehiclePosition, 0, {2, 0, 1, 12, 13}),
+                 Cmd(ecSetVehiclePosition, 0, {3, 0, 1, 14, 14}),
+                 Cmd(ecSetEventPosition, 0, {10005, 1, 10, 11})}));
   RuxgScripter->UpdateMain();
   EXPECT_EQ(first.X, 8);
   EXPECT_EQ(first.Y, 9);
@@ -146,13 +149,12 @@ TEST(LGD_ScripterMap, EventAndVehiclePositionsAndLookups) {
 
 TEST(LGD_ScripterMap, StorePartyPositionAndAccessSettings) {
   TScripterRig rig;
-  RunList(Script({Cmd(ecStorePartyPosition, 0, {3, 4, 5}),
-                  Cmd(ecAllowTeleport, 0, {0}), Cmd(ecAllowEscape, 0, {0}), Cmd(ecAllowSave, 0, {0}),
-                  Cmd(ecAllowMenu, 0, {1}),
-                  Cmd(ecEditTeleportList, 0, {0, 4, 10, 11, 1, 20}),
-                  Cmd(ecEditTeleportList, 0, {0, 6, 1, 2, 0, 0}),
-                  Cmd(ecEditTeleportList, 0, {1, 6}),
-                  Cmd(ecSetEscapeTarget, 0, {3, 7, 8, 1, 15})}));
+  RunList(
+      Script({Cmd(ecStorePartyPosition, 0, {3, 4, 5}), Cmd(ecAllowTeleport, 0, {0}),
+              Cmd(ecAllowEscape, 0, {0}), Cmd(ecAllowSave, 0, {0}), Cmd(ecAllowMenu, 0, {1}),
+              Cmd(ecEditTeleportList, 0, {0, 4, 10, 11, 1, 20}),
+              Cmd(ecEditTeleportList, 0, {0, 6, 1, 2, 0, 0}), Cmd(ecEditTeleportList, 0, {1, 6}),
+              Cmd(ecSetEscapeTarget, 0, {3, 7, 8, 1, 15})}));
   EXPECT_EQ(rig.Var(3), 1);
   EXPECT_EQ(rig.Var(4), 5);
   EXPECT_EQ(rig.Var(5), 5);
@@ -189,7 +191,8 @@ TEST(LGD_ScripterMap, WaitsLastTheEffectsFramesAndAtLeastOne) {
       {"shake", Cmd(ecShakeScreen, 0, {3, 4, 10, 1}), 60},
       {"shake without wait", Cmd(ecShakeScreen, 0, {3, 4, 10, 0}), 0},
       {"character flash", Cmd(ecFlashCharacter, 0, {10001, 31, 31, 31, 31, 3, 1}), 18},
-      {"move picture", Cmd(ecMovePicture, 0, {1, 0, 10, 20, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 4, 1}), 24},
+      {"move picture",
+       Cmd(ecMovePicture, 0, {1, 0, 10, 20, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 4, 1}), 24},
       {"pan to where the camera is", Cmd(ecPanScreen, 0, {3, 0, 0, 4, 1}), 0},
       {"pan two tiles", Cmd(ecPanScreen, 0, {2, 1, 2, 4, 1}),
        (512 + TRuxgParty::ScrollSpeed(4) - 1) / TRuxgParty::ScrollSpeed(4)},
@@ -219,8 +222,10 @@ TEST(LGD_ScripterMap, SoundsPlayUnlessOffAndVehiclesTakeTheirGraphic) {
   rig.WritePicture("Zeppelin", 288, 256, [](int, int) { return 1; });
   TMusicLog log;
   RuxgSystem->SetAudioPort(&log);
-  RunList(Script({Cmd(ecPlaySound, 0, {90, 100, 50}, "Bell"), Cmd(ecPlaySound, 0, {90, 100, 50}, "(OFF)"),
-                  Cmd(ecChangeVehicleSprite, 0, {2, 5}, "Zeppelin"), Cmd(ecChangeVehicleSprite, 0, {3, 6}, "None")}));
+  RunList(Script({Cmd(ecPlaySound, 0, {90, 100, 50}, "Bell"),
+                  Cmd(ecPlaySound, 0, {90, 100, 50}, "(OFF)"),
+                  Cmd(ecChangeVehicleSprite, 0, {2, 5}, "Zeppelin"),
+                  Cmd(ecChangeVehicleSprite, 0, {3, 6}, "None")}));
   EXPECT_EQ(log.Calls, (std::vector<std::string>{"sound Bell"}));
   EXPECT_EQ(RuxgAirship->GraphicName, "Zeppelin");
   EXPECT_EQ(RuxgAirship->GraphicIndex, 5);
@@ -296,8 +301,10 @@ TEST(LGD_ScripterMap, MoveRoutesGoToTheCharacterOrTheVehicleCarryingTheParty) {
   const Case cases[] = {
       {"the party", 10001, 0, [] { return static_cast<TRuxgCharacter*>(RuxgParty); }},
       {"the boat on its own", 10002, 0, [] { return static_cast<TRuxgCharacter*>(RuxgBoat); }},
-      {"the airship the party flies", 10004, 3, [] { return static_cast<TRuxgCharacter*>(RuxgParty); }},
-      {"the ship while the party is in the boat", 10003, 1, [] { return static_cast<TRuxgCharacter*>(RuxgShip); }},
+      {"the airship the party flies", 10004, 3,
+       [] { return static_cast<TRuxgCharacter*>(RuxgParty); }},
+      {"the ship while the party is in the boat", 10003, 1,
+       [] { return static_cast<TRuxgCharacter*>(RuxgShip); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -327,10 +334,10 @@ TEST(LGD_ScripterMap, PlayingTheSameMusicDoesNotRestartItUntilFadedOut) {
   RuxgSystem->SetAudioPort(&log);
   const TRuxEventScriptLine play = Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme");
   RunList(Script({play, Cmd(ecPlayMusic, 0, {0, 80, 120, 30}, "Theme"), Cmd(ecMemorizeMusic, 0),
-                  Cmd(ecFadeOutMusic, 0, {1500}), play, Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Other"),
-                  Cmd(ecPlayMemorizedMusic, 0)}));
-  EXPECT_EQ(log.Calls,
-            (std::vector<std::string>{"play Theme", "fadeout 1500", "play Theme", "play Other", "play Theme"}));
+                  Cmd(ecFadeOutMusic, 0, {1500}), play,
+                  Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Other"), Cmd(ecPlayMemorizedMusic, 0)}));
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme", "fadeout 1500", "play Theme",
+                                                 "play Other", "play Theme"}));
   // The memorized copy is the second command's: the volume changed without a restart.
   EXPECT_EQ(RuxgSystem->MemorizedMusic.Volume, 80);
   EXPECT_EQ(RuxgSystem->MemorizedMusic.FadeIn, 0);
@@ -345,8 +352,9 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
   spec.Height = 2;
   spec.Rate = 6;
   spec.Palette = {0x000000, 0xFFFFFF};
-  spec.Frames = {movietest::PlainFrame(2, 2, 1, [](int x, int y) { return uint32_t(x == 1 && y == 1); }),
-                 movietest::PlainFrame(2, 2, 1, [](int, int) { return 0u; })};
+  spec.Frames = {
+      movietest::PlainFrame(2, 2, 1, [](int x, int y) { return uint32_t(x == 1 && y == 1); }),
+      movietest::PlainFrame(2, 2, 1, [](int, int) { return 0u; })};
   movietest::WriteFile(rig.Folder() + "/data/Clip.avi", movietest::WriteMovie(spec));
   std::ofstream(rig.Folder() + "/data/Theme.wav") << "RIFF";
   std::ofstream(rig.Folder() + "/data/Song.mid") << "MThd";
@@ -371,7 +379,8 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
     firstPicture.clear();
     const uint64_t before = rig.draw.Ticks();
     // At (30, 40) from variables 7 and 8, 4 x 4 pixels.
-    RunList(Script({Cmd(ecPlayMusic, 0, {500, 100, 100, 50}, c.music), Cmd(ecPlayMovie, 0, {1, 7, 8, 4, 4}, "Clip")}));
+    RunList(Script({Cmd(ecPlayMusic, 0, {500, 100, 100, 50}, c.music),
+                    Cmd(ecPlayMovie, 0, {1, 7, 8, 4, 4}, "Clip")}));
     EXPECT_EQ(rig.draw.Ticks() - before, 20u);
     EXPECT_EQ(log.Calls, c.calls);
     EXPECT_EQ(RuxgSystem->CurrentMusic.FadeIn, 0);
@@ -386,11 +395,13 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
   TMusicLog log;
   RuxgSystem->SetAudioPort(&log);
   testing::internal::CaptureStderr();
-  RunList(Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"), Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost"),
+  RunList(Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"),
+                  Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost"),
                   Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Song")}));
   const std::string warning = testing::internal::GetCapturedStderr();
   EXPECT_NE(warning.find("data/Lost\": No such file or directory"), std::string::npos) << warning;
-  EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme.wav", "fadeout 0", "play Theme.wav", "play Song.mid"}));
+  EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme.wav", "fadeout 0", "play Theme.wav",
+                                                 "play Song.mid"}));
   RuxgSystem->SetAudioPort(nullptr);
 }
 
@@ -415,7 +426,8 @@ TEST(LGD_ScripterMap, SystemMusicSoundAndTransitionRoles) {
     }
   // The database's own battle music again removes the replacement.
   const TRuxMusic& own = rig.dataBase.System().BattleMusic;
-  RunList(Script({Cmd(ecChangeSystemMusic, 0, {0, own.FadeIn, own.Volume, own.Tempo, own.Balance}, own.Name)}));
+  RunList(Script({Cmd(ecChangeSystemMusic, 0, {0, own.FadeIn, own.Volume, own.Tempo, own.Balance},
+                      own.Name)}));
   EXPECT_TRUE(RuxgSystem->MusicReplacements[smBattle].Name.empty());
 }
 
@@ -454,7 +466,6 @@ TEST(LGD_ScripterMap, ScenesThatEventsOpen) {
   EXPECT_THROW(RuxgScripter->UpdateMain(), EOrlithDrawReset);
   EXPECT_EQ(rig.Var(1), 0);
 }
-
 
 // ---- The built player ----
 
@@ -508,8 +519,8 @@ void Write(const fs::path& folder) {
   TRuxEventPageItem& page = event.Pages.Get(1);
   page.Trigger = TRuxgEventItem::kTriggerAutorun;
   page.Commands = Script({Cmd(ecStorePartyPosition, 0, {1, 2, 3}), Cmd(ecTeleport, 0, {2, 17, 12}),
-                          Cmd(ecStorePartyPosition, 0, {4, 5, 6}), Cmd(ecTintScreen, 0, {40, 50, 60, 70, 0, 0}),
-                          Cmd(ecEraseEvent, 0)});
+                          Cmd(ecStorePartyPosition, 0, {4, 5, 6}),
+                          Cmd(ecTintScreen, 0, {40, 50, 60, 70, 0, 0}), Cmd(ecEraseEvent, 0)});
   WriteMapFile(folder, first, 20, 15);
   TRuxMap second(2);
   WriteMapFile(folder, second, 25, 18);
@@ -521,11 +532,13 @@ TEST(LGD_ScripterMapRun, AnAutorunTeleportMovesThePartyToTheOtherMap) {
   namespace fs = std::filesystem;
   const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
   ASSERT_TRUE(fs::exists(player));
-  const fs::path root = fs::temp_directory_path() / ("talmor_teleport_run_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("talmor_teleport_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   teleport_game::Write(root / "game");
   player_run::MarkComplete(root / "game");
-  const nlohmann::json dump = player_run::RunTestPlay(root / "game", root, "60 decision\n", 300);  // New game.
+  const nlohmann::json dump =
+      player_run::RunTestPlay(root / "game", root, "60 decision\n", 300);  // New game.
   fs::remove_all(root);
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   EXPECT_EQ(dump["map_id"], 2);

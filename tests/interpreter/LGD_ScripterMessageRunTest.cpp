@@ -1,7 +1,7 @@
 // The built player on the message fixture game: an event asks with a choice, the
 // scripted keys choose, and the chosen case's switch shows in the state dump.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "fixtures/PlayerRun.h"
 #include "fixtures/MessageGame.h"
+#include "fixtures/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +34,8 @@ TEST_F(MessageRun, TheChosenCaseSetsItsSwitch) {
   const Case cases[] = {
       {"no answer yet", "60 decision\n", nlohmann::json::array()},
       {"left", "60 decision\n300 decision\n", nlohmann::json::array({message_game::kLeftSwitch})},
-      {"right", "60 decision\n300 down\n320 decision\n", nlohmann::json::array({message_game::kRightSwitch})},
+      {"right", "60 decision\n300 down\n320 decision\n",
+       nlohmann::json::array({message_game::kRightSwitch})},
       // Cancel does nothing on this question; decision then takes the first choice.
       {"cancel ignored", "60 decision\n300 cancel\n320 decision\n",
        nlohmann::json::array({message_game::kLeftSwitch})},

@@ -16,8 +16,12 @@ using namespace scriptertest;
 
 constexpr int kEndChoices = 20141, kEndInn = 20732;
 
-TRuxEventScriptLine Message(int indent, const std::string& text) { return Cmd(ecShowMessage, indent, {}, text); }
-TRuxEventScriptLine More(int indent, const std::string& text) { return Cmd(ecMessageLine, indent, {}, text); }
+TRuxEventScriptLine Message(int indent, const std::string& text) {
+  return Cmd(ecShowMessage, indent, {}, text);
+}
+TRuxEventScriptLine More(int indent, const std::string& text) {
+  return Cmd(ecMessageLine, indent, {}, text);
+}
 TRuxEventScriptLine Choices(int indent, int cancel) { return Cmd(ecShowChoices, indent, {cancel}); }
 TRuxEventScriptLine ChoiceCase(int indent, int k, const std::string& text = "") {
   return Cmd(ecChoiceCase, indent, {k}, text);
@@ -67,8 +71,8 @@ TEST(LGD_ScripterMessage, ChoicesShareTheMessageWindowOnlyWhenTheyFit) {
   // Two lines and two shown cases (the third is the cancel case): 2 + 3 - 1 = 4.
   {
     TMessageRig rig;
-    rig.Start(Script({Message(0, "One"), More(0, "Two"), Choices(0, 5), ChoiceCase(0, 0, "Yes"), ChoiceCase(0, 1, "No"),
-                      ChoiceCase(0, 4), Cmd(kEndChoices, 0)}));
+    rig.Start(Script({Message(0, "One"), More(0, "Two"), Choices(0, 5), ChoiceCase(0, 0, "Yes"),
+                      ChoiceCase(0, 1, "No"), ChoiceCase(0, 4), Cmd(kEndChoices, 0)}));
     rig.Frame();
     EXPECT_EQ(rig.window.Lines, (std::vector<std::string>{"One", "Two", "  Yes", "  No"}));
     EXPECT_EQ(rig.window.ItemCount, 2);
@@ -79,8 +83,8 @@ TEST(LGD_ScripterMessage, ChoicesShareTheMessageWindowOnlyWhenTheyFit) {
   // in the very frame the message is dismissed, without the opening animation.
   {
     TMessageRig rig;
-    rig.Start(Script({Message(0, "One"), More(0, "Two"), More(0, "Three"), Choices(0, 1), ChoiceCase(0, 0, "Yes"),
-                      ChoiceCase(0, 1, "No"), Cmd(kEndChoices, 0)}));
+    rig.Start(Script({Message(0, "One"), More(0, "Two"), More(0, "Three"), Choices(0, 1),
+                      ChoiceCase(0, 0, "Yes"), ChoiceCase(0, 1, "No"), Cmd(kEndChoices, 0)}));
     rig.Frame();
     EXPECT_EQ(rig.window.LineCount(), 3);
     EXPECT_EQ(rig.window.ItemCount, 0);
@@ -109,9 +113,9 @@ TEST(LGD_ScripterMessage, TheChosenCaseRunsAndTheOthersAreSkipped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMessageRig rig;
-    rig.Start(Script({Message(0, "Pick"), Choices(0, c.cancel), ChoiceCase(0, 0, "A"), SetVar(1, 1, 10),
-                      ChoiceCase(0, 1, "B"), SetVar(1, 1, 20), ChoiceCase(0, 4), SetVar(1, 1, 40), Cmd(kEndChoices, 0),
-                      SetVar(0, 2, 1)}));
+    rig.Start(Script({Message(0, "Pick"), Choices(0, c.cancel), ChoiceCase(0, 0, "A"),
+                      SetVar(1, 1, 10), ChoiceCase(0, 1, "B"), SetVar(1, 1, 20), ChoiceCase(0, 4),
+                      SetVar(1, 1, 40), Cmd(kEndChoices, 0), SetVar(0, 2, 1)}));
     rig.UntilAsked();
     for (int key : c.keys) rig.Press(key);
     for (int frame = 0; frame < 10; ++frame) rig.Frame();
@@ -179,8 +183,10 @@ TEST(LGD_ScripterMessage, InnOffersItsTermsAndTakesThePriceOnlyForAStay) {
     } else {
       rig.UntilAsked();
       const std::string stayColour = c.gold < c.price ? "\\C[3]" : "\\C[0]";
-      EXPECT_EQ(rig.window.Lines, (std::vector<std::string>{"\\$One night, \x01" "50G please.",
-                                                            "  " + stayColour + "Stay", "  \\C[0]Leave"}));
+      EXPECT_EQ(rig.window.Lines,
+                (std::vector<std::string>{"\\$One night, \x01"
+                                          "50G please.",
+                                          "  " + stayColour + "Stay", "  \\C[0]Leave"}));
       EXPECT_TRUE(rig.window.GoldWindow.IsOpen());
       rig.Press(c.key);
       for (int frame = 0; frame < 10; ++frame) rig.Frame();
@@ -219,8 +225,8 @@ TEST(LGD_ScripterMessage, OptionsAndFaceApplyToTheNextMessages) {
 TEST(LGD_ScripterMessage, AMirroredFaceIsDrawnBesideTheText) {
   TMessageRig rig;
   rig.WritePicture("Faces", 192, 192, [](int x, int) { return x % 48 < 24 ? 20 : 30; });
-  rig.Start(Script({Cmd(ecMessageOptions, 0, {0, 2, 0, 0}), Cmd(ecSelectFace, 0, {5, 0, 1}, "Faces"),
-                    Message(0, "Hello")}));
+  rig.Start(Script({Cmd(ecMessageOptions, 0, {0, 2, 0, 0}),
+                    Cmd(ecSelectFace, 0, {5, 0, 1}, "Faces"), Message(0, "Hello")}));
   rig.UntilAsked();
   EXPECT_TRUE(RuxgSystem->FaceVisible());
   TOrlithBoard& board = *OrlithDraw->ScreenBoard();
@@ -251,7 +257,8 @@ TEST(LGD_ScripterMessage, AMessageDismissedInAFrameIsFollowedInPlace) {
 
 TEST(LGD_ScripterMessage, QueuedLinesShowInOrderAPageAtATime) {
   TMessageRig rig;
-  for (const char* line : {"", "Ren grew!", "HP up.", "", "SP up.", "a", "b", "c", "d", "e"}) rig.pool.Push(line);
+  for (const char* line : {"", "Ren grew!", "HP up.", "", "SP up.", "a", "b", "c", "d", "e"})
+    rig.pool.Push(line);
   std::vector<std::vector<std::string>> pages;
   for (int frame = 0; frame < 400 && (rig.pool.Count() > 0 || rig.window.IsVisible()); ++frame) {
     rig.Frame();

@@ -40,11 +40,16 @@ TEST(LGD_ScripterParty, ChangeVariables) {
       {"clamped below", {{1, -999999}}, {0, 1, 0, 2, 0, 5}, {{1, -999999}}},
       {"a range", {}, {1, 2, 4, 0, 0, 3}, {{2, 3}, {3, 3}, {4, 3}}},
       {"a reversed range changes nothing", {}, {1, 5, 3, 0, 0, 3}, {}},
-      {"an operand in the range sees values already written", {{1, 1}, {2, 1}, {3, 1}},
-       {1, 1, 3, 1, 1, 1}, {{1, 2}, {2, 3}, {3, 3}}},
+      {"an operand in the range sees values already written",
+       {{1, 1}, {2, 1}, {3, 1}},
+       {1, 1, 3, 1, 1, 1},
+       {{1, 2}, {2, 3}, {3, 3}}},
       {"the target named by a variable", {{1, 5}}, {2, 1, 0, 0, 0, 8}, {{1, 5}, {5, 8}}},
       {"operand from a variable", {{2, 6}}, {0, 1, 0, 0, 1, 2}, {{1, 6}, {2, 6}}},
-      {"operand through a variable", {{2, 3}, {3, 11}}, {0, 1, 0, 0, 2, 2}, {{1, 11}, {2, 3}, {3, 11}}},
+      {"operand through a variable",
+       {{2, 3}, {3, 11}},
+       {0, 1, 0, 0, 2, 2},
+       {{1, 11}, {2, 3}, {3, 11}}},
       {"unknown operand kind is 0", {{1, 4}}, {0, 1, 0, 1, 9, 5}, {{1, 4}}},
   };
   for (const Case& c : cases) {
@@ -174,7 +179,7 @@ TEST(LGD_ScripterParty, ChangeSwitches) {
 TEST(LGD_ScripterParty, HugeRangesStopAtWhatCanBeStored) {
   TScripterRig rig;
   RunList(Script({Cmd(ecChangeVariables, 0, {1, -2000000000, 2000000000, 0, 0, 1}),
-              Cmd(ecChangeSwitches, 0, {1, -2000000000, 2000000000, 0})}));
+                  Cmd(ecChangeSwitches, 0, {1, -2000000000, 2000000000, 0})}));
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(TRuxgSystem::kMaxVariables), 1);
   EXPECT_EQ(RuxgSystem->GetSwitch(TRuxgSystem::kMaxSwitches), 1);
@@ -186,10 +191,8 @@ TEST(LGD_ScripterParty, TimerGoldAndItems) {
   RunList(Script({
       Cmd(ecControlTimer, 0, {0, 1, 9}),        // Seconds from variable 9.
       Cmd(ecControlTimer, 0, {1, 0, 0, 1, 0}),  // Start, shown, not in battle.
-      Cmd(ecChangeGold, 0, {0, 0, 500}),
-      Cmd(ecChangeGold, 0, {1, 1, 9}),          // Minus variable 9.
-      Cmd(ecChangeItems, 0, {0, 0, 4, 0, 3}),
-      Cmd(ecChangeItems, 0, {1, 0, 4, 0, 1}),
+      Cmd(ecChangeGold, 0, {0, 0, 500}), Cmd(ecChangeGold, 0, {1, 1, 9}),  // Minus variable 9.
+      Cmd(ecChangeItems, 0, {0, 0, 4, 0, 3}), Cmd(ecChangeItems, 0, {1, 0, 4, 0, 1}),
       Cmd(ecChangeItems, 0, {0, 1, 9, 0, 200}),  // Item 40: at most 99.
   }));
   EXPECT_EQ(RuxgPartyInfo->TimerSeconds(), 40);
@@ -230,15 +233,13 @@ TEST(LGD_ScripterParty, PartyAndActorCommands) {
   const int32_t attack = maxHp / 2 + 200 * ren.Defense() / 400;
   RunList(Script({
       Cmd(ecDealDamage, 0, {1, 1, attack, 200, 0, 0, 1, 3}),  // Damage into variable 3.
-      Cmd(ecChangeParty, 0, {0, 0, 2}),                  // Actor 2 joins.
-      Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 7, 2}),     // Party size.
+      Cmd(ecChangeParty, 0, {0, 0, 2}),                       // Actor 2 joins.
+      Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 7, 2}),          // Party size.
       Cmd(ecChangeActorName, 0, {1}, "Renard"),
-      Cmd(ecChangeLevel, 0, {1, 1, 0, 0, 2, 0}),         // Actor 1 gains 2 levels.
-      Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 5, 1, 0}),  // Its level.
-      Cmd(ecConditionalBranch, 0, {5, 1, 1}, "Renard"),  // Named so now.
-      SetVar(1, 4, 1),
-      EndIf(0),
-      Cmd(ecChangeHp, 0, {0, 0, 0, 0, 5}),               // Everyone gains 5 HP.
+      Cmd(ecChangeLevel, 0, {1, 1, 0, 0, 2, 0}),                       // Actor 1 gains 2 levels.
+      Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 5, 1, 0}),                // Its level.
+      Cmd(ecConditionalBranch, 0, {5, 1, 1}, "Renard"),                // Named so now.
+      SetVar(1, 4, 1), EndIf(0), Cmd(ecChangeHp, 0, {0, 0, 0, 0, 5}),  // Everyone gains 5 HP.
   }));
   EXPECT_EQ(RuxgPartyInfo->MemberCount, 2);
   EXPECT_EQ(rig.Var(1), 2);
@@ -276,7 +277,8 @@ TEST(LGD_ScripterParty, NobodyLeftWhoCanActEndsTheGameInTheFieldOnly) {
     RuxgPlayer->ResetActors();
     if (c.secondMember) RuxgPartyInfo->AddMember(2);
     RuxgSystem->Scene = c.scene;
-    RuxgScripter->StartList(0, Script({Cmd(ecChangeHp, 0, {1, 1, 1, 0, 9999, 1})}));  // Actor 1 loses all.
+    RuxgScripter->StartList(
+        0, Script({Cmd(ecChangeHp, 0, {1, 1, 1, 0, 9999, 1})}));  // Actor 1 loses all.
     RuxgScripter->UpdateMain();
     EXPECT_EQ(RuxgPlayer->Get(1).Hp, 0);
     EXPECT_EQ(RuxgSystem->Scene == TRuxgSystem::kSceneGameOver, c.gameOver);

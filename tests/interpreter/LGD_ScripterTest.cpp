@@ -79,7 +79,8 @@ TEST(LGD_Scripter, SaveKeepsTheWholeStackAndEveryFlag) {
   EXPECT_EQ(bottom.BranchSlots, (std::vector<uint8_t>{0, 0, 255}));
   EXPECT_TRUE(bottom.Serialized.empty());  // Only while saving and loading.
   EXPECT_EQ(copy.Frames.Items(1)->List, scripter.Frames.Items(1)->List);
-  EXPECT_TRUE(copy.WaitingForMessage && copy.EndOnEscape && copy.WaitingForMoves && copy.WaitingForKey);
+  EXPECT_TRUE(copy.WaitingForMessage && copy.EndOnEscape && copy.WaitingForMoves &&
+              copy.WaitingForKey);
   EXPECT_TRUE(copy.KeyDirections && copy.KeyCancel);
   EXPECT_FALSE(copy.KeyDecision);
   EXPECT_EQ(copy.WaitFrames, 17);
@@ -217,58 +218,94 @@ TEST(LGD_Scripter, ControlFlowConstructs) {
     TRuxEventScriptList list;
     std::map<int, int32_t> variables;  // Expected; every other of 1..9 stays 0.
     std::set<int> switchesOn;
-    int slot = -1;                      // Preset slot of indent 0, or none.
+    int slot = -1;  // Preset slot of indent 0, or none.
   };
   const Case cases[] = {
       {"true branch runs its body and skips the else",
-       Script({IfSwitch(0, 1), SetVar(1, 1, 10), Else(0), SetVar(1, 2, 20), EndIf(0), SetVar(0, 3, 1)}),
-       {{1, 10}, {3, 1}}, {1}},
+       Script({IfSwitch(0, 1), SetVar(1, 1, 10), Else(0), SetVar(1, 2, 20), EndIf(0),
+               SetVar(0, 3, 1)}),
+       {{1, 10}, {3, 1}},
+       {1}},
       {"false branch runs the else",
-       Script({IfSwitch(0, 1), SetVar(1, 1, 10), Else(0), SetVar(1, 2, 20), EndIf(0), SetVar(0, 3, 1)}),
-       {{2, 20}, {3, 1}}, {}},
+       Script({IfSwitch(0, 1), SetVar(1, 1, 10), Else(0), SetVar(1, 2, 20), EndIf(0),
+               SetVar(0, 3, 1)}),
+       {{2, 20}, {3, 1}},
+       {}},
       {"false branch skips deeper lines of its body",
        Script({IfSwitch(0, 1), IfSwitch(1, 2), SetVar(2, 1, 1), Else(1), SetVar(2, 1, 2), EndIf(1),
                Else(0), SetVar(1, 2, 3), EndIf(0)}),
-       {{2, 3}}, {2}},
+       {{2, 3}},
+       {2}},
       {"nested branches",
        Script({IfSwitch(0, 1), IfSwitch(1, 2), SetVar(2, 1, 1), Else(1), SetVar(2, 1, 2), EndIf(1),
                Else(0), SetVar(1, 2, 3), EndIf(0)}),
-       {{1, 2}}, {1}},
+       {{1, 2}},
+       {1}},
       {"false branch without an else",
-       Script({IfSwitch(0, 1), SetVar(1, 1, 1), EndIf(0), SetVar(0, 2, 5)}), {{2, 5}}, {}},
+       Script({IfSwitch(0, 1), SetVar(1, 1, 1), EndIf(0), SetVar(0, 2, 5)}),
+       {{2, 5}},
+       {}},
       {"loop left by a break",
-       Script({Loop(0), AddVar(1, 1, 1), IfVar(1, 1, 1, 3), Break(2), EndIf(1), EndLoop(0), SetVar(0, 2, 7)}),
-       {{1, 3}, {2, 7}}, {}},
+       Script({Loop(0), AddVar(1, 1, 1), IfVar(1, 1, 1, 3), Break(2), EndIf(1), EndLoop(0),
+               SetVar(0, 2, 7)}),
+       {{1, 3}, {2, 7}},
+       {}},
       {"a break leaves by the first end-of-loop line after it",
        Script({Loop(0), AddVar(1, 1, 1), IfVar(1, 1, 1, 3), Jump(2, 1), EndIf(1), Break(1), Loop(1),
-               AddVar(2, 2, 1), EndLoop(1), AddVar(1, 3, 1), EndLoop(0), Label(0, 1), SetVar(0, 4, 9)}),
-       {{1, 3}, {3, 2}, {4, 9}}, {}},
+               AddVar(2, 2, 1), EndLoop(1), AddVar(1, 3, 1), EndLoop(0), Label(0, 1),
+               SetVar(0, 4, 9)}),
+       {{1, 3}, {3, 2}, {4, 9}},
+       {}},
       {"a break outside any loop ends the list", Script({Break(0), SetVar(0, 1, 1)}), {}, {}},
       {"a jump goes to the first of two equal labels",
-       Script({Jump(0, 5), SetVar(0, 1, 1), Label(0, 5), AddVar(0, 2, 1), Label(0, 5), AddVar(0, 3, 1)}),
-       {{2, 1}, {3, 1}}, {}},
+       Script({Jump(0, 5), SetVar(0, 1, 1), Label(0, 5), AddVar(0, 2, 1), Label(0, 5),
+               AddVar(0, 3, 1)}),
+       {{2, 1}, {3, 1}},
+       {}},
       {"a backward jump",
-       Script({Label(0, 2), AddVar(0, 1, 1), IfVar(0, 1, 4, 4), Jump(1, 2), EndIf(0)}), {{1, 4}}, {}},
-      {"a jump to a missing label does nothing", Script({Jump(0, 7), SetVar(0, 1, 1)}), {{1, 1}}, {}},
-      {"an end of loop without its loop does nothing", Script({EndLoop(0), SetVar(0, 1, 1)}), {{1, 1}}, {}},
-      {"end event ends the list", Script({SetVar(0, 1, 1), EndEvent(0), SetVar(0, 2, 1)}), {{1, 1}}, {}},
+       Script({Label(0, 2), AddVar(0, 1, 1), IfVar(0, 1, 4, 4), Jump(1, 2), EndIf(0)}),
+       {{1, 4}},
+       {}},
+      {"a jump to a missing label does nothing",
+       Script({Jump(0, 7), SetVar(0, 1, 1)}),
+       {{1, 1}},
+       {}},
+      {"an end of loop without its loop does nothing",
+       Script({EndLoop(0), SetVar(0, 1, 1)}),
+       {{1, 1}},
+       {}},
+      {"end event ends the list",
+       Script({SetVar(0, 1, 1), EndEvent(0), SetVar(0, 2, 1)}),
+       {{1, 1}},
+       {}},
       {"the case of the slot's value runs, later cases skip",
-       Script({Cmd(ecChoiceCase, 0, {0}), SetVar(1, 1, 1), Cmd(ecChoiceCase, 0, {4}), SetVar(1, 2, 1),
-               Cmd(ecChoiceCase, 0, {4}), SetVar(1, 3, 1), Cmd(20141, 0)}),
-       {{2, 1}}, {}, 4},
+       Script({Cmd(ecChoiceCase, 0, {0}), SetVar(1, 1, 1), Cmd(ecChoiceCase, 0, {4}),
+               SetVar(1, 2, 1), Cmd(ecChoiceCase, 0, {4}), SetVar(1, 3, 1), Cmd(20141, 0)}),
+       {{2, 1}},
+       {},
+       4},
       {"outcome cases: defeat is 2",
        Script({Cmd(ecVictoryCase, 0), SetVar(1, 1, 1), Cmd(ecEscapeCase, 0), SetVar(1, 2, 1),
                Cmd(ecDefeatCase, 0), SetVar(1, 3, 1), Cmd(20713, 0)}),
-       {{3, 1}}, {}, 2},
+       {{3, 1}},
+       {},
+       2},
       {"shop cases",
-       Script({Cmd(ecShopTradedCase, 0), SetVar(1, 1, 1), Cmd(ecShopNoTradeCase, 0), SetVar(1, 2, 1),
-               Cmd(20722, 0)}),
-       {{2, 1}}, {}, 1},
+       Script({Cmd(ecShopTradedCase, 0), SetVar(1, 1, 1), Cmd(ecShopNoTradeCase, 0),
+               SetVar(1, 2, 1), Cmd(20722, 0)}),
+       {{2, 1}},
+       {},
+       1},
       {"inn cases",
-       Script({Cmd(ecInnStayCase, 0), SetVar(1, 3, 1), Cmd(ecInnLeaveCase, 0), SetVar(1, 4, 1), Cmd(20732, 0)}),
-       {{3, 1}}, {}, 0},
+       Script({Cmd(ecInnStayCase, 0), SetVar(1, 3, 1), Cmd(ecInnLeaveCase, 0), SetVar(1, 4, 1),
+               Cmd(20732, 0)}),
+       {{3, 1}},
+       {},
+       0},
       {"a comment's continuation lines are skipped",
-       Script({Cmd(ecComment, 0, {}, "a"), Cmd(ecCommentLine, 0, {}, "b"), SetVar(0, 1, 1)}), {{1, 1}}, {}},
+       Script({Cmd(ecComment, 0, {}, "a"), Cmd(ecCommentLine, 0, {}, "b"), SetVar(0, 1, 1)}),
+       {{1, 1}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,8 +321,8 @@ TEST(LGD_Scripter, ControlFlowConstructs) {
 
 TEST(LGD_Scripter, CommentSkipsItsContinuationLinesInOneStep) {
   TScripterRig rig;
-  RuxgScripter->StartList(0, Script({Cmd(ecComment, 0), Cmd(ecCommentLine, 0), Cmd(ecCommentLine, 0),
-                                     SetVar(0, 1, 1)}));
+  RuxgScripter->StartList(0, Script({Cmd(ecComment, 0), Cmd(ecCommentLine, 0),
+                                     Cmd(ecCommentLine, 0), SetVar(0, 1, 1)}));
   EXPECT_TRUE(RuxgScripter->Step());
   EXPECT_EQ(RuxgScripter->TopFrame().Index, 3);
 }
@@ -305,8 +342,20 @@ TEST(LGD_Scripter, ConditionKinds) {
       {"variable = constant", {1, 2, 0, 7, 0}, [] { RuxgSystem->SetVariable(2, 7); }, true},
       {"variable >= constant", {1, 2, 0, 8, 1}, [] { RuxgSystem->SetVariable(2, 7); }, false},
       {"variable <= constant", {1, 2, 0, 7, 2}, [] { RuxgSystem->SetVariable(2, 7); }, true},
-      {"variable > variable", {1, 2, 1, 3, 3}, [] { RuxgSystem->SetVariable(2, 7); RuxgSystem->SetVariable(3, 6); }, true},
-      {"variable < variable", {1, 2, 1, 3, 4}, [] { RuxgSystem->SetVariable(2, 7); RuxgSystem->SetVariable(3, 6); }, false},
+      {"variable > variable",
+       {1, 2, 1, 3, 3},
+       [] {
+         RuxgSystem->SetVariable(2, 7);
+         RuxgSystem->SetVariable(3, 6);
+       },
+       true},
+      {"variable < variable",
+       {1, 2, 1, 3, 4},
+       [] {
+         RuxgSystem->SetVariable(2, 7);
+         RuxgSystem->SetVariable(3, 6);
+       },
+       false},
       {"variable != constant", {1, 2, 0, 7, 5}, [] { RuxgSystem->SetVariable(2, 7); }, false},
       {"variable, unknown comparison", {1, 2, 0, 0, 6}, none, false},
       {"timer at least", {2, 10, 0}, [] { RuxgPartyInfo->SetTimerSeconds(10); }, true},
@@ -320,9 +369,24 @@ TEST(LGD_Scripter, ConditionKinds) {
       {"party faces down", {6, 10001, 2}, [] { RuxgParty->Facing = 2; }, true},
       {"boat faces left", {6, 10002, 3}, [] { RuxgBoat->Facing = 3; }, true},
       {"facing out of range", {6, 10001, 4}, [] { RuxgParty->Facing = 0; }, false},
-      {"aboard the ship", {7, 1}, [] { RuxgParty->Aboard = true; RuxgParty->VehicleType = 2; }, true},
-      {"aboard the boat, asked for the ship", {7, 1}, [] { RuxgParty->Aboard = true; RuxgParty->VehicleType = 1; }, false},
-      {"started by the decision key", {8}, [] { RuxgScripter->TopFrame().ByActionKey = true; }, true},
+      {"aboard the ship",
+       {7, 1},
+       [] {
+         RuxgParty->Aboard = true;
+         RuxgParty->VehicleType = 2;
+       },
+       true},
+      {"aboard the boat, asked for the ship",
+       {7, 1},
+       [] {
+         RuxgParty->Aboard = true;
+         RuxgParty->VehicleType = 1;
+       },
+       false},
+      {"started by the decision key",
+       {8},
+       [] { RuxgScripter->TopFrame().ByActionKey = true; },
+       true},
       {"not started by the decision key", {8}, none, false},
       {"unknown kind", {10}, none, false},
   };
@@ -332,7 +396,8 @@ TEST(LGD_Scripter, ConditionKinds) {
     rig.dataBase.Player().GetOrCreate(2);  // An actor outside the party.
     RuxgPlayer->ResetActors();
     TRuxEventScriptLine branch = Cmd(ecConditionalBranch, 0, c.params);
-    RuxgScripter->StartList(0, Script({branch, SetVar(1, 1, 1), Else(0), SetVar(1, 1, 2), EndIf(0)}));
+    RuxgScripter->StartList(0,
+                            Script({branch, SetVar(1, 1, 1), Else(0), SetVar(1, 1, 2), EndIf(0)}));
     RuxgPartyInfo->AddMember(1);
     c.setUp();
     RuxgScripter->UpdateMain();
@@ -345,7 +410,8 @@ TEST(LGD_Scripter, ConditionKinds) {
 TEST(LGD_Scripter, EndEventInACalledListReturnsToTheCallerInTheSameFrame) {
   TScripterRig rig;
   rig.CommonEvent(1, Script({SetVar(0, 1, 1), EndEvent(0), SetVar(0, 2, 1)}));
-  RuxgScripter->StartList(0, Script({CallCommon(0, 1), SetVar(0, 3, 1), Wait(0, 1), SetVar(0, 4, 1)}));
+  RuxgScripter->StartList(0,
+                          Script({CallCommon(0, 1), SetVar(0, 3, 1), Wait(0, 1), SetVar(0, 4, 1)}));
   RuxgScripter->UpdateMain();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(2), 0);

@@ -17,7 +17,8 @@ TEST(LGD_ScripterWorld, AStartedMapEventRunsBeforeAReadyCommonEvent) {
   common.SwitchId = 1;
   // The map event turns the common event's switch off after it has run:
   // variable 3 shows the order (1 when the map event ran first).
-  TRuxgEventItem& event = rig.AddEvent(1, 5, 4, 0, Script({AddVar(0, 3, 1), Cmd(ecChangeSwitches, 0, {0, 1, 0, 1})}));
+  TRuxgEventItem& event =
+      rig.AddEvent(1, 5, 4, 0, Script({AddVar(0, 3, 1), Cmd(ecChangeSwitches, 0, {0, 1, 0, 1})}));
   RuxgSystem->SetSwitch(1, 1);
   event.Start();
   RuxgScripter->UpdateMain();
@@ -31,8 +32,9 @@ TEST(LGD_ScripterWorld, AStartedMapEventRunsBeforeAReadyCommonEvent) {
 
 TEST(LGD_ScripterWorld, AnEventRunningItsListKeepsFramesEventAndActionKey) {
   TScripterRig rig;
-  TRuxgEventItem& event = rig.AddEvent(2, 5, 4, 0, Script({Wait(0, 1), Cmd(ecConditionalBranch, 0, {8}),
-                                                           SetVar(1, 1, 1), EndIf(0)}));
+  TRuxgEventItem& event = rig.AddEvent(
+      2, 5, 4, 0,
+      Script({Wait(0, 1), Cmd(ecConditionalBranch, 0, {8}), SetVar(1, 1, 1), EndIf(0)}));
   event.Direction = event.Facing = 1;
   event.Start();  // By the decision key: it turns to the party below it.
   event.StartedByDecision = true;
@@ -78,8 +80,8 @@ TEST(LGD_ScripterWorld, EraseEventLetsTheListGoOn) {
 TEST(LGD_ScripterWorld, AParallelPageRunsInTheEventsOwnInterpreter) {
   TScripterRig rig;
   // Page 1 counts; switch 2 brings page 2, which counts another variable.
-  TRuxgEventItem& event = rig.AddEvent(1, 3, 3, 4, Script({AddVar(0, 1, 1), Wait(0, 0)}), 2,
-                                       Script({AddVar(0, 2, 1)}));
+  TRuxgEventItem& event =
+      rig.AddEvent(1, 3, 3, 4, Script({AddVar(0, 1, 1), Wait(0, 0)}), 2, Script({AddVar(0, 2, 1)}));
   // One pass per frame: the second frame only reaches the end of the list.
   for (int frame = 0; frame < 3; ++frame) rig.Frame();
   EXPECT_EQ(rig.Var(1), 2);
@@ -95,7 +97,8 @@ TEST(LGD_ScripterWorld, AParallelPageRunsInTheEventsOwnInterpreter) {
 
 TEST(LGD_ScripterWorld, ErasingAParallelEventStopsItsPass) {
   TScripterRig rig;
-  TRuxgEventItem& event = rig.AddEvent(1, 3, 3, 4, Script({AddVar(0, 1, 1), Cmd(ecEraseEvent, 0), AddVar(0, 2, 1)}));
+  TRuxgEventItem& event =
+      rig.AddEvent(1, 3, 3, 4, Script({AddVar(0, 1, 1), Cmd(ecEraseEvent, 0), AddVar(0, 2, 1)}));
   rig.Frame();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(2), 0);
@@ -130,8 +133,9 @@ TEST(LGD_ScripterWorld, CharacterReferencesAndCallsOfEventPages) {
   // Event 3 at (7, 8): its page puts the x of "this event" into variable 1.
   rig.AddEvent(3, 7, 8, 0, Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 6, 10005, 1})}));
   // A list of no event reads event 3's y and calls its page through variables.
-  RuxgScripter->StartList(0, Script({Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 6, 3, 2}), SetVar(0, 5, 3),
-                                     SetVar(0, 6, 1), Cmd(ecCallEvent, 0, {2, 5, 6})}));
+  RuxgScripter->StartList(
+      0, Script({Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 6, 3, 2}), SetVar(0, 5, 3), SetVar(0, 6, 1),
+                 Cmd(ecCallEvent, 0, {2, 5, 6})}));
   RuxgScripter->UpdateMain();
   EXPECT_EQ(rig.Var(2), 8);
   EXPECT_EQ(rig.Var(1), 7);  // The called page ran as event 3.
@@ -154,7 +158,8 @@ TEST(LGD_ScripterWorld, CharacterReferencesAndCallsOfEventPages) {
 
 TEST(LGD_ScripterWorld, CommandsThatChangeWhatPagesTestRefreshTheEvents) {
   TScripterRig rig;
-  TRuxgEventItem& event = rig.AddEvent(1, 3, 3, 0, Script({SetVar(0, 9, 1)}), 4, Script({SetVar(0, 9, 2)}));
+  TRuxgEventItem& event =
+      rig.AddEvent(1, 3, 3, 0, Script({SetVar(0, 9, 1)}), 4, Script({SetVar(0, 9, 2)}));
   ASSERT_EQ(event.PageID(), 1);
   RuxgScripter->StartList(0, Script({Cmd(ecChangeSwitches, 0, {0, 4, 0, 0})}));
   RuxgScripter->UpdateMain();
@@ -162,7 +167,10 @@ TEST(LGD_ScripterWorld, CommandsThatChangeWhatPagesTestRefreshTheEvents) {
 }
 
 struct TWindowRig : TScripterRig {
-  TWindowRig() : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold), saved(MessageWindow), savedPool(MessagePool) {
+  TWindowRig()
+      : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold),
+        saved(MessageWindow),
+        savedPool(MessagePool) {
     MessageWindow = &window;
     MessagePool = &pool;
   }
@@ -198,7 +206,8 @@ TEST(LGD_ScripterWorld, CommandsWaitForTheMessageWindow) {
     if (c.closing) rig.window.StartClosing();
     rig.window.Continued = c.continued;
     // A teleport that runs needs a map to go to: the party's own place.
-    const std::vector<int32_t> params = c.code == ecTeleport ? std::vector<int32_t>{1, 5, 5} : std::vector<int32_t>{};
+    const std::vector<int32_t> params =
+        c.code == ecTeleport ? std::vector<int32_t>{1, 5, 5} : std::vector<int32_t>{};
     RuxgScripter->StartList(0, Script({Cmd(c.code, 0, params)}));
     EXPECT_EQ(RuxgScripter->Step(), c.runs);
     EXPECT_EQ(RuxgScripter->TopFrame().Index, c.runs ? 1 : 0);

@@ -63,7 +63,9 @@ inline TRuxEventScriptLine Break(int indent) { return Cmd(ecBreakLoop, indent); 
 inline TRuxEventScriptLine Label(int indent, int n) { return Cmd(ecLabel, indent, {n}); }
 inline TRuxEventScriptLine Jump(int indent, int n) { return Cmd(ecJumpToLabel, indent, {n}); }
 inline TRuxEventScriptLine Wait(int indent, int tenths) { return Cmd(ecWait, indent, {tenths}); }
-inline TRuxEventScriptLine CallCommon(int indent, int id) { return Cmd(ecCallEvent, indent, {0, id}); }
+inline TRuxEventScriptLine CallCommon(int indent, int id) {
+  return Cmd(ecCallEvent, indent, {0, id});
+}
 inline TRuxEventScriptLine EndEvent(int indent) { return Cmd(ecEndEvent, indent); }
 
 struct TScripterRig : worldtest::TWorldRig {

@@ -23,22 +23,23 @@ protected:
     fs::create_directories(folder / "data");
     std::ofstream(folder / "data" / "$$$.b") << "x";
   }
-  const fs::path m_root = fs::temp_directory_path() / ("talmor_chooser_" + std::to_string(::getpid()));
+  const fs::path m_root =
+      fs::temp_directory_path() / ("talmor_chooser_" + std::to_string(::getpid()));
 };
 
 TEST_F(GameChooser, FindsGamesInThePlacesAndTheirFoldersOnceEach) {
   const fs::path here = m_root / "here", games = m_root / "Games";
   MakeGame(here / "zeta");
   MakeGame(here / "alpha");
-  fs::create_directories(here / "notes");                   // No game.
+  fs::create_directories(here / "notes");                      // No game.
   fs::create_directories(here / "broken" / "data" / "$$$.b");  // Not a file.
   MakeGame(games / "quest");
-  MakeGame(games);                                          // A place that is a game itself.
+  MakeGame(games);                                               // A place that is a game itself.
   fs::create_directory_symlink(here / "alpha", games / "link");  // The same game again.
-  const std::vector<std::string> found =
-      FindGames({here.string(), games.string(), (m_root / "missing").string(), (here / "zeta").string()});
-  EXPECT_EQ(found, (std::vector<std::string>{(here / "alpha").string(), (here / "zeta").string(), games.string(),
-                                             (games / "quest").string()}));
+  const std::vector<std::string> found = FindGames(
+      {here.string(), games.string(), (m_root / "missing").string(), (here / "zeta").string()});
+  EXPECT_EQ(found, (std::vector<std::string>{(here / "alpha").string(), (here / "zeta").string(),
+                                             games.string(), (games / "quest").string()}));
 }
 
 TEST_F(GameChooser, KeysChooseAndEscapeOrClosingChoosesNothing) {

@@ -30,8 +30,10 @@ class DebugScreen : public ::testing::Test {
 protected:
   void SetUp() override {
     rig::Paint(shell.system.SystemGraphic);
-    for (int id = 1; id <= 250; ++id) dataBase.Switch().GetOrCreate(id)->Name = "S" + std::to_string(id);
-    for (int id = 1; id <= 30; ++id) dataBase.Variable().GetOrCreate(id)->Name = "V" + std::to_string(id);
+    for (int id = 1; id <= 250; ++id)
+      dataBase.Switch().GetOrCreate(id)->Name = "S" + std::to_string(id);
+    for (int id = 1; id <= 30; ++id)
+      dataBase.Variable().GetOrCreate(id)->Name = "V" + std::to_string(id);
     DataBase = &dataBase;
     DebugState = {};
     shell.system.Scene = TRuxgSystem::kSceneDebug;
@@ -148,13 +150,26 @@ TEST_F(DebugScreen, VariablesAreTypedDigitByDigit) {
     int key, value, cell;
   };
   const Step steps[] = {
-      {Left, -12, 5}, {Left, -12, 4}, {Left, -12, 3}, {Left, -12, 2}, {Left, -12, 1}, {Left, -12, 0},
-      {Up, 12, 0},     // The sign cell negates: -000012 becomes +000012.
-      {Down, -12, 0},  {Down, 12, 0},
-      {Right, 12, 1},  {Down, 900012, 1},  // 0 wraps to 9.
-      {Up, 12, 1},                         // 9 wraps to 0.
-      {Right, 12, 2},  {Right, 12, 3}, {Right, 12, 4}, {Right, 12, 5},
-      {Up, 22, 5},     {Right, 22, 6}, {Down, 21, 6},
+      {Left, -12, 5},
+      {Left, -12, 4},
+      {Left, -12, 3},
+      {Left, -12, 2},
+      {Left, -12, 1},
+      {Left, -12, 0},
+      {Up, 12, 0},  // The sign cell negates: -000012 becomes
+                    // +000012.
+      {Down, -12, 0},
+      {Down, 12, 0},
+      {Right, 12, 1},
+      {Down, 900012, 1},  // 0 wraps to 9.
+      {Up, 12, 1},        // 9 wraps to 0.
+      {Right, 12, 2},
+      {Right, 12, 3},
+      {Right, 12, 4},
+      {Right, 12, 5},
+      {Up, 22, 5},
+      {Right, 22, 6},
+      {Down, 21, 6},
   };
   for (const Step& step : steps) {
     Press(step.key);
@@ -218,7 +233,8 @@ TEST(DebugRun, F9FromTheFieldOpensTheDebugScreen) {
   namespace fs = std::filesystem;
   const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
   ASSERT_TRUE(fs::exists(player));
-  const fs::path root = fs::temp_directory_path() / ("talmor_debug_run_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("talmor_debug_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   movement_game::Write(root / "game");
   player_run::MarkComplete(root / "game");
@@ -245,8 +261,9 @@ TEST(DebugRun, F9FromTheFieldOpensTheDebugScreen) {
   const Case cases[] = {
       {"field", "60 decision\n", 300, 0, nlohmann::json::array()},
       {"opened", "60 decision\n250-252 f9\n", 300, 8, nlohmann::json::array()},
-      {"flipped and left", "60 decision\n250-252 f9\n270 decision\n280 decision\n290 cancel\n300 cancel\n", 330,
-       0, nlohmann::json::array({1})},
+      {"flipped and left",
+       "60 decision\n250-252 f9\n270 decision\n280 decision\n290 cancel\n300 cancel\n", 330, 0,
+       nlohmann::json::array({1})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -90,12 +90,12 @@ TEST_F(MenuEquipment, OpensItsFourWindowsAndListsWhatFitsTheSlot) {
   EXPECT_EQ(hero().EquippableAt(0, 0), kSword);
   EXPECT_EQ(hero().EquippableAt(0, 1), kGreatSword);
   const TOrlithSheet& list = equip().WindowSheet;
-  EXPECT_EQ(ColoursIn(list, 8, 10, 140, 13), std::set<int>{0});    // The sword and its count.
-  EXPECT_TRUE(ColoursIn(list, 168, 26, 140, 13).empty());           // The empty choice shows nothing.
+  EXPECT_EQ(ColoursIn(list, 8, 10, 140, 13), std::set<int>{0});  // The sword and its count.
+  EXPECT_TRUE(ColoursIn(list, 168, 26, 140, 13).empty());        // The empty choice shows nothing.
   const TOrlithSheet& slots = equip().SlotWindow.WindowSheet;
-  EXPECT_EQ(ColoursIn(slots, 8, 10, 50, 13), std::set<int>{1});     // A label...
-  EXPECT_EQ(ColoursIn(slots, 68, 10, 100, 13), std::set<int>{0});   // ...and the club.
-  EXPECT_TRUE(ColoursIn(slots, 68, 42, 100, 13).empty());           // No armor.
+  EXPECT_EQ(ColoursIn(slots, 8, 10, 50, 13), std::set<int>{1});    // A label...
+  EXPECT_EQ(ColoursIn(slots, 68, 10, 100, 13), std::set<int>{0});  // ...and the club.
+  EXPECT_TRUE(ColoursIn(slots, 68, 42, 100, 13).empty());          // No armor.
   EXPECT_TRUE(NewValueColours(0).empty());  // No preview while the slots choose.
 
   Press(Down);  // The shield's slot lists shields.

@@ -1,7 +1,7 @@
 // The built player opens the main menu with the cancel key on the map and leaves it again,
 // and its equipment screen takes a weapon off into the inventory.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 
@@ -24,9 +24,10 @@ nlohmann::json RunPlayer(const fs::path& game, const std::string& script, int fr
   const fs::path input = game / "input.txt", dump = game / "dump.json";
   std::ofstream(input) << script;
   const fs::path player = fs::path(TALMOR_BINARY_DIR) / "talmor";
-  const std::string command = player.string() + " TestPlay HideTitle Window --game '" + game.string() +
-                              "' --headless --seed 5 --frames " + std::to_string(frames) + " --input '" +
-                              input.string() + "' --dump-state '" + dump.string() + "'";
+  const std::string command = player.string() + " TestPlay HideTitle Window --game '" +
+                              game.string() + "' --headless --seed 5 --frames " +
+                              std::to_string(frames) + " --input '" + input.string() +
+                              "' --dump-state '" + dump.string() + "'";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   std::ifstream file(dump);
@@ -74,8 +75,9 @@ TEST(MainMenuRun, TheEquipmentScreenTakesTheWeaponOffAndPutsItBack) {
   }
   // New game, the menu, the equipment command, the hero, the weapon slot and the only
   // choice there is: none.
-  const std::string off = "60 decision\n260 cancel\n300 down\n310 down\n320 decision\n340 decision\n"
-                          "380 decision\n400 decision\n";
+  const std::string off =
+      "60 decision\n260 cancel\n300 down\n310 down\n320 decision\n340 decision\n"
+      "380 decision\n400 decision\n";
   nlohmann::json dump = RunPlayer(game, off, 440);
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   EXPECT_EQ(dump["scene"], 1) << dump.dump();

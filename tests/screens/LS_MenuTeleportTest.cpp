@@ -124,7 +124,8 @@ TEST_F(MenuTeleport, CancelGoesBackToTheListThatLedThereAtItsPlace) {
     OpenList(byItem);
     Press(Escape);
     EXPECT_FALSE(scene->TeleportWindow.IsOpen());
-    const TRuxWindow& list = byItem ? static_cast<const TRuxWindow&>(scene->ItemWindow) : scene->SkillWindow;
+    const TRuxWindow& list =
+        byItem ? static_cast<const TRuxWindow&>(scene->ItemWindow) : scene->SkillWindow;
     EXPECT_EQ(scene->SubScreen, byItem ? TRuxMenuScene::kItemList : TRuxMenuScene::kSkillList);
     EXPECT_TRUE(list.IsOpen());
     EXPECT_EQ(list.Index, 1);

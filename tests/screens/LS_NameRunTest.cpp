@@ -1,12 +1,12 @@
 // The built player on a game whose actor has a Shift-JIS name and whose one event
 // opens name entry at the start: the state dump shows the name before and after
 // the player types a new one.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "data/DataBaseObj.h"
@@ -74,9 +74,9 @@ TEST_F(NameRun, TheDumpShowsTheNameAsTypedAndTheGameNameInUtf8) {
       {"first cell", "60 decision\n" + Keys(200, {"decision", "up", "left", "decision"}), "A", 0},
       // "A", then "l" (four down, one right), then down to the command row and right to done.
       {"A and l",
-       "60 decision\n" + Keys(200, {"decision", "down", "down", "down", "down", "right", "decision", "down",
-                                    "down", "down", "down", "right", "right", "right", "right", "right",
-                                    "right", "decision"}),
+       "60 decision\n" + Keys(200, {"decision", "down", "down", "down", "down", "right", "decision",
+                                    "down", "down", "down", "down", "right", "right", "right",
+                                    "right", "right", "right", "decision"}),
        "Al", 0},
   };
   for (const Case& c : cases) {

@@ -97,12 +97,21 @@ TEST_F(NameScene, CursorMovesAndWrapsAroundTheGrid) {
   };
   // Under Shift-JIS the first page's switch label is "<" and three double-byte letters.
   const Case cases[] = {
-      {0, 0, 0, Left, 9, 0, 12},   {0, 9, 0, Right, 0, 0, 12},  {0, 0, 0, Up, 0, 8, 12},
-      {0, 3, 8, Down, 3, 0, 12},   {0, 4, 2, Right, 5, 2, 12},
+      {0, 0, 0, Left, 9, 0, 12},
+      {0, 9, 0, Right, 0, 0, 12},
+      {0, 0, 0, Up, 0, 8, 12},
+      {0, 3, 8, Down, 3, 0, 12},
+      {0, 4, 2, Right, 5, 2, 12},
       // Empty cells (8, 7) and (8, 9) step one to the left, or past them sideways.
-      {0, 9, 7, Down, 8, 8, 36},   {0, 7, 7, Down, 6, 8, 48},   {0, 9, 0, Up, 8, 8, 36},
-      {0, 6, 8, Right, 8, 8, 36},  {0, 8, 8, Right, 0, 8, 12},  {0, 8, 8, Left, 6, 8, 48},
-      {0, 0, 8, Left, 8, 8, 36},   {1, 6, 8, Right, 8, 8, 36},  {1, 2, 3, Down, 2, 4, 12},
+      {0, 9, 7, Down, 8, 8, 36},
+      {0, 7, 7, Down, 6, 8, 48},
+      {0, 9, 0, Up, 8, 8, 36},
+      {0, 6, 8, Right, 8, 8, 36},
+      {0, 8, 8, Right, 0, 8, 12},
+      {0, 8, 8, Left, 6, 8, 48},
+      {0, 0, 8, Left, 8, 8, 36},
+      {1, 6, 8, Right, 8, 8, 36},
+      {1, 2, 3, Down, 2, 4, 12},
       {1, 8, 8, Left, 6, 8, 36},
   };
   Frame();
@@ -189,9 +198,9 @@ TEST_F(NameScene, PageSwitchTogglesTheLetters) {
 TEST_F(NameScene, TheSecondPageHoldsLettersOfTheGamesCodePage) {
   struct Case {
     const char* codePage;
-    std::string label;           // The first page's switch cell.
-    std::string first, sixth;    // Cells (0, 0) and (6, 0) of the second page.
-    std::string firstOfRow7;     // Cell (0, 7).
+    std::string label;         // The first page's switch cell.
+    std::string first, sixth;  // Cells (0, 0) and (6, 0) of the second page.
+    std::string firstOfRow7;   // Cell (0, 7).
   };
   const Case cases[] = {
       // Cyrillic, double-byte: the label keeps as many letters as fit before done.
@@ -263,7 +272,7 @@ TEST_F(NameScene, TheGridShowsTextOnlyInCellsThatHoldIt) {
     bool text;
   };
   // Blank cells draw nothing; the empty cells of row 8 lie under the wide command texts.
-  const Case cases[] = {{0, 0, true}, {9, 7, true}, {5, 8, true}, {8, 8, true},
+  const Case cases[] = {{0, 0, true},  {9, 7, true},  {5, 8, true}, {8, 8, true},
                         {6, 2, false}, {9, 5, false}, {4, 7, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.column << ", " << c.row << ")");
@@ -281,8 +290,10 @@ TEST_F(NameScene, TheNameKeepsWholeCharactersOnePerSlot) {
   const Case cases[] = {
       {"Shift-JIS", "ABCDEFGHIJKLMN", "ABCDEF", 6},
       {"Shift-JIS", "Bob", "Bob", 3},
-      {"Shift-JIS", kana + kana + kana + kana + kana + kana + kana, kana + kana + kana + kana + kana + kana, 6},
-      {"Shift-JIS", "A" + kana + kana + kana + kana + kana + kana, "A" + kana + kana + kana + kana + kana, 6},
+      {"Shift-JIS", kana + kana + kana + kana + kana + kana + kana,
+       kana + kana + kana + kana + kana + kana, 6},
+      {"Shift-JIS", "A" + kana + kana + kana + kana + kana + kana,
+       "A" + kana + kana + kana + kana + kana, 6},
       // A lead byte at the very end stands alone.
       {"Shift-JIS", "Bo\x82", "Bo\x82", 3},
       {"WINDOWS-1251", "A" + kana + kana + kana, ("A" + kana + kana + kana).substr(0, 6), 6},

@@ -1,7 +1,7 @@
 // The built player loads a save: a game on the movement fixture is saved here,
 // then the player continues it from the title through the load screen.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 

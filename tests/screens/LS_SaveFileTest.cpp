@@ -52,7 +52,8 @@ protected:
     system.DecisionSound.Name = "Decide";
     system.CancelSound.Name = "Cancel";
     system.BuzzerSound.Name = "Buzzer";
-    for (int term : {128, 129, 146, 147, 148}) rig.dataBase.Vocabulary().SetTerm(term, "T" + std::to_string(term));
+    for (int term : {128, 129, 146, 147, 148})
+      rig.dataBase.Vocabulary().SetTerm(term, "T" + std::to_string(term));
     RuxgSystem->SetAudioPort(&sounds);
     RuxgSaveData = rig.saveData.get();
     scene = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
@@ -85,7 +86,8 @@ protected:
     const TOrlithSheet& sheet = scene->SlotWindow(slot).WindowSheet;
     for (int y = 8; y < 24; ++y)
       for (int x = 8; x < 60; ++x)
-        if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0) colours.insert(colour);
+        if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0)
+          colours.insert(colour);
     return colours;
   }
 
@@ -248,7 +250,8 @@ TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {
   EXPECT_EQ(RuxgParty->X, 12);
   EXPECT_EQ(RuxgParty->Y, 9);
   // Fade out, stop, then the saved music again at once.
-  const std::vector<std::string> expected = {"Decide", "fadeout 800", "stop", "play Town", "fadein 0"};
+  const std::vector<std::string> expected = {"Decide", "fadeout 800", "stop", "play Town",
+                                             "fadein 0"};
   std::vector<std::string> seen;
   for (const std::string& call : sounds.Calls)
     if (std::find(expected.begin(), expected.end(), call) != expected.end()) seen.push_back(call);
@@ -291,7 +294,8 @@ TEST_F(SaveFileScene, ASlotThatCannotBeReadShowsAsDamaged) {
   const TOrlithSheet& sheet = scene->SlotWindow(3).WindowSheet;
   for (int y = 24; y < 40; ++y)
     for (int x = 8; x < 100; ++x)
-      if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0) colours.insert(colour);
+      if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0)
+        colours.insert(colour);
   EXPECT_EQ(colours, std::set<int>{3});
   EXPECT_EQ(warnings, std::vector<std::string>{"Save03.qsv: Stream read error"});
   // Chosen in load mode: the buzzer, and the reason in the help window.

@@ -27,7 +27,8 @@ TEST(ShopArithmetic, BuyLimitAndSellPrice) {
       {5, -3, 0, 99},     // a negative price counts as free
       {999999, 1, 99, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ShopBuyLimit(c.gold, c.price, c.held), c.limit) << c.gold << " " << c.price;
+  for (const Case& c : cases)
+    EXPECT_EQ(ShopBuyLimit(c.gold, c.price, c.held), c.limit) << c.gold << " " << c.price;
   EXPECT_EQ(ShopSellPrice(15), 7);
   EXPECT_EQ(ShopSellPrice(1), 0);
   EXPECT_EQ(ShopSellPrice(-3), -1);
@@ -188,9 +189,9 @@ TEST_F(ShopScene, EquipmentMarksAndWhoMayUseIt) {
 
 TEST_F(ShopScene, OpenShopCommandHandsOverGoodsAndTheCaseSlot) {
   RuxgSystem->Scene = TRuxgSystem::kSceneField;
-  RuxgScripter->StartList(0, Script({Cmd(ecOpenShop, 0, {1, 2, 9, 9, kHerb, kSword}),
-                                     Cmd(ecShopTradedCase, 0), SetVar(1, 1, 10),
-                                     Cmd(ecShopNoTradeCase, 0), SetVar(1, 1, 20), EndIf(0)}));
+  RuxgScripter->StartList(
+      0, Script({Cmd(ecOpenShop, 0, {1, 2, 9, 9, kHerb, kSword}), Cmd(ecShopTradedCase, 0),
+                 SetVar(1, 1, 10), Cmd(ecShopNoTradeCase, 0), SetVar(1, 1, 20), EndIf(0)}));
   RuxgScripter->UpdateMain();
   ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneShop);
   EXPECT_TRUE(RuxgSystem->MessageFromEvent);

@@ -43,7 +43,8 @@ void WriteSave(const fs::path& path, double time) {
   WriteBer(stream, static_cast<int32_t>(record.size()), false);
   stream.Write(record.data(), record.size());
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(stream.Bytes().data()), static_cast<std::streamsize>(stream.Size()));
+      .write(reinterpret_cast<const char*>(stream.Bytes().data()),
+             static_cast<std::streamsize>(stream.Size()));
 }
 
 void WriteOneColourPicture(const fs::path& path, uint8_t red, uint8_t green, uint8_t blue) {
@@ -88,7 +89,8 @@ protected:
       shell.input.Sample();
     };
     shell.draw.OnTickEnd = [this](uint64_t) {
-      if (TOrlithBoard* board = shell.draw.ScreenBoard()) m_ticks.push_back({board->Brightness, board->Pixel(5, 5)});
+      if (TOrlithBoard* board = shell.draw.ScreenBoard())
+        m_ticks.push_back({board->Brightness, board->Pixel(5, 5)});
     };
   }
   void TearDown() override {
@@ -100,7 +102,8 @@ protected:
   TOrlithBoard& Board() { return *shell.draw.ScreenBoard(); }
   // One pass of the frame loop: input, update, then draw and wait as the loop does.
   void Pass(TRuxScene& scene, std::initializer_list<int> keys = {}) {
-    for (int key : {VirtualKey::Enter, VirtualKey::Up, VirtualKey::Down}) shell.host.SetKeyDown(key, false);
+    for (int key : {VirtualKey::Enter, VirtualKey::Up, VirtualKey::Down})
+      shell.host.SetKeyDown(key, false);
     shell.input.Sample();
     for (int key : keys) shell.host.SetKeyDown(key, true);
     shell.input.Sample();
@@ -119,14 +122,15 @@ protected:
     const TOrlithSheet& sheet = title.CommandWindow.WindowSheet;
     for (int y = 8 + 16 * index; y < 24 + 16 * index; ++y)
       for (int x = 0; x < sheet.Width(); ++x)
-        if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0) colours.insert(colour);
+        if (const int colour = rig::SwatchColour(sheet.ScanLine(y)[x]); colour >= 0)
+          colours.insert(colour);
     return colours;
   }
 
   TShellRig shell;
   TRuxDataBase dataBase;
   fs::path m_root;
-  std::map<int, uint64_t> m_held;  // Key -> first tick it is held.
+  std::map<int, uint64_t> m_held;                 // Key -> first tick it is held.
   std::vector<std::pair<int, uint16_t>> m_ticks;  // Brightness and pixel (5, 5) per tick.
 };
 
@@ -158,7 +162,8 @@ TEST_F(TitleScene, HoldingDecisionCutsEachLogoToTwentyFrames) {
   m_held[VirtualKey::Enter] = 1;
   TRuxTitleScene title(shell.system.SystemGraphic);
   Pass(title);
-  for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"}) EXPECT_EQ(TicksWhere(100, LogoColour(logo, 5, 5)), 21) << logo;
+  for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"})
+    EXPECT_EQ(TicksWhere(100, LogoColour(logo, 5, 5)), 21) << logo;
   // The key held through the fades never chose a command.
   EXPECT_TRUE(title.Entered);
   EXPECT_EQ(shell.system.Scene, 0);
@@ -206,7 +211,7 @@ TEST_F(TitleScene, ContinueIsGreyedAndRefusedWithoutSaves) {
 }
 
 TEST_F(TitleScene, ContinueWithASaveLeavesForTheLoadScreen) {
-  WriteSave(m_root / "Save03.qsv", 0.0);       // Never saved: does not count.
+  WriteSave(m_root / "Save03.qsv", 0.0);  // Never saved: does not count.
   WriteSave(m_root / "Save07.qsv", 45000.5);
   std::ofstream(m_root / "Save01.qsv") << "not a save";
   EXPECT_TRUE(AnySaveExists(SaveFolder()));

@@ -52,11 +52,13 @@ protected:
 
   TShellRig shell;
   battletest::TBattleRig battle;
-  std::unique_ptr<TRuxMenuScene> scene = std::make_unique<TRuxMenuScene>(battle.system->SystemGraphic);
+  std::unique_ptr<TRuxMenuScene> scene =
+      std::make_unique<TRuxMenuScene>(battle.system->SystemGraphic);
 };
 
 // The text colours seen in a rectangle of a window's picture.
-inline std::set<int> ColoursIn(const TOrlithSheet& sheet, int left, int top, int width, int height) {
+inline std::set<int> ColoursIn(const TOrlithSheet& sheet, int left, int top, int width,
+                               int height) {
   std::set<int> colours;
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x)

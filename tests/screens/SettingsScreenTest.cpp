@@ -14,10 +14,11 @@ class SettingsScreen : public testing::Test {
 protected:
   void SetUp() override { rig::Paint(graphic); }
   TSettingsScreen Screen() {
-    return TSettingsScreen(shell.draw, shell.host, graphic, settings, [this](const TPlayerSettings& applied) {
-      ++applies;
-      EXPECT_EQ(&applied, &settings);
-    });
+    return TSettingsScreen(shell.draw, shell.host, graphic, settings,
+                           [this](const TPlayerSettings& applied) {
+                             ++applies;
+                             EXPECT_EQ(&applied, &settings);
+                           });
   }
   TShellRig shell;
   TRuxSystemGraphic graphic;
@@ -33,8 +34,8 @@ TEST_F(SettingsScreen, KeysMoveChangeAndBind) {
   TSettingsScreen screen = Screen();
   struct Step {
     int key;
-    int index;                 // The row under the cursor afterwards.
-    const char* rowText;       // Its text afterwards ("" : not checked).
+    int index;            // The row under the cursor afterwards.
+    const char* rowText;  // Its text afterwards ("" : not checked).
   };
   const Step steps[] = {
       {Left, S::rScale, "Window size   1x"},
@@ -111,7 +112,8 @@ TEST_F(SettingsScreen, KeysMoveChangeAndBind) {
 TEST_F(SettingsScreen, RunsOverTheGameAndPutsItsPictureBackWithoutATick) {
   TOrlithBoard& board = *shell.draw.ScreenBoard();
   for (int y = 0; y < 240; ++y)
-    for (int x = 0; x < 320; ++x) board.Pixels()[y * 320 + x] = static_cast<uint16_t>(x * 7 + y * 13);
+    for (int x = 0; x < 320; ++x)
+      board.Pixels()[y * 320 + x] = static_cast<uint16_t>(x * 7 + y * 13);
   board.Brightness = 40;  // Mid-fade: the screen itself is shown at full light.
   const std::vector<uint16_t> game(board.Pixels(), board.Pixels() + 320 * 240);
   const uint64_t ticks = shell.draw.Ticks();

@@ -11,11 +11,13 @@ TCommandLine Parse(std::vector<const char*> words) {
 }
 
 TEST(CommandLine, WordsByPositionAndOptions) {
-  const TCommandLine line = Parse({"TestPlay", "HideTitle", "Window", "--game", "/g", "--rtp=/r",
-                                   "--headless", "--seed", "42", "--frames", "600", "--input", "in.txt",
-                                   "--screenshot", "10:a.png", "--screenshot", "20:b:c.png",
-                                   "--dump-state", "d.json", "--audio-out", "o.wav",
-                                   "--dump-state-at", "30:s30.json", "--dump-state-at=40:s:40.json"});
+  const TCommandLine line =
+      Parse({"TestPlay",   "HideTitle",       "Window",      "--game",
+             "/g",         "--rtp=/r",        "--headless",  "--seed",
+             "42",         "--frames",        "600",         "--input",
+             "in.txt",     "--screenshot",    "10:a.png",    "--screenshot",
+             "20:b:c.png", "--dump-state",    "d.json",      "--audio-out",
+             "o.wav",      "--dump-state-at", "30:s30.json", "--dump-state-at=40:s:40.json"});
   EXPECT_EQ(line.Word(1), "TestPlay");
   EXPECT_EQ(line.Word(2), "HideTitle");
   EXPECT_EQ(line.Word(3), "Window");
@@ -38,7 +40,8 @@ TEST(CommandLine, WordsByPositionAndOptions) {
   EXPECT_EQ(line.StateDumps[1].File, "s:40.json");
   EXPECT_FALSE(line.FullScreen.has_value());
 
-  const TCommandLine battle = Parse({"--battle-test", "12", "--fullscreen", "--test-play", "--hide-title"});
+  const TCommandLine battle =
+      Parse({"--battle-test", "12", "--fullscreen", "--test-play", "--hide-title"});
   EXPECT_EQ(battle.BattleTestTroop, "12");
   EXPECT_EQ(battle.FullScreen, true);
   EXPECT_TRUE(battle.TestPlay);
@@ -86,11 +89,12 @@ TEST(ScriptedInput, RangesKeysAndComments) {
   EXPECT_TRUE(script.KeysAt(21).empty());
   EXPECT_EQ(script.AllKeys().size(), 4u);
 
-  const TScriptedInput every = TScriptedInput::Parse(
-      "1 up+down+left+right+decision+cancel+shift+ctrl+f4+f5+f9+f10+f12");
+  const TScriptedInput every =
+      TScriptedInput::Parse("1 up+down+left+right+decision+cancel+shift+ctrl+f4+f5+f9+f10+f12");
   EXPECT_EQ(every.KeysAt(1).size(), 13u);
 
-  for (const char* bad : {"0 up", "5", "5 jump", "7-6 up", "x up", "5 up down", "5 up+", "3-x up"}) {
+  for (const char* bad :
+       {"0 up", "5", "5 jump", "7-6 up", "x up", "5 up down", "5 up+", "3-x up"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(TScriptedInput::Parse(bad), ECommandLine);
   }

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,17 +32,18 @@ std::string ReadFile(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // A small game folder: an empty database and map tree, marked complete.
 class GameMain : public testing::Test {
 protected:
   void SetUp() override {
-    m_root = fs::temp_directory_path() /
-             ("talmor_main_" + std::to_string(::getpid()) + "_" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_root =
+        fs::temp_directory_path() / ("talmor_main_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(m_root);
     m_game = m_root / "game";
     fs::create_directories(m_game / "data");
@@ -90,8 +91,8 @@ protected:
 TEST_F(GameMain, HeadlessRunEndsNormallyAfterItsFrames) {
   // Test play without the title picture: no logos, and the title's menu fades in at once.
   EXPECT_EQ(Run({"TestPlay", "HideTitle", "--game", m_game.string(), "--headless", "--frames", "60",
-                 "--seed", "1", "--dump-state", Path("dump.json"), "--screenshot", "30:" + Path("shot.png"),
-                 "--dump-state-at", "45:" + Path("at45.json")}),
+                 "--seed", "1", "--dump-state", Path("dump.json"), "--screenshot",
+                 "30:" + Path("shot.png"), "--dump-state-at", "45:" + Path("at45.json")}),
             0);
   const nlohmann::json dump = Dump();
   EXPECT_EQ(dump["ticks"], 60);
@@ -125,7 +126,9 @@ TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
   std::string errors;
   // A battle test whose troop is not a whole number, by the editor's words.
   EXPECT_EQ(Run({"BattleTest", "HideTitle", "Window", "x", "--game", m_game.string(), "--headless",
-                 "--frames", "100", "--dump-state", Path("dump.json")}, &errors), 1);
+                 "--frames", "100", "--dump-state", Path("dump.json")},
+                &errors),
+            1);
   EXPECT_EQ(errors, "Invalid Monsters Group\n");
   EXPECT_EQ(Dump()["error"], "Invalid Monsters Group");
   EXPECT_EQ(Dump()["ticks"], 20);
@@ -133,26 +136,36 @@ TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
   // A game that needs the runtime package, without one.
   std::ofstream(m_game / "data" / "$$$.i") << "[TALMOR]\nFullPackageFlag=0\n";
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5", "--dump-state",
-                 Path("dump.json")}, &errors), 1);
+                 Path("dump.json")},
+                &errors),
+            1);
   // The design's message first, then where the player looked and how to point it at one.
   const std::string settings = (m_root / "config" / "talmor" / "settings.ini").string();
   const std::string packageMessage =
       "RunTime Package not found. Install Zupe.exe\n"
-      "Looked for the runtime package folder in: the --rtp option (not given), TALMOR_RTP (not set), " +
-      settings + " (no such file).\n"
-      "Point the player at a package with --rtp DIR, TALMOR_RTP=DIR or a line RuntimePackagePath=DIR in the "
-      "settings file; a game that carries all its files has FullPackageFlag=1 under [TALMOR] in data/$$$.i.";
+      "Looked for the runtime package folder in: the --rtp option (not given), TALMOR_RTP (not "
+      "set), " +
+      settings +
+      " (no such file).\n"
+      "Point the player at a package with --rtp DIR, TALMOR_RTP=DIR or a line "
+      "RuntimePackagePath=DIR in the "
+      "settings file; a game that carries all its files has FullPackageFlag=1 under [TALMOR] in "
+      "data/$$$.i.";
   EXPECT_EQ(errors, packageMessage + "\n");
   EXPECT_EQ(Dump()["error"], packageMessage);
-  EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"}), 0);
+  EXPECT_EQ(
+      Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"}), 0);
   fs::create_directories(m_root / "config" / "talmor");
-  std::ofstream(m_root / "config" / "talmor" / "settings.ini") << "RuntimePackagePath=" << m_root.string() << "\n";
+  std::ofstream(m_root / "config" / "talmor" / "settings.ini")
+      << "RuntimePackagePath=" << m_root.string() << "\n";
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5"}), 0);
 
   // A game without its database.
   fs::remove(m_game / "data" / "$$$.b");
   EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5",
-                 "--dump-state", Path("dump.json")}, &errors), 1);
+                 "--dump-state", Path("dump.json")},
+                &errors),
+            1);
   EXPECT_NE(errors.find("$$$.b"), std::string::npos);
   EXPECT_NE(Dump()["error"].get<std::string>().find("$$$.b"), std::string::npos);
 }
@@ -168,24 +181,36 @@ TEST_F(GameMain, StartUpProblemsNameTheFolderOrFile) {
   };
   const Case cases[] = {
       {"no such folder", [&] { fs::remove_all(m_game); },
-       "No game folder at " + game + ": it does not exist. Give the game's folder with --game DIR."},
+       "No game folder at " + game +
+           ": it does not exist. Give the game's folder with --game DIR."},
       {"an empty folder", [&] { fs::remove_all(m_game / "data"); },
-       "No game in " + game + ": data/$$$.b is missing. Give the folder that holds data/$$$.b with --game DIR."},
-      {"a database that is a device", [&] {
+       "No game in " + game +
+           ": data/$$$.b is missing. Give the folder that holds data/$$$.b with --game DIR."},
+      {"a database that is a device",
+       [&] {
          fs::remove(m_game / "data" / "$$$.b");
          fs::create_symlink("/dev/zero", m_game / "data" / "$$$.b");
-       }, "No game in " + game + ": data/$$$.b is not a regular file."},
-      {"a map tree cut short", [&] {
+       },
+       "No game in " + game + ": data/$$$.b is not a regular file."},
+      {"a map tree cut short",
+       [&] {
          const std::string tree = ReadFile(m_game / "data" / "$$$.f");
-         std::ofstream(m_game / "data" / "$$$.f", std::ios::binary) << tree.substr(0, tree.size() - 1);
-       }, "data/$$$.f: Stream read error"},
-      {"a database cut short", [&] {
-         std::ofstream(m_game / "data" / "$$$.b", std::ios::binary) << std::string("\x0BLcfDataBas", 12);
-       }, "data/$$$.b: Stream read error"},
-      {"a map tree that is a FIFO", [&] {
+         std::ofstream(m_game / "data" / "$$$.f", std::ios::binary)
+             << tree.substr(0, tree.size() - 1);
+       },
+       "data/$$$.f: Stream read error"},
+      {"a database cut short",
+       [&] {
+         std::ofstream(m_game / "data" / "$$$.b", std::ios::binary)
+             << std::string("\x0BLcfDataBas", 12);
+       },
+       "data/$$$.b: Stream read error"},
+      {"a map tree that is a FIFO",
+       [&] {
          fs::remove(m_game / "data" / "$$$.f");
          ASSERT_EQ(::mkfifo((m_game / "data" / "$$$.f").c_str(), 0600), 0);
-       }, "data/$$$.f: not a regular file"},
+       },
+       "data/$$$.f: not a regular file"},
   };
   const std::string pristine = m_root.string() + "_pristine";
   fs::remove_all(pristine);
@@ -196,8 +221,10 @@ TEST_F(GameMain, StartUpProblemsNameTheFolderOrFile) {
     fs::copy(pristine, m_game, fs::copy_options::recursive);
     c.make();
     std::string errors;
-    EXPECT_EQ(Run({"--game", game, "--headless", "--frames", "5", "--dump-state", Path("dump.json")}, &errors),
-              1);
+    EXPECT_EQ(
+        Run({"--game", game, "--headless", "--frames", "5", "--dump-state", Path("dump.json")},
+            &errors),
+        1);
     EXPECT_EQ(errors, c.message + "\n");
     EXPECT_EQ(Dump()["error"], c.message);
   }
@@ -213,9 +240,13 @@ TEST_F(GameMain, SettingsFilesWithAByteOrderMarkOrThatAreNotFiles) {
   // A FIFO does not hang the start: it is named, and the game then needs a package.
   fs::remove(m_game / "data" / "$$$.i");
   ASSERT_EQ(::mkfifo((m_game / "data" / "$$$.i").c_str(), 0600), 0);
-  EXPECT_EQ(Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"}, &errors), 0);
-  EXPECT_EQ(errors, "talmor: warning: data/$$$.i: cannot read the settings file (not a regular file): "
-                    "its settings are not used\n");
+  EXPECT_EQ(
+      Run({"--game", m_game.string(), "--rtp", m_root.string(), "--headless", "--frames", "5"},
+          &errors),
+      0);
+  EXPECT_EQ(errors,
+            "talmor: warning: data/$$$.i: cannot read the settings file (not a regular file): "
+            "its settings are not used\n");
 }
 
 TEST_F(GameMain, BadCommandLinesEndWithStatusTwo) {
@@ -227,25 +258,30 @@ TEST_F(GameMain, BadCommandLinesEndWithStatusTwo) {
   EXPECT_EQ(Run({"--input", Path("bad.txt"), "--headless"}, &errors), 2);
   EXPECT_EQ(errors, "talmor: " + Path("bad.txt") + ": input line 1: unknown key jump\n");
   EXPECT_EQ(Run({"--input", Path("none.txt"), "--headless"}, &errors), 2);
-  EXPECT_EQ(errors, "talmor: cannot read the input file " + Path("none.txt") + ": file not found\n");
+  EXPECT_EQ(errors,
+            "talmor: cannot read the input file " + Path("none.txt") + ": file not found\n");
   EXPECT_EQ(Run({"--version"}), 0);
   EXPECT_EQ(Run({"--help"}), 0);
 }
 
 TEST_F(GameMain, WordsThatMeanNothingAreNamedAndTheGameGoesOn) {
   std::string errors;
-  EXPECT_EQ(Run({"Foo", "HideTitle", "window", "--game", m_game.string(), "--headless", "--frames", "5"},
-                &errors), 0);
-  EXPECT_EQ(errors,
-            "talmor: warning: word 1 \"Foo\" means nothing (expected BattleTest or TestPlay): ignored\n"
-            "talmor: warning: word 3 \"window\" means nothing (expected Window): ignored\n");
+  EXPECT_EQ(
+      Run({"Foo", "HideTitle", "window", "--game", m_game.string(), "--headless", "--frames", "5"},
+          &errors),
+      0);
+  EXPECT_EQ(
+      errors,
+      "talmor: warning: word 1 \"Foo\" means nothing (expected BattleTest or TestPlay): ignored\n"
+      "talmor: warning: word 3 \"window\" means nothing (expected Window): ignored\n");
 }
 
 TEST_F(GameMain, SoftResetByScriptedF12) {
   // F12 held through ticks 30..35: the loop starts over and waits for the release.
   std::ofstream(m_root / "input.txt") << "30-35 f12\n";
   EXPECT_EQ(Run({"TestPlay", "HideTitle", "--game", m_game.string(), "--headless", "--frames", "70",
-                 "--input", Path("input.txt"), "--dump-state", Path("dump.json")}), 0);
+                 "--input", Path("input.txt"), "--dump-state", Path("dump.json")}),
+            0);
   // Reset again at tick 30; released at 36, 20 frames to 56; the title's fade-in takes 5
   // of the passes' ticks after 56..69.
   EXPECT_EQ(Dump()["frame_count"], 9);
@@ -268,7 +304,8 @@ TEST_F(GameMain, BinaryHeadlessRunsRepeatExactly) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    outputs.push_back(ReadFile(m_root / ("a" + tag + ".png")) + ReadFile(m_root / ("b" + tag + ".png")) +
+    outputs.push_back(ReadFile(m_root / ("a" + tag + ".png")) +
+                      ReadFile(m_root / ("b" + tag + ".png")) +
                       ReadFile(m_root / ("d" + tag + ".json")));
   }
   EXPECT_FALSE(outputs[0].empty());
@@ -284,10 +321,13 @@ TEST_F(GameMain, TextEncodingFromTheOptionOrTheGameSettings) {
   std::ofstream(m_game / "talmor.ini") << "[TALMOR]\nEncoding=WINDOWS-1252\n";
   EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1"}), 0);
   EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1252");
-  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "CP949"}), 0);
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "CP949"}),
+            0);
   EXPECT_EQ(GameCodePage().Name(), "CP949");
   std::string errors;
-  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "NO-SUCH"}, &errors), 1);
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "NO-SUCH"},
+                &errors),
+            1);
   EXPECT_EQ(errors, "Unknown text encoding: NO-SUCH\n");
   SetGameCodePage("Shift-JIS");
 }
@@ -309,7 +349,8 @@ TEST_F(GameMain, TextEncodingGuessedFromTheGameTexts) {
   WriteBytes(m_game / "data" / "$$$.f", treeBytes.Bytes());
 
   std::string errors;
-  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--verbose"}, &errors), 0);
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--verbose"}, &errors),
+            0);
   EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1251");
   EXPECT_NE(errors.find("talmor: code page WINDOWS-1251, guessed: "), std::string::npos) << errors;
   EXPECT_NE(errors.find("WINDOWS-1251 decodes them cleanly"), std::string::npos) << errors;
@@ -318,7 +359,8 @@ TEST_F(GameMain, TextEncodingGuessedFromTheGameTexts) {
   EXPECT_EQ(errors, "");
 
   std::ofstream(m_game / "talmor.ini") << "[TALMOR]\nEncoding=WINDOWS-1252\n";
-  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--verbose"}, &errors), 0);
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--verbose"}, &errors),
+            0);
   EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1252");
   EXPECT_EQ(errors, "talmor: code page WINDOWS-1252, from talmor.ini\n");
   SetGameCodePage("Shift-JIS");
@@ -375,7 +417,8 @@ TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
     const std::string picture = std::string(c.face) + c.title;
     if (!picture.empty()) WriteBytes(m_game / "data" / (picture + ".png"), c.bytes);
     std::string errors;
-    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1000", "--dump-state", Path("dump.json")},
+    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1000", "--dump-state",
+                   Path("dump.json")},
                   &errors),
               c.status);
     EXPECT_NE(errors.find(c.shown), std::string::npos) << errors;

@@ -71,12 +71,14 @@ TEST_F(GameScenes, UnknownOrMissingScenesStillCountPollAndWait) {
 TEST_F(GameScenes, SoftResetWaitsForF12ToBeReleased) {
   std::vector<uint64_t> updateTicks;
   Title->OnUpdate = [&] { updateTicks.push_back(rig.draw.Ticks()); };
-  rig.draw.OnTickBegin = [&](uint64_t tick) { rig.host.SetKeyDown(VirtualKey::F12, tick >= 30 && tick <= 40); };
+  rig.draw.OnTickBegin = [&](uint64_t tick) {
+    rig.host.SetKeyDown(VirtualKey::F12, tick >= 30 && tick <= 40);
+  };
   Limit = 63;
   rig.draw.Run();
   ASSERT_EQ(updateTicks.size(), 12u);
   EXPECT_EQ(updateTicks[9], 29u);
-  EXPECT_EQ(updateTicks[10], 61u);  // Released at tick 41, then twenty frames.
+  EXPECT_EQ(updateTicks[10], 61u);      // Released at tick 41, then twenty frames.
   EXPECT_EQ(rig.system.FrameCount, 2);  // The game state was reset.
   EXPECT_TRUE(rig.draw.ErrorMessage().empty());
 }

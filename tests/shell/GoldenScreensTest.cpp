@@ -7,8 +7,8 @@
 // After a change that is meant to alter the screens (new demo data), regenerate the list:
 //   TALMOR_UPDATE_GOLDEN=1 build/talmor_tests --gtest_filter='GoldenScreens.*'
 // Every run leaves its pictures in build/golden-screens/ to look at.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 
@@ -37,7 +37,8 @@ const fs::path kShots = kBinary / "golden-screens";
 // New game from the title's window, then the message closed.
 constexpr const char* kScreensKeys = "60 decision\n200 decision\n";
 constexpr const char* kBattleKeys =
-    "90 decision\n110 decision\n130 decision\n150 decision\n170 decision\n190 decision\n210 decision\n"
+    "90 decision\n110 decision\n130 decision\n150 decision\n170 decision\n190 decision\n210 "
+    "decision\n"
     "230 decision\n250 decision\n270 decision\n290 decision\n310 decision\n";
 
 // 64-bit FNV-1a of the file's bytes, as 16 hex digits.
@@ -61,10 +62,10 @@ std::map<std::string, std::string> ReadGolden() {
 }
 
 struct TRun {
-  std::string Name;     // Prefix of its screenshots' names.
+  std::string Name;  // Prefix of its screenshots' names.
   fs::path Game;
-  std::string Words;    // Words and options before the common ones.
-  std::string Keys;     // Scripted input.
+  std::string Words;  // Words and options before the common ones.
+  std::string Keys;   // Scripted input.
   std::vector<int> Ticks;
 };
 
@@ -79,9 +80,9 @@ std::map<std::string, std::string> Shoot(const TRun& run) {
     shots += " --screenshot " + std::to_string(tick) + ":'" +
              (kShots / (run.Name + "-" + std::to_string(tick) + ".png")).string() + "'";
   }
-  const std::string command = (kBinary / "talmor").string() + " " + run.Words + " --game '" + run.Game.string() +
-                              "' --headless --seed 7 --frames " + std::to_string(frames) + " --input '" +
-                              input.string() + "'" + shots;
+  const std::string command = (kBinary / "talmor").string() + " " + run.Words + " --game '" +
+                              run.Game.string() + "' --headless --seed 7 --frames " +
+                              std::to_string(frames) + " --input '" + input.string() + "'" + shots;
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
   std::map<std::string, std::string> hashes;
@@ -109,7 +110,8 @@ fs::path DemoStartingOn(const fs::path& demo, int mapId, const fs::path& folder)
   TMemoryStream stream;
   tree.SaveTreeToStream(stream);
   std::ofstream out(folder / "data" / "$$$.f", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(stream.Bytes().data()), std::streamsize(stream.Bytes().size()));
+  out.write(reinterpret_cast<const char*>(stream.Bytes().data()),
+            std::streamsize(stream.Bytes().size()));
   return folder;
 }
 
@@ -128,16 +130,26 @@ TEST(GoldenScreens, EveryScreenIsTheSameAsBefore) {
   std::vector<TRun> runs = {
       // The map fading in, the message opening and open, then tone, flash and rain coming
       // in, and the pictures over all of it.
-      {"screens", fixture, "TestPlay HideTitle Window", kScreensKeys,
+      {"screens",
+       fixture,
+       "TestPlay HideTitle Window",
+       kScreensKeys,
        {100, 150, 180, 200, 215, 225, 240, 260, 280, 300, 340, 400}},
       {"demo-title", demo, "Window", "", {40, 200, 300, 400, 500}},
       // Fight, then every choice taken at once, until the round plays out.
-      {"demo-battle", demo, "BattleTest Window --battle-test 1", kBattleKeys, {30, 80, 200, 300, 360, 420, 480}},
+      {"demo-battle",
+       demo,
+       "BattleTest Window --battle-test 1",
+       kBattleKeys,
+       {30, 80, 200, 300, 360, 420, 480}},
   };
   const fs::path copies = kShots / "games";
   for (int id : DemoMaps(demo))
-    runs.push_back({"demo-map" + std::to_string(id), DemoStartingOn(demo, id, copies / std::to_string(id)),
-                    "TestPlay HideTitle Window", "60 decision\n", {130, 190}});
+    runs.push_back({"demo-map" + std::to_string(id),
+                    DemoStartingOn(demo, id, copies / std::to_string(id)),
+                    "TestPlay HideTitle Window",
+                    "60 decision\n",
+                    {130, 190}});
 
   std::map<std::string, std::string> actual;
   for (const TRun& run : runs) actual.merge(Shoot(run));
@@ -156,7 +168,8 @@ TEST(GoldenScreens, EveryScreenIsTheSameAsBefore) {
         << name << ": " << hash << " against " << (found == golden.end() ? "none" : found->second)
         << " (see " << (kShots / (name + ".png")).string() << ")";
   }
-  for (const auto& [name, hash] : golden) EXPECT_TRUE(actual.count(name)) << name << " was not taken";
+  for (const auto& [name, hash] : golden)
+    EXPECT_TRUE(actual.count(name)) << name << " was not taken";
 }
 
 // Two runs of one screen give the same bytes: the comparison above means something.

@@ -28,7 +28,8 @@ TInputTapeHost::TKeyTable DefaultTable() {
   TMultiInput::DefaultKeys(keys);
   TInputTapeHost::TKeyTable table{};
   for (int button = 0; button < InputButton::kCount; ++button)
-    for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot) table[button][slot] = keys[button][slot];
+    for (int slot = 0; slot < TMultiInput::kKeysPerButton; ++slot)
+      table[button][slot] = keys[button][slot];
   return table;
 }
 
@@ -43,8 +44,17 @@ struct KeyLog : TOrlithHostListener {
 TEST(InputScriptWriter, RunsOfEqualKeysBecomeLinesThatReadBackTickForTick) {
   using namespace VirtualKey;
   const std::vector<std::set<int>> ticks = {
-      {}, {Space}, {Space}, {Up, Shift}, {Up, Shift}, {Up, Shift}, {}, {}, {F12},
-      {Up, Tab},  // Tab has no script name: the tick records Up alone...
+      {},
+      {Space},
+      {Space},
+      {Up, Shift},
+      {Up, Shift},
+      {Up, Shift},
+      {},
+      {},
+      {F12},
+      {Up, Tab},  // Tab has no script name: the tick records Up
+                  // alone...
       {Up},       // ...and so continues the same run.
       {Escape},
   };
@@ -115,8 +125,9 @@ TEST(InputTapeHost, LatchesTheRealKeysAsScriptKeysOncePerTick) {
   tape.Latch(5);
   EXPECT_TRUE(tape.Latched().empty());
   EXPECT_TRUE(game.IsActive());  // The latched keys already say what the game may see.
-  tape.ProcessEvents(display);  // Left and cancel, latched at tick 4, went down there.
-  EXPECT_EQ(std::vector<int>(display.Keys.end() - 2, display.Keys.end()), (std::vector<int>{Escape, Left}));  // In key-code order.
+  tape.ProcessEvents(display);   // Left and cancel, latched at tick 4, went down there.
+  EXPECT_EQ(std::vector<int>(display.Keys.end() - 2, display.Keys.end()),
+            (std::vector<int>{Escape, Left}));  // In key-code order.
   window.SetActive(true);
   window.SetJoystick(false);
   window.SetKeyDown(Alt, false);

@@ -42,13 +42,15 @@ TMovieClip Clip() {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        pixels.push_back(f == 0 ? (x < kWidth / 2 ? 0xFF0000u : 0x0000FFu)
-                                : f == kFrames - 1 ? (y < kHeight / 2 ? 0x00FF00u : 0xFFFFFFu) : 0x808080u);
+        pixels.push_back(f == 0             ? (x < kWidth / 2 ? 0xFF0000u : 0x0000FFu)
+                         : f == kFrames - 1 ? (y < kHeight / 2 ? 0x00FF00u : 0xFFFFFFu)
+                                            : 0x808080u);
     clip.Frames.push_back(pixels);
   }
   clip.SampleRate = 22050;
   clip.Channels = 1;
-  for (int i = 0; i < 22050; ++i) clip.Sound.push_back(int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * i / 22050)));
+  for (int i = 0; i < 22050; ++i)
+    clip.Sound.push_back(int16_t(12000 * std::sin(2 * 3.14159265358979 * 440 * i / 22050)));
   return clip;
 }
 
@@ -57,7 +59,9 @@ TMovieClip Clip() {
 void WriteGame(const fs::path& folder) {
   const fs::path data = folder / "data";
   fs::create_directories(data);
-  const auto set = [](int variable, int value) { return Line(10220, 0, {0, variable, 0, 0, 0, value}); };
+  const auto set = [](int variable, int value) {
+    return Line(10220, 0, {0, variable, 0, 0, 0, value});
+  };
   TRuxDataBase db;
   SetUpOneActor(db, "Ren");
   WriteDatabase(data, db);
@@ -71,11 +75,13 @@ void WriteGame(const fs::path& folder) {
   event.Y = 1;
   TRuxEventPageItem& page = event.Pages.Get(1);
   page.Trigger = 3;  // Autorun.
-  page.Commands = Lines({set(1, 1), Line(11560, 0, {0, kLeft, kTop, 2 * kWidth, 2 * kHeight}, "Clip"), set(2, 2),
-                         Line(11560, 0, {0, 0, 0, 320, 240}, "Broken"), set(3, 3), Line(12320, 0)});
+  page.Commands =
+      Lines({set(1, 1), Line(11560, 0, {0, kLeft, kTop, 2 * kWidth, 2 * kHeight}, "Clip"),
+             set(2, 2), Line(11560, 0, {0, 0, 0, 320, 240}, "Broken"), set(3, 3), Line(12320, 0)});
   map.SaveMapFile((folder / TRuxBaseMapUnit::MapFileName(1)).string());
   WriteBytes(data / "Clip.mpg",
-             EncodeOrlithMovie(Clip(), {TMovieContainer::Mpeg, TMovieVideoCodec::Mpeg1, TMovieSoundCodec::Mp2}));
+             EncodeOrlithMovie(
+                 Clip(), {TMovieContainer::Mpeg, TMovieVideoCodec::Mpeg1, TMovieSoundCodec::Mp2}));
   WriteBytes(data / "Broken.avi", std::vector<uint8_t>(300, 'x'));
 }
 
@@ -95,7 +101,8 @@ std::array<int, 3> PixelAt(const fs::path& png, int x, int y) {
 }
 
 bool Near(const std::array<int, 3>& pixel, uint32_t colour) {
-  return std::abs(pixel[0] - int(colour >> 16)) <= 40 && std::abs(pixel[1] - int((colour >> 8) & 255)) <= 40 &&
+  return std::abs(pixel[0] - int(colour >> 16)) <= 40 &&
+         std::abs(pixel[1] - int((colour >> 8) & 255)) <= 40 &&
          std::abs(pixel[2] - int(colour & 255)) <= 40;
 }
 
@@ -107,22 +114,27 @@ protected:
     player_run::MarkComplete(m_root / "game");
   }
   void TearDown() override { fs::remove_all(m_root); }
-  const fs::path m_root = fs::temp_directory_path() / ("talmor_movie_run_" + std::to_string(::getpid()));
+  const fs::path m_root =
+      fs::temp_directory_path() / ("talmor_movie_run_" + std::to_string(::getpid()));
 };
 
 TEST_F(MoviePlayback, ACompressedMoviePlaysForItsLengthWithItsSoundAndABrokenOneIsSkipped) {
   ASSERT_TRUE(fs::exists(player_run::PlayerPath()));
   // A screenshot of every tick, to find where the movie begins and ends.
   constexpr int kTicks = 240;
-  std::string options = "--audio-out '" + (m_root / "out.wav").string() + "' 2>'" + (m_root / "errors.txt").string() + "'";
+  std::string options = "--audio-out '" + (m_root / "out.wav").string() + "' 2>'" +
+                        (m_root / "errors.txt").string() + "'";
   for (int tick = 1; tick <= kTicks; ++tick)
-    options += " --screenshot " + std::to_string(tick) + ":'" + (m_root / ("s" + std::to_string(tick) + ".png")).string() + "'";
-  const nlohmann::json dump = player_run::RunTestPlay(m_root / "game", m_root, "60 decision\n", kTicks, options);
+    options += " --screenshot " + std::to_string(tick) + ":'" +
+               (m_root / ("s" + std::to_string(tick) + ".png")).string() + "'";
+  const nlohmann::json dump =
+      player_run::RunTestPlay(m_root / "game", m_root, "60 decision\n", kTicks, options);
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   // The list went on past the movie that could not be played, which was named.
   EXPECT_EQ(dump["variables"], nlohmann::json::parse(R"({"1": 1, "2": 2, "3": 3})")) << dump.dump();
   const std::string errors = ReadFile(m_root / "errors.txt");
-  EXPECT_NE(errors.find("cannot play movie \"" + (m_root / "game" / "data" / "Broken.avi").string() + "\": "),
+  EXPECT_NE(errors.find("cannot play movie \"" +
+                        (m_root / "game" / "data" / "Broken.avi").string() + "\": "),
             std::string::npos)
       << errors;
 
@@ -150,7 +162,8 @@ TEST_F(MoviePlayback, ACompressedMoviePlaysForItsLengthWithItsSoundAndABrokenOne
   // Frame 23 shows until 2.4 x 24 ticks in, then the last one.
   EXPECT_TRUE(Near(PixelAt(shot(first + 57), kLeft + 10, kTop + 10), 0x808080));
   EXPECT_TRUE(Near(PixelAt(shot(first + 58), kLeft + 10, kTop + 10), 0x00FF00));
-  EXPECT_EQ(PixelAt(shot(first), kLeft - 1, kTop - 1), PixelAt(shot(first - 1), kLeft - 1, kTop - 1));
+  EXPECT_EQ(PixelAt(shot(first), kLeft - 1, kTop - 1),
+            PixelAt(shot(first - 1), kLeft - 1, kTop - 1));
 
   // The tone sounds while the movie shows, and only then: 440 Hz, both channels.
   const std::string wave = ReadFile(m_root / "out.wav");
@@ -160,7 +173,8 @@ TEST_F(MoviePlayback, ACompressedMoviePlaysForItsLengthWithItsSoundAndABrokenOne
     return int(int16_t(uint16_t(uint8_t(wave[at]) | uint8_t(wave[at + 1]) << 8)));
   };
   int peakBefore = 0, peak = 0, crossings = 0, side = 0;
-  for (size_t frame = 0; frame < size_t(first - 1) * 735; ++frame) peakBefore = std::max(peakBefore, std::abs(sample(frame, 0)));
+  for (size_t frame = 0; frame < size_t(first - 1) * 735; ++frame)
+    peakBefore = std::max(peakBefore, std::abs(sample(frame, 0)));
   const size_t start = size_t(first - 1) * 735 + 2000, stop = size_t(first + 59) * 735 - 2000;
   for (size_t frame = start; frame < stop; ++frame) {
     peak = std::max(peak, std::abs(sample(frame, 1)));

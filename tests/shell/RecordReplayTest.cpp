@@ -1,8 +1,8 @@
 // A real window (SDL's dummy video driver) driven by synthetic key events: a recorded
 // session replayed headless reaches the same state, and a replay in the window under
 // fast-forward reaches the state of the same script run headless.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <unistd.h>
 
@@ -42,10 +42,12 @@ public:
   explicit TKeyPresser(std::vector<TStep> steps)
       : m_thread([this, steps = std::move(steps)] {
           // The window exists once a key event can be queued.
-          while (!m_stop && !PushSyntheticKey(VirtualKey::F1 + 1, false)) std::this_thread::sleep_for(5ms);
+          while (!m_stop && !PushSyntheticKey(VirtualKey::F1 + 1, false))
+            std::this_thread::sleep_for(5ms);
           const auto start = std::chrono::steady_clock::now();
           for (const TStep& step : steps) {
-            while (!m_stop && std::chrono::steady_clock::now() - start < step.At) std::this_thread::sleep_for(2ms);
+            while (!m_stop && std::chrono::steady_clock::now() - start < step.At)
+              std::this_thread::sleep_for(2ms);
             if (m_stop) return;
             if (PushSyntheticKey(step.Key, step.Down)) ++Pushed;
           }
@@ -68,8 +70,10 @@ protected:
     fs::remove_all(m_root);
     movement_game::Write(m_root / "game");
     player_run::MarkComplete(m_root / "game");
-    for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
-      m_saved.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    for (const char* name :
+         {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"})
+      m_saved.emplace_back(
+          name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
@@ -77,16 +81,15 @@ protected:
   }
   void TearDown() override {
     for (const auto& [name, value] : m_saved)
-      if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-      else
-        ::unsetenv(name.c_str());
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
     fs::remove_all(m_root);
   }
 
   // Test play without the title picture, in a window or headless.
   int Run(std::vector<std::string> words) {
-    words.insert(words.begin(), {"talmor", "TestPlay", "HideTitle", "Window", "--game", (m_root / "game").string()});
+    words.insert(words.begin(), {"talmor", "TestPlay", "HideTitle", "Window", "--game",
+                                 (m_root / "game").string()});
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     testing::internal::CaptureStderr();
@@ -97,7 +100,8 @@ protected:
   nlohmann::json Dump(const char* name) { return nlohmann::json::parse(ReadFile(m_root / name)); }
   std::string Path(const char* name) { return (m_root / name).string(); }
 
-  const fs::path m_root = fs::temp_directory_path() / ("talmor_record_" + std::to_string(::getpid()));
+  const fs::path m_root =
+      fs::temp_directory_path() / ("talmor_record_" + std::to_string(::getpid()));
   std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
   std::string m_errors;
 };
@@ -111,12 +115,16 @@ TEST_F(RecordReplay, WindowedSessionRecordedAndReplayedHeadlessReachesTheSameSta
     steps.push_back({std::chrono::milliseconds(600 + 300 * tap), Space, true});
     steps.push_back({std::chrono::milliseconds(650 + 300 * tap), Space, false});
   }
-  steps.insert(steps.end(), {{4200ms, Right, true}, {5000ms, Right, false}, {5100ms, 'J', true}, {5600ms, 'J', false},
-                             {5800ms, F11, true}, {5850ms, F11, false}});  // A screenshot: not the game's key.
+  steps.insert(steps.end(), {{4200ms, Right, true},
+                             {5000ms, Right, false},
+                             {5100ms, 'J', true},
+                             {5600ms, 'J', false},
+                             {5800ms, F11, true},
+                             {5850ms, F11, false}});  // A screenshot: not the game's key.
   {
     TKeyPresser presser(steps);
-    ASSERT_EQ(Run({"--seed", "77", "--frames", kFrames, "--record", Path("record.txt"), "--dump-state",
-                   Path("window.json")}),
+    ASSERT_EQ(Run({"--seed", "77", "--frames", kFrames, "--record", Path("record.txt"),
+                   "--dump-state", Path("window.json")}),
               0)
         << m_errors;
     presser.Stop();
@@ -126,7 +134,8 @@ TEST_F(RecordReplay, WindowedSessionRecordedAndReplayedHeadlessReachesTheSameSta
   EXPECT_EQ(record.rfind("# seed 77\n", 0), 0u) << record;
   EXPECT_NE(record.find(" decision\n"), std::string::npos) << record;
   EXPECT_NE(record.find(" right\n"), std::string::npos) << record;
-  EXPECT_NE(record.find(" down\n"), std::string::npos) << record;  // J is a down key: recorded as down.
+  EXPECT_NE(record.find(" down\n"), std::string::npos)
+      << record;  // J is a down key: recorded as down.
   const nlohmann::json window = Dump("window.json");
   ASSERT_TRUE(window["error"].is_null()) << window.dump();
   // The game was started and the party walked: the replay has something to get right.
@@ -135,7 +144,8 @@ TEST_F(RecordReplay, WindowedSessionRecordedAndReplayedHeadlessReachesTheSameSta
 
   // The screenshot key wrote the screen at 1x and at the window's 2x.
   std::vector<std::string> shots;
-  for (const auto& entry : fs::directory_iterator(m_root / "pictures" / "Talmor")) shots.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(m_root / "pictures" / "Talmor"))
+    shots.push_back(entry.path().filename());
   std::sort(shots.begin(), shots.end());  // "NAME-2x.png" sorts before "NAME.png".
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(shots[1].rfind("game-", 0), 0u) << shots[1];
@@ -143,7 +153,8 @@ TEST_F(RecordReplay, WindowedSessionRecordedAndReplayedHeadlessReachesTheSameSta
   EXPECT_NE(m_errors.find("screenshot saved to"), std::string::npos) << m_errors;
 
   // No --seed: the replay takes the recorded one.
-  ASSERT_EQ(Run({"--headless", "--input", Path("record.txt"), "--frames", kFrames, "--dump-state", Path("replay.json")}),
+  ASSERT_EQ(Run({"--headless", "--input", Path("record.txt"), "--frames", kFrames, "--dump-state",
+                 Path("replay.json")}),
             0)
       << m_errors;
   EXPECT_EQ(Dump("replay.json"), window);
@@ -153,7 +164,8 @@ TEST_F(RecordReplay, ReplayInTheWindowUnderFastForwardReachesTheStateOfTheHeadle
   using namespace VirtualKey;
   const std::string script = "# seed 5\n60 decision\n250-400 down\n330-500 right\n";
   std::ofstream(m_root / "script.txt") << script;
-  ASSERT_EQ(Run({"--headless", "--input", Path("script.txt"), "--frames", "520", "--dump-state", Path("headless.json")}),
+  ASSERT_EQ(Run({"--headless", "--input", Path("script.txt"), "--frames", "520", "--dump-state",
+                 Path("headless.json")}),
             0)
       << m_errors;
   const nlohmann::json headless = Dump("headless.json");
@@ -161,9 +173,14 @@ TEST_F(RecordReplay, ReplayInTheWindowUnderFastForwardReachesTheStateOfTheHeadle
   EXPECT_EQ(headless["party"]["y"], 11);
   {
     // Fast-forward held all along; keys typed while the replay runs change nothing.
-    TKeyPresser presser({{0ms, Tab, true}, {300ms, Up, true}, {1200ms, Up, false}, {1300ms, Escape, true},
+    TKeyPresser presser({{0ms, Tab, true},
+                         {300ms, Up, true},
+                         {1200ms, Up, false},
+                         {1300ms, Escape, true},
                          {1400ms, Escape, false}});
-    ASSERT_EQ(Run({"--input", Path("script.txt"), "--frames", "520", "--dump-state", Path("window.json")}), 0)
+    ASSERT_EQ(Run({"--input", Path("script.txt"), "--frames", "520", "--dump-state",
+                   Path("window.json")}),
+              0)
         << m_errors;
     presser.Stop();
     EXPECT_EQ(presser.Pushed, 5);

@@ -1,7 +1,7 @@
 // The demo's generated assets: picture sizes and layouts, that the player's own decoders read
 // every picture back exactly, well-formed MIDI and WAVE files, and repeatable output.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +46,9 @@ bool RegionEmpty(const TPicture& p, int x, int y, int w, int h) {
 
 TEST(Assets, EveryPictureHasTheSizeItsUseAsks) {
   // Width and height 0 mean "any"; a height step asks for whole rows of cells.
-  struct Expect { int W, H, HStep; };
+  struct Expect {
+    int W, H, HStep;
+  };
   const std::map<EPictureKind, Expect> sizes = {
       {EPictureKind::System, {160, 80, 0}},    {EPictureKind::TileSet, {480, 256, 0}},
       {EPictureKind::CharSet, {288, 256, 0}},  {EPictureKind::FaceSet, {192, 192, 0}},
@@ -110,14 +112,17 @@ TEST(Assets, SystemGraphicLayout) {
       EXPECT_NE(p.At(64 + 32 * f + 8, 0), 0) << "cursor edge";
       EXPECT_TRUE(RegionEmpty(p, 64 + 32 * f + 8, 8, 16, 16)) << "cursor inside";
     }
-    for (int c = 0; c < 16; ++c) EXPECT_FALSE(RegionEmpty(p, 128 + 8 * (c % 4), 8 * (c / 4), 8, 8)) << "symbol " << c;
+    for (int c = 0; c < 16; ++c)
+      EXPECT_FALSE(RegionEmpty(p, 128 + 8 * (c % 4), 8 * (c / 4), 8, 8)) << "symbol " << c;
     EXPECT_NE(p.At(16, 32), 0) << "text shadow";
-    for (int d = 0; d < 11; ++d) EXPECT_FALSE(RegionEmpty(p, 32 + 8 * d, 32, 8, 16)) << "timer cell " << d;
+    for (int d = 0; d < 11; ++d)
+      EXPECT_FALSE(RegionEmpty(p, 32 + 8 * d, 32, 8, 16)) << "timer cell " << d;
     EXPECT_FALSE(RegionEmpty(p, 128, 32, 16, 16));
     EXPECT_FALSE(RegionEmpty(p, 144, 32, 16, 16));
     // Text takes its colours from the 12 x 12 middle of each swatch: no hole may show there.
     for (int k = 0; k < 20; ++k)
-      EXPECT_FALSE(RegionHasIndex0(p, 16 * (k % 10) + 2, 48 + 16 * (k / 10) + 4, 12, 12)) << "colour " << k;
+      EXPECT_FALSE(RegionHasIndex0(p, 16 * (k % 10) + 2, 48 + 16 * (k / 10) + 4, 12, 12))
+          << "colour " << k;
   }
 }
 
@@ -128,7 +133,8 @@ TEST(Assets, TileSetLayout) {
     // Water and its three frames, the animated tiles and the automatic tiles cover their cells.
     EXPECT_FALSE(RegionHasIndex0(p, 0, 0, 96, 64));
     EXPECT_FALSE(RegionHasIndex0(p, 0, 64, 48, 64));
-    for (int a = 0; a < 3; ++a) EXPECT_FALSE(RegionHasIndex0(p, 48 + 16 * a, 64, 16, 64)) << "animated " << a;
+    for (int a = 0; a < 3; ++a)
+      EXPECT_FALSE(RegionHasIndex0(p, 48 + 16 * a, 64, 16, 64)) << "animated " << a;
     for (int a = 0; a < 12; ++a) {
       const auto [x, y] = art::AutoTileOrigin(a);
       EXPECT_FALSE(RegionHasIndex0(p, x, y, 48, 64)) << "automatic " << a;
@@ -153,18 +159,20 @@ TEST(Assets, TileSetLayout) {
 // middle piece seamlessly when their texture repeats every 16 pixels.
 TEST(Assets, AutoTileMiddleRepeatsEvery16Pixels) {
   for (const char* name : {"Outdoor", "Cavern"})
-  for (int a = 0; a < 12; ++a) {
-    const TPicture& p = Find(name).Picture;
-    SCOPED_TRACE(testing::Message() << name << " " << a);
-    const auto [x, y] = art::AutoTileOrigin(a);
-    // The middle piece (cells 2..3, 4..5) equals the spare plain piece (cells 2..3, 0..1).
-    for (int j = 0; j < 16; ++j)
-      for (int i = 0; i < 16; ++i) ASSERT_EQ(p.At(x + 16 + i, y + 32 + j), p.At(x + 16 + i, y + j));
-  }
+    for (int a = 0; a < 12; ++a) {
+      const TPicture& p = Find(name).Picture;
+      SCOPED_TRACE(testing::Message() << name << " " << a);
+      const auto [x, y] = art::AutoTileOrigin(a);
+      // The middle piece (cells 2..3, 4..5) equals the spare plain piece (cells 2..3, 0..1).
+      for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i)
+          ASSERT_EQ(p.At(x + 16 + i, y + 32 + j), p.At(x + 16 + i, y + j));
+    }
 }
 
 TEST(Assets, CharacterSheetsFillEveryPictureOfTheirCharacters) {
-  const std::map<std::string, int> used = {{"Heroes", 8}, {"People", 8}, {"Vehicles", 3}, {"Objects", 8}};
+  const std::map<std::string, int> used = {
+      {"Heroes", 8}, {"People", 8}, {"Vehicles", 3}, {"Objects", 8}};
   for (const auto& [name, count] : used) {
     SCOPED_TRACE(name);
     const TPicture& p = Find(name).Picture;
@@ -172,7 +180,8 @@ TEST(Assets, CharacterSheetsFillEveryPictureOfTheirCharacters) {
       for (int f = 0; f < 4; ++f)
         for (int k = 0; k < 3; ++k) {
           const int x = (c % 4) * 72 + k * 24, y = (c / 4) * 128 + f * 32;
-          SCOPED_TRACE(testing::Message() << "character " << c << " facing " << f << " column " << k);
+          SCOPED_TRACE(testing::Message()
+                       << "character " << c << " facing " << f << " column " << k);
           if (c < count) {
             EXPECT_FALSE(RegionEmpty(p, x, y, 24, 32));
             EXPECT_EQ(p.At(x, y), 0) << "see-through background";
@@ -297,7 +306,8 @@ TEST(Assets, MidiFilesAreWellFormedLoops) {
     int ons = 0;
     bool tempoSeen = false;
     for (const TMidiEvent& e : file.Events()) {
-      if (e.Kind == TMidiEvent::TKind::Tempo) tempoSeen = e.Tempo == 60000000u / uint32_t(plan.Tempo);
+      if (e.Kind == TMidiEvent::TKind::Tempo)
+        tempoSeen = e.Tempo == 60000000u / uint32_t(plan.Tempo);
       if (e.Kind == TMidiEvent::TKind::Channel && (e.Status & 0xF0) == 0x90 && e.Data2 > 0) ++ons;
     }
     EXPECT_TRUE(tempoSeen);
@@ -338,7 +348,8 @@ TEST(Assets, WaveFilesHaveValidHeadersAndSound) {
     EXPECT_EQ(std::string(w.begin() + 36, w.begin() + 40), "data");
     EXPECT_EQ(le(40, 4), w.size() - 44);
     int peak = 0;
-    for (size_t i = 44; i + 1 < w.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(le(i, 2)))));
+    for (size_t i = 44; i + 1 < w.size(); i += 2)
+      peak = std::max(peak, std::abs(int(int16_t(le(i, 2)))));
     EXPECT_GT(peak, 3000) << "audible";
     EXPECT_LT(peak, 32767) << "not clipped";
     // The player's own reader takes it as it is.
@@ -363,19 +374,23 @@ TEST(Assets, GenerationIsRepeatable) {
     // "bmp", "png", "xyz"; music "mid", "wav") and must not find a twin.
     const size_t dot = first[i].Path.rfind('.');
     const std::string ext = first[i].Path.substr(dot + 1);
-    std::string key = (ext == "mid" || ext == "wav" ? "audio:" : "image:") + first[i].Path.substr(0, dot);
+    std::string key =
+        (ext == "mid" || ext == "wav" ? "audio:" : "image:") + first[i].Path.substr(0, dot);
     for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_TRUE(lowerNames.insert(key).second);
   }
   // The build's copy, written by another process, holds the same bytes.
   const char* binary = std::getenv("TALMOR_BINARY_DIR");
-  const std::filesystem::path game = std::filesystem::path(binary ? binary : TALMOR_BINARY_DIR) / "games" / "demo";
-  if (!std::filesystem::exists(game / "data" / "System.png")) GTEST_SKIP() << "demo assets not built";
+  const std::filesystem::path game =
+      std::filesystem::path(binary ? binary : TALMOR_BINARY_DIR) / "games" / "demo";
+  if (!std::filesystem::exists(game / "data" / "System.png"))
+    GTEST_SKIP() << "demo assets not built";
   for (const art::TAssetFile& f : first) {
     SCOPED_TRACE(f.Path);
     std::ifstream in(game / f.Path, std::ios::binary);
     ASSERT_TRUE(in);
-    const art::TBytes onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const art::TBytes onDisk((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     EXPECT_TRUE(onDisk == f.Bytes);
   }
 }

@@ -1,20 +1,20 @@
 // The authors' check (talmor-data check) on the demo and on copies of it with faults
 // put in: the program end to end, and the check in-process for each kind of finding.
+#include <gtest/gtest.h>
 #include "TestPaths.h"
 #include "tools/ToolRun.h"
-#include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
+#include <sstream>
 
+#include "base/GameFolders.h"
 #include "check/GameCheck.h"
 #include "data/LD_Map.h"
 #include "interpreter/EventCode.h"
-#include "base/GameFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +57,8 @@ TRuxEventScriptLine& FirstLine(TRuxEventPageItem& page, int32_t code) {
 void Break(const fs::path& game) {
   fs::remove(game / "data" / "Lantern.png");
   EditMap(game, 1, [](TRuxMap& map) {
-    TRuxEventScriptLine& teleport = FirstLine(*EventNamed(map, "To the fields").Pages.Find(1), ecTeleport);
+    TRuxEventScriptLine& teleport =
+        FirstLine(*EventNamed(map, "To the fields").Pages.Find(1), ecTeleport);
     teleport.SetParam(1, 0);
     teleport.SetParam(2, 0);
   });
@@ -94,9 +95,11 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
   EXPECT_EQ(text.Status, 1) << text.Output;
   EXPECT_NE(text.Output.find("checked: 3 errors, 0 warnings"), std::string::npos) << text.Output;
   // Grouped by file, then by place, with the command's line.
-  EXPECT_NE(text.Output.find("data/0001.m, map 1 \"Mossvale\":\n  event 2 \"To the fields\" (15, 0), page 1:\n"
-                             "    line 1: error: the teleport (map 2, 0, 0): a cell no character can stand on\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.Output.find(
+          "data/0001.m, map 1 \"Mossvale\":\n  event 2 \"To the fields\" (15, 0), page 1:\n"
+          "    line 1: error: the teleport (map 2, 0, 0): a cell no character can stand on\n"),
+      std::string::npos)
       << text.Output;
 
   const TRun json = RunCheck("--json " + broken.string());
@@ -107,15 +110,20 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
   ASSERT_EQ(report["findings"].size(), 3u) << json.Output;
   std::vector<std::string> found;
   for (const nlohmann::json& finding : report["findings"])
-    found.push_back(finding["file"].get<std::string>() + " | " + finding["place"].get<std::string>() + " | " +
-                    std::to_string(finding.value("line", 0)) + " | " + finding["message"].get<std::string>());
+    found.push_back(
+        finding["file"].get<std::string>() + " | " + finding["place"].get<std::string>() + " | " +
+        std::to_string(finding.value("line", 0)) + " | " + finding["message"].get<std::string>());
   const std::vector<std::string> expected = {
-      "data/0001.m | event 2 \"To the fields\" (15, 0), page 1 | 1 | the teleport (map 2, 0, 0): a cell no "
+      "data/0001.m | event 2 \"To the fields\" (15, 0), page 1 | 1 | the teleport (map 2, 0, 0): a "
+      "cell no "
       "character can stand on",
-      "data/0003.m | event 14 \"Stone golem\" (14, 3), page 2 | 15 | the picture \"Lantern\" is found neither in "
+      "data/0003.m | event 14 \"Stone golem\" (14, 3), page 2 | 15 | the picture \"Lantern\" is "
+      "found neither in "
       "the game's data folder nor in the runtime package",
-      "data/0003.m | event 6 \"Rune door\" (14, 18), page 2 | 0 | has no graphic but stands on the characters' "
-      "layer, an invisible wall on the way to \"Boulder\", \"Boulder\", \"Reset lever\", \"Gate\", \"Sela\", "
+      "data/0003.m | event 6 \"Rune door\" (14, 18), page 2 | 0 | has no graphic but stands on the "
+      "characters' "
+      "layer, an invisible wall on the way to \"Boulder\", \"Boulder\", \"Reset lever\", \"Gate\", "
+      "\"Sela\", "
       "\"Golem wakes\", \"Stone golem\", \"Warp crystal\"",
   };
   EXPECT_EQ(found, expected) << json.Output;
@@ -124,7 +132,8 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
   EXPECT_EQ(RunCheck("--frobnicate " + kDemo.string()).Status, 2);
   const TRun nowhere = RunCheck("/nonexistent/game");
   EXPECT_EQ(nowhere.Status, 1);
-  EXPECT_NE(nowhere.Output.find("/nonexistent/game: no game here"), std::string::npos) << nowhere.Output;
+  EXPECT_NE(nowhere.Output.find("/nonexistent/game: no game here"), std::string::npos)
+      << nowhere.Output;
 }
 
 namespace {
@@ -133,8 +142,10 @@ namespace {
 std::vector<std::string> Lines(const TCheckReport& report) {
   std::vector<std::string> lines;
   for (const TCheckFinding& finding : report.Findings)
-    lines.push_back(finding.Place + " | " + std::to_string(finding.Line) + " | " +
-                    (finding.Severity == TCheckFinding::TSeverity::Error ? "error: " : "warning: ") + finding.Message);
+    lines.push_back(
+        finding.Place + " | " + std::to_string(finding.Line) + " | " +
+        (finding.Severity == TCheckFinding::TSeverity::Error ? "error: " : "warning: ") +
+        finding.Message);
   return lines;
 }
 
@@ -168,8 +179,10 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
        [](const fs::path& game) {
          EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Gate").Pages.Find(2)->Layer = 1; });
        },
-       {"event 11 \"Gate\" (14, 12), page 2 | 0 | error: has no graphic but stands on the characters' layer, an "
-        "invisible wall on the way to \"Sela\", \"Golem wakes\", \"Stone golem\", \"Warp crystal\""}},
+       {"event 11 \"Gate\" (14, 12), page 2 | 0 | error: has no graphic but stands on the "
+        "characters' layer, an "
+        "invisible wall on the way to \"Sela\", \"Golem wakes\", \"Stone golem\", \"Warp "
+        "crystal\""}},
       {"an empty page on the characters' layer that the way passes beside",
        [](const fs::path& game) {
          EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Sela").Pages.Find(2)->Layer = 1; });
@@ -182,18 +195,23 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
            hermit.X = hermit.Y = 0;
          });
        },
-       {"event 22 \"Hermit\" (0, 0) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
-      {"the plates' page switched away before its message", MovePlatesSwitch,
-       {"event 9 \"Plates\" (0, 24), page 1 | 12 | warning: (code 10210) page 2 shows, so the lines after it never "
+       {"event 22 \"Hermit\" (0, 0) | 0 | warning: the party cannot reach it from where it comes "
+        "onto the map"}},
+      {"the plates' page switched away before its message",
+       MovePlatesSwitch,
+       {"event 9 \"Plates\" (0, 24), page 1 | 12 | warning: (code 10210) page 2 shows, so the "
+        "lines after it never "
         "run in a parallel page; move them before it"}},
       // A started list keeps its copy: nothing is cut short. The plates' event stands in
       // a corner of rock, which a page waiting for the key now shows.
       {"the same list on a page the key starts",
        [](const fs::path& game) {
          MovePlatesSwitch(game);
-         EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Plates").Pages.Find(1)->Trigger = 0; });
+         EditMap(game, 3,
+                 [](TRuxMap& map) { EventNamed(map, "Plates").Pages.Find(1)->Trigger = 0; });
        },
-       {"event 9 \"Plates\" (0, 24) | 0 | warning: the party cannot reach it from where it comes onto the map"}},
+       {"event 9 \"Plates\" (0, 24) | 0 | warning: the party cannot reach it from where it comes "
+        "onto the map"}},
       {"a map file that does not load",
        [](const fs::path& game) { fs::resize_file(game / "data" / "0004.m", 40); },
        {" | 0 | error: does not load: Stream read error"}},
@@ -202,22 +220,27 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
          fs::resize_file(game / "data" / "$$$.b", 100);
          fs::resize_file(game / "data" / "0004.m", 40);
        },
-       {" | 0 | error: does not load: Stream read error", " | 0 | error: does not load: Stream read error"}},
+       {" | 0 | error: does not load: Stream read error",
+        " | 0 | error: does not load: Stream read error"}},
       {"the boat placed on land, the escape target off the map, a teleport to a map the tree lacks",
        [](const fs::path& game) {
          EditMap(game, 1, [](TRuxMap& map) {
-           FirstLine(*EventNamed(map, "Pier bell").Pages.Find(1), ecSetVehiclePosition).SetParam(4, 11);
+           FirstLine(*EventNamed(map, "Pier bell").Pages.Find(1), ecSetVehiclePosition)
+               .SetParam(4, 11);
            FirstLine(*EventNamed(map, "Storehouse door").Pages.Find(2), ecTeleport).SetParam(0, 9);
          });
          EditMap(game, 3, [](TRuxMap& map) {
            FirstLine(*EventNamed(map, "Cave air").Pages.Find(1), ecSetEscapeTarget).SetParam(1, 99);
          });
        },
-       {"event 6 \"Storehouse door\" (7, 16), page 2 | 2 | error: the teleport (map 9, 9, 8): the map tree has no "
+       {"event 6 \"Storehouse door\" (7, 16), page 2 | 2 | error: the teleport (map 9, 9, 8): the "
+        "map tree has no "
         "such map",
-        "event 21 \"Pier bell\" (14, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, 11): a cell the boat "
+        "event 21 \"Pier bell\" (14, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, 11): "
+        "a cell the boat "
         "cannot float on",
-        "event 2 \"Cave air\" (0, 25), page 1 | 3 | error: the escape target (map 2, 99, 3): outside the map, which "
+        "event 2 \"Cave air\" (0, 25), page 1 | 3 | error: the escape target (map 2, 99, 3): "
+        "outside the map, which "
         "is 40 x 30"}},
   };
   for (const Case& c : cases) {
@@ -239,5 +262,6 @@ TEST(AuthorsCheck, NamesResolveAsThePlayerFindsThemInTheRuntimePackage) {
   EXPECT_EQ(Lines(CheckInProcess(game, package.string())), std::vector<std::string>{});
   const TCheckReport without = CheckInProcess(game);
   ASSERT_EQ(without.Findings.size(), 1u) << Describe(without);
-  EXPECT_NE(without.Findings[0].Message.find("picture \"Lantern\" is found neither"), std::string::npos);
+  EXPECT_NE(without.Findings[0].Message.find("picture \"Lantern\" is found neither"),
+            std::string::npos);
 }

@@ -1,8 +1,8 @@
 // The demo game's event scripts: together they use every command code the interpreter runs,
 // every teleport lands on a cell of an existing map, and every file a command names is made by
 // the asset generator.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,11 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kDemo = fs::path(TALMOR_TEST_DIR) / ".." / "games" / "demo";
-const fs::path kEventCodeHeader = fs::path(TALMOR_TEST_DIR) / ".." / "src" / "interpreter" / "EventCode.h";
+const fs::path kEventCodeHeader =
+    fs::path(TALMOR_TEST_DIR) / ".." / "src" / "interpreter" / "EventCode.h";
 
 TJson ReadJson(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return TJson::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  return TJson::parse(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 // One command line with the place it comes from, for messages.
@@ -40,7 +42,11 @@ struct TCommand {
 
 void AddList(const TJson& list, const std::string& where, std::vector<TCommand>& out) {
   for (const TJson& line : list) {
-    TCommand c{where, line["Code"].get<int>(), line.value("Indent", 0), {}, line.value("Text", std::string())};
+    TCommand c{where,
+               line["Code"].get<int>(),
+               line.value("Indent", 0),
+               {},
+               line.value("Text", std::string())};
     if (line.contains("Params")) c.Params = line["Params"].get<std::vector<int>>();
     out.push_back(c);
   }
@@ -65,8 +71,9 @@ std::vector<TCommand> AllCommands() {
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"])
         AddList(page["Commands"],
-                "map " + std::to_string(id) + " event " + std::to_string(event["ID"].get<int>()) + " " +
-                    event["Name"].get<std::string>() + " page " + std::to_string(page["ID"].get<int>()),
+                "map " + std::to_string(id) + " event " + std::to_string(event["ID"].get<int>()) +
+                    " " + event["Name"].get<std::string>() + " page " +
+                    std::to_string(page["ID"].get<int>()),
                 out);
   const TJson db = ReadJson(kDemo / "database.json");
   for (const TJson& ce : db["CommonEvents"])
@@ -75,7 +82,9 @@ std::vector<TCommand> AllCommands() {
     if (troop.contains("Pages"))
       for (const TJson& page : troop["Pages"])
         AddList(page["Commands"],
-                "troop " + troop["Name"].get<std::string>() + " page " + std::to_string(page["ID"].get<int>()), out);
+                "troop " + troop["Name"].get<std::string>() + " page " +
+                    std::to_string(page["ID"].get<int>()),
+                out);
   return out;
 }
 
@@ -86,7 +95,8 @@ std::set<int> InterpreterCodes() {
     std::ifstream in(kEventCodeHeader);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::regex constant(R"(\bec[A-Za-z]+\s*=\s*(\d+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), constant);
+         it != std::sregex_iterator(); ++it)
       codes.insert(std::stoi((*it)[1]));
     return codes;
   }
@@ -106,8 +116,8 @@ std::set<int> InterpreterCodes() {
 // code 0 at indent 0, and the indent rises by one only into a block's body and falls one step
 // at a time.
 TEST(DemoEvents, ListsAreWellFormed) {
-  const std::set<int> bodies = {12010, 22010, 12210, 13310, 23310, 20140, 20710, 20711,
-                                20712, 20720, 20721, 20730, 20731};
+  const std::set<int> bodies = {12010, 22010, 12210, 13310, 23310, 20140, 20710,
+                                20711, 20712, 20720, 20721, 20730, 20731};
   std::vector<TCommand> all = AllCommands();
   for (size_t i = 0; i < all.size(); ++i) {
     const TCommand& c = all[i];
@@ -119,7 +129,8 @@ TEST(DemoEvents, ListsAreWellFormed) {
     ASSERT_FALSE(last) << c.Where << ": no end-of-list line";
     const TCommand& next = all[i + 1];
     const int rise = next.Level - c.Level;
-    EXPECT_LE(rise, bodies.count(c.Code) ? 1 : 0) << c.Where << ": line " << c.Code << " then " << next.Code;
+    EXPECT_LE(rise, bodies.count(c.Code) ? 1 : 0)
+        << c.Where << ": line " << c.Code << " then " << next.Code;
     EXPECT_GE(rise, -1) << c.Where << ": line " << c.Code << " then " << next.Code;
     if (next.Code == 0) {
       EXPECT_EQ(c.Level, 0) << c.Where << ": the list ends inside a block";
@@ -164,7 +175,8 @@ TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
     SCOPED_TRACE(where);
     auto it = maps.find(map);
     ASSERT_NE(it, maps.end()) << "map " << map;
-    ASSERT_TRUE(x >= 0 && y >= 0 && x < it->second["Width"].get<int>() && y < it->second["Height"].get<int>())
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < it->second["Width"].get<int>() &&
+                y < it->second["Height"].get<int>())
         << "map " << map << " cell " << x << ", " << y;
     if (stand) {
       const TJson tiles = chipSet(it->second["ChipSetID"].get<int>());
@@ -175,18 +187,20 @@ TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
   int teleports = 0;
   for (const TCommand& c : AllCommands()) {
     if (c.Code == 10810) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true), ++teleports;
-    if (c.Code == 11810 && c.Param(0) == 0) expectCell(c.Where, c.Param(1), c.Param(2), c.Param(3), true);
+    if (c.Code == 11810 && c.Param(0) == 0)
+      expectCell(c.Where, c.Param(1), c.Param(2), c.Param(3), true);
     if (c.Code == 11830) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true);
     if (c.Code == 10850 && c.Param(1) == 0) expectCell(c.Where, c.Param(2), c.Param(3), c.Param(4));
   }
   EXPECT_GT(teleports, 4);
   const TJson tree = ReadJson(kDemo / "maptree.json");
   const TJson& start = tree["StartLocation"];
-  expectCell("party start", start["PartyMapID"].get<int>(), start["PartyX"].get<int>(), start["PartyY"].get<int>(),
-             true);
+  expectCell("party start", start["PartyMapID"].get<int>(), start["PartyX"].get<int>(),
+             start["PartyY"].get<int>(), true);
   for (const char* vehicle : {"Boat", "Ship", "Airship"}) {
     const std::string v = vehicle;
-    expectCell(v, start[v + "MapID"].get<int>(), start[v + "X"].get<int>(), start[v + "Y"].get<int>());
+    expectCell(v, start[v + "MapID"].get<int>(), start[v + "X"].get<int>(),
+               start[v + "Y"].get<int>());
   }
   for (const TJson& node : tree["Maps"]) {
     const std::string name = node["Name"].get<std::string>();
@@ -222,7 +236,8 @@ TEST(DemoEvents, NameOnlyGeneratedAssets) {
   for (const art::TMovieAsset& m : art::DrawAllMovies()) movies.insert(m.Name);
   for (const art::TSongPlan& s : art::SongPlans()) music.insert(s.Name);
   for (const art::TSoundPlan& s : art::SoundPlans()) sounds.insert(s.Name);
-  auto expectIn = [](const std::set<std::string>& names, const std::string& name, const std::string& where) {
+  auto expectIn = [](const std::set<std::string>& names, const std::string& name,
+                     const std::string& where) {
     EXPECT_TRUE(names.count(name)) << where << " names " << name;
   };
   for (const TCommand& c : AllCommands()) {
@@ -231,17 +246,23 @@ TEST(DemoEvents, NameOnlyGeneratedAssets) {
     case 10640:
       if (!c.Text.empty()) expectIn(pictures, c.Text, c.Where);
       break;
-    case 10630: case 10650: case 10680: case 11110: case 11720: case 13210:
-      expectIn(pictures, c.Text, c.Where);
-      break;
+    case 10630:
+    case 10650:
+    case 10680:
+    case 11110:
+    case 11720:
+    case 13210: expectIn(pictures, c.Text, c.Where); break;
     case 10710:
       if (c.Param(2) == 1) expectIn(pictures, c.Text, c.Where);
       break;
-    case 10660: case 11510: expectIn(music, c.Text, c.Where); break;
+    case 10660:
+    case 11510: expectIn(music, c.Text, c.Where); break;
     case 11560: expectIn(movies, c.Text, c.Where); break;
-    case 10670: case 11550: expectIn(sounds, c.Text, c.Where); break;
+    case 10670:
+    case 11550: expectIn(sounds, c.Text, c.Where); break;
     case 11330: {  // Route bytes from parameter 4 on; the demo's codes and numbers fit a byte.
-      const std::vector<int> bytes(c.Params.begin() + std::min<size_t>(4, c.Params.size()), c.Params.end());
+      const std::vector<int> bytes(c.Params.begin() + std::min<size_t>(4, c.Params.size()),
+                                   c.Params.end());
       for (size_t i = 0; i < bytes.size();) {
         const int code = bytes[i++];
         if (code == 32 || code == 33) ++i;
@@ -249,7 +270,8 @@ TEST(DemoEvents, NameOnlyGeneratedAssets) {
         ASSERT_LT(i, bytes.size()) << c.Where;
         const size_t length = size_t(bytes[i++]);
         ASSERT_LE(i + length, bytes.size()) << c.Where;
-        expectIn(code == 34 ? pictures : sounds, std::string(bytes.begin() + i, bytes.begin() + i + length), c.Where);
+        expectIn(code == 34 ? pictures : sounds,
+                 std::string(bytes.begin() + i, bytes.begin() + i + length), c.Where);
         i += length + (code == 34 ? 1 : 3);
       }
       break;
@@ -257,23 +279,30 @@ TEST(DemoEvents, NameOnlyGeneratedAssets) {
     }
   }
   for (const auto& [id, map] : Maps()) {
-    if (map.value("PanoramaUsed", false)) expectIn(pictures, map["PanoramaName"].get<std::string>(), "panorama");
+    if (map.value("PanoramaUsed", false))
+      expectIn(pictures, map["PanoramaName"].get<std::string>(), "panorama");
     for (const TJson& event : map["Events"])
       for (const TJson& page : event["Pages"]) {
-        const std::string where = "map " + std::to_string(id) + " " + event["Name"].get<std::string>();
-        if (!page.value("CharSetName", std::string()).empty()) expectIn(pictures, page["CharSetName"].get<std::string>(), where);
+        const std::string where =
+            "map " + std::to_string(id) + " " + event["Name"].get<std::string>();
+        if (!page.value("CharSetName", std::string()).empty())
+          expectIn(pictures, page["CharSetName"].get<std::string>(), where);
         if (page.contains("MoveRoute"))
           for (const TJson& step : page["MoveRoute"]["Commands"]) {
-            if (step.contains("CharSetName")) expectIn(pictures, step["CharSetName"].get<std::string>(), where);
-            if (step.contains("SoundName")) expectIn(sounds, step["SoundName"].get<std::string>(), where);
+            if (step.contains("CharSetName"))
+              expectIn(pictures, step["CharSetName"].get<std::string>(), where);
+            if (step.contains("SoundName"))
+              expectIn(sounds, step["SoundName"].get<std::string>(), where);
           }
       }
   }
   const TJson tree = ReadJson(kDemo / "maptree.json");
   for (const TJson& node : tree["Maps"]) {
-    const std::string name = node["Name"].get<std::string>(), tune = node["Music"]["Name"].get<std::string>();
+    const std::string name = node["Name"].get<std::string>(),
+                      tune = node["Music"]["Name"].get<std::string>();
     if (tune != "(OFF)") expectIn(music, tune, name);
-    if (node.contains("BackgroundName")) expectIn(pictures, node["BackgroundName"].get<std::string>(), name);
+    if (node.contains("BackgroundName"))
+      expectIn(pictures, node["BackgroundName"].get<std::string>(), name);
   }
 }
 

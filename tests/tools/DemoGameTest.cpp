@@ -1,14 +1,14 @@
 // The demo game's data source: it builds, dumps back to the very same text, and every picture,
 // tune, sound and record it names exists.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
-#include <sstream>
 
 #include "../../tools/talmor-assets/Assets.h"
 #include "data/DataVerbs.h"
@@ -34,18 +34,20 @@ TEST(DemoGame, DataBuildsAndDumpsBackToItsSource) {
     if (e.path().extension() == ".json") names.push_back(e.path().filename().string());
   ASSERT_GE(names.size(), 6u);
   for (const std::string& name : names) {
-  SCOPED_TRACE(name);
-  const fs::path dir = fs::temp_directory_path() / ("talmor-demo-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ostringstream out, err;
-  const std::string built = (dir / "db.b").string(), dumped = (dir / "db.json").string();
-  ASSERT_EQ(RunDataVerb({"build", (kDemo / name).string(), "-o", built}, out, err), 0) << err.str();
-  ASSERT_EQ(RunDataVerb({"dump", built, "-o", dumped}, out, err), 0) << err.str();
-  // The source is kept in the converter's own layout, so a rebuild never shows a diff.
-  EXPECT_EQ(ReadText(dumped), ReadText(kDemo / name));
-  ASSERT_EQ(RunDataVerb({"build", dumped, "-o", (dir / "again.b").string()}, out, err), 0) << err.str();
-  EXPECT_EQ(ReadText(dir / "again.b"), ReadText(built));
-  fs::remove_all(dir);
+    SCOPED_TRACE(name);
+    const fs::path dir = fs::temp_directory_path() / ("talmor-demo-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ostringstream out, err;
+    const std::string built = (dir / "db.b").string(), dumped = (dir / "db.json").string();
+    ASSERT_EQ(RunDataVerb({"build", (kDemo / name).string(), "-o", built}, out, err), 0)
+        << err.str();
+    ASSERT_EQ(RunDataVerb({"dump", built, "-o", dumped}, out, err), 0) << err.str();
+    // The source is kept in the converter's own layout, so a rebuild never shows a diff.
+    EXPECT_EQ(ReadText(dumped), ReadText(kDemo / name));
+    ASSERT_EQ(RunDataVerb({"build", dumped, "-o", (dir / "again.b").string()}, out, err), 0)
+        << err.str();
+    EXPECT_EQ(ReadText(dir / "again.b"), ReadText(built));
+    fs::remove_all(dir);
   }
 }
 
@@ -63,8 +65,8 @@ TEST(DemoGame, EveryAssetItNamesIsGenerated) {
   for (const TJson& a : db["Actors"]) picture(a, "CharSetName"), picture(a, "FaceName");
   for (const TJson& m : db["Monsters"]) picture(m, "BattlerName");
   const TJson& sys = db["System"];
-  for (const char* key : {"BoatCharSet", "ShipCharSet", "AirshipCharSet", "TitlePicture", "GameOverPicture",
-                          "SystemGraphic", "TestBattleBackground"})
+  for (const char* key : {"BoatCharSet", "ShipCharSet", "AirshipCharSet", "TitlePicture",
+                          "GameOverPicture", "SystemGraphic", "TestBattleBackground"})
     picture(sys, key);
   for (const auto& [key, value] : sys.items()) {
     if (!value.is_object() || !value.contains("Name")) continue;
@@ -85,15 +87,18 @@ TEST(DemoGame, EveryAssetItNamesIsGenerated) {
     for (const art::TPictureAsset& p : art::DrawAllPictures())
       if (p.Name == a["FileName"].get<std::string>()) cells = 5 * (p.Picture.Height() / 96);
     for (const TJson& frame : a["Frames"])
-      for (const TJson& cell : frame["Cells"]) EXPECT_LT(cell["CellIndex"].get<int>(), cells) << a["Name"];
-    for (const TJson& timing : a["Timings"]) EXPECT_TRUE(sounds.count(timing["Sound"]["Name"].get<std::string>()));
+      for (const TJson& cell : frame["Cells"])
+        EXPECT_LT(cell["CellIndex"].get<int>(), cells) << a["Name"];
+    for (const TJson& timing : a["Timings"])
+      EXPECT_TRUE(sounds.count(timing["Sound"]["Name"].get<std::string>()));
   }
   const TJson town = TJson::parse(ReadText(kDemo / "map0001.json"));
   for (const TJson& event : town["Map"]["Events"])
     for (const TJson& page : event["Pages"])
       if (!page.value("CharSetName", std::string()).empty()) picture(page, "CharSetName");
   bool chipSetFound = false;
-  for (const TJson& c : db["ChipSets"]) chipSetFound = chipSetFound || c["ID"] == town["Map"]["ChipSetID"];
+  for (const TJson& c : db["ChipSets"])
+    chipSetFound = chipSetFound || c["ID"] == town["Map"]["ChipSetID"];
   EXPECT_TRUE(chipSetFound);
   for (const TJson& s : db["Skills"])
     if (s.contains("Sound")) {
@@ -108,7 +113,8 @@ TEST(DemoGame, RecordsReferToRecordsThatExist) {
     for (const TJson& r : db[section]) out.insert(r["ID"].get<int>());
     return out;
   };
-  const std::set<int> actors = ids("Actors"), skills = ids("Skills"), items = ids("Items"), monsters = ids("Monsters");
+  const std::set<int> actors = ids("Actors"), skills = ids("Skills"), items = ids("Items"),
+                      monsters = ids("Monsters");
   const std::set<int> animations = ids("Animations");
   for (const char* section : {"Skills", "Items"})
     for (const TJson& r : db[section]) {
@@ -133,13 +139,15 @@ TEST(DemoGame, RecordsReferToRecordsThatExist) {
       }
   }
   for (const TJson& t : db["Troops"])
-    for (const TJson& member : t["Members"]) EXPECT_TRUE(monsters.count(member["MonsterId"].get<int>())) << t["Name"];
+    for (const TJson& member : t["Members"])
+      EXPECT_TRUE(monsters.count(member["MonsterId"].get<int>())) << t["Name"];
   for (const TJson& i : db["Items"])
     if (i.contains("SkillID")) {
       EXPECT_TRUE(skills.count(i["SkillID"].get<int>())) << i["Name"];
     }
   for (int id : db["System"]["StartParty"]) EXPECT_TRUE(actors.count(id));
-  for (const TJson& p : db["System"]["TestParty"]) EXPECT_TRUE(actors.count(p["ActorId"].get<int>()));
+  for (const TJson& p : db["System"]["TestParty"])
+    EXPECT_TRUE(actors.count(p["ActorId"].get<int>()));
 }
 
 }  // namespace

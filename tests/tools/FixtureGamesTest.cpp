@@ -1,13 +1,13 @@
 // The fixture games under tests/fixtures: JSON sources build and dump back to the same text,
 // the committed binary fixtures dump and build back to the same bytes.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "data/DataVerbs.h"
@@ -46,7 +46,8 @@ TEST(FixtureGames, JsonSourcesBuildAndDumpBackToThemselves) {
       if (e.path().extension() != ".json" || name == "expected.json") continue;
       SCOPED_TRACE(std::string(game) + "/" + name);
       ++files;
-      const std::string built = (scratch.Dir / "built").string(), dumped = (scratch.Dir / "dumped.json").string();
+      const std::string built = (scratch.Dir / "built").string(),
+                        dumped = (scratch.Dir / "dumped.json").string();
       std::string errors;
       ASSERT_EQ(Verb({"build", e.path().string(), "-o", built}, errors), 0) << errors;
       ASSERT_EQ(Verb({"dump", built, "-o", dumped}, errors), 0) << errors;
@@ -61,7 +62,8 @@ TEST(FixtureGames, BinaryFixturesDumpAndBuildBackToTheSameBytes) {
   for (const char* name : {"$$$.b", "$$$.f", "0001.m"}) {
     SCOPED_TRACE(name);
     const fs::path original = kFixtures / "tiles" / "data" / name;
-    const std::string dumped = (scratch.Dir / "dumped.json").string(), built = (scratch.Dir / "built").string();
+    const std::string dumped = (scratch.Dir / "dumped.json").string(),
+                      built = (scratch.Dir / "built").string();
     std::string errors;
     ASSERT_EQ(Verb({"dump", original.string(), "-o", dumped}, errors), 0) << errors;
     ASSERT_EQ(Verb({"build", dumped, "-o", built}, errors), 0) << errors;
@@ -79,7 +81,8 @@ TEST(FixtureGames, ScriptExpectationsNameDeclaredVariablesAndSwitches) {
     return false;
   };
   EXPECT_EQ(expected["variables"].size(), 30u);
-  for (const auto& [id, value] : expected["variables"].items()) EXPECT_TRUE(declared("Variables", std::stoi(id))) << id;
+  for (const auto& [id, value] : expected["variables"].items())
+    EXPECT_TRUE(declared("Variables", std::stoi(id))) << id;
   for (const char* key : {"switches_on", "switches_off"})
     for (const TJson& id : expected[key]) EXPECT_TRUE(declared("Switches", id.get<int>())) << id;
 }

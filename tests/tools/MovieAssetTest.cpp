@@ -16,7 +16,8 @@ TEST(MovieAsset, PuppetShowIsACompressedAviThatPlaysAsDrawn) {
   ASSERT_GT(file.size(), 12u);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
   EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "AVI ");
-  const size_t raw = movie.Frames.size() * size_t(movie.Frames[0].Width() * movie.Frames[0].Height());
+  const size_t raw =
+      movie.Frames.size() * size_t(movie.Frames[0].Width() * movie.Frames[0].Height());
   EXPECT_LT(file.size(), raw / 2) << "compressed";
   EXPECT_EQ(art::EncodeMovie(art::DrawPuppetShow()), file);  // The same film every time.
 
@@ -38,7 +39,8 @@ TEST(MovieAsset, PuppetShowIsACompressedAviThatPlaysAsDrawn) {
       for (int x = 0; x < drawn.Width(); ++x) {
         const art::TRgb& c = drawn.Palette[drawn.At(x, y)];
         const uint16_t shown = player->Picture()[size_t(y * drawn.Width() + x)];
-        error += std::abs(int((shown >> 11) << 3) - c.R) + std::abs(int(((shown >> 5) & 63) << 2) - c.G) +
+        error += std::abs(int((shown >> 11) << 3) - c.R) +
+                 std::abs(int(((shown >> 5) & 63) << 2) - c.G) +
                  std::abs(int((shown & 31) << 3) - c.B);
       }
     EXPECT_LT(error / (3.0 * drawn.Width() * drawn.Height()), 12.0) << "frame " << frame;

@@ -1,13 +1,13 @@
 // The talmor-data program itself: its verbs and exit statuses.
+#include <gtest/gtest.h>
 #include "TestPaths.h"
 #include "tools/ToolRun.h"
-#include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 

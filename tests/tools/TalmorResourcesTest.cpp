@@ -1,7 +1,7 @@
 // The compiled-in program pictures are exactly what their generator writes today: a
 // change to the art in tools/talmor-resources must come with the regenerated file.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,8 +27,8 @@ TEST(TalmorResources, RegeneratesProgramResourcesByteForByte) {
   std::filesystem::remove(out);
   ASSERT_EQ(std::system((program + " " + out.string() + " >/dev/null 2>&1").c_str()), 0);
 
-  const std::string committed =
-      ReadBytes(std::filesystem::path(TALMOR_TEST_DIR).parent_path() / "src/graphics/ProgramResources.cpp");
+  const std::string committed = ReadBytes(std::filesystem::path(TALMOR_TEST_DIR).parent_path() /
+                                          "src/graphics/ProgramResources.cpp");
   const std::string generated = ReadBytes(out);
   ASSERT_FALSE(committed.empty());
   // Not EXPECT_EQ on the texts: a difference would print two 100 kB files.

@@ -1,13 +1,13 @@
 // Runs the built talmor-data program with its arguments and keeps what it printed.
 #pragma once
 
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 struct TRun {
   int Status;

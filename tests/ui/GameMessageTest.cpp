@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kKeys[] = {VirtualKey::Down, VirtualKey::Up,    VirtualKey::Left,
+constexpr int kKeys[] = {VirtualKey::Down,  VirtualKey::Up,    VirtualKey::Left,
                          VirtualKey::Right, VirtualKey::Enter, VirtualKey::Escape};
 
 // A message window on a headless program: actors 1 "Ren", 2 "Aya", 3 "Kit" (renamed
@@ -104,10 +104,18 @@ TEST(MessageText, ReadBracketNumberTakesTheLongestLeadingInteger) {
     size_t end;
   };
   const Case cases[] = {
-      {"[12]z", 12, 4},  {"[3x]", 3, 4},         {"[x]", -1, 3},  {"[-7]", -7, 4},  {"[]", -1, 2},
-      {"[-]", -1, 3},    {"x[5]", -1, 0},        {"[42", 42, 3},  {"", -1, 0},
+      {"[12]z", 12, 4},
+      {"[3x]", 3, 4},
+      {"[x]", -1, 3},
+      {"[-7]", -7, 4},
+      {"[]", -1, 2},
+      {"[-]", -1, 3},
+      {"x[5]", -1, 0},
+      {"[42", 42, 3},
+      {"", -1, 0},
       // Digits stop where the next one would leave 32 bits.
-      {"[99999999999]", 999999999, 13},          {"[-2147483648]", -2147483647 - 1, 13},
+      {"[99999999999]", 999999999, 13},
+      {"[-2147483648]", -2147483647 - 1, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -123,13 +131,15 @@ TEST_F(MessageWindowTest, AddLineExpandsNamesVariablesAndEscapes) {
     std::string text, line;
   };
   const Case cases[] = {
-      {"Hi \\N[3]!", "Hi Kip!"},                       // Actor 3, in the party or not.
-      {"\\n[0] here", "Aya here"},                     // 0 is the leader; any case.
-      {"\\V[5] and \\v[x]", "-42 and 0"},              // Variable -1 reads 0.
-      {"a\\\\N[1]", "a\\\\N[1]"},                      // A doubled backslash stays as two.
-      {"a\\_b", "a\x01" "b"},                          // Thin space.
-      {"\\C[2]\\.x\\", "\\C[2]\\.x\\"},                // Typing codes stay in the line.
-      {"\x82\\N[1]", "\x82\\N[1]"},                    // A lead byte takes its pair along.
+      {"Hi \\N[3]!", "Hi Kip!"},           // Actor 3, in the party or not.
+      {"\\n[0] here", "Aya here"},         // 0 is the leader; any case.
+      {"\\V[5] and \\v[x]", "-42 and 0"},  // Variable -1 reads 0.
+      {"a\\\\N[1]", "a\\\\N[1]"},          // A doubled backslash stays as two.
+      {"a\\_b",
+       "a\x01"
+       "b"},                             // Thin space.
+      {"\\C[2]\\.x\\", "\\C[2]\\.x\\"},  // Typing codes stay in the line.
+      {"\x82\\N[1]", "\x82\\N[1]"},      // A lead byte takes its pair along.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -169,7 +179,10 @@ TEST_F(MessageWindowTest, TypingFramesFollowTheSpeed) {
       {"speed 3", "\\S[3]ab", {6, 6, 1000, 1000, 2000}},
       {"speed 4", "\\S[4]ab", {6, 6, 6, 1000, 1000, 1000, 2000}},
       // A double-byte character is followed by s idle frames.
-      {"double byte", "\\S[4]\x82\xA0" "b", {12, 12, 12, 12, 12, 1000, 1000, 1000, 2000}},
+      {"double byte",
+       "\\S[4]\x82\xA0"
+       "b",
+       {12, 12, 12, 12, 12, 1000, 1000, 1000, 2000}},
       // "$A" is one symbol of 12 pixels, "$$" one dollar of 6, even at speed 1.
       {"symbols", "$A$$x", {12, 18, 1000, 2000}},
       // The thin space advances 3.
@@ -196,9 +209,9 @@ TEST_F(MessageWindowTest, ColourAndSpeedCodesTakeNoFrameAndClampTheirValues) {
     int colour, speed;
   };
   const Case cases[] = {
-      {"\\C[3]", 3, 1},  {"\\c[19]", 19, 1}, {"\\C[3]\\C[25]", 3, 1}, {"\\C[3]\\C[-1]", 3, 1},
-      {"\\C[3]\\C[x]", 3, 1}, {"\\S[0]", 0, 1}, {"\\s[99]", 0, 20}, {"\\S[7]\\S[x]", 0, 1},
-      {"\\S[7]", 0, 7},
+      {"\\C[3]", 3, 1},        {"\\c[19]", 19, 1},     {"\\C[3]\\C[25]", 3, 1},
+      {"\\C[3]\\C[-1]", 3, 1}, {"\\C[3]\\C[x]", 3, 1}, {"\\S[0]", 0, 1},
+      {"\\s[99]", 0, 20},      {"\\S[7]\\S[x]", 0, 1}, {"\\S[7]", 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codes);

@@ -1,5 +1,5 @@
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -18,7 +18,9 @@ namespace {
 class TListWindow : public TRuxWindow {
 public:
   using TRuxWindow::TRuxWindow;
-  void DrawItem(int x, int y, int index) override { DrawText(x, y, false, 0, "Item " + std::to_string(index)); }
+  void DrawItem(int x, int y, int index) override {
+    DrawText(x, y, false, 0, "Item " + std::to_string(index));
+  }
 };
 
 class Windows : public ::testing::Test {
@@ -27,7 +29,8 @@ protected:
 
   // One frame of input with these keys newly pressed (all others released), then Update.
   void Frame(TRuxWindow& window, std::initializer_list<int> keys = {}) {
-    for (int key : {VirtualKey::Down, VirtualKey::Up, VirtualKey::Left, VirtualKey::Right, VirtualKey::Enter})
+    for (int key :
+         {VirtualKey::Down, VirtualKey::Up, VirtualKey::Left, VirtualKey::Right, VirtualKey::Enter})
       shell.host.SetKeyDown(key, false);
     shell.input.Sample();
     for (int key : keys) shell.host.SetKeyDown(key, true);
@@ -82,7 +85,8 @@ TEST_F(Windows, OpenSetsGeometryAndDrawsTheFrame) {
   TOrlithSheet expected;
   rig::MakeTarget(expected, graphic, 100, 64);
   graphic.DrawWindowFrame(expected, 0, 0, 100, 64);
-  EXPECT_TRUE(std::equal(expected.Pixels(), expected.Pixels() + 100 * 64, window.WindowSheet.Pixels()));
+  EXPECT_TRUE(
+      std::equal(expected.Pixels(), expected.Pixels() + 100 * 64, window.WindowSheet.Pixels()));
   EXPECT_EQ(window.GetCursorRect(2), (TOrlithRect{4, 40, 96, 56}));
 }
 
@@ -258,7 +262,9 @@ TEST_F(Windows, HelpWindowTurnsSingleByteSpacesIntoThinSpaces) {
   TRuxHelpWindow help(graphic);
   help.Open(0, 0, 320, 32, false);
   help.SetText("ab cd \x82\x20x");  // The byte after a lead byte is no space.
-  EXPECT_EQ(help.Text, "ab\x01" "cd\x01\x82\x20x");
+  EXPECT_EQ(help.Text,
+            "ab\x01"
+            "cd\x01\x82\x20x");
   TOrlithSheet expected;
   rig::MakeTarget(expected, graphic, 320, 48);
   graphic.DrawText(expected, 8, 8, 0, "ab");
@@ -324,7 +330,8 @@ TEST_F(Windows, EveryTextColourReachesTheScreenInItsCells) {
           // Window (0, 32); the cell starts 2 pixels below the text's y.
           const uint16_t pixel = Board().Pixel(x + piece.offset + j, 32 + y + 2 + i);
           if (glyph.Pixel(j, i)) {
-            EXPECT_EQ(pixel, graphic.Graphic.Colors()[rig::SwatchIndex(colour, j, i)]) << piece.character;
+            EXPECT_EQ(pixel, graphic.Graphic.Colors()[rig::SwatchIndex(colour, j, i)])
+                << piece.character;
           } else if (i > 0 && j > 0 && glyph.Pixel(j - 1, i - 1)) {
             EXPECT_EQ(pixel, graphic.Graphic.Colors()[rig::kShadow]) << piece.character;
           }
@@ -378,9 +385,13 @@ TEST_F(ListWindows, ItemListShowsTheInventoryAndGreysWhatCannotBeUsed) {
   EXPECT_TRUE(window.HelpWindow.IsOpen());
   EXPECT_EQ(window.HelpWindow.Text, "Heals");
   // Two columns of 160 pixels; the count 120 pixels after the name.
-  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 224),
-            Expected(320, 224, {{8, 8, 0, "Item2"}, {128, 8, 0, ":  3"}, {168, 8, 3, "Item5"},
-                                {288, 8, 3, ": 12"}, {8, 24, 0, "Item9"}, {128, 24, 0, ":  1"}}));
+  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 224), Expected(320, 224,
+                                                             {{8, 8, 0, "Item2"},
+                                                              {128, 8, 0, ":  3"},
+                                                              {168, 8, 3, "Item5"},
+                                                              {288, 8, 3, ": 12"},
+                                                              {8, 24, 0, "Item9"},
+                                                              {128, 24, 0, ":  1"}}));
 
   Frame(window, {VirtualKey::Right});
   EXPECT_EQ(window.HelpWindow.Text, "Junk");
@@ -418,7 +429,7 @@ TEST_F(ListWindows, SkillListShowsCostsAndTheActorsStatusInTheMenu) {
   TRuxSkillItem& big = db.Skill().Get(2);
   big.Scope = 3;
   big.AffectHp = true;
-  big.SpCost = 50;  // More than the hero has.
+  big.SpCost = 50;               // More than the hero has.
   db.Skill().Get(3).SpCost = 7;  // An attack: not for the menu.
   TRuxgPlayerItem& hero = battle.Actor(1);
   hero.LearnSkill(2);
@@ -432,18 +443,27 @@ TEST_F(ListWindows, SkillListShowsCostsAndTheActorsStatusInTheMenu) {
   EXPECT_EQ(window.Height, 176);
   EXPECT_EQ(window.ItemCount, 3);
   EXPECT_EQ(window.HelpWindow.Text, "Cure");
-  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 40),
-            Expected(320, 192,
-                     {{8, 8, 0, "Skill1"}, {128, 8, 0, "-  5"}, {168, 8, 3, "Skill2"}, {288, 8, 3, "- 50"},
-                      {8, 24, 3, "Skill3"}, {128, 24, 3, "-  7"}},
-                     0, 40));
+  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 40), Expected(320, 192,
+                                                            {{8, 8, 0, "Skill1"},
+                                                             {128, 8, 0, "-  5"},
+                                                             {168, 8, 3, "Skill2"},
+                                                             {288, 8, 3, "- 50"},
+                                                             {8, 24, 3, "Skill3"},
+                                                             {128, 24, 3, "-  7"}},
+                                                            0, 40));
   // Name, level, condition, HP (low: colour 4) and SP with their maxima.
   ASSERT_TRUE(window.StatusWindow.IsOpen());
-  EXPECT_EQ(TextLayer(window.StatusWindow.WindowSheet, 0, 32),
-            Expected(320, 32,
-                     {{8, 8, 0, "Hero"}, {88, 8, 1, "L"}, {100, 8, 0, " 1"}, {132, 8, 0, "Fine"},
-                      {192, 8, 1, "H"}, {204, 8, 4, "  9"}, {222, 8, 0, "/ 40"}, {258, 8, 1, "S"},
-                      {270, 8, 0, " 40"}, {288, 8, 0, "/ 40"}}));
+  EXPECT_EQ(TextLayer(window.StatusWindow.WindowSheet, 0, 32), Expected(320, 32,
+                                                                        {{8, 8, 0, "Hero"},
+                                                                         {88, 8, 1, "L"},
+                                                                         {100, 8, 0, " 1"},
+                                                                         {132, 8, 0, "Fine"},
+                                                                         {192, 8, 1, "H"},
+                                                                         {204, 8, 4, "  9"},
+                                                                         {222, 8, 0, "/ 40"},
+                                                                         {258, 8, 1, "S"},
+                                                                         {270, 8, 0, " 40"},
+                                                                         {288, 8, 0, "/ 40"}}));
 
   window.SelectSkill(3);
   EXPECT_EQ(window.Index, 2);
@@ -460,9 +480,12 @@ TEST_F(ListWindows, SkillListShowsCostsAndTheActorsStatusInTheMenu) {
   window.OpenFor(1);
   EXPECT_EQ(window.Y, 160);
   EXPECT_FALSE(window.StatusWindow.IsOpen());
-  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 40),
-            Expected(320, 96,
-                     {{8, 8, 0, "Skill1"}, {128, 8, 0, "-  3"}, {168, 8, 0, "Skill2"}, {288, 8, 0, "- 25"},
-                      {8, 24, 0, "Skill3"}, {128, 24, 0, "-  4"}},
-                     0, 40));
+  EXPECT_EQ(TextLayer(window.ContentSheet, 0, 40), Expected(320, 96,
+                                                            {{8, 8, 0, "Skill1"},
+                                                             {128, 8, 0, "-  3"},
+                                                             {168, 8, 0, "Skill2"},
+                                                             {288, 8, 0, "- 25"},
+                                                             {8, 24, 0, "Skill3"},
+                                                             {128, 24, 0, "-  4"}},
+                                                            0, 40));
 }

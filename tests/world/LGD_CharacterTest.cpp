@@ -33,11 +33,15 @@ int FramesForStep(TMovementRig& rig, TRuxgCharacter& walker) {
 }  // namespace
 
 TEST(LGD_Character, StepAndJumpLastTheFramesOfTheirSpeed) {
-  struct Case { int speed; bool jump; int frames; };
+  struct Case {
+    int speed;
+    bool jump;
+    int frames;
+  };
   const Case cases[] = {
-      {1, false, 64}, {3, false, 16}, {4, false, 8}, {6, false, 2},
-      {4, true, 11},  // 256 / 24, rounded up.
-      {1, true, 32}, {6, true, 4},
+      {1, false, 64}, {3, false, 16}, {4, false, 8},
+      {6, false, 2},  {4, true, 11},  // 256 / 24, rounded up.
+      {1, true, 32},  {6, true, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.jump ? " jump" : " walk"));
@@ -55,11 +59,12 @@ TEST(LGD_Character, StepAndJumpLastTheFramesOfTheirSpeed) {
 TEST(LGD_Character, DiagonalNeedsOneFreeLShapedPath) {
   // The walker at (5, 5) moves down-right to (6, 6); walls on the two corner
   // tiles (6, 5) and (5, 6) as each case says.
-  struct Case { bool wallRight, wallBelow, wallTarget; bool moves; };
+  struct Case {
+    bool wallRight, wallBelow, wallTarget;
+    bool moves;
+  };
   const Case cases[] = {
-      {false, false, false, true},
-      {true, false, false, true},
-      {false, true, false, true},
+      {false, false, false, true}, {true, false, false, true}, {false, true, false, true},
       {true, true, false, false},  // Both paths blocked, the diagonal tile free.
       {false, false, true, false},
   };
@@ -117,13 +122,18 @@ TEST(LGD_Character, RepeatingTurnsWithoutWaitEndTheFrameAfterWrapping) {
 }
 
 TEST(LGD_Character, JumpsLandWhereTheMovesBetweenTheirEndsLead) {
-  struct Case { std::vector<int> codes; bool wallAtTarget; int x, y; bool jumped; };
+  struct Case {
+    std::vector<int> codes;
+    bool wallAtTarget;
+    int x, y;
+    bool jumped;
+  };
   const Case cases[] = {
-      {{24, 25}, false, 5, 5, true},          // In place.
-      {{24, 1, 1, 25}, false, 7, 5, true},    // Over (6, 5), even when it is a wall.
-      {{24, 5, 25}, false, 6, 6, true},       // Diagonal.
-      {{24, 1, 1, 25}, true, 5, 5, false},    // The landing tile refuses.
-      {{24, 1, 1}, false, 5, 5, false},       // No end: no jump.
+      {{24, 25}, false, 5, 5, true},        // In place.
+      {{24, 1, 1, 25}, false, 7, 5, true},  // Over (6, 5), even when it is a wall.
+      {{24, 5, 25}, false, 6, 6, true},     // Diagonal.
+      {{24, 1, 1, 25}, true, 5, 5, false},  // The landing tile refuses.
+      {{24, 1, 1}, false, 5, 5, false},     // No end: no jump.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.codes.size() << " " << c.x << "," << c.y);
@@ -178,12 +188,12 @@ TEST(LGD_Character, WalkerStopsOnAStandingPicture) {
 }
 
 TEST(LGD_Character, FacingOfDiagonalsKeepsTheSideAlreadyShown) {
-  struct Case { int direction, facing, result; };
+  struct Case {
+    int direction, facing, result;
+  };
   const Case cases[] = {
-      {4, 2, 0}, {4, 3, 1}, {4, 0, 0}, {4, 1, 1},
-      {5, 0, 2}, {5, 3, 1}, {5, 2, 2},
-      {6, 0, 2}, {6, 1, 3}, {6, 3, 3},
-      {7, 1, 3}, {7, 2, 0}, {7, 0, 0},
+      {4, 2, 0}, {4, 3, 1}, {4, 0, 0}, {4, 1, 1}, {5, 0, 2}, {5, 3, 1}, {5, 2, 2},
+      {6, 0, 2}, {6, 1, 3}, {6, 3, 3}, {7, 1, 3}, {7, 2, 0}, {7, 0, 0},
   };
   TMovementRig rig;
   TRouteWalker walker;
@@ -203,20 +213,25 @@ TEST(LGD_Character, TurnsAndFacingTowardAPlace) {
   TMovementRig rig(30, 15);
   TRouteWalker walker;
   rig.Place(walker, 5, 5);
-  struct Turn { void (TRuxgCharacter::*turn)(); int from, to; };
+  struct Turn {
+    void (TRuxgCharacter::*turn)();
+    int from, to;
+  };
   const Turn turns[] = {
       {&TRuxgCharacter::TurnRight90, 0, 1}, {&TRuxgCharacter::TurnRight90, 3, 0},
       {&TRuxgCharacter::TurnRight90, 1, 2}, {&TRuxgCharacter::TurnRight90, 5, 2},
-      {&TRuxgCharacter::TurnLeft90, 0, 3}, {&TRuxgCharacter::TurnLeft90, 2, 1},
-      {&TRuxgCharacter::TurnLeft90, 3, 2}, {&TRuxgCharacter::Turn180, 1, 3},
-      {&TRuxgCharacter::Turn180, 0, 2}, {&TRuxgCharacter::Turn180, 6, 2},
+      {&TRuxgCharacter::TurnLeft90, 0, 3},  {&TRuxgCharacter::TurnLeft90, 2, 1},
+      {&TRuxgCharacter::TurnLeft90, 3, 2},  {&TRuxgCharacter::Turn180, 1, 3},
+      {&TRuxgCharacter::Turn180, 0, 2},     {&TRuxgCharacter::Turn180, 6, 2},
   };
   for (const Turn& t : turns) {
     walker.Direction = uint8_t(t.from);
     (walker.*t.turn)();
     EXPECT_EQ(walker.Direction, t.to) << t.from;
   }
-  struct Toward { int x, y, direction; };
+  struct Toward {
+    int x, y, direction;
+  };
   const Toward towards[] = {{5, 5, 2}, {8, 6, 1}, {2, 4, 3}, {7, 7, 2}, {3, 3, 0}, {5, 9, 2}};
   for (const Toward& t : towards) {
     walker.FaceToward(t.x, t.y);
@@ -264,7 +279,7 @@ TEST(LGD_Character, RouteCommandsChangeSpeedFrequencyLooksAndSwitches) {
   EXPECT_TRUE(walker.FacingLocked);
   EXPECT_TRUE(walker.AnimationPaused);
   EXPECT_EQ(RuxgSystem->GetSwitch(7), 1);
-  EXPECT_FALSE(walker.RouteForced);  // Ran to its end.
+  EXPECT_FALSE(walker.RouteForced);    // Ran to its end.
   EXPECT_EQ(walker.MoveFrequency, 2);  // Restored.
 }
 
@@ -314,12 +329,16 @@ TEST(LGD_Character, ScreenPositionFollowsTheStep) {
 TEST(LGD_Character, CollisionsByLayerAndOverlap) {
   TMovementRig rig;
   TRouteWalker a, b;
-  struct Case { uint8_t layerA, layerB; bool noOverlapB; bool also; bool collides; };
+  struct Case {
+    uint8_t layerA, layerB;
+    bool noOverlapB;
+    bool also;
+    bool collides;
+  };
   const Case cases[] = {
-      {1, 1, false, false, true},
-      {0, 1, false, false, false},
-      {0, 1, false, true, true},   // A blocking tile graphic below the others.
-      {0, 2, true, false, true},   // Two events, one with no overlap.
+      {1, 1, false, false, true}, {0, 1, false, false, false},
+      {0, 1, false, true, true},  // A blocking tile graphic below the others.
+      {0, 2, true, false, true},  // Two events, one with no overlap.
       {2, 2, false, false, true},
   };
   for (const Case& c : cases) {
@@ -336,11 +355,13 @@ TEST(LGD_Character, LoopingMapsShowFarPositionsWithinOneMapSize) {
   TMovementRig rig(30, 20);
   rig.Map().LowerLayer.HorizontalWrap = rig.Map().LowerLayer.VerticalWrap = true;
   TRouteWalker walker;
-  struct Case { int x, y, screenX, screenY; };
+  struct Case {
+    int x, y, screenX, screenY;
+  };
   const Case cases[] = {
       {3, 2, 56, 48},
-      {-1, -1, -8, 0},   // Already within -8 .. 487 and 0 .. 319.
-      {-3, 25, 440, 96},  // One map size on.
+      {-1, -1, -8, 0},                    // Already within -8 .. 487 and 0 .. 319.
+      {-3, 25, 440, 96},                  // One map size on.
       {2000000000, 2000000000, 328, 16},  // A position from a save: no endless walk.
   };
   for (const Case& c : cases) {

@@ -14,8 +14,8 @@
 
 #include "device/OrlithBitmap.h"
 #include "device/OrlithPng.h"
-#include "fixtures/PlayerRun.h"
 #include "fixtures/MovementGame.h"
+#include "fixtures/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,8 @@ std::array<int, 3> PixelAt(const TOrlithBitmap& picture, int x, int y) {
 }  // namespace
 
 TEST(LGD_EventRun, PersonIsDrawnAndBlocksAndTheDecisionKeyStartsTheSign) {
-  const fs::path root = fs::temp_directory_path() / ("talmor_event_run_" + std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("talmor_event_run_" + std::to_string(::getpid()));
   fs::remove_all(root);
   movement_game::Write(root / "game");
   player_run::MarkComplete(root / "game");
@@ -46,8 +47,8 @@ TEST(LGD_EventRun, PersonIsDrawnAndBlocksAndTheDecisionKeyStartsTheSign) {
   // until the sign at (4, 9) stops it; the decision key starts the sign.
   ASSERT_TRUE(fs::exists(player_run::PlayerPath()));
   const nlohmann::json dump = player_run::RunTestPlay(
-      root / "game", root, "60 decision\n250-300 left\n320 decision\n340-400 down\n420 decision\n", 460,
-      "--screenshot 240:'" + (root / "shot.png").string() + "'");
+      root / "game", root, "60 decision\n250-300 left\n320 decision\n340-400 down\n420 decision\n",
+      460, "--screenshot 240:'" + (root / "shot.png").string() + "'");
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
   EXPECT_EQ(dump["party"]["x"], movement_game::kPersonX + 1) << dump.dump();
   EXPECT_EQ(dump["party"]["y"], movement_game::kSignY - 1);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/GameRandom.h"
 #include "data/LD_Event.h"
@@ -64,14 +64,18 @@ TEST(LGD_Event, HighestPageWhoseConditionsHoldIsChosen) {
       {"switch B", TRuxEventCondition::kSwitchB, [](TRuxEventCondition& c) { c.SwitchBId = 6; },
        [] { RuxgSystem->SetSwitch(6, 1); }},
       {"variable reaches value", TRuxEventCondition::kVariable,
-       [](TRuxEventCondition& c) { c.VariableId = 3; c.VariableValue = 7; },
+       [](TRuxEventCondition& c) {
+         c.VariableId = 3;
+         c.VariableValue = 7;
+       },
        [] { RuxgSystem->SetVariable(3, 7); }},
       {"item in the bag", TRuxEventCondition::kItem, [](TRuxEventCondition& c) { c.ItemId = 4; },
        [] { RuxgPartyInfo->AddItem(4, 1); }},
-      {"actor in the party", TRuxEventCondition::kActor, [](TRuxEventCondition& c) { c.ActorId = 2; },
-       [] { RuxgPartyInfo->AddMember(2); }},
+      {"actor in the party", TRuxEventCondition::kActor,
+       [](TRuxEventCondition& c) { c.ActorId = 2; }, [] { RuxgPartyInfo->AddMember(2); }},
       // The timer shows 10 seconds: a page for 10 seconds or fewer holds.
-      {"timer at most", TRuxEventCondition::kTimer, [](TRuxEventCondition& c) { c.TimerSeconds = 10; },
+      {"timer at most", TRuxEventCondition::kTimer,
+       [](TRuxEventCondition& c) { c.TimerSeconds = 10; },
        [] { RuxgPartyInfo->SetTimerSeconds(10); }},
   };
   for (const Case& c : cases) {
@@ -172,7 +176,7 @@ TEST(LGD_Event, ANewPageBringsItsGraphicAndMovementSettings) {
   EXPECT_TRUE(runtime.NoOverlap);
   EXPECT_TRUE(runtime.FacingLocked);
   EXPECT_EQ(runtime.MoveSpeed, 6);
-  EXPECT_EQ(runtime.WaitTarget, 8);  // A custom route waits W / 2.
+  EXPECT_EQ(runtime.WaitTarget, 8);        // A custom route waits W / 2.
   EXPECT_EQ(runtime.CustomRouteIndex, 0);  // Another route starts over.
   EXPECT_TRUE(runtime.Through);            // Phasing.
 
@@ -298,26 +302,26 @@ TEST(LGD_Event, PartyTriggersByKeyAndTouch) {
   const std::vector<std::set<int>> decision = {{VK::Enter}};
   std::vector<std::set<int>> walkDown(12, std::set<int>{VK::Down});
   const Case cases[] = {
-      {"decision key in front", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame, 5, 6, decision, true,
-       true},
-      {"decision key on another layer in front", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kBelow, 5, 6,
-       decision, false, false},
-      {"decision key on the own tile, below", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kBelow, 5, 5,
+      {"decision key in front", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame, 5, 6,
        decision, true, true},
-      {"decision key on the own tile, same layer", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame, 5, 5,
-       decision, false, false},
-      {"walking against a touch event", TRuxgEventItem::kTriggerTouch, TRuxgCharacter::kSame, 5, 6, walkDown,
-       true, false},
-      {"stepping onto a touch event", TRuxgEventItem::kTriggerTouch, TRuxgCharacter::kBelow, 5, 6, walkDown, true,
-       false},
-      {"decision key starts a touch event too", TRuxgEventItem::kTriggerTouch, TRuxgCharacter::kSame, 5, 6,
-       decision, true, true},
-      {"walking against an event-touch event", TRuxgEventItem::kTriggerCollision, TRuxgCharacter::kSame, 5, 6,
+      {"decision key on another layer in front", TRuxgEventItem::kTriggerDecision,
+       TRuxgCharacter::kBelow, 5, 6, decision, false, false},
+      {"decision key on the own tile, below", TRuxgEventItem::kTriggerDecision,
+       TRuxgCharacter::kBelow, 5, 5, decision, true, true},
+      {"decision key on the own tile, same layer", TRuxgEventItem::kTriggerDecision,
+       TRuxgCharacter::kSame, 5, 5, decision, false, false},
+      {"walking against a touch event", TRuxgEventItem::kTriggerTouch, TRuxgCharacter::kSame, 5, 6,
        walkDown, true, false},
-      {"walking against a decision event", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame, 5, 6, walkDown,
-       false, false},
-      {"decision key, event beside", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame, 6, 5, decision,
-       false, false},
+      {"stepping onto a touch event", TRuxgEventItem::kTriggerTouch, TRuxgCharacter::kBelow, 5, 6,
+       walkDown, true, false},
+      {"decision key starts a touch event too", TRuxgEventItem::kTriggerTouch,
+       TRuxgCharacter::kSame, 5, 6, decision, true, true},
+      {"walking against an event-touch event", TRuxgEventItem::kTriggerCollision,
+       TRuxgCharacter::kSame, 5, 6, walkDown, true, false},
+      {"walking against a decision event", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame,
+       5, 6, walkDown, false, false},
+      {"decision key, event beside", TRuxgEventItem::kTriggerDecision, TRuxgCharacter::kSame, 6, 5,
+       decision, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -393,7 +397,8 @@ TEST(LGD_Event, CollisionTestsFindEventsWhereverTheyWentTo) {
     SCOPED_TRACE(c.name);
     TMovementRig rig;
     rig.Place(*RuxgParty, 5, 5);
-    for (int id = 1; id <= 3; ++id) AddEvent(rig, id, 9, 9).Pages.Items(0)->Layer = TRuxgCharacter::kSame;
+    for (int id = 1; id <= 3; ++id)
+      AddEvent(rig, id, 9, 9).Pages.Items(0)->Layer = TRuxgCharacter::kSame;
     rig.SetTile(5, 8, kWall);
     RuxgMap->Events.CreateFromMap();
     rig.Frame();
@@ -523,7 +528,7 @@ TEST(LGD_Event, RandomMovementFollowsTheRoll) {
     ++seen[r];
     RandomSeed(seed);
     runtime.DecideMove();
-        // From facing down, a quarter turn left faces right.
+    // From facing down, a quarter turn left faces right.
     static constexpr uint8_t kAfter[10] = {1, 1, 3, 3, 0, 2, 2, 2, 2, 2};
     if (r >= 8) {
       EXPECT_EQ(runtime.StepProgress, 0);
@@ -546,7 +551,8 @@ TEST(LGD_Event, TowardAndAwayFromTheParty) {
     uint8_t moveType;
     bool nearer;
   };
-  const Case cases[] = {{"toward", TRuxgEventItem::kMoveToward, true}, {"away", TRuxgEventItem::kMoveAway, false}};
+  const Case cases[] = {{"toward", TRuxgEventItem::kMoveToward, true},
+                        {"away", TRuxgEventItem::kMoveAway, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RandomSeed(3);

@@ -31,10 +31,8 @@ TEST(LGD_Map, ScrollClampsOrWraps) {
   };
   const Case cases[] = {
       {-256, 7424, 0},  // 29 tiles, wrapped once to the left.
-      {0, 0, 1},
-      {7679, 7679, 1},
-      {7680, 0, 2},
-      {-7680 - 256, 7424, -1},  // More than a width off still lands inside.
+      {0, 0, 1},       {7679, 7679, 1},
+      {7680, 0, 2},    {-7680 - 256, 7424, -1},  // More than a width off still lands inside.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -69,10 +67,10 @@ TEST(LGD_Map, TilesAreSubstitutedAndWrapped) {
   RuxgMap->SubstituteTile(1, 5, 143);
   RuxgMap->SubstituteTile(0, 4000 - 5000, 1);  // No entry holds it: nothing changes.
   EXPECT_EQ(RuxgMap->LowerTileAt(1, 0), 5009);
-  EXPECT_EQ(RuxgMap->LowerTileAt(5, 0), 5009);   // Wrapped.
+  EXPECT_EQ(RuxgMap->LowerTileAt(5, 0), 5009);  // Wrapped.
   EXPECT_EQ(RuxgMap->LowerTileAt(2, 0), 4000);
   EXPECT_EQ(RuxgMap->UpperTileAt(-1, 2), 10143);
-  EXPECT_LT(RuxgMap->LowerTileAt(0, 3), 0);      // Below a map that does not loop vertically.
+  EXPECT_LT(RuxgMap->LowerTileAt(0, 3), 0);  // Below a map that does not loop vertically.
   EXPECT_TRUE(RuxgMap->InBounds(-7, 2));
   EXPECT_FALSE(RuxgMap->InBounds(0, 3));
   EXPECT_EQ(RuxgMap->WrapX(-1), 3);
@@ -102,12 +100,10 @@ TEST(LGD_Map, PassabilityFromLowerAndUpperFlags) {
     bool passable;
   };
   const Case cases[] = {
-      {10001, 0, false},  // Star upper over a lower tile closed downwards.
-      {10001, 1, true},
-      {10001, 4, true},   // Lower has other edges open.
-      {10002, 0, true},   // A plain upper tile decides alone.
-      {10002, 2, false},
-      {10002, 4, true},
+      {10001, 0, false},                    // Star upper over a lower tile closed downwards.
+      {10001, 1, true},  {10001, 4, true},  // Lower has other edges open.
+      {10002, 0, true},                     // A plain upper tile decides alone.
+      {10002, 2, false}, {10002, 4, true},
       {10000, 0, false},  // Upper tile 0 (star, all open by default) over the closed edge.
   };
   for (const Case& c : cases) {

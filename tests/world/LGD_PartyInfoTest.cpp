@@ -188,14 +188,16 @@ TEST(LGD_PartyInfo, TurnMatchesEveryIntervalFromItsStart) {
 }
 
 TEST(LGD_PartyInfo, ExhaustionCases) {
-  struct Case { int64_t hp, maxHp, sp, maxSp; int32_t expected; };
+  struct Case {
+    int64_t hp, maxHp, sp, maxSp;
+    int32_t expected;
+  };
   const Case cases[] = {
-      {100, 100, 50, 50, 0},    // Fresh.
-      {0, 100, 0, 50, 100},     // Nothing left.
-      {100, 100, 0, 0, 34},     // No SP at all: 100 - int(66.67).
-      {50, 100, 25, 50, 50},
-      {1, 3, 0, 1, 78},         // 100 - int(22.2...).
-      {0, 0, 0, 0, 100},        // No hit points in total: an empty party.
+      {100, 100, 50, 50, 0},                    // Fresh.
+      {0, 100, 0, 50, 100},                     // Nothing left.
+      {100, 100, 0, 0, 34},                     // No SP at all: 100 - int(66.67).
+      {50, 100, 25, 50, 50}, {1, 3, 0, 1, 78},  // 100 - int(22.2...).
+      {0, 0, 0, 0, 100},                        // No hit points in total: an empty party.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

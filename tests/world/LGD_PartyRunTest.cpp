@@ -1,7 +1,7 @@
 // The built player on the movement fixture game: scripted keys, exact
 // positions in the state dump.
-#include "TestPaths.h"
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "fixtures/PlayerRun.h"
 #include "fixtures/MovementGame.h"
+#include "fixtures/PlayerRun.h"
 
 namespace fs = std::filesystem;
 

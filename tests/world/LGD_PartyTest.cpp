@@ -25,7 +25,9 @@ TEST(LGD_Party, EncounterRollFollowsTheExtendedPrecisionThresholds) {
   // Encounter steps 25 on terrain of rate 100: the counter after step n is
   // 100 n. The double nearest 0.02 lies just above it, 0.048 likewise, and
   // 0.06 times 1000 is exactly 60, which does not exceed a roll of 60.
-  struct Case { int firstStep, lastStep, wins; };
+  struct Case {
+    int firstStep, lastStep, wins;
+  };
   const Case cases[] = {{1, 4, 21}, {5, 12, 27}, {13, 24, 34}, {25, 49, 49}, {50, 80, 60}};
   for (const Case& c : cases) {
     for (int step = c.firstStep; step <= c.lastStep; ++step) {
@@ -33,16 +35,20 @@ TEST(LGD_Party, EncounterRollFollowsTheExtendedPrecisionThresholds) {
     }
   }
 
-  struct Other { int32_t steps, counter, rate; int wins; };
+  struct Other {
+    int32_t steps, counter, rate;
+    int wins;
+  };
   const Other others[] = {
-      {10, 100, 100, 51},   // 0.05 as a double lies above it.
-      {30, 100, 100, 17},   // 16.67.
-      {25, 100, 0, 0},      // A terrain without encounters.
-      {25, 100, 50, 11},    // 10.0...: rolls 0..10.
-      {1, 1000, 100, 1000}, // Certain.
+      {10, 100, 100, 51},    // 0.05 as a double lies above it.
+      {30, 100, 100, 17},    // 16.67.
+      {25, 100, 0, 0},       // A terrain without encounters.
+      {25, 100, 50, 11},     // 10.0...: rolls 0..10.
+      {1, 1000, 100, 1000},  // Certain.
   };
   for (const Other& o : others) {
-    EXPECT_EQ(Wins(o.steps, o.counter, o.rate), o.wins) << o.steps << " " << o.counter << " " << o.rate;
+    EXPECT_EQ(Wins(o.steps, o.counter, o.rate), o.wins)
+        << o.steps << " " << o.counter << " " << o.rate;
   }
 }
 
@@ -127,7 +133,10 @@ TEST(LGD_Party, EncounterCandidatesComeFromTheMapAndItsAreasUnderTheParty) {
   area.NodeType = TRuxMapTreeItem::kArea;
   area.ParentID = 1;
   area.Encounters.GetOrCreate(1)->TroopID = 4;
-  area.Area[0] = 4; area.Area[1] = 4; area.Area[2] = 6; area.Area[3] = 6;
+  area.Area[0] = 4;
+  area.Area[1] = 4;
+  area.Area[2] = 6;
+  area.Area[3] = 6;
   rig.Tree().TreeOrder = {1, 2};
   EXPECT_EQ(RuxgParty->EncounterCandidates(), (std::vector<int32_t>{3, 3, 4}));
   rig.Place(*RuxgParty, 6, 5);  // Outside the area: its right edge is exclusive.
@@ -265,7 +274,7 @@ TEST(LGD_Party, PanningMovesTheViewAtItsSpeedAndStopsAtTheEdge) {
   EXPECT_EQ(RuxgParty->PanX, 2304);
   RuxgParty->PanBy(3, 2000000000, 99);
   EXPECT_EQ(RuxgParty->PanTargetX, INT32_MAX);  // Held at the end of the range.
-  EXPECT_EQ(RuxgParty->PanSpeed, 128);  // Speeds beyond the table take its end.
+  EXPECT_EQ(RuxgParty->PanSpeed, 128);          // Speeds beyond the table take its end.
 }
 
 TEST(LGD_Party, PictureIsTheLeadersAndFollowsALoadedParty) {
@@ -298,7 +307,8 @@ TEST(LGD_Party, TerrainDamageHurtsOrHealsLivingMembersOnEachStep) {
     int damage, hpBefore, hpAfter;
     bool flash;
   };
-  for (const Case& c : {Case{7, 5, 1, true}, Case{2, 5, 3, true}, Case{-3, 5, 8, false}, Case{0, 5, 5, false}}) {
+  for (const Case& c :
+       {Case{7, 5, 1, true}, Case{2, 5, 3, true}, Case{-3, 5, 8, false}, Case{0, 5, 5, false}}) {
     SCOPED_TRACE(c.damage);
     TMovementRig rig;
     rig.Db().Player().GetOrCreate(2);

@@ -43,7 +43,8 @@ TEST_F(Player, ExperienceCurveOnKnownSettings) {
   };
   const int levels[7] = {1, 2, 3, 5, 10, 20, 50};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.base) + "/" + std::to_string(c.increase) + "/" + std::to_string(c.correction));
+    SCOPED_TRACE(std::to_string(c.base) + "/" + std::to_string(c.increase) + "/" +
+                 std::to_string(c.correction));
     Record(1).ExpBase = c.base;
     Record(1).ExpIncrease = c.increase;
     Record(1).ExpCorrection = c.correction;
@@ -251,7 +252,8 @@ TEST_F(Player, EquippingMovesItemsThroughTheInventory) {
   EXPECT_EQ(RuxgPartyInfo->QuantityOf(2), 1);
   hero.Unequip(1);
   EXPECT_EQ(RuxgPartyInfo->QuantityOf(3), 2);
-  EXPECT_TRUE(std::all_of(std::begin(hero.Equipment), std::begin(hero.Equipment) + 4, [](uint16_t i) { return i == 0; }));
+  EXPECT_TRUE(std::all_of(std::begin(hero.Equipment), std::begin(hero.Equipment) + 4,
+                          [](uint16_t i) { return i == 0; }));
 
   // Previews change no counts.
   hero.SetEquipmentRaw(1, 3);
@@ -456,9 +458,9 @@ class AutomaticActor : public testing::Test {
 protected:
   AutomaticActor() {
     rig.SetScene(TRuxgSystem::kSceneBattle);
-    rig.AddMonster(1, 1, 0, 0);       // Any blow finishes it.
-    rig.AddMonster(2, 999, 0, 0);     // A blow barely scratches it.
-    rig.AddMonster(3, 999, 0, 999);   // No blow gets through.
+    rig.AddMonster(1, 1, 0, 0);      // Any blow finishes it.
+    rig.AddMonster(2, 999, 0, 0);    // A blow barely scratches it.
+    rig.AddMonster(3, 999, 0, 999);  // No blow gets through.
   }
   void SetUpTroop(std::initializer_list<int> monsters) {
     rig.AddTroop(1, monsters);
@@ -608,7 +610,7 @@ TEST_F(AutomaticActor, BestSkillAndItsTarget) {
 
 TEST_F(AutomaticActor, SkillsOnTheUserAndOnAllAllies) {
   SetUpTroop({3});
-  Monster(0).Shown = false;  // Attacks score 0.
+  Monster(0).Shown = false;                // Attacks score 0.
   TRuxgPlayerItem& second = rig.Actor(2);  // Party position 1.
   second.LearnSkill(4);
   second.Hp = second.MaxHp() - 10;

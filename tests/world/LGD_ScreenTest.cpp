@@ -162,10 +162,11 @@ TEST(LGD_Screen, WeatherDrawsOnlyTheParticlesOfItsStrength) {
     int kind, strength, life;
     bool drawn;
   };
-  const Case cases[] = {{TRuxgScreen::kWeatherRain, 0, 12, false}, {TRuxgScreen::kWeatherRain, 1, 12, true},
-                        {TRuxgScreen::kWeatherRain, 1, 13, false}, {TRuxgScreen::kWeatherSnow, 2, 30, true},
-                        {TRuxgScreen::kWeatherNone, 2, 12, false}, {TRuxgScreen::kWeatherRain, -3, 12, false},
-                        {TRuxgScreen::kWeatherRain, 9, 12, true}};
+  const Case cases[] = {
+      {TRuxgScreen::kWeatherRain, 0, 12, false}, {TRuxgScreen::kWeatherRain, 1, 12, true},
+      {TRuxgScreen::kWeatherRain, 1, 13, false}, {TRuxgScreen::kWeatherSnow, 2, 30, true},
+      {TRuxgScreen::kWeatherNone, 2, 12, false}, {TRuxgScreen::kWeatherRain, -3, 12, false},
+      {TRuxgScreen::kWeatherRain, 9, 12, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << "/" << c.strength << "/" << c.life);
     screen.SetWeather(c.kind, c.strength);
@@ -182,7 +183,7 @@ TEST(LGD_Screen, WeatherDrawsOnlyTheParticlesOfItsStrength) {
       // top of the drop is at column 5 of its image.
       EXPECT_NE(board.Pixel(105, 50), 0);
       EXPECT_NE(board.Pixel(100, 73), 0);
-      EXPECT_NE(board.Pixel(105, 210), 0);  // One field height below.
+      EXPECT_NE(board.Pixel(105, 210), 0);      // One field height below.
       EXPECT_LT(board.Pixel(105, 50), 0xFFFF);  // Translucent: 12 x (strength + 5) < 255.
     } else {
       EXPECT_EQ(board.Pixel(100, 50), 0xFFFF);  // 30 x 9 = 270: opaque white.
@@ -197,9 +198,10 @@ TEST(LGD_Screen, EffectLayerStaysWithinOnePeriodWhateverTheScroll) {
     void (TRuxgScreen::*scroll)(int32_t);
     int32_t amount, x, y;
   };
-  const Case cases[] = {{&TRuxgScreen::ScrollLeft, 100, 100, 0},   {&TRuxgScreen::ScrollRight, 100, 5020, 0},
-                        {&TRuxgScreen::ScrollDown, 16, 0, 2544},   {&TRuxgScreen::ScrollUp, 16, 0, 16},
-                        {&TRuxgScreen::ScrollRight, 12000, 3360, 0}, {&TRuxgScreen::ScrollDown, 6000, 0, 1680}};
+  const Case cases[] = {
+      {&TRuxgScreen::ScrollLeft, 100, 100, 0},     {&TRuxgScreen::ScrollRight, 100, 5020, 0},
+      {&TRuxgScreen::ScrollDown, 16, 0, 2544},     {&TRuxgScreen::ScrollUp, 16, 0, 16},
+      {&TRuxgScreen::ScrollRight, 12000, 3360, 0}, {&TRuxgScreen::ScrollDown, 6000, 0, 1680}};
   for (const Case& c : cases) {
     TRuxgScreen screen;
     (screen.*c.scroll)(c.amount);
@@ -368,7 +370,7 @@ TEST(LGD_Screen, ScreenAndPicturesComeBackWithASavedGame) {
   EXPECT_FALSE(screen.AnimationPlaying);
   ASSERT_TRUE(rig.saveData->Load(2));
   const TRuxgPictureItem& loaded = *RuxgPicture->Find(7);  // The catalog's items are new.
-  EXPECT_EQ(screen.TintFrames, 8);  // Two of its ten frames had passed.
+  EXPECT_EQ(screen.TintFrames, 8);                         // Two of its ten frames had passed.
   EXPECT_EQ(screen.CurrentRed, 84);
   EXPECT_EQ(screen.WeatherKind, TRuxgScreen::kWeatherSnow);
   EXPECT_TRUE(screen.AnimationPlaying);

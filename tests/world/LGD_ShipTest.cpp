@@ -12,14 +12,15 @@ TEST(LGD_Ship, EachVehicleEntersOnlyTheTerrainItsFlagAllows) {
   rig.SetTile(3, 0, kWall);
   rig.SetTile(4, 0, kWater);
   rig.SetUpper(4, 0, 10001);  // An upper tile without the star bit over water.
-  struct Case { int x; bool boat, ship, airship; };
+  struct Case {
+    int x;
+    bool boat, ship, airship;
+  };
   const Case cases[] = {
       {0, false, false, true},  // Floor.
-      {1, true, true, true},
-      {2, false, true, true},
+      {1, true, true, true},   {2, false, true, true},
       {3, false, false, true},  // A wall on terrain 1: the airship flies over.
-      {4, false, false, true},
-      {-1, false, false, false},  // Outside the map.
+      {4, false, false, true}, {-1, false, false, false},  // Outside the map.
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -111,7 +112,8 @@ TEST(LGD_Ship, AFlyingAirshipDrawsItsShadowDarkerTheHigherItIs) {
     board.Clear();
     RuxgAirship->Draw(board);
     // The bottom row of the shadow, below the raised ship.
-    return board.Pixel(RuxgAirship->ScreenX() - 8 + 2, RuxgAirship->ScreenY() - RuxgAirship->JumpHeight() - 1);
+    return board.Pixel(RuxgAirship->ScreenX() - 8 + 2,
+                       RuxgAirship->ScreenY() - RuxgAirship->JumpHeight() - 1);
   };
   const uint16_t cruising = shadowAt(0, 0), rising = shadowAt(128, 0), landing = shadowAt(0, 128);
   EXPECT_GT(cruising, rising);

@@ -23,7 +23,8 @@ public:
   void FadeOutMusic(int ms) override { Log("fadeout " + std::to_string(ms)); }
   void StopMusic() override { Log("stop"); }
   void PlaySoundEx(const std::string& path, int v, int t, int b) override {
-    Log("sound " + Base(path) + " " + std::to_string(v) + " " + std::to_string(t) + " " + std::to_string(b));
+    Log("sound " + Base(path) + " " + std::to_string(v) + " " + std::to_string(t) + " " +
+        std::to_string(b));
   }
   void ReserveSound(const std::string& path) override { ++Reserved[Base(path)]; }
   void CancelSound(const std::string& path) override { --Reserved[Base(path)]; }
@@ -33,7 +34,9 @@ public:
 
 private:
   void Log(const std::string& line) { Calls.push_back(line); }
-  static std::string Base(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+  static std::string Base(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+  }
 };
 
 TRuxMusic Music(const std::string& name, int fadeIn, int volume, int tempo, int balance) {
@@ -147,13 +150,12 @@ TEST(LGD_System, PlayMusicRestartsOnlyWhenForcedStoppedOrRenamed) {
   system.PlayMusic(Music("Town", 0, 40, 120, 20), true);
   system.PlayMusic(Music("(OFF)", 0, 100, 100, 50));
   const std::string path = rig.Folder() + "/data/Town";
-  EXPECT_EQ(port.Calls, (std::vector<std::string>{
-                            "play Town", "fadein 300", "volume 90", "speed 100", "pan 50",
-                            "volume 40", "speed 120", "pan 20",
-                            "fadeout 800",
-                            "play Town", "fadein 0", "volume 40", "speed 120", "pan 20",
-                            "play Town", "fadein 0", "volume 40", "speed 120", "pan 20",
-                            "stop", "volume 100", "speed 100", "pan 50"}));
+  EXPECT_EQ(port.Calls,
+            (std::vector<std::string>{
+                "play Town", "fadein 300", "volume 90",   "speed 100", "pan 50",    "volume 40",
+                "speed 120", "pan 20",     "fadeout 800", "play Town", "fadein 0",  "volume 40",
+                "speed 120", "pan 20",     "play Town",   "fadein 0",  "volume 40", "speed 120",
+                "pan 20",    "stop",       "volume 100",  "speed 100", "pan 50"}));
   EXPECT_EQ(system.CurrentMusic.Name, "(OFF)");
   EXPECT_FALSE(system.MusicStopped);
   system.StopMusic();
@@ -237,7 +239,9 @@ TEST(LGD_System, MenuSoundReservationsDoNotPileUp) {
 TEST(LGD_System, FaceCellsComeFromTheFourByFourGrid) {
   TWorldRig rig;
   // Each 48 x 48 cell is filled with its cell number + 1.
-  rig.WritePicture("Faces", 192, 192, [](int x, int y) { return 1 + x / 48 + 4 * (y / 48) + (x % 48 == 0 ? 100 : 0); });
+  rig.WritePicture("Faces", 192, 192, [](int x, int y) {
+    return 1 + x / 48 + 4 * (y / 48) + (x % 48 == 0 ? 100 : 0);
+  });
   TRuxgSystem& system = *RuxgSystem;
   system.FaceName = "Faces";
   struct Case {
@@ -246,10 +250,9 @@ TEST(LGD_System, FaceCellsComeFromTheFourByFourGrid) {
     int left, right;  // Pixel at column 0 and at column 47 of row 10.
   };
   const Case cases[] = {
-      {5, false, 106, 6},    // The cell at (48, 48).
-      {15, false, 116, 16},
-      {5, true, 6, 106},     // Mirrored.
-      {16, false, 0, 0},     // Outside the grid: no face.
+      {5, false, 106, 6},                       // The cell at (48, 48).
+      {15, false, 116, 16}, {5, true, 6, 106},  // Mirrored.
+      {16, false, 0, 0},                        // Outside the grid: no face.
       {-1, false, 0, 0},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,7 @@ TEST(LGD_Teleport, EscapeDestinationStaysFirstAndEntriesAreKeyedByMap) {
   list.SetEntry(7, 3, 4, true, 12);
   list.SetEntry(2, 1, 1, false, 0);
   list.SetEntry(5, 9, 9, false, 0);
-  list.SetEntry(7, 6, 6, false, 0);  // Again: overwritten.
+  list.SetEntry(7, 6, 6, false, 0);   // Again: overwritten.
   list.SetEntry(-3, 1, 1, false, 0);  // Would stand before the escape entry.
   ASSERT_EQ(list.Count(), 4);
   EXPECT_EQ(list.At(1)->MapID, 2);

@@ -85,10 +85,8 @@ TEST_F(Unit, AddingAStateRemovesThoseItOutranksByTen) {
     bool addedStays;
   };
   const Case cases[] = {
-      {51, 60, true, true},
-      {50, 60, false, true},  // A difference of exactly 10 is enough.
-      {60, 50, true, false},
-      {60, 60, true, true},
+      {51, 60, true, true},  {50, 60, false, true},  // A difference of exactly 10 is enough.
+      {60, 50, true, false}, {60, 60, true, true},
       {0, -20, true, false},  // The top starts at 0: a state of -10 or less never stays.
   };
   for (const Case& c : cases) {
@@ -238,9 +236,9 @@ TEST_F(Unit, AttackDamageOnKnownValues) {
     int32_t damage;
   };
   const Case cases[] = {
-      {"plain", 0, -1, -1, 7 - 3},           // 15 div 2 - 15 div 4.
+      {"plain", 0, -1, -1, 7 - 3},  // 15 div 2 - 15 div 4.
       {"strong", 85, -1, -1, 50 - 3},
-      {"too weak", -14, -1, -1, 0},          // Never below 0.
+      {"too weak", -14, -1, -1, 0},  // Never below 0.
       {"rank A sword", 85, 0, -1, 47 * 3},
       {"rank D sword", 85, 3, -1, 47 / 2},
       {"sword and fire", 85, 1, 3, 47 * 2 * 50 / 100},
@@ -274,7 +272,8 @@ TEST_F(Unit, SkillEffectOnKnownValues) {
   };
   const Case cases[] = {
       {"heal", 3, 50, 0, 3, false, -1, 50 + 20 * 3 / 40},
-      {"attack skill", 0, 30, 10, 5, false, -1, 30 + 15 * 10 / 20 + 20 * 5 / 40 - (15 * 10 / 40 + 20 * 5 / 80)},
+      {"attack skill", 0, 30, 10, 5, false, -1,
+       30 + 15 * 10 / 20 + 20 * 5 / 40 - (15 * 10 / 40 + 20 * 5 / 80)},
       {"ignores defense", 1, 30, 10, 5, true, -1, 30 + 7 + 2},
       {"never negative", 0, -10, 0, 0, false, -1, 0},
       {"weak to fire", 0, 100, 0, 0, false, 1, 200},
@@ -372,11 +371,13 @@ TEST_F(Unit, SkillUsabilityBySceneAndKind) {
   const Case cases[] = {
       {"heal one", TRuxSkillItem::kNormal, 3, true, false, false, 0, true, true, false},
       {"attack", TRuxSkillItem::kNormal, 0, true, false, false, 0, false, true, false},
-      {"cure a lasting state", TRuxSkillItem::kNormal, 4, false, false, false, 2, true, true, false},
+      {"cure a lasting state", TRuxSkillItem::kNormal, 4, false, false, false, 2, true, true,
+       false},
       {"buff only", TRuxSkillItem::kNormal, 2, false, false, false, 0, false, true, false},
       {"switch on map", TRuxSkillItem::kSwitch, 0, false, true, false, 0, true, false, false},
       {"switch in battle", TRuxSkillItem::kSwitch, 0, false, false, true, 0, false, true, false},
-      {"escape without a destination", TRuxSkillItem::kEscape, 0, false, false, false, 0, false, false, false},
+      {"escape without a destination", TRuxSkillItem::kEscape, 0, false, false, false, 0, false,
+       false, false},
   };
   State(2).Duration = 1;
   for (const Case& c : cases) {

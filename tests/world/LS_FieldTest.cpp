@@ -140,9 +140,9 @@ TEST(LS_Field, MapEventsAreDrawnInTheirLayersAroundTheParty) {
     page.Layer = layer;
     return page;
   };
-  add(1, 25, 20, "Low", TRuxgCharacter::kBelow);    // Under the party.
-  add(2, 25, 20, "High", TRuxgCharacter::kAbove);   // Over the party.
-  add(3, 24, 20, "Low", TRuxgCharacter::kBelow);    // Beside it.
+  add(1, 25, 20, "Low", TRuxgCharacter::kBelow);   // Under the party.
+  add(2, 25, 20, "High", TRuxgCharacter::kAbove);  // Over the party.
+  add(3, 24, 20, "Low", TRuxgCharacter::kBelow);   // Beside it.
   TRuxEventPageItem& hidden = add(4, 26, 20, "High", TRuxgCharacter::kSame);
   hidden.Condition.Flags = TRuxEventCondition::kSwitchA;  // Switch 1 is OFF: no page.
   TRuxEventPageItem& autorun = add(5, 30, 25, "", TRuxgCharacter::kBelow);

@@ -104,7 +104,8 @@ public:
     RuxgPartyInfo = m_info.get();
     m_party = std::make_unique<TRuxgParty>();
     RuxgParty = m_party.get();
-    for (int type = 1; type <= 3; ++type) m_vehicles[size_t(type - 1)] = std::make_unique<TRuxgShip>(type);
+    for (int type = 1; type <= 3; ++type)
+      m_vehicles[size_t(type - 1)] = std::make_unique<TRuxgShip>(type);
     RuxgBoat = m_vehicles[0].get();
     RuxgShip = m_vehicles[1].get();
     RuxgAirship = m_vehicles[2].get();
@@ -133,7 +134,9 @@ public:
   void SetUpper(int x, int y, int upper) { m_map.UpperLayer.SetTile(x, y, uint16_t(upper)); }
 
   // Puts a character on map 1 at (x, y), standing.
-  void Place(TRuxgCharacter& character, int x, int y) { character.TRuxgCharacter::PlaceAt(1, x, y); }
+  void Place(TRuxgCharacter& character, int x, int y) {
+    character.TRuxgCharacter::PlaceAt(1, x, y);
+  }
   // The party also brings the camera to its standard place.
   void Place(TRuxgParty& party, int x, int y) {
     Place(static_cast<TRuxgCharacter&>(party), x, y);
@@ -158,7 +161,8 @@ public:
     for (TRuxgCharacter* character : characters) character->Update();
   }
 
-  void Frames(int count, const std::set<int>& keys = {}, const std::vector<TRuxgCharacter*>& extra = {}) {
+  void Frames(int count, const std::set<int>& keys = {},
+              const std::vector<TRuxgCharacter*>& extra = {}) {
     for (int i = 0; i < count; ++i) Frame(keys, extra);
   }
 
@@ -190,7 +194,8 @@ private:
   std::set<int> m_held;
 
   std::tuple<TRuxDataBase*, TRuxMapTree*, TRuxMap*> m_saved;
-  std::tuple<TRuxgMap*, TRuxgParty*, TRuxgPartyInfo*, TRuxgShip*, TRuxgShip*, TRuxgShip*> m_savedWorld;
+  std::tuple<TRuxgMap*, TRuxgParty*, TRuxgPartyInfo*, TRuxgShip*, TRuxgShip*, TRuxgShip*>
+      m_savedWorld;
   TRuxgSystem* m_savedSystem;
   TRuxgPanorama* m_savedPanorama;
   TRuxgScreen* m_savedScreen;

@@ -78,8 +78,9 @@ TEST(SaveData, AFailedConstructionLeavesNoReference) {
   rig.dataBase.System().StartParty = {2};
   rig.dataBase.System().StartPartyCount = 1;
   EXPECT_THROW(TRuxgSaveData(), ERuxError);
-  const void* references[] = {RuxgSystem, RuxgScreen, RuxgPicture, RuxgParty, RuxgBoat, RuxgShip,
-                              RuxgAirship, RuxgPlayer, RuxgPartyInfo, RuxgTeleport, RuxgMap};
+  const void* references[] = {RuxgSystem,    RuxgScreen,   RuxgPicture, RuxgParty,
+                              RuxgBoat,      RuxgShip,     RuxgAirship, RuxgPlayer,
+                              RuxgPartyInfo, RuxgTeleport, RuxgMap};
   for (const void* reference : references) EXPECT_EQ(reference, nullptr);
 }
 
@@ -88,7 +89,8 @@ TEST(SaveData, AFailedConstructionLeavesNoReference) {
 TEST(SaveData, ValuesFromASaveAreKeptWhereArithmeticHolds) {
   TSaveRig rig;
   rig.WriteMap(1, 100, 100);
-  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(),
+                    kMin = std::numeric_limits<int32_t>::min();
   struct Case {
     const char* field;
     std::function<int32_t&()> value;
@@ -208,18 +210,21 @@ const TChunk* FindChunk(const std::vector<TChunk>& chunks, int id) {
 
 TEST(SaveFile, SlotNames) {
   TWorldRig rig;
-  const std::pair<int, const char*> names[] = {{1, "Save01.qsv"}, {7, "Save07.qsv"}, {15, "Save15.qsv"}};
+  const std::pair<int, const char*> names[] = {
+      {1, "Save01.qsv"}, {7, "Save07.qsv"}, {15, "Save15.qsv"}};
   for (const auto& [slot, name] : names) {
     EXPECT_EQ(TRuxgSaveData::SlotFileName(slot), name);
     EXPECT_EQ(TRuxgSaveData::SlotPath(slot), SaveFolder() + name);
   }
-  for (int slot : {0, 16, -1, 100}) EXPECT_THROW(TRuxgSaveData::SlotFileName(slot), std::out_of_range) << slot;
+  for (int slot : {0, 16, -1, 100})
+    EXPECT_THROW(TRuxgSaveData::SlotFileName(slot), std::out_of_range) << slot;
 }
 
 TEST(SaveFile, AFreshGameSavesTheseBytes) {
   TSaveRig rig;
   const std::vector<uint8_t> file = rig.SaveBytes();
-  const std::vector<uint8_t> start = {0x0B, 'R', 'u', 'x', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a', 0x64, 0x20};
+  const std::vector<uint8_t> start = {0x0B, 'R', 'u', 'x', 'S', 'a',  'v',
+                                      'e',  'D', 'a', 't', 'a', 0x64, 0x20};
   ASSERT_GT(file.size(), start.size());
   EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + long(start.size())), start);
 
@@ -227,27 +232,30 @@ TEST(SaveFile, AFreshGameSavesTheseBytes) {
   std::vector<int32_t> ids;
   for (const TChunk& chunk : chunks) ids.push_back(chunk.ID);
   // Ascending; the records the game does not have yet leave their numbers out.
-  EXPECT_EQ(ids, (std::vector<int32_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
+                                       112, 113, 114}));
   EXPECT_EQ(chunks.back().End, file.size());  // Nothing follows the last chunk.
 
   // Time 45000.25 as a little-endian double; the leader, level 3, 42 HP; face 1
   // and its index; the terminator.
-  const std::vector<uint8_t> header = {0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x08, 0xF9, 0xE5, 0x40,
-                                       0x0B, 0x03, 'A',  'n',  'n',  0x0C, 0x01, 0x03, 0x0D, 0x01,
-                                       0x2A, 0x15, 0x05, 'F',  'a',  'c',  'e',  's',  0x16, 0x01,
-                                       0x05, 0x00};
+  const std::vector<uint8_t> header = {0x01, 0x08, 0x00, 0x00, 0x00, 0x00, 0x08, 0xF9,
+                                       0xE5, 0x40, 0x0B, 0x03, 'A',  'n',  'n',  0x0C,
+                                       0x01, 0x03, 0x0D, 0x01, 0x2A, 0x15, 0x05, 'F',
+                                       'a',  'c',  'e',  's',  0x16, 0x01, 0x05, 0x00};
   EXPECT_EQ(FindChunk(chunks, 100)->Payload, header);
   // The scene block comes first, even at its default.
   const std::vector<uint8_t>& system = FindChunk(chunks, 101)->Payload;
   ASSERT_GE(system.size(), 3u);
-  EXPECT_EQ(std::vector<uint8_t>(system.begin(), system.begin() + 3), (std::vector<uint8_t>{0x01, 0x01, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(system.begin(), system.begin() + 3),
+            (std::vector<uint8_t>{0x01, 0x01, 0x00}));
   // The party: map 1 and (5, 4), always written; the map's save stamp 1 under 131.
   const std::vector<uint8_t>& party = FindChunk(chunks, 104)->Payload;
   ASSERT_GE(party.size(), 9u);
   EXPECT_EQ(std::vector<uint8_t>(party.begin(), party.begin() + 9),
             (std::vector<uint8_t>{0x0B, 0x01, 0x01, 0x0C, 0x01, 0x05, 0x0D, 0x01, 0x04}));
   const std::vector<uint8_t> stamp = {0x81, 0x03, 0x01, 0x01, 0x00};
-  EXPECT_TRUE(std::equal(stamp.rbegin(), stamp.rend(), party.rbegin())) << "ends with chunk 131 and 00";
+  EXPECT_TRUE(std::equal(stamp.rbegin(), stamp.rend(), party.rbegin()))
+      << "ends with chunk 131 and 00";
   // Screen effects at their defaults: the terminator alone. Twenty pictures
   // without a file: the count, then each ID with an empty record.
   EXPECT_EQ(FindChunk(chunks, 102)->Payload, (std::vector<uint8_t>{0x00}));
@@ -443,7 +451,8 @@ TEST(SaveFile, TheTemporaryIsAlwaysANewFileOfOurs) {
   };
   const Case refused[] = {
       {"link to a file", [&] { fs::create_symlink(target, temporary); }},
-      {"link to nothing", [&] { fs::create_symlink(fs::path(ExeFolder) / "created.txt", temporary); }},
+      {"link to nothing",
+       [&] { fs::create_symlink(fs::path(ExeFolder) / "created.txt", temporary); }},
       {"folder", [&] { fs::create_directories(temporary); }},
   };
   for (const Case& c : refused) {
@@ -516,9 +525,14 @@ TEST(SaveFile, AnUnreadableSlotSaysWhy) {
   const fs::path slot = rig.Slot(4);
   const Case cases[] = {
       {"no file", [] {}, ""},
-      {"damaged", [&] { rig.WriteFile(slot, {1, 'x'}); }, "Stream read error"},
+      {"damaged",
+       [&] {
+         rig.WriteFile(slot, {1, 'x'});
+       },
+       "Stream read error"},
       {"a folder", [&] { fs::create_directories(slot); }, "not a regular file"},
-      {"a link to nothing", [&] { fs::create_symlink(slot.string() + ".gone", slot); }, "file not found"},
+      {"a link to nothing", [&] { fs::create_symlink(slot.string() + ".gone", slot); },
+       "file not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

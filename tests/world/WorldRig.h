@@ -85,7 +85,8 @@ public:
   std::string Folder() const { return m_folder.string(); }
 
   // A map file of that size; lower cells all `lower`, upper cells the fill.
-  TRuxMap& WriteMap(int id, int width, int height, int lower = 5000, uint8_t wrap = TRuxMap::kWrapNone) {
+  TRuxMap& WriteMap(int id, int width, int height, int lower = 5000,
+                    uint8_t wrap = TRuxMap::kWrapNone) {
     TRuxMap file(id);
     file.ChipSetID = 1;
     file.Width = width;
@@ -104,7 +105,8 @@ public:
     std::vector<uint8_t> pixels(size_t(width) * height);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = uint8_t(pick(x, y));
-    WritePalettePng(m_folder.string() + "/data/" + name + ".png", width, height, pixels.data(), Palette());
+    WritePalettePng(m_folder.string() + "/data/" + name + ".png", width, height, pixels.data(),
+                    Palette());
   }
   void WriteTileSet(uint8_t index) {
     WritePicture("Tiles", 480, 256, [index](int, int) { return index; });

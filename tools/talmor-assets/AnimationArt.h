@@ -9,7 +9,8 @@
 namespace art {
 
 // Draws `cells` cells; the drawer gets the cell's centre and its progress t in 0..1.
-inline TPicture DrawAnimationSheet(int cells, const std::function<void(TPicture&, double cx, double cy, int i, double t)>& draw) {
+inline TPicture DrawAnimationSheet(
+    int cells, const std::function<void(TPicture&, double cx, double cy, int i, double t)>& draw) {
   TPicture p(480, 96 * ((cells + 4) / 5));
   for (int i = 0; i < cells; ++i) {
     TPicture cell(96, 96);
@@ -57,7 +58,8 @@ inline TPicture DrawImpactAnimation() {
     if (i < 3) p.FillEllipse(cx, cy, r * 0.35, r * 0.35, White);
     if (i >= 2)
       for (int k = 0; k < 6; ++k)
-        Sparkle(p, cx + std::cos(k * 1.05) * (r + 6), cy + std::sin(k * 1.05) * (r + 6), 3, Yellow1, Orange2);
+        Sparkle(p, cx + std::cos(k * 1.05) * (r + 6), cy + std::sin(k * 1.05) * (r + 6), 3, Yellow1,
+                Orange2);
   });
 }
 
@@ -70,12 +72,14 @@ inline TPicture DrawFireAnimation() {
         const double dx = (x - cx) / (22 + 12 * grow), dy = (y - cy - 20) / (40 * grow + 4);
         if (dy > 0.6 || grow < 0.05) continue;
         const double n = Fractal(x / 10.0, (y + i * 9) / 10.0, 10, 141, 3);
-        const double shape = 1.0 - dx * dx - (dy < 0 ? dy * dy * 0.7 : dy * dy * 3) - (n - 0.5) * 0.9;
+        const double shape =
+            1.0 - dx * dx - (dy < 0 ? dy * dy * 0.7 : dy * dy * 3) - (n - 0.5) * 0.9;
         if (shape <= 0) continue;
         p.Set(x, y, Band(flame, shape * 1.15));
       }
     for (int k = 0; k < 5; ++k) {
-      const double sx = cx - 30 + Hash(k, i, 142) % 60, sy = cy + 20 - (Hash(k, 7, 142) % 40) - i * 4;
+      const double sx = cx - 30 + Hash(k, i, 142) % 60,
+                   sy = cy + 20 - (Hash(k, 7, 142) % 40) - i * 4;
       if (sy > 4) p.Set(int(sx), int(sy), Yellow1);
     }
   });
@@ -88,7 +92,13 @@ inline TPicture DrawIceAnimation() {
       const double h = 10 + std::min(i, 2) * 12;
       for (int k = -2; k <= 2; ++k) {
         const double x = cx + k * 13, hh = h * (1.0 - std::abs(k) * 0.2);
-        ShadedPolygon(p, {{x - 6, cy + 24}, {x - 2, cy + 24 - hh}, {x, cy + 18 - hh * 1.2}, {x + 3, cy + 24 - hh}, {x + 6, cy + 24}}, ice);
+        ShadedPolygon(p,
+                      {{x - 6, cy + 24},
+                       {x - 2, cy + 24 - hh},
+                       {x, cy + 18 - hh * 1.2},
+                       {x + 3, cy + 24 - hh},
+                       {x + 6, cy + 24}},
+                      ice);
       }
     }
     if (i >= 3)
@@ -104,19 +114,23 @@ inline TPicture DrawIceAnimation() {
 inline TPicture DrawThunderAnimation() {
   return DrawAnimationSheet(5, [](TPicture& p, double cx, double cy, int i, double) {
     if (i == 4) {
-      for (int k = 0; k < 8; ++k) Sparkle(p, cx - 30 + Hash(k, 1, 151) % 60, cy + Hash(k, 2, 151) % 40 - 10, 2, Yellow1, Yellow2);
+      for (int k = 0; k < 8; ++k)
+        Sparkle(p, cx - 30 + Hash(k, 1, 151) % 60, cy + Hash(k, 2, 151) % 40 - 10, 2, Yellow1,
+                Yellow2);
       return;
     }
     // A jagged bolt from the top to the target, brighter in the middle cells.
     double x = cx + 6, y = 0;
     const uint8_t core = i == 1 || i == 2 ? White : Yellow1;
     while (y < cy + 20) {
-      const double nx = cx + double(int(Hash(int(y), i, 152) % 28)) - 14, ny = y + 10 + Hash(int(y), 3, 152) % 8;
+      const double nx = cx + double(int(Hash(int(y), i, 152) % 28)) - 14,
+                   ny = y + 10 + Hash(int(y), 3, 152) % 8;
       ThickLine(p, x, y, nx, ny, i == 2 ? 2.5 : 1.5, Yellow2);
       ThickLine(p, x, y, nx, ny, 0.8, core);
       x = nx, y = ny;
     }
-    if (i >= 1) p.FillEllipse(x, y, 10 + i * 3, 5 + i, Yellow2), p.FillEllipse(x, y, 6 + i * 2, 3 + i, White);
+    if (i >= 1)
+      p.FillEllipse(x, y, 10 + i * 3, 5 + i, Yellow2), p.FillEllipse(x, y, 6 + i * 2, 3 + i, White);
   });
 }
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "ContactSheet.h"
-#include "ImageFiles.h"
-#include "Picture.h"
-#include "CharacterArt.h"
 #include "AnimationArt.h"
+#include "CharacterArt.h"
+#include "ContactSheet.h"
 #include "FaceArt.h"
+#include "ImageFiles.h"
 #include "MonsterArt.h"
 #include "Movie.h"
 #include "Music.h"
+#include "Picture.h"
 #include "SceneArt.h"
 #include "Sounds.h"
 #include "SystemArt.h"
@@ -25,7 +25,16 @@ enum class EImageFormat { Png, Xyz, Bmp };
 
 // What the player does with a picture decides its size and whether index 0 is see-through.
 enum class EPictureKind {
-  System, TileSet, CharSet, FaceSet, Monster, Backdrop, Animation, Title, GameOver, Panorama,
+  System,
+  TileSet,
+  CharSet,
+  FaceSet,
+  Monster,
+  Backdrop,
+  Animation,
+  Title,
+  GameOver,
+  Panorama,
   Picture
 };
 
@@ -110,13 +119,15 @@ inline std::vector<TAssetFile> BuildAllAssets() {
   std::vector<TAssetFile> files;
   for (const TPictureAsset& a : DrawAllPictures())
     files.push_back({"data/" + a.Name + "." + Extension(a.Format), EncodePicture(a)});
-  for (const TSongPlan& s : SongPlans()) files.push_back({"data/" + s.Name + ".mid", EncodeMidi(ComposeSong(s))});
+  for (const TSongPlan& s : SongPlans())
+    files.push_back({"data/" + s.Name + ".mid", EncodeMidi(ComposeSong(s))});
   for (const TSoundPlan& s : SoundPlans()) {
     TSignal signal(s.Seconds);
     s.Make(signal);
     files.push_back({"data/" + s.Name + ".wav", EncodeWave(signal)});
   }
-  for (const TMovieAsset& m : DrawAllMovies()) files.push_back({"data/" + m.Name + ".avi", EncodeMovie(m.Movie)});
+  for (const TMovieAsset& m : DrawAllMovies())
+    files.push_back({"data/" + m.Name + ".avi", EncodeMovie(m.Movie)});
   return files;
 }
 

@@ -12,8 +12,8 @@ namespace art {
 // One walking figure: a head and a body per facing, legs per step. Letters: k outline, e eye,
 // s/S skin, h/H hair, c/C clothes, d/D trousers or skirt, b boots, m belt, p cheek, w white.
 struct TFigureArt {
-  TArt Head[3];   // Facing down, up, right; 16 x 14.
-  TArt Body[3];   // 16 x 8.
+  TArt Head[3];     // Facing down, up, right; 16 x 14.
+  TArt Body[3];     // 16 x 8.
   TArt Legs[3][3];  // Per facing, per column (step left, standing, step right); 16 x 3.
 };
 
@@ -58,15 +58,16 @@ struct TFigureLook {
 };
 
 inline TLegend FigureLegend(const TFigureLook& l) {
-  TLegend g = {{'k', Ink}, {'e', Ink}, {'w', White}, {'p', Pink1}, {'s', l.Skin},
-               {'S', l.SkinDark}, {'h', l.Hair}, {'H', l.HairDark}, {'c', l.Cloth},
-               {'C', l.ClothDark}, {'d', l.Legs}, {'D', l.LegsDark}, {'m', l.Belt},
-               {'b', l.Boots}};
+  TLegend g = {{'k', Ink},     {'e', Ink},         {'w', White},  {'p', Pink1},
+               {'s', l.Skin},  {'S', l.SkinDark},  {'h', l.Hair}, {'H', l.HairDark},
+               {'c', l.Cloth}, {'C', l.ClothDark}, {'d', l.Legs}, {'D', l.LegsDark},
+               {'m', l.Belt},  {'b', l.Boots}};
   return g;
 }
 
 // Draws one 24 x 32 picture; facing 0 up, 1 right, 2 down, 3 left; column 0..2.
-inline void DrawFigure(TPicture& pic, int x0, int y0, int facing, int column, const TFigureLook& look) {
+inline void DrawFigure(TPicture& pic, int x0, int y0, int facing, int column,
+                       const TFigureLook& look) {
   const TFigureArt& f = Figure();
   const int view = facing == 2 ? 0 : (facing == 0 ? 1 : 2);
   const bool mirror = facing == 3;
@@ -82,11 +83,10 @@ inline void DrawFigure(TPicture& pic, int x0, int y0, int facing, int column, co
   if (look.Style == EHair::Long) {
     const uint8_t h = look.Hair, hd = look.HairDark;
     if (view == 0)
-      for (int y = 9; y < 17; ++y) cell.Set(0, y, hd), cell.Set(1, y, h), cell.Set(14, y, h), cell.Set(15, y, hd);
-    else if (view == 1)
-      cell.FillRect(2, 11 + bob, 12, 6, h), cell.FillRect(3, 16 + bob, 10, 1, hd);
-    else
-      cell.FillRect(0, 9, 4, 8, h), cell.FillRect(0, 15, 4, 2, hd);
+      for (int y = 9; y < 17; ++y)
+        cell.Set(0, y, hd), cell.Set(1, y, h), cell.Set(14, y, h), cell.Set(15, y, hd);
+    else if (view == 1) cell.FillRect(2, 11 + bob, 12, 6, h), cell.FillRect(3, 16 + bob, 10, 1, hd);
+    else cell.FillRect(0, 9, 4, 8, h), cell.FillRect(0, 15, 4, 2, hd);
   }
   if (look.Style == EHair::Cap || look.Style == EHair::Helm) {
     const uint8_t c = look.Style == EHair::Cap ? look.Extra : uint8_t(Steel1);
@@ -102,11 +102,13 @@ inline void DrawFigure(TPicture& pic, int x0, int y0, int facing, int column, co
 }
 
 // Fills character slot c (0..7) of a sheet with pictures from a drawer (facing, column).
-inline void FillCharacter(TPicture& pic, int c,
-                          const std::function<void(TPicture&, int x, int y, int facing, int column)>& draw) {
+inline void FillCharacter(
+    TPicture& pic, int c,
+    const std::function<void(TPicture&, int x, int y, int facing, int column)>& draw) {
   const int bx = (c % 4) * 72, by = (c / 4) * 128;
   for (int facing = 0; facing < 4; ++facing)
-    for (int column = 0; column < 3; ++column) draw(pic, bx + 24 * column, by + 32 * facing, facing, column);
+    for (int column = 0; column < 3; ++column)
+      draw(pic, bx + 24 * column, by + 32 * facing, facing, column);
 }
 
 inline TPicture DrawFigureSheet(const std::vector<TFigureLook>& looks) {
@@ -123,7 +125,8 @@ inline TPicture DrawHeroes() {
   return DrawFigureSheet({
       {Brown2, Brown3, Skin1, Skin2, Blue2, Blue3, Brown1, Brown2, Yellow2, Brown3, EHair::Short},
       {Red1, Red2, Skin1, Skin2, Purple2, Purple3, Purple1, Purple2, Yellow2, Purple3, EHair::Long},
-      {Brown3, Brown4, Skin2, Skin3, Steel2, Steel3, Steel2, Steel3, Red2, Grey4, EHair::Helm, Red1},
+      {Brown3, Brown4, Skin2, Skin3, Steel2, Steel3, Steel2, Steel3, Red2, Grey4, EHair::Helm,
+       Red1},
       {Yellow1, Yellow2, Skin1, Skin2, White, Grey1, Teal2, Teal3, Teal2, Brown2, EHair::Long},
       {Brown2, Brown3, Skin1, Skin2, Green2, Green3, Brown1, Brown2, Yellow2, Brown3, EHair::Short},
       {Red1, Red2, Skin1, Skin2, Pink1, Pink2, Purple1, Purple2, Yellow2, Purple3, EHair::Long},
@@ -135,12 +138,16 @@ inline TPicture DrawHeroes() {
 // Townspeople: elder, child, woman, farmer, merchant, guard, sailor, innkeeper.
 inline TPicture DrawPeople() {
   return DrawFigureSheet({
-      {Grey1, Grey2, Skin1, Skin2, Purple2, Purple3, Purple2, Purple3, Yellow2, Brown3, EHair::Bald},
-      {Yellow2, Yellow3, Skin1, Skin2, Red1, Red2, Blue2, Blue3, Brown2, Brown3, EHair::Cap, Green2},
+      {Grey1, Grey2, Skin1, Skin2, Purple2, Purple3, Purple2, Purple3, Yellow2, Brown3,
+       EHair::Bald},
+      {Yellow2, Yellow3, Skin1, Skin2, Red1, Red2, Blue2, Blue3, Brown2, Brown3, EHair::Cap,
+       Green2},
       {Brown2, Brown3, Skin2, Skin3, Green2, Green3, Green3, Green4, White, Brown3, EHair::Long},
-      {Brown1, Brown2, Skin2, Skin3, Tan1, Tan2, Brown2, Brown3, Brown3, Brown4, EHair::Cap, Yellow2},
+      {Brown1, Brown2, Skin2, Skin3, Tan1, Tan2, Brown2, Brown3, Brown3, Brown4, EHair::Cap,
+       Yellow2},
       {Grey3, Grey4, Skin1, Skin2, Orange1, Orange2, Brown2, Brown3, Yellow2, Brown4, EHair::Short},
-      {Brown3, Brown4, Skin1, Skin2, Blue3, Blue4, Grey2, Grey3, Yellow2, Grey4, EHair::Helm, Blue2},
+      {Brown3, Brown4, Skin1, Skin2, Blue3, Blue4, Grey2, Grey3, Yellow2, Grey4, EHair::Helm,
+       Blue2},
       {Ink2, Ink, Skin2, Skin3, White, Blue2, Blue3, Blue4, Red2, Brown3, EHair::Cap, Blue3},
       {Pink2, Red3, Skin1, Skin2, Sand1, Sand2, Red2, Red3, Brown2, Brown3, EHair::Long},
   });
@@ -149,53 +156,55 @@ inline TPicture DrawPeople() {
 // Vehicles and things that stand on maps, each a small piece of text art per facing.
 inline void DrawBoat(TPicture& pic, int x, int y, int facing, int column) {
   const int bob = column == 1 ? 0 : (column == 0 ? 1 : -1);
-  const TArt vertical = {"........kkkkkkkk........", ".......kbbbbbbbbk.......", "......kbBBBBBBBBbk......",
-                         "......kbBnnnnnnBbk......", "......kbBnnnnnnBbk......", "......kbBnBbbBnBbk......",
-                         "......kbBnnnnnnBbk......", "......kbBnnnnnnBbk......", "......kbBnBbbBnBbk......",
-                         "......kbBnnnnnnBbk......", ".......kbBBBBBBbk.......", "........kbbbbbbk........",
-                         ".........kkkkkk........."};
-  const TArt horizontal = {"........................", "...kkkkkkkkkkkkkkkkk....", "..kbbbbbbbbbbbbbbbbbkk..",
-                           ".kbBBBBBBBBBBBBBBBBBbbk.", ".kbBnnnnnBnnnnnBnnnBbbk.", "..kbBBBBBBBBBBBBBBBbk...",
+  const TArt vertical = {
+      "........kkkkkkkk........", ".......kbbbbbbbbk.......", "......kbBBBBBBBBbk......",
+      "......kbBnnnnnnBbk......", "......kbBnnnnnnBbk......", "......kbBnBbbBnBbk......",
+      "......kbBnnnnnnBbk......", "......kbBnnnnnnBbk......", "......kbBnBbbBnBbk......",
+      "......kbBnnnnnnBbk......", ".......kbBBBBBBbk.......", "........kbbbbbbk........",
+      ".........kkkkkk........."};
+  const TArt horizontal = {"........................", "...kkkkkkkkkkkkkkkkk....",
+                           "..kbbbbbbbbbbbbbbbbbkk..", ".kbBBBBBBBBBBBBBBBBBbbk.",
+                           ".kbBnnnnnBnnnnnBnnnBbbk.", "..kbBBBBBBBBBBBBBBBbk...",
                            "...kkkkkkkkkkkkkkkkkk..."};
-  if (facing == 0 || facing == 2)
-    pic.DrawArt(x, y + 12 + bob, vertical);
-  else
-    pic.DrawArt(x, y + 20 + bob, horizontal, DefaultLegend(), facing == 3);
+  if (facing == 0 || facing == 2) pic.DrawArt(x, y + 12 + bob, vertical);
+  else pic.DrawArt(x, y + 20 + bob, horizontal, DefaultLegend(), facing == 3);
   for (int i = 0; i < 3; ++i) pic.Set(x + 4 + 7 * i + column, y + 29, Water1);
 }
 
 inline void DrawShip(TPicture& pic, int x, int y, int facing, int column) {
   const int bob = column == 1 ? 0 : (column == 0 ? 1 : -1);
-  const TArt front = {"...........kk...........", "..........krrk..........", "......kkkkkkkkkkkk......",
-                      ".....kwwwwwwwwwwwwk.....", ".....kwwwwwwwwwwwlk.....", ".....kwwwwwwwwwwwlk.....",
-                      "......kwwwwwwwwwlk......", "......kkkkknnkkkkk......", "...kkkkkkkknnkkkkkkkk...",
-                      "..kbbbbbbbbbbbbbbbbbbk..", "..kBBBBBBBBBBBBBBBBBBk..", "...kBnBnBnBnBnBnBnBnk...",
-                      "....kBBBBBBBBBBBBBBk....", ".....kkkkkkkkkkkkkk....."};
-  const TArt side = {"..........kk............", ".........krrk...........", "........kwwwwk..........",
-                     "........kwwwwwk.........", "........kwwwwwwk........", "........kwwwwwwwk.......",
-                     "........kwwwwwwwlk......", "........kkkknkkkkk......", "kk......kknnk.......kkk.",
-                     "kbkkkkkkkkkkkkkkkkkkkbbk", ".kbbbbbbbbbbbbbbbbbbbbk.", ".kBBBBBBBBBBBBBBBBBBBBk.",
-                     "..kBnBnBnBnBnBnBnBnBk...", "...kkkkkkkkkkkkkkkkkk..."};
-  if (facing == 0 || facing == 2)
-    pic.DrawArt(x, y + 13 + bob, front);
-  else
-    pic.DrawArt(x, y + 13 + bob, side, DefaultLegend(), facing == 3);
+  const TArt front = {
+      "...........kk...........", "..........krrk..........", "......kkkkkkkkkkkk......",
+      ".....kwwwwwwwwwwwwk.....", ".....kwwwwwwwwwwwlk.....", ".....kwwwwwwwwwwwlk.....",
+      "......kwwwwwwwwwlk......", "......kkkkknnkkkkk......", "...kkkkkkkknnkkkkkkkk...",
+      "..kbbbbbbbbbbbbbbbbbbk..", "..kBBBBBBBBBBBBBBBBBBk..", "...kBnBnBnBnBnBnBnBnk...",
+      "....kBBBBBBBBBBBBBBk....", ".....kkkkkkkkkkkkkk....."};
+  const TArt side = {
+      "..........kk............", ".........krrk...........", "........kwwwwk..........",
+      "........kwwwwwk.........", "........kwwwwwwk........", "........kwwwwwwwk.......",
+      "........kwwwwwwwlk......", "........kkkknkkkkk......", "kk......kknnk.......kkk.",
+      "kbkkkkkkkkkkkkkkkkkkkbbk", ".kbbbbbbbbbbbbbbbbbbbbk.", ".kBBBBBBBBBBBBBBBBBBBBk.",
+      "..kBnBnBnBnBnBnBnBnBk...", "...kkkkkkkkkkkkkkkkkk..."};
+  if (facing == 0 || facing == 2) pic.DrawArt(x, y + 13 + bob, front);
+  else pic.DrawArt(x, y + 13 + bob, side, DefaultLegend(), facing == 3);
   for (int i = 0; i < 4; ++i) pic.Set(x + 2 + 6 * i + column, y + 29, Water1);
 }
 
 inline void DrawAirship(TPicture& pic, int x, int y, int facing, int column) {
-  const TArt balloon = {"......kkkkkkkkkkkk......", "....kkrrrrrrrrrrrRkk....", "...krrrwrrrrrrrrrrRRk...",
-                        "..krrrwrrrrrrrrrrrrRRk..", "..krrrrrrrrrrrrrrrrRRk..", "..kRrrrrrrrrrrrrrrRRxk..",
-                        "...kRRrrrrrrrrrrRRRxk...", "....kkRRRRRRRRRRxxkk....", "......kkkkkkkkkkkk......",
-                        ".......k..k..k..k.......", "......kkkkkkkkkkkk......", ".....kbbbbbbbbbbbbk.....",
-                        ".....kBnBnBnBnBnBBk.....", "......kkkkkkkkkkkk......"};
+  const TArt balloon = {
+      "......kkkkkkkkkkkk......", "....kkrrrrrrrrrrrRkk....", "...krrrwrrrrrrrrrrRRk...",
+      "..krrrwrrrrrrrrrrrrRRk..", "..krrrrrrrrrrrrrrrrRRk..", "..kRrrrrrrrrrrrrrrRRxk..",
+      "...kRRrrrrrrrrrrRRRxk...", "....kkRRRRRRRRRRxxkk....", "......kkkkkkkkkkkk......",
+      ".......k..k..k..k.......", "......kkkkkkkkkkkk......", ".....kbbbbbbbbbbbbk.....",
+      ".....kBnBnBnBnBnBBk.....", "......kkkkkkkkkkkk......"};
   pic.DrawArt(x, y + 4 + (column == 1 ? 0 : 1), balloon, DefaultLegend(), facing == 3);
   // The propeller turns with the columns.
   const int px = facing == 1 ? x + 1 : (facing == 3 ? x + 22 : x + 11);
   const int py = y + 15;
   if (column == 0) pic.FillRect(px, py - 2, 1, 5, Grey1);
   if (column == 1) pic.FillRect(px - 1, py, 3, 1, Grey1);
-  if (column == 2) pic.Set(px - 1, py - 1, Grey1), pic.Set(px + 1, py + 1, Grey1), pic.Set(px, py, Grey1);
+  if (column == 2)
+    pic.Set(px - 1, py - 1, Grey1), pic.Set(px + 1, py + 1, Grey1), pic.Set(px, py, Grey1);
 }
 
 inline TPicture DrawVehicles() {
@@ -210,18 +219,21 @@ inline TPicture DrawVehicles() {
 // door shut, opening, open; switch off, on; a save crystal and sparkles that animate by column.
 inline TPicture DrawObjects() {
   TPicture pic(288, 256);
-  const TArt chestShut = {"....kkkkkkkkkkkkkkkk....", "...kbbbbbbbbbbbbbbbbk...", "..kbBBBBBBBBBBBBBBBBBk..",
-                          "..kYYYYYYYYYYYYYYYYYYk..", "..kbBBBBBBkkkBBBBBBBBk..", "..kkkkkkkkkYYkkkkkkkkk..",
-                          "..kbbbbbbbkuukbbbbbbbk..", "..kbBBBBBBBkkBBBBBBBBk..", "..kYYYYYYYYYYYYYYYYYYk..",
-                          "..kBnnnnnnnnnnnnnnnnBk..", "...kkkkkkkkkkkkkkkkkk..."};
-  const TArt chestOpen = {"....kkkkkkkkkkkkkkkk....", "...knnnnnnnnnnnnnnnnk...", "..knNNNNNNNNNNNNNNNNnk..",
-                          "..kNNyYwYNNNNyYYNNNNNk..", "..kNYYYYYYwYYYYYYYNNNk..", "..kkkkkkkkkkkkkkkkkkkk..",
-                          "..kbbbbbbbkuukbbbbbbbk..", "..kbBBBBBBBkkBBBBBBBBk..", "..kYYYYYYYYYYYYYYYYYYk..",
-                          "..kBnnnnnnnnnnnnnnnnBk..", "...kkkkkkkkkkkkkkkkkk..."};
+  const TArt chestShut = {
+      "....kkkkkkkkkkkkkkkk....", "...kbbbbbbbbbbbbbbbbk...", "..kbBBBBBBBBBBBBBBBBBk..",
+      "..kYYYYYYYYYYYYYYYYYYk..", "..kbBBBBBBkkkBBBBBBBBk..", "..kkkkkkkkkYYkkkkkkkkk..",
+      "..kbbbbbbbkuukbbbbbbbk..", "..kbBBBBBBBkkBBBBBBBBk..", "..kYYYYYYYYYYYYYYYYYYk..",
+      "..kBnnnnnnnnnnnnnnnnBk..", "...kkkkkkkkkkkkkkkkkk..."};
+  const TArt chestOpen = {
+      "....kkkkkkkkkkkkkkkk....", "...knnnnnnnnnnnnnnnnk...", "..knNNNNNNNNNNNNNNNNnk..",
+      "..kNNyYwYNNNNyYYNNNNNk..", "..kNYYYYYYwYYYYYYYNNNk..", "..kkkkkkkkkkkkkkkkkkkk..",
+      "..kbbbbbbbkuukbbbbbbbk..", "..kbBBBBBBBkkBBBBBBBBk..", "..kYYYYYYYYYYYYYYYYYYk..",
+      "..kBnnnnnnnnnnnnnnnnBk..", "...kkkkkkkkkkkkkkkkkk..."};
   FillCharacter(pic, 0, [&](TPicture& p, int x, int y, int facing, int column) {
     const bool open = facing >= 2 || (facing == 1 && column >= 1);
     p.DrawArt(x, y + 18, open ? chestOpen : chestShut);
-    if (facing == 3) p.Set(x + 8 + 3 * column, y + 16, White), p.Set(x + 14 - column, y + 14, Yellow1);
+    if (facing == 3)
+      p.Set(x + 8 + 3 * column, y + 16, White), p.Set(x + 14 - column, y + 14, Yellow1);
   });
   FillCharacter(pic, 1, [&](TPicture& p, int x, int y, int facing, int column) {
     const int open = facing * 3 + column;  // 0 shut .. 11 wide open.
@@ -237,8 +249,9 @@ inline TPicture DrawObjects() {
   });
   FillCharacter(pic, 2, [&](TPicture& p, int x, int y, int facing, int column) {
     const bool on = facing >= 2;
-    p.DrawArt(x, y + 20, {"......kkkkkkkkkkkk......", ".....k999999999999k.....", "....k98888888888889k....",
-                          "....k99999999999999k....", ".....kkkkkkkkkkkkkk....."});
+    p.DrawArt(x, y + 20,
+              {"......kkkkkkkkkkkk......", ".....k999999999999k.....", "....k98888888888889k....",
+               "....k99999999999999k....", ".....kkkkkkkkkkkkkk....."});
     const int tip = on ? 6 : -6;
     p.Line(x + 12, y + 21, x + 12 + tip, y + 11, Ink);
     p.Line(x + 13, y + 21, x + 13 + tip, y + 11, Grey3);
@@ -248,21 +261,23 @@ inline TPicture DrawObjects() {
   });
   FillCharacter(pic, 3, [&](TPicture& p, int x, int y, int facing, int column) {
     const int phase = (facing * 3 + column) % 4;
-    const TArt crystal = {"...........kk...........", "..........kttk..........", ".........ktwtTk.........",
-                          "........ktwttTTk........", ".......kttttTTTik.......", "......kttttTTTTiik......",
-                          ".......kTTTTTiiik.......", "........kTTTiiik........", ".........kTTiik.........",
-                          "..........kiik..........", "...........kk..........."};
+    const TArt crystal = {
+        "...........kk...........", "..........kttk..........", ".........ktwtTk.........",
+        "........ktwttTTk........", ".......kttttTTTik.......", "......kttttTTTTiik......",
+        ".......kTTTTTiiik.......", "........kTTTiiik........", ".........kTTiik.........",
+        "..........kiik..........", "...........kk..........."};
     p.DrawArt(x, y + 8 + (phase == 1 ? -1 : (phase == 3 ? 1 : 0)), crystal);
     p.FillEllipse(x + 12, y + 29, 6, 2, Teal3);
     p.Set(x + 5 + phase * 4, y + 6 + (phase * 5) % 9, White);
   });
   FillCharacter(pic, 4, [&](TPicture& p, int x, int y, int facing, int column) {  // Boulder.
     (void)facing, (void)column;
-    p.DrawArt(x, y + 12, {"........kkkkkkk.........", "......kk4444445kk.......", ".....k44l44444555k......",
-                          "....k4ll44444455G6k.....", "...k44l444444455GG6k....", "...k4444444444555G66k...",
-                          "..k444444444455555G66k..", "..k54444444455555GG66k..", "..k55544445555555G666k..",
-                          "..k5555555555555G6666k..", "...k55555555GGGG6666k...", "....kkkkkkkkkkkkkkkk....",
-                          "........................", "........................", "........................"});
+    p.DrawArt(x, y + 12,
+              {"........kkkkkkk.........", "......kk4444445kk.......", ".....k44l44444555k......",
+               "....k4ll44444455G6k.....", "...k44l444444455GG6k....", "...k4444444444555G66k...",
+               "..k444444444455555G66k..", "..k54444444455555GG66k..", "..k55544445555555G666k..",
+               "..k5555555555555G6666k..", "...k55555555GGGG6666k...", "....kkkkkkkkkkkkkkkk....",
+               "........................", "........................", "........................"});
   });
   // Creatures that walk on the dungeon map: a slime, a bat, the stone guardian, a wisp.
   FillCharacter(pic, 5, [&](TPicture& p, int x, int y, int facing, int column) {
@@ -273,13 +288,14 @@ inline TPicture DrawObjects() {
     p.Outline(x, y, 24, 32, Ink);
     if (facing != 0) {
       const int dx = facing == 1 ? 3 : (facing == 3 ? -3 : 0);
-      p.FillRect(x + 9 + dx, y + 23 + squash, 1, 3, Ink), p.FillRect(x + 14 + dx, y + 23 + squash, 1, 3, Ink);
+      p.FillRect(x + 9 + dx, y + 23 + squash, 1, 3, Ink),
+          p.FillRect(x + 14 + dx, y + 23 + squash, 1, 3, Ink);
     }
   });
   FillCharacter(pic, 6, [&](TPicture& p, int x, int y, int facing, int column) {
     const TArt up = {"kk..................kk", "kVk......kk.......kVk", ".kVVk...kmmk....kVVk.",
-                     "..kVVVkkmmmmkkkVVVk..", "...kVVVmmmmmmVVVVk...", "....kkkmmmmmmmkkk....",
-                     ".......kmmmmmk.......", "........kkkkk........"};
+                     "..kVVVkkmmmmkkkVVVk..",  "...kVVVmmmmmmVVVVk...", "....kkkmmmmmmmkkk....",
+                     ".......kmmmmmk.......",  "........kkkkk........"};
     const TArt down = {".........kk..........", "........kmmk.........", "..kkkkkkmmmmkkkkkk...",
                        ".kVVVVVmmmmmmVVVVVk..", "kVVVkkkmmmmmmkkkVVVk.", "kkk....kmmmmmk...kkk.",
                        ".......kmmmmmk.......", "........kkkkk........"};
@@ -296,10 +312,12 @@ inline TPicture DrawObjects() {
     p.FillRect(x + 5, y + 10 + step, 14, 3, Stone1);
     p.FillRect(x + 7, y + 4 + step, 10, 7, Stone1);
     p.FillRect(x + 2, y + 12 + step, 3, 9, Stone3), p.FillRect(x + 19, y + 12 + step, 3, 9, Stone3);
-    p.FillRect(x + 7, y + 24, 4, 6 - step, Stone3), p.FillRect(x + 13, y + 24, 4, 6 - (1 - step), Stone3);
+    p.FillRect(x + 7, y + 24, 4, 6 - step, Stone3),
+        p.FillRect(x + 13, y + 24, 4, 6 - (1 - step), Stone3);
     if (facing != 0) {
       const int dx = facing == 1 ? 2 : (facing == 3 ? -2 : 0);
-      p.FillRect(x + 9 + dx, y + 7 + step, 2, 1, Orange1), p.FillRect(x + 13 + dx, y + 7 + step, 2, 1, Orange1);
+      p.FillRect(x + 9 + dx, y + 7 + step, 2, 1, Orange1),
+          p.FillRect(x + 13 + dx, y + 7 + step, 2, 1, Orange1);
       p.FillRect(x + 10, y + 16 + step, 4, 3, Teal2);
     }
     p.Outline(x, y, 24, 32, Ink);

@@ -42,7 +42,9 @@ private:
 // Lays the pictures out in shelves, left to right, each under its label.
 inline TBytes ComposeContactSheet(const std::vector<TLabelledPicture>& items, int width = 1024) {
   const int gap = 8, labelH = 12;
-  struct TPlace { int X, Y; };
+  struct TPlace {
+    int X, Y;
+  };
   std::vector<TPlace> places;
   int x = gap, y = gap, shelf = 0;
   for (const auto& it : items) {

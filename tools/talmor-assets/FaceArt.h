@@ -45,7 +45,8 @@ inline TPicture DrawFace(const TFaceLook& f) {
   p.FillEllipse(24, 24, 13, 14.5, skin);
   for (int y = 10; y < 40; ++y)
     for (int x = 30; x < 38; ++x)
-      if (p.At(x, y) == skin && (x - 24) * (x - 24) / 169.0 + (y - 24) * (y - 24) / 210.0 > 0.55) p.Set(x, y, skinDark);
+      if (p.At(x, y) == skin && (x - 24) * (x - 24) / 169.0 + (y - 24) * (y - 24) / 210.0 > 0.55)
+        p.Set(x, y, skinDark);
   // Hair in front.
   if (f.Hair_ == EFaceHair::Spiky || f.Hair_ == EFaceHair::Long || f.Hair_ == EFaceHair::Bun ||
       f.Hair_ == EFaceHair::Cap) {
@@ -54,7 +55,8 @@ inline TPicture DrawFace(const TFaceLook& f) {
         const double dx = (x + 0.5 - 24) / 15.0, dy = (y + 0.5 - 19) / 12.0;
         if (dx * dx + dy * dy > 1.0) continue;
         // The fringe: locks ending at different heights across the forehead.
-        const double lock = f.Hair_ == EFaceHair::Spiky ? 3.5 * std::abs(std::sin(x * 0.55)) : 2.0 * std::abs(std::sin(x * 0.4));
+        const double lock = f.Hair_ == EFaceHair::Spiky ? 3.5 * std::abs(std::sin(x * 0.55))
+                                                        : 2.0 * std::abs(std::sin(x * 0.4));
         const double edge = 17.5 + lock + (x < 12 || x > 36 ? 8 : 0);
         if (y > edge) continue;
         const double light = 0.55 - 0.45 * dx - 0.3 * dy + (((x + y) % 7 == 0) ? 0.2 : 0);
@@ -82,7 +84,8 @@ inline TPicture DrawFace(const TFaceLook& f) {
     for (int y = 6; y < 20; ++y)
       for (int x = 6; x < 42; ++x) {
         const double dx = (x + 0.5 - 24) / 17.0, dy = (y + 0.5 - 20) / 15.0;
-        if (dx * dx + dy * dy <= 1.0 && y < 17 + std::abs(dx) * 14) p.Set(x, y, Band(f.Cloth, 0.6 - 0.4 * dx - 0.2 * dy));
+        if (dx * dx + dy * dy <= 1.0 && y < 17 + std::abs(dx) * 14)
+          p.Set(x, y, Band(f.Cloth, 0.6 - 0.4 * dx - 0.2 * dy));
       }
     p.FillRect(16, 16, 16, 1, f.Extra);
   }
@@ -123,13 +126,22 @@ inline TPicture DrawFace(const TFaceLook& f) {
 
 inline TPicture DrawFaceSet() {
   const TRamp fair = {Skin2, Skin1, White}, tan = {Skin3, Skin2, Skin1};
-  const TRamp brown = {Brown3, Brown2, Brown1}, red = {Red3, Red2, Red1}, blond = {Yellow3, Yellow2, Yellow1};
-  const TRamp grey = {Grey3, Grey2, Grey1}, dark = {Ink, Brown4, Brown3}, pink = {Red3, Pink2, Pink1};
+  const TRamp brown = {Brown3, Brown2, Brown1}, red = {Red3, Red2, Red1},
+              blond = {Yellow3, Yellow2, Yellow1};
+  const TRamp grey = {Grey3, Grey2, Grey1}, dark = {Ink, Brown4, Brown3},
+              pink = {Red3, Pink2, Pink1};
   const TFaceLook looks[16] = {
       {fair, brown, {Blue4, Blue3, Blue2, Blue1}, Blue3, EFaceHair::Spiky, EMood::Smile},
       {fair, red, {Purple3, Purple2, Purple1}, Green3, EFaceHair::Long, EMood::Calm},
       {tan, dark, {Steel3, Steel2, Steel1}, Brown2, EFaceHair::Helm, EMood::Stern, false, Red1},
-      {fair, blond, {Teal3, Teal2, Teal1, White}, Teal3, EFaceHair::Hood, EMood::Smile, false, Yellow2},
+      {fair,
+       blond,
+       {Teal3, Teal2, Teal1, White},
+       Teal3,
+       EFaceHair::Hood,
+       EMood::Smile,
+       false,
+       Yellow2},
       {fair, grey, {Purple3, Purple2, Purple1}, Brown2, EFaceHair::Bald, EMood::Calm, true},
       {fair, blond, {Red3, Red2, Red1}, Blue3, EFaceHair::Cap, EMood::Smile, false, Green3},
       {tan, brown, {Green4, Green3, Green2}, Brown2, EFaceHair::Bun, EMood::Smile},
@@ -141,7 +153,14 @@ inline TPicture DrawFaceSet() {
       {fair, brown, {Blue4, Blue3, Blue2, Blue1}, Blue3, EFaceHair::Spiky, EMood::Surprised},
       {fair, red, {Purple3, Purple2, Purple1}, Green3, EFaceHair::Long, EMood::Smile},
       {tan, dark, {Steel3, Steel2, Steel1}, Brown2, EFaceHair::Helm, EMood::Smile, false, Red1},
-      {fair, blond, {Teal3, Teal2, Teal1, White}, Teal3, EFaceHair::Hood, EMood::Surprised, false, Yellow2},
+      {fair,
+       blond,
+       {Teal3, Teal2, Teal1, White},
+       Teal3,
+       EFaceHair::Hood,
+       EMood::Surprised,
+       false,
+       Yellow2},
   };
   TPicture sheet(192, 192);
   for (int i = 0; i < 16; ++i) {

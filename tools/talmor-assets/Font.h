@@ -69,8 +69,8 @@ inline int TextWidth(const std::string& text, int scale) {
 
 // Draws capital letters; lower-case letters are drawn as capitals, unknown characters as spaces.
 // `shade`, when not 0, fills the lower three rows of each glyph for a two-tone letter.
-inline void DrawText(TPicture& pic, int x, int y, const std::string& text, int scale,
-                     uint8_t color, uint8_t shade = 0) {
+inline void DrawText(TPicture& pic, int x, int y, const std::string& text, int scale, uint8_t color,
+                     uint8_t shade = 0) {
   for (char ch : text) {
     if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
     auto it = FontGlyphs().find(ch);

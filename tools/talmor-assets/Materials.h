@@ -81,8 +81,8 @@ inline TMaterial Rock(uint8_t light, uint8_t mid, uint8_t dark, uint8_t deep, ui
     const int u = x & 15, v = y & 15;
     const double n = Fractal(u / 4.0, v / 4.0, 4, seed, 2);
     const double below = Fractal(u / 4.0, ((v + 1) & 15) / 4.0, 4, seed, 2);
-    if (n - below > 0.06) return light;   // Lit ridge facing up.
-    if (below - n > 0.06) return deep;    // Crack in shadow.
+    if (n - below > 0.06) return light;  // Lit ridge facing up.
+    if (below - n > 0.06) return deep;   // Crack in shadow.
     return n > 0.5 ? mid : dark;
   };
 }

@@ -27,8 +27,8 @@ struct TMidiTrack {
 };
 
 struct TSong {
-  int Tempo;       // Quarter notes per minute.
-  int Length;      // In ticks; the tune loops here.
+  int Tempo;   // Quarter notes per minute.
+  int Length;  // In ticks; the tune loops here.
   std::vector<TMidiTrack> Tracks;
 };
 
@@ -58,7 +58,8 @@ inline int AddMelody(TMidiTrack& track, int start, const std::string& text, int 
       size_t from = 0;
       while (from <= notes.size()) {
         const size_t plus = notes.find('+', from);
-        const std::string one = notes.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        const std::string one =
+            notes.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
         track.Notes.push_back({t, len - len / 8, KeyOf(one), velocity});
         if (plus == std::string::npos) break;
         from = plus + 1;
@@ -92,8 +93,8 @@ inline std::vector<int> ChordKeys(const std::string& name, int octave) {
 // Accompaniment patterns over a chord progression, repeated `times`.
 enum class EAccompaniment { Pad, Bass, WalkingBass, Arpeggio, Strum, Pulse };
 
-inline int AddChords(TMidiTrack& track, int start, const std::vector<TChord>& chords, EAccompaniment kind,
-                     int octave, int velocity, int times = 1) {
+inline int AddChords(TMidiTrack& track, int start, const std::vector<TChord>& chords,
+                     EAccompaniment kind, int octave, int velocity, int times = 1) {
   int t = start;
   for (int r = 0; r < times; ++r)
     for (const TChord& c : chords) {
@@ -106,7 +107,9 @@ inline int AddChords(TMidiTrack& track, int start, const std::vector<TChord>& ch
       case EAccompaniment::Bass:
         for (int s = 0; s < c.Sixteenths; s += 8) {
           track.Notes.push_back({t + s * kSixteenth, 5 * kSixteenth, keys[0], velocity});
-          if (s + 4 < c.Sixteenths) track.Notes.push_back({t + (s + 4) * kSixteenth, 3 * kSixteenth, keys[2] - 12, velocity - 12});
+          if (s + 4 < c.Sixteenths)
+            track.Notes.push_back(
+                {t + (s + 4) * kSixteenth, 3 * kSixteenth, keys[2] - 12, velocity - 12});
         }
         break;
       case EAccompaniment::WalkingBass: {
@@ -120,18 +123,21 @@ inline int AddChords(TMidiTrack& track, int start, const std::vector<TChord>& ch
         for (int s = 0, n = 0; s < c.Sixteenths; s += 2, ++n) {
           const int idx = order[n % 8];
           const int key = idx < int(keys.size()) ? keys[idx] : keys[idx % keys.size()] + 12;
-          track.Notes.push_back({t + s * kSixteenth, 2 * kSixteenth, key, velocity - (n % 4 == 0 ? 0 : 10)});
+          track.Notes.push_back(
+              {t + s * kSixteenth, 2 * kSixteenth, key, velocity - (n % 4 == 0 ? 0 : 10)});
         }
         break;
       }
       case EAccompaniment::Strum:
         for (int s = 0; s < c.Sixteenths; s += 4)
           for (size_t k = 0; k < keys.size(); ++k)
-            track.Notes.push_back({t + s * kSixteenth + int(k) * 3, 3 * kSixteenth, keys[k], velocity - (s % 8 ? 16 : 0)});
+            track.Notes.push_back({t + s * kSixteenth + int(k) * 3, 3 * kSixteenth, keys[k],
+                                   velocity - (s % 8 ? 16 : 0)});
         break;
       case EAccompaniment::Pulse:
         for (int s = 0; s < c.Sixteenths; s += 2)
-          track.Notes.push_back({t + s * kSixteenth, kSixteenth, keys[0], velocity - (s % 4 ? 20 : 0)});
+          track.Notes.push_back(
+              {t + s * kSixteenth, kSixteenth, keys[0], velocity - (s % 4 ? 20 : 0)});
         break;
       }
       t += len;
@@ -140,13 +146,15 @@ inline int AddChords(TMidiTrack& track, int start, const std::vector<TChord>& ch
 }
 
 // Drums on channel 10: one line per instrument, 'x' loud, 'o' soft, '.' silent, per sixteenth.
-inline void AddDrums(TMidiTrack& track, int start, int end, const std::vector<std::pair<int, std::string>>& lines) {
+inline void AddDrums(TMidiTrack& track, int start, int end,
+                     const std::vector<std::pair<int, std::string>>& lines) {
   for (const auto& [key, pattern] : lines) {
     const int len = int(pattern.size()) * kSixteenth;
     for (int t = start; t < end; t += len)
       for (size_t s = 0; s < pattern.size() && t + int(s) * kSixteenth < end; ++s)
         if (pattern[s] != '.')
-          track.Notes.push_back({t + int(s) * kSixteenth, kSixteenth, key, pattern[s] == 'x' ? 100 : 64});
+          track.Notes.push_back(
+              {t + int(s) * kSixteenth, kSixteenth, key, pattern[s] == 'x' ? 100 : 64});
   }
 }
 
@@ -171,7 +179,8 @@ inline TMidiBytes EncodeMidi(const TSong& song) {
   // Conductor: tempo and a 4/4 signature, ending with the loop.
   TMidiBytes conductor;
   const uint32_t usPerQuarter = 60000000u / uint32_t(song.Tempo);
-  conductor.insert(conductor.end(), {0, 0xFF, 0x51, 3, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8), uint8_t(usPerQuarter)});
+  conductor.insert(conductor.end(), {0, 0xFF, 0x51, 3, uint8_t(usPerQuarter >> 16),
+                                     uint8_t(usPerQuarter >> 8), uint8_t(usPerQuarter)});
   conductor.insert(conductor.end(), {0, 0xFF, 0x58, 4, 4, 2, 24, 8});
   PutVarLen(conductor, uint32_t(song.Length));
   conductor.insert(conductor.end(), {0xFF, 0x2F, 0});
@@ -187,7 +196,8 @@ inline TMidiBytes EncodeMidi(const TSong& song) {
     for (const TNote& n : tr.Notes) {
       if (n.Start >= song.Length) continue;
       const int end = std::min(n.Start + std::max(1, n.Length), song.Length);
-      events.push_back({n.Start, 1, uint8_t(0x90 | ch), uint8_t(n.Key), uint8_t(std::clamp(n.Velocity, 1, 127))});
+      events.push_back({n.Start, 1, uint8_t(0x90 | ch), uint8_t(n.Key),
+                        uint8_t(std::clamp(n.Velocity, 1, 127))});
       events.push_back({end, 0, uint8_t(0x80 | ch), uint8_t(n.Key), 64});
     }
     std::stable_sort(events.begin(), events.end(), [](const TEvent& a, const TEvent& b) {

@@ -35,10 +35,19 @@ inline TPicture DrawBat() {
   const TRamp wing = {Purple3, Purple3, Purple2};
   for (int side : {-1, 1}) {
     auto X = [side](double dx) { return 44 + side * dx; };
-    ShadedPolygon(p, {{X(8), 20}, {X(24), 6}, {X(40), 4}, {X(43), 16}, {X(36), 18}, {X(32), 30},
-                      {X(25), 26}, {X(19), 34}, {X(12), 30}},
+    ShadedPolygon(p,
+                  {{X(8), 20},
+                   {X(24), 6},
+                   {X(40), 4},
+                   {X(43), 16},
+                   {X(36), 18},
+                   {X(32), 30},
+                   {X(25), 26},
+                   {X(19), 34},
+                   {X(12), 30}},
                   wing);
-    for (double t : {0.3, 0.6}) p.Line(int(X(10)), 22, int(X(10 + 30 * t)), int(8 + 6 * t), Purple1);
+    for (double t : {0.3, 0.6})
+      p.Line(int(X(10)), 22, int(X(10 + 30 * t)), int(8 + 6 * t), Purple1);
   }
   const TRamp fur = {Purple3, Purple2, Purple1};
   ShadedEllipse(p, 44, 26, 13, 14, fur);
@@ -67,8 +76,11 @@ inline TPicture DrawMushroom() {
         p.Set(x, y, Band(cap, light));
       }
     }
-  for (auto [x, y, r] : {std::tuple{20.0, 16.0, 5.0}, {40.0, 12.0, 4.0}, {50.0, 26.0, 3.5},
-                          {13.0, 30.0, 3.0}, {31.0, 27.0, 4.0}})
+  for (auto [x, y, r] : {std::tuple{20.0, 16.0, 5.0},
+                         {40.0, 12.0, 4.0},
+                         {50.0, 26.0, 3.5},
+                         {13.0, 30.0, 3.0},
+                         {31.0, 27.0, 4.0}})
     p.FillEllipse(x, y, r, r * 0.8, White);
   p.FillRect(14, 37, 36, 2, Sand3);
   CuteEye(p, 26, 47, 3, Brown3);
@@ -147,7 +159,8 @@ inline TPicture DrawGolem() {
   ShadedEllipse(p, 124, 112, 11, 9, stone);
   ShadedPolygon(p, {{48, 8}, {88, 8}, {94, 26}, {86, 44}, {50, 44}, {42, 26}}, stone);
   // Moss on the shoulders and the head.
-  for (auto [x, y, r] : {std::tuple{30.0, 42.0, 7.0}, {106.0, 42.0, 7.0}, {60.0, 9.0, 6.0}, {76.0, 10.0, 5.0}})
+  for (auto [x, y, r] :
+       {std::tuple{30.0, 42.0, 7.0}, {106.0, 42.0, 7.0}, {60.0, 9.0, 6.0}, {76.0, 10.0, 5.0}})
     ShadedEllipse(p, x, y, r, r * 0.55, mossy);
   // Cracks.
   p.Line(44, 54, 52, 66, Stone3), p.Line(52, 66, 48, 80, Stone3);
@@ -166,7 +179,18 @@ inline TPicture DrawGolem() {
 inline TPicture DrawWisp() {
   TPicture p(56, 64);
   const TRamp flame = {Orange2, Orange1, Yellow2, Yellow1};
-  ShadedPolygon(p, {{8, 40}, {16, 22}, {22, 30}, {28, 4}, {36, 26}, {42, 18}, {48, 40}, {44, 54}, {28, 60}, {12, 54}}, flame);
+  ShadedPolygon(p,
+                {{8, 40},
+                 {16, 22},
+                 {22, 30},
+                 {28, 4},
+                 {36, 26},
+                 {42, 18},
+                 {48, 40},
+                 {44, 54},
+                 {28, 60},
+                 {12, 54}},
+                flame);
   ShadedEllipse(p, 28, 42, 17, 16, {Orange1, Yellow2, Yellow1, White});
   CuteEye(p, 22, 42, 3, Orange2);
   CuteEye(p, 34, 42, 3, Orange2);

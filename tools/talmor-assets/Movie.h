@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ImageFiles.h"
-#include "device/OrlithMovieWriter.h"
 #include "SceneArt.h"
+#include "device/OrlithMovieWriter.h"
 
 namespace art {
 
@@ -60,7 +60,8 @@ inline TBytes EncodeMovie(const TMovie& movie) {
       }
     clip.Frames.push_back(std::move(pixels));
   }
-  return EncodeOrlithMovie(clip, {TMovieContainer::Avi, TMovieVideoCodec::Mjpeg, TMovieSoundCodec::None});
+  return EncodeOrlithMovie(clip,
+                           {TMovieContainer::Avi, TMovieVideoCodec::Mjpeg, TMovieSoundCodec::None});
 }
 
 }  // namespace art

@@ -23,37 +23,87 @@ struct TRgb {
 // Colours of the shared palette, in index order; index 0 is the transparent colour of sheets.
 enum EColor : uint8_t {
   Clear = 0,
-  Ink, Ink2, White, Grey1, Grey2, Grey3, Grey4,
-  Skin1, Skin2, Skin3, Brown1, Brown2, Brown3, Brown4,
-  Yellow1, Yellow2, Yellow3, Orange1, Orange2, Red1, Red2, Red3, Pink1, Pink2,
-  Purple1, Purple2, Purple3, Blue1, Blue2, Blue3, Blue4, Navy,
-  Teal1, Teal2, Teal3, Green1, Green2, Green3, Green4, Green5,
-  Sand1, Sand2, Sand3, Stone1, Stone2, Stone3,
-  Water1, Water2, Water3, Water4, Deep1, Deep2,
-  Cave1, Cave2, Cave3, Cave4, Steel1, Steel2, Steel3,
-  Tan1, Tan2, Black,
+  Ink,
+  Ink2,
+  White,
+  Grey1,
+  Grey2,
+  Grey3,
+  Grey4,
+  Skin1,
+  Skin2,
+  Skin3,
+  Brown1,
+  Brown2,
+  Brown3,
+  Brown4,
+  Yellow1,
+  Yellow2,
+  Yellow3,
+  Orange1,
+  Orange2,
+  Red1,
+  Red2,
+  Red3,
+  Pink1,
+  Pink2,
+  Purple1,
+  Purple2,
+  Purple3,
+  Blue1,
+  Blue2,
+  Blue3,
+  Blue4,
+  Navy,
+  Teal1,
+  Teal2,
+  Teal3,
+  Green1,
+  Green2,
+  Green3,
+  Green4,
+  Green5,
+  Sand1,
+  Sand2,
+  Sand3,
+  Stone1,
+  Stone2,
+  Stone3,
+  Water1,
+  Water2,
+  Water3,
+  Water4,
+  Deep1,
+  Deep2,
+  Cave1,
+  Cave2,
+  Cave3,
+  Cave4,
+  Steel1,
+  Steel2,
+  Steel3,
+  Tan1,
+  Tan2,
+  Black,
   kSharedCount
 };
 
 // First index that a picture may fill with colours of its own (gradients of large pictures).
 inline constexpr int kFreeIndex = 96;
 
-inline TRgb Hex(uint32_t rgb) {
-  return TRgb{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
-}
+inline TRgb Hex(uint32_t rgb) { return TRgb{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)}; }
 
 inline const std::array<TRgb, 256>& SharedPalette() {
   static const std::array<TRgb, 256> palette = [] {
     std::array<TRgb, 256> p{};
     const uint32_t colors[] = {
         0x000000,  // Transparent: never shown on sheets.
-        0x2b2133, 0x4a3b50, 0xfffaf0, 0xd8d2c8, 0xa39d98, 0x6e6872, 0x46404e,
-        0xffdcb8, 0xf2b48a, 0xc98563, 0xcf9860, 0x9c6338, 0x6b4028, 0x45291c,
-        0xfff3a6, 0xf6cf50, 0xcf9726, 0xf8a65e, 0xe07132, 0xf2746a, 0xcf424b, 0x8a2439,
-        0xf9b7c9, 0xe27aa0, 0xc8a6ec, 0x8f69c9, 0x5b3f91, 0xaadff8, 0x62b1e9, 0x3b78c6,
-        0x294c8e, 0x1f2b58, 0xa4f2da, 0x4fc4a9, 0x2a8a80, 0xd6f28e, 0x9ed65c, 0x62aa48,
-        0x3d7b3e, 0x25503a, 0xfbe9bb, 0xe9c98b, 0xc4a065, 0xbcae9a, 0x8d8072, 0x5f554d,
-        0x86d6f2, 0x4ea6e0, 0x3377c2, 0x27569c, 0x1e3f7d, 0x172e5e, 0x7a7090, 0x574e6c,
+        0x2b2133, 0x4a3b50, 0xfffaf0, 0xd8d2c8, 0xa39d98, 0x6e6872, 0x46404e, 0xffdcb8, 0xf2b48a,
+        0xc98563, 0xcf9860, 0x9c6338, 0x6b4028, 0x45291c, 0xfff3a6, 0xf6cf50, 0xcf9726, 0xf8a65e,
+        0xe07132, 0xf2746a, 0xcf424b, 0x8a2439, 0xf9b7c9, 0xe27aa0, 0xc8a6ec, 0x8f69c9, 0x5b3f91,
+        0xaadff8, 0x62b1e9, 0x3b78c6, 0x294c8e, 0x1f2b58, 0xa4f2da, 0x4fc4a9, 0x2a8a80, 0xd6f28e,
+        0x9ed65c, 0x62aa48, 0x3d7b3e, 0x25503a, 0xfbe9bb, 0xe9c98b, 0xc4a065, 0xbcae9a, 0x8d8072,
+        0x5f554d, 0x86d6f2, 0x4ea6e0, 0x3377c2, 0x27569c, 0x1e3f7d, 0x172e5e, 0x7a7090, 0x574e6c,
         0x3a3350, 0x241f33, 0xeef3f8, 0xaeb9cc, 0x6c7993, 0xe3b98a, 0xb0835c, 0x100c14,
     };
     static_assert(sizeof(colors) / sizeof(colors[0]) == kSharedCount);
@@ -68,16 +118,17 @@ using TLegend = std::map<char, uint8_t>;
 
 inline const TLegend& DefaultLegend() {
   static const TLegend legend = {
-      {'k', Ink}, {'K', Ink2}, {'w', White}, {'l', Grey1}, {'g', Grey2}, {'G', Grey3},
-      {'q', Grey4}, {'s', Skin1}, {'S', Skin2}, {'z', Skin3}, {'b', Brown1}, {'B', Brown2},
-      {'n', Brown3}, {'N', Brown4}, {'y', Yellow1}, {'Y', Yellow2}, {'u', Yellow3},
-      {'o', Orange1}, {'O', Orange2}, {'r', Red1}, {'R', Red2}, {'x', Red3}, {'p', Pink1},
-      {'P', Pink2}, {'v', Purple1}, {'V', Purple2}, {'m', Purple3}, {'a', Blue1},
-      {'A', Blue2}, {'c', Blue3}, {'C', Blue4}, {'j', Navy}, {'t', Teal1}, {'T', Teal2},
-      {'i', Teal3}, {'e', Green1}, {'E', Green2}, {'f', Green3}, {'F', Green4},
-      {'d', Green5}, {'1', Sand1}, {'2', Sand2}, {'3', Sand3}, {'4', Stone1},
-      {'5', Stone2}, {'6', Stone3}, {'7', Steel1}, {'8', Steel2}, {'9', Steel3},
-      {'h', Tan1}, {'H', Tan2}, {'Z', Black}, {'W', Water2}, {'X', Deep1}};
+      {'k', Ink},     {'K', Ink2},    {'w', White},   {'l', Grey1},   {'g', Grey2},
+      {'G', Grey3},   {'q', Grey4},   {'s', Skin1},   {'S', Skin2},   {'z', Skin3},
+      {'b', Brown1},  {'B', Brown2},  {'n', Brown3},  {'N', Brown4},  {'y', Yellow1},
+      {'Y', Yellow2}, {'u', Yellow3}, {'o', Orange1}, {'O', Orange2}, {'r', Red1},
+      {'R', Red2},    {'x', Red3},    {'p', Pink1},   {'P', Pink2},   {'v', Purple1},
+      {'V', Purple2}, {'m', Purple3}, {'a', Blue1},   {'A', Blue2},   {'c', Blue3},
+      {'C', Blue4},   {'j', Navy},    {'t', Teal1},   {'T', Teal2},   {'i', Teal3},
+      {'e', Green1},  {'E', Green2},  {'f', Green3},  {'F', Green4},  {'d', Green5},
+      {'1', Sand1},   {'2', Sand2},   {'3', Sand3},   {'4', Stone1},  {'5', Stone2},
+      {'6', Stone3},  {'7', Steel1},  {'8', Steel2},  {'9', Steel3},  {'h', Tan1},
+      {'H', Tan2},    {'Z', Black},   {'W', Water2},  {'X', Deep1}};
   return legend;
 }
 
@@ -99,9 +150,7 @@ public:
   int Height() const { return m_height; }
   const std::vector<uint8_t>& Pixels() const { return m_pixels; }
 
-  uint8_t At(int x, int y) const {
-    return Inside(x, y) ? m_pixels[size_t(y) * m_width + x] : 0;
-  }
+  uint8_t At(int x, int y) const { return Inside(x, y) ? m_pixels[size_t(y) * m_width + x] : 0; }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
   // Drawing outside the picture is clipped silently: shapes may overhang the border.
   void Set(int x, int y, uint8_t index) {
@@ -156,7 +205,8 @@ public:
         const char ch = art[j][mirror ? w - 1 - i : i];
         if (ch == '.') continue;
         auto it = legend.find(ch);
-        if (it == legend.end()) throw std::runtime_error(std::string("art letter not in legend: ") + ch);
+        if (it == legend.end())
+          throw std::runtime_error(std::string("art letter not in legend: ") + ch);
         Set(x + i, y + int(j), it->second);
       }
     }

@@ -28,8 +28,8 @@ inline void Sky(TPicture& pic, int top, int bottom, const TRamp& ramp) {
 }
 
 // A mountain ridge: fills below a wavy line; `period` repeats it horizontally.
-inline void Ridge(TPicture& pic, double base, double height, double period, uint32_t seed, uint8_t color,
-                  int bottom = -1) {
+inline void Ridge(TPicture& pic, double base, double height, double period, uint32_t seed,
+                  uint8_t color, int bottom = -1) {
   if (bottom < 0) bottom = pic.Height();
   const int w = pic.Width();
   for (int x = 0; x < w; ++x) {
@@ -94,7 +94,12 @@ inline TPicture DrawCavernBackdrop() {
   for (int i = 0; i < 9; ++i) {
     const double x = 20 + Hash(i, 4, 94) % 280, y = 96 + Hash(i, 5, 94) % 20;
     const double s = 4 + Hash(i, 6, 94) % 6;
-    ShadedPolygon(p, {{x - s, y + 2 * s}, {x - s * 0.4, y}, {x, y - 2.5 * s}, {x + s * 0.5, y}, {x + s, y + 2 * s}},
+    ShadedPolygon(p,
+                  {{x - s, y + 2 * s},
+                   {x - s * 0.4, y},
+                   {x, y - 2.5 * s},
+                   {x + s * 0.5, y},
+                   {x + s, y + 2 * s}},
                   {Teal3, Teal2, Teal1});
   }
   return p;
@@ -109,7 +114,8 @@ inline TPicture DrawShrineBackdrop() {
     const double depth = (y - 100) / 60.0;
     for (int x = 0; x < 320; ++x) {
       const double u = (x - 160) / (depth * 40.0), v = 1.0 / depth * 6;
-      const bool line = std::abs(u - std::round(u)) < 0.04 / depth || std::abs(v - std::round(v)) < 0.05 / depth;
+      const bool line =
+          std::abs(u - std::round(u)) < 0.04 / depth || std::abs(v - std::round(v)) < 0.05 / depth;
       p.Set(x, y, line ? uint8_t(Ink2) : RampPick(tiles, 0.2 + 0.8 * depth, x, y));
     }
   }
@@ -148,22 +154,29 @@ inline void DrawLantern(TPicture& p, double cx, double cy, double s, const TRamp
   p.FillRect(int(cx - 4 * s), int(cy - 7 * s), int(8 * s), int(12 * s), Yellow1);
   p.FillEllipse(cx, cy, 2 * s, 3.5 * s, White);
   p.FillRect(int(cx - 7 * s), int(cy + 7 * s), int(14 * s), int(3 * s), Brown3);
-  for (int k = -1; k <= 1; k += 2) p.FillRect(int(cx + k * 6 * s - (k > 0 ? s : 0)), int(cy - 9 * s), int(std::max(1.0, s)), int(16 * s), Brown3);
+  for (int k = -1; k <= 1; k += 2)
+    p.FillRect(int(cx + k * 6 * s - (k > 0 ? s : 0)), int(cy - 9 * s), int(std::max(1.0, s)),
+               int(16 * s), Brown3);
 }
 
 inline TPicture DrawTitle() {
   TPicture p(320, 240);
-  Sky(p, 0, 170, GradientRamp(p, 0, 16, {Hex(0x0d1030), Hex(0x2b2f6e), Hex(0x7a5a9e), Hex(0xe89a8a)}));
+  Sky(p, 0, 170,
+      GradientRamp(p, 0, 16, {Hex(0x0d1030), Hex(0x2b2f6e), Hex(0x7a5a9e), Hex(0xe89a8a)}));
   for (int i = 0; i < 90; ++i) {
     const int x = int(Hash(i, 0, 101) % 320), y = int(Hash(i, 1, 101) % 110);
     p.Set(x, y, i % 7 == 0 ? Yellow1 : White);
-    if (i % 11 == 0) p.Set(x - 1, y, Grey2), p.Set(x + 1, y, Grey2), p.Set(x, y - 1, Grey2), p.Set(x, y + 1, Grey2);
+    if (i % 11 == 0)
+      p.Set(x - 1, y, Grey2), p.Set(x + 1, y, Grey2), p.Set(x, y - 1, Grey2),
+          p.Set(x, y + 1, Grey2);
   }
   // A crescent: a full moon, then the sky drawn again over most of it.
-  const TRamp night = {uint8_t(kFreeIndex), uint8_t(kFreeIndex + 1), uint8_t(kFreeIndex + 2), uint8_t(kFreeIndex + 3),
-                       uint8_t(kFreeIndex + 4), uint8_t(kFreeIndex + 5), uint8_t(kFreeIndex + 6), uint8_t(kFreeIndex + 7),
-                       uint8_t(kFreeIndex + 8), uint8_t(kFreeIndex + 9), uint8_t(kFreeIndex + 10), uint8_t(kFreeIndex + 11),
-                       uint8_t(kFreeIndex + 12), uint8_t(kFreeIndex + 13), uint8_t(kFreeIndex + 14), uint8_t(kFreeIndex + 15)};
+  const TRamp night = {uint8_t(kFreeIndex),      uint8_t(kFreeIndex + 1),  uint8_t(kFreeIndex + 2),
+                       uint8_t(kFreeIndex + 3),  uint8_t(kFreeIndex + 4),  uint8_t(kFreeIndex + 5),
+                       uint8_t(kFreeIndex + 6),  uint8_t(kFreeIndex + 7),  uint8_t(kFreeIndex + 8),
+                       uint8_t(kFreeIndex + 9),  uint8_t(kFreeIndex + 10), uint8_t(kFreeIndex + 11),
+                       uint8_t(kFreeIndex + 12), uint8_t(kFreeIndex + 13), uint8_t(kFreeIndex + 14),
+                       uint8_t(kFreeIndex + 15)};
   p.FillEllipse(292, 24, 14, 14, Yellow1);
   for (int y = 0; y < 50; ++y)
     for (int x = 270; x < 320; ++x) {
@@ -177,7 +190,11 @@ inline TPicture DrawTitle() {
     const int x = 10 + i * 34 + int(Hash(i, 2, 104) % 10), w = 20 + int(Hash(i, 3, 104) % 10);
     const int h = 12 + int(Hash(i, 4, 104) % 10), base = 178;
     p.FillRect(x, base - h, w, h, Ink);
-    FillPolygon(p, {{x - 3.0, double(base - h)}, {x + w + 3.0, double(base - h)}, {x + w / 2.0, double(base - h - 10)}}, Ink);
+    FillPolygon(p,
+                {{x - 3.0, double(base - h)},
+                 {x + w + 3.0, double(base - h)},
+                 {x + w / 2.0, double(base - h - 10)}},
+                Ink);
     p.FillRect(x + 4, base - h + 4, 3, 3, Yellow2);
     if (w > 24) p.FillRect(x + w - 8, base - h + 4, 3, 3, Orange1);
   }
@@ -191,12 +208,15 @@ inline TPicture DrawTitle() {
     }
   for (int i = 0; i < 9; ++i) {
     const int x = 16 + i * 34 + int(Hash(i, 2, 104) % 10);
-    for (int k = 0; k < 5; ++k) p.FillRect(x + int(Hash(i, k, 106) % 3) - 1, 182 + k * 5, 4, 1, Yellow2);
+    for (int k = 0; k < 5; ++k)
+      p.FillRect(x + int(Hash(i, k, 106) % 3) - 1, 182 + k * 5, 4, 1, Yellow2);
   }
   const TRamp glow = GradientRamp(p, 24, 10, {Hex(0x7f5c9c), Hex(0xf6cf50)});
   DrawLantern(p, 160, 126, 1.3, glow);
-  DrawBannerText(p, 160 - TextWidth("MOSSVALE", 4) / 2, 34, "MOSSVALE", 4, Yellow1, Orange1, Ink, Navy);
-  DrawBannerText(p, 160 - TextWidth("THE LOST LANTERN", 2) / 2, 72, "THE LOST LANTERN", 2, White, Grey1, Ink, Navy);
+  DrawBannerText(p, 160 - TextWidth("MOSSVALE", 4) / 2, 34, "MOSSVALE", 4, Yellow1, Orange1, Ink,
+                 Navy);
+  DrawBannerText(p, 160 - TextWidth("THE LOST LANTERN", 2) / 2, 72, "THE LOST LANTERN", 2, White,
+                 Grey1, Ink, Navy);
   return p;
 }
 
@@ -208,8 +228,10 @@ inline TPicture DrawGameOver() {
   p.FillRect(146, 150, 28, 18, Grey4);
   p.FillRect(150, 153, 20, 12, Grey3);
   p.FillRect(144, 147, 32, 3, Brown4), p.FillRect(144, 168, 32, 3, Brown4);
-  for (int i = 0; i < 6; ++i) p.Set(156 + i * 2, 140 - i * 3, Grey3), p.Set(157 + i * 2, 138 - i * 3, Grey4);
-  DrawBannerText(p, 160 - TextWidth("GAME OVER", 4) / 2, 80, "GAME OVER", 4, Red1, Red2, Ink, Black);
+  for (int i = 0; i < 6; ++i)
+    p.Set(156 + i * 2, 140 - i * 3, Grey3), p.Set(157 + i * 2, 138 - i * 3, Grey4);
+  DrawBannerText(p, 160 - TextWidth("GAME OVER", 4) / 2, 80, "GAME OVER", 4, Red1, Red2, Ink,
+                 Black);
   return p;
 }
 
@@ -224,7 +246,8 @@ inline TPicture DrawTheEnd() {
   const TRamp glow = GradientRamp(p, 16, 10, {Hex(0xf7a35c), Hex(0xfff3a6)});
   DrawLantern(p, 160, 150, 1.0, glow);
   DrawBannerText(p, 160 - TextWidth("THE END", 4) / 2, 40, "THE END", 4, White, Sand1, Ink, Brown3);
-  DrawBannerText(p, 160 - TextWidth("THANK YOU FOR PLAYING", 1) / 2, 80, "THANK YOU FOR PLAYING", 1, White, 0, Ink, Brown3);
+  DrawBannerText(p, 160 - TextWidth("THANK YOU FOR PLAYING", 1) / 2, 80, "THANK YOU FOR PLAYING", 1,
+                 White, 0, Ink, Brown3);
   return p;
 }
 
@@ -253,14 +276,20 @@ inline TPicture DrawOldMap() {
       const double edge = std::min({x, y, 159 - x, 119 - y}) / 10.0;
       const double ragged = Noise01(x, y, 131) * 0.6;
       if (edge + ragged < 0.3) continue;
-      p.Set(x, y, RampPick(paper, std::min(1.0, edge) * 0.8 + Fractal(x / 20.0, y / 20.0, 8, 132) * 0.3, x, y));
+      p.Set(x, y,
+            RampPick(paper, std::min(1.0, edge) * 0.8 + Fractal(x / 20.0, y / 20.0, 8, 132) * 0.3,
+                     x, y));
     }
   // Coast, the village, the path and the cave marked with a cross.
   for (int x = 8; x < 60; ++x) p.Set(x, 86 + int(6 * std::sin(x * 0.2)), Blue3);
   p.FillRect(30, 40, 8, 6, Red2), p.FillRect(42, 44, 8, 6, Red2);
-  for (int i = 0; i < 20; ++i) p.Set(50 + i * 4, 50 - i + int(3 * std::sin(i)), Brown3), p.Set(51 + i * 4, 50 - i + int(3 * std::sin(i)), Brown3);
-  for (int m = 0; m < 3; ++m) FillPolygon(p, {{96.0 + m * 14, 40}, {110.0 + m * 14, 40}, {103.0 + m * 14, 24}}, Brown2);
-  p.Line(124, 22, 134, 32, Red2), p.Line(134, 22, 124, 32, Red2), p.Line(125, 22, 135, 32, Red2), p.Line(135, 22, 125, 32, Red2);
+  for (int i = 0; i < 20; ++i)
+    p.Set(50 + i * 4, 50 - i + int(3 * std::sin(i)), Brown3),
+        p.Set(51 + i * 4, 50 - i + int(3 * std::sin(i)), Brown3);
+  for (int m = 0; m < 3; ++m)
+    FillPolygon(p, {{96.0 + m * 14, 40}, {110.0 + m * 14, 40}, {103.0 + m * 14, 24}}, Brown2);
+  p.Line(124, 22, 134, 32, Red2), p.Line(134, 22, 124, 32, Red2), p.Line(125, 22, 135, 32, Red2),
+      p.Line(135, 22, 125, 32, Red2);
   DrawText(p, 18, 100, "MOSSVALE", 1, Brown3);
   return p;
 }
@@ -268,7 +297,8 @@ inline TPicture DrawOldMap() {
 inline TPicture DrawMoon() {
   TPicture p(96, 96);
   ShadedEllipse(p, 48, 48, 40, 40, {Sand3, Sand2, Sand1, Yellow1, White});
-  for (auto [x, y, r] : {std::tuple{34.0, 36.0, 7.0}, {60.0, 58.0, 9.0}, {58.0, 28.0, 4.0}, {30.0, 64.0, 5.0}})
+  for (auto [x, y, r] :
+       {std::tuple{34.0, 36.0, 7.0}, {60.0, 58.0, 9.0}, {58.0, 28.0, 4.0}, {30.0, 64.0, 5.0}})
     p.FillEllipse(x, y, r, r, Sand2), p.FillEllipse(x + 1, y + 1, r * 0.7, r * 0.7, Sand3);
   return p;
 }

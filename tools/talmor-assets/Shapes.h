@@ -18,8 +18,8 @@ inline uint8_t Band(const TRamp& ramp, double light) {
 }
 
 // An ellipse shaded as a dome: brighter toward the top-left.
-inline void ShadedEllipse(TPicture& pic, double cx, double cy, double rx, double ry, const TRamp& ramp,
-                          double bias = 0.0, int belowY = 1 << 20) {
+inline void ShadedEllipse(TPicture& pic, double cx, double cy, double rx, double ry,
+                          const TRamp& ramp, double bias = 0.0, int belowY = 1 << 20) {
   for (int y = int(cy - ry) - 1; y <= std::min(belowY - 1, int(cy + ry) + 1); ++y)
     for (int x = int(cx - rx) - 1; x <= int(cx + rx) + 1; ++x) {
       const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
@@ -47,7 +47,9 @@ inline bool InPolygon(const std::vector<TPoint>& pts, double x, double y) {
 
 inline void FillPolygon(TPicture& pic, const std::vector<TPoint>& pts, uint8_t color) {
   double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-  for (auto& p : pts) minX = std::min(minX, p.X), maxX = std::max(maxX, p.X), minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+  for (auto& p : pts)
+    minX = std::min(minX, p.X), maxX = std::max(maxX, p.X), minY = std::min(minY, p.Y),
+    maxY = std::max(maxY, p.Y);
   for (int y = int(minY) - 1; y <= int(maxY) + 1; ++y)
     for (int x = int(minX) - 1; x <= int(maxX) + 1; ++x)
       if (InPolygon(pts, x + 0.5, y + 0.5)) pic.Set(x, y, color);
@@ -68,7 +70,8 @@ inline void ShadedPolygon(TPicture& pic, const std::vector<TPoint>& pts, const T
       }
 }
 
-inline void ThickLine(TPicture& pic, double x0, double y0, double x1, double y1, double r, uint8_t c) {
+inline void ThickLine(TPicture& pic, double x0, double y0, double x1, double y1, double r,
+                      uint8_t c) {
   const double len = std::hypot(x1 - x0, y1 - y0);
   const int steps = std::max(1, int(len * 2));
   for (int i = 0; i <= steps; ++i) {

@@ -7,14 +7,16 @@
 namespace art {
 
 struct TSkinColors {
-  TRgb Top, Bottom;          // Window background gradient.
-  uint8_t Rim, Light, Mid;   // Frame rings from the outside in.
-  uint8_t Rivet;             // Corner studs.
+  TRgb Top, Bottom;         // Window background gradient.
+  uint8_t Rim, Light, Mid;  // Frame rings from the outside in.
+  uint8_t Rivet;            // Corner studs.
 };
 
 inline void DrawRoundRing(TPicture& pic, int x, int y, int w, int h, int inset, uint8_t color) {
-  for (int i = x + inset; i < x + w - inset; ++i) pic.Set(i, y + inset, color), pic.Set(i, y + h - 1 - inset, color);
-  for (int j = y + inset; j < y + h - inset; ++j) pic.Set(x + inset, j, color), pic.Set(x + w - 1 - inset, j, color);
+  for (int i = x + inset; i < x + w - inset; ++i)
+    pic.Set(i, y + inset, color), pic.Set(i, y + h - 1 - inset, color);
+  for (int j = y + inset; j < y + h - inset; ++j)
+    pic.Set(x + inset, j, color), pic.Set(x + w - 1 - inset, j, color);
 }
 
 // Clears the corner pixels outside a rounded rectangle of radius 2.
@@ -46,15 +48,15 @@ inline TPicture DrawSystemGraphic(const TSkinColors& skin) {
   DrawRoundRing(pic, 32, 0, 32, 32, 2, skin.Mid);
   DrawRoundRing(pic, 32, 0, 32, 32, 3, Ink2);
   RoundCorners(pic, 32, 0, 32, 32);
-  pic.Set(33, 1, skin.Rim), pic.Set(62, 1, skin.Rim), pic.Set(33, 30, skin.Rim), pic.Set(62, 30, skin.Rim);
+  pic.Set(33, 1, skin.Rim), pic.Set(62, 1, skin.Rim), pic.Set(33, 30, skin.Rim),
+      pic.Set(62, 30, skin.Rim);
   for (auto [cx, cy] : {std::pair{35, 3}, {60, 3}, {35, 28}, {60, 28}}) {
     pic.Set(cx, cy, skin.Rivet);
   }
 
   // Arrows telling that more lines lie above or below, inside the frame cell.
-  const TArt up = {"................", ".......kk.......", "......kwwk......",
-                   ".....kwwwwk.....", "....kwwwwwwk....", "...kkkkkkkkkk...",
-                   "................", "................"};
+  const TArt up = {"................", ".......kk.......", "......kwwk......", ".....kwwwwk.....",
+                   "....kwwwwwwk....", "...kkkkkkkkkk...", "................", "................"};
   pic.DrawArt(40, 8, up);
   TArt down(up.rbegin(), up.rend());
   pic.DrawArt(40, 16, down);
@@ -71,10 +73,14 @@ inline TPicture DrawSystemGraphic(const TSkinColors& skin) {
   }
 
   // Symbols: rows stronger, unchanged, weaker, equipped; four animation columns each.
-  const TArt arrowUp = {"...k....", "..kek...", ".keeek..", "kkeeekk.", "..keek..", "..keek..", "..kkkk..", "........"};
-  const TArt same = {"........", "........", "kkkkkkk.", "kwwwwwk.", "kkkkkkk.", "kwwwwwk.", "kkkkkkk.", "........"};
-  const TArt arrowDown = {"..kkkk..", "..krrk..", "..krrk..", "kkrrrkk.", ".krrrk..", "..krk...", "...k....", "........"};
-  const TArt equipped = {"kkkkkk..", "kYYYYk..", "kYkkkk..", "kYYYk...", "kYkkkk..", "kYYYYk..", "kkkkkk..", "........"};
+  const TArt arrowUp = {"...k....", "..kek...", ".keeek..", "kkeeekk.",
+                        "..keek..", "..keek..", "..kkkk..", "........"};
+  const TArt same = {"........", "........", "kkkkkkk.", "kwwwwwk.",
+                     "kkkkkkk.", "kwwwwwk.", "kkkkkkk.", "........"};
+  const TArt arrowDown = {"..kkkk..", "..krrk..", "..krrk..", "kkrrrkk.",
+                          ".krrrk..", "..krk...", "...k....", "........"};
+  const TArt equipped = {"kkkkkk..", "kYYYYk..", "kYkkkk..", "kYYYk...",
+                         "kYkkkk..", "kYYYYk..", "kkkkkk..", "........"};
   const int bob[4] = {0, -1, 0, 1};
   for (int c = 0; c < 4; ++c) {
     const int x = 128 + 8 * c;
@@ -114,7 +120,8 @@ inline TPicture DrawSystemGraphic(const TSkinColors& skin) {
     pic.Blit(cell, 0, 0, 8, 16, x, 32);
   };
   for (int d = 0; d < 10; ++d) digitCell(32 + 8 * d, digits[d]);
-  digitCell(112, {"......", "......", "..##..", "..##..", "......", "..##..", "..##..", "......", "......"});
+  digitCell(112, {"......", "......", "..##..", "..##..", "......", "..##..", "..##..", "......",
+                  "......"});
 
   // Vehicle shadow: a soft ellipse and a darker core, drawn on top of each other.
   pic.FillEllipse(136, 43, 7, 3.5, Ink2);
@@ -122,26 +129,26 @@ inline TPicture DrawSystemGraphic(const TSkinColors& skin) {
 
   // Twenty text colours: the glyph takes its pattern from the 12 x 12 middle of each swatch.
   const uint8_t swatches[20][3] = {
-      {White, White, Grey1},       // 0 normal
-      {Blue1, Blue1, Blue2},       // 1 system words
-      {Green1, Green2, Green2},    // 2 better
-      {Grey2, Grey2, Grey3},       // 3 disabled
-      {Yellow1, Yellow2, Orange1}, // 4 low
-      {Red1, Red2, Red2},          // 5 incapacitated
-      {Pink1, Pink2, Pink2},       // 6
-      {Purple1, Purple1, Purple2}, // 7
-      {Teal1, Teal2, Teal2},       // 8
-      {Orange1, Orange2, Orange2}, // 9
-      {Sand1, Sand2, Sand3},       // 10
-      {Water1, Water2, Water3},    // 11
-      {Green2, Green3, Green4},    // 12
-      {Skin1, Skin2, Skin3},       // 13
-      {Steel1, Steel2, Steel3},    // 14
-      {Yellow2, Yellow3, Brown2},  // 15
-      {Red2, Red3, Red3},          // 16
-      {Blue2, Blue3, Blue4},       // 17
-      {Brown1, Brown2, Brown3},    // 18
-      {Grey3, Grey4, Ink2},        // 19
+      {White, White, Grey1},        // 0 normal
+      {Blue1, Blue1, Blue2},        // 1 system words
+      {Green1, Green2, Green2},     // 2 better
+      {Grey2, Grey2, Grey3},        // 3 disabled
+      {Yellow1, Yellow2, Orange1},  // 4 low
+      {Red1, Red2, Red2},           // 5 incapacitated
+      {Pink1, Pink2, Pink2},        // 6
+      {Purple1, Purple1, Purple2},  // 7
+      {Teal1, Teal2, Teal2},        // 8
+      {Orange1, Orange2, Orange2},  // 9
+      {Sand1, Sand2, Sand3},        // 10
+      {Water1, Water2, Water3},     // 11
+      {Green2, Green3, Green4},     // 12
+      {Skin1, Skin2, Skin3},        // 13
+      {Steel1, Steel2, Steel3},     // 14
+      {Yellow2, Yellow3, Brown2},   // 15
+      {Red2, Red3, Red3},           // 16
+      {Blue2, Blue3, Blue4},        // 17
+      {Brown1, Brown2, Brown3},     // 18
+      {Grey3, Grey4, Ink2},         // 19
   };
   for (int k = 0; k < 20; ++k) {
     const int sx = 16 * (k % 10), sy = 48 + 16 * (k / 10);

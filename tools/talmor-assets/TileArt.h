@@ -19,7 +19,7 @@ inline std::pair<int, int> UpperTileOrigin(int i) {
   return {8 * (36 + 12 * ((i + 48) / 96) + 2 * (i % 6)), 8 * (2 * (((i + 48) % 96) / 6))};
 }
 inline std::pair<int, int> AutoTileOrigin(int a) {
-  static const int cells[12][2] = {{0, 16}, {6, 16}, {0, 24}, {6, 24}, {12, 0}, {18, 0},
+  static const int cells[12][2] = {{0, 16}, {6, 16}, {0, 24},  {6, 24},  {12, 0},  {18, 0},
                                    {12, 8}, {18, 8}, {12, 16}, {18, 16}, {12, 24}, {18, 24}};
   return {cells[a][0] * 8, cells[a][1] * 8};
 }
@@ -66,8 +66,8 @@ inline bool InsideBorders(int u, int v, const TBorders& b, int m) {
 // How a border between two kinds of ground looks.
 struct TEdgeStyle {
   TMaterial Inside, Outside;
-  uint8_t InnerLine;   // On the tile's side of the border (0: none).
-  uint8_t OuterLine;   // On the other side, a shadow or a lip (0: none).
+  uint8_t InnerLine;  // On the tile's side of the border (0: none).
+  uint8_t OuterLine;  // On the other side, a shadow or a lip (0: none).
   int Margin = 4;
 };
 
@@ -118,10 +118,12 @@ inline void DrawWater(TPicture& pic, const TWaterStyle& w) {
     const int fx = 16 * f;
     const TEdgeStyle shore{w.Shallow(f), w.Shore(f), w.Foam, 0, 3};
     const TEdgeStyle bank{w.Shallow(f), w.Bank(f), w.Foam, Ink2, 3};
-    const TBorders kinds[4] = {{true, true, true, true, false}, {false, false, true, true, false},
-                               {true, true, false, false, false}, {false, false, false, false, true}};
+    const TBorders kinds[4] = {{true, true, true, true, false},
+                               {false, false, true, true, false},
+                               {true, true, false, false, false},
+                               {false, false, false, false, true}};
     for (int k = 0; k < 4; ++k) {
-      DrawBorderPiece(pic, fx, 16 * k, 0, 16 * k, kinds[k], shore);   // Kinds 0 and 2.
+      DrawBorderPiece(pic, fx, 16 * k, 0, 16 * k, kinds[k], shore);      // Kinds 0 and 2.
       DrawBorderPiece(pic, 48 + fx, 16 * k, 0, 16 * k, kinds[k], bank);  // Kind 1.
     }
     // Plain shallow water, the deep corner pieces, kind 2's deep pieces and its middle.
@@ -166,10 +168,10 @@ inline TTileDrawer ArtTile(const TArt& art, const TTileDrawer& under = nullptr) 
 
 struct TTileSetPlan {
   TWaterStyle Water;
-  std::vector<TTileDrawer> Animated;        // Each draws four frames: (pic, x, y + 16 * frame).
+  std::vector<TTileDrawer> Animated;  // Each draws four frames: (pic, x, y + 16 * frame).
   std::vector<std::function<void(TPicture&, int x, int y, int frame)>> AnimatedFrames;
-  std::vector<TEdgeStyle> Auto;             // Up to twelve.
-  std::vector<TTileDrawer> Lower, Upper;    // Upper tile 0 is left empty by convention.
+  std::vector<TEdgeStyle> Auto;           // Up to twelve.
+  std::vector<TTileDrawer> Lower, Upper;  // Upper tile 0 is left empty by convention.
 };
 
 inline TPicture DrawTileSet(const TTileSetPlan& plan) {

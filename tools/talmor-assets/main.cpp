@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--preview") {
       for (const art::TPictureAsset& a : art::DrawAllPictures())
         if (a.Name == argv[2]) {
-          WriteFile(argv[4], art::ComposeContactSheet(
-                                 {{a.Name, &a.Picture, art::IsTransparentKind(a.Kind), std::stoi(argv[3])}},
-                                 a.Picture.Width() * std::stoi(argv[3]) + 16));
+          WriteFile(argv[4],
+                    art::ComposeContactSheet(
+                        {{a.Name, &a.Picture, art::IsTransparentKind(a.Kind), std::stoi(argv[3])}},
+                        a.Picture.Width() * std::stoi(argv[3]) + 16));
           return 0;
         }
       std::fprintf(stderr, "talmor-assets: no picture named %s\n", argv[2]);

@@ -10,7 +10,8 @@
 namespace {
 
 void Usage(std::ostream& out) {
-  out << "Usage:\n" << kDataVerbUsage << kCheckVerbUsage
+  out << "Usage:\n"
+      << kDataVerbUsage << kCheckVerbUsage
       << "  talmor-data picture FILE [-o OUT.png]\n"
          "      Decodes an XYZ, PNG or BMP picture with the player's decoders and\n"
          "      prints WIDTHxHEIGHT and indexed or truecolour; -o writes it as PNG.\n"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   if (args[0] == "dump" || args[0] == "build") return RunDataVerb(args, std::cout, std::cerr);
   if (args[0] == "check") return RunCheckVerb(args, std::cout, std::cerr);
   if (args[0] == "picture")
-    return RunPictureVerb(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    return RunPictureVerb(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                          std::cerr);
   std::cerr << "talmor-data: unknown verb " << args[0] << "\n";
   Usage(std::cerr);
   return 2;

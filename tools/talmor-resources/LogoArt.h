@@ -18,12 +18,14 @@ constexpr int kPale = 81;                        // Small print.
 constexpr int kCrystal = 96, kCrystalCount = 8;  // Emblem facets, light to dark.
 constexpr int kStar = 110, kStarCount = 4;
 
-inline int Mix(int from, int to, int step, int steps) { return from + (to - from) * step / (steps - 1); }
+inline int Mix(int from, int to, int step, int steps) {
+  return from + (to - from) * step / (steps - 1);
+}
 
 inline void SetUpPalette(TPicture& picture, const int top[3], const int bottom[3]) {
   for (int i = 0; i < kSkyCount; ++i)
-    picture.SetColor(kSky + i, Mix(top[0], bottom[0], i, kSkyCount), Mix(top[1], bottom[1], i, kSkyCount),
-                     Mix(top[2], bottom[2], i, kSkyCount));
+    picture.SetColor(kSky + i, Mix(top[0], bottom[0], i, kSkyCount),
+                     Mix(top[1], bottom[1], i, kSkyCount), Mix(top[2], bottom[2], i, kSkyCount));
   for (int i = 0; i < kGoldCount; ++i)
     picture.SetColor(kGold + i, Mix(255, 200, i, kGoldCount), Mix(240, 130, i, kGoldCount),
                      Mix(170, 40, i, kGoldCount));
@@ -57,7 +59,9 @@ inline void ScatterStars(TPicture& picture, int count, uint32_t seed) {
 
 // ASCII text from the half-width gothic glyphs, each pixel a scale x scale block; the
 // lettering takes the gold ramp (or one colour) with a shadow down and right.
-inline int TextWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale; }
+inline int TextWidth(const std::string& text, int scale) {
+  return static_cast<int>(text.size()) * 6 * scale;
+}
 
 inline void DrawLettering(TPicture& picture, TOrlithFont& font, int x, int y, int scale,
                           const std::string& text, int color) {
@@ -78,8 +82,8 @@ inline void DrawLettering(TPicture& picture, TOrlithFont& font, int x, int y, in
   }
 }
 
-inline void DrawCentred(TPicture& picture, TOrlithFont& font, int y, int scale, const std::string& text,
-                        int color) {
+inline void DrawCentred(TPicture& picture, TOrlithFont& font, int y, int scale,
+                        const std::string& text, int color) {
   DrawLettering(picture, font, (picture.Width - TextWidth(text, scale)) / 2, y, scale, text, color);
 }
 

@@ -26,7 +26,8 @@ struct TPicture {
     Palette[index * 3 + 2] = static_cast<uint8_t>(blue);
   }
   void Put(int x, int y, uint8_t index) {
-    if (x >= 0 && y >= 0 && x < Width && y < Height) Pixels[static_cast<size_t>(y) * Width + x] = index;
+    if (x >= 0 && y >= 0 && x < Width && y < Height)
+      Pixels[static_cast<size_t>(y) * Width + x] = index;
   }
   uint8_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
 };

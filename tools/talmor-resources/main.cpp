@@ -29,10 +29,12 @@ TPicture DrawExtraFont() {
     const int left = kGlyphCell * static_cast<int>(n % kGlyphColumns);
     const int top = kGlyphCell * static_cast<int>(n / kGlyphColumns);
     const TArt& art = glyphs[n];
-    if (art.size() != 11) throw std::runtime_error("extra-font glyph " + std::to_string(n) + " is not 11 rows");
+    if (art.size() != 11)
+      throw std::runtime_error("extra-font glyph " + std::to_string(n) + " is not 11 rows");
     for (int y = 0; y < 11; ++y) {
       if (art[y].size() != 11)
-        throw std::runtime_error("extra-font glyph " + std::to_string(n) + " has a row not 11 wide");
+        throw std::runtime_error("extra-font glyph " + std::to_string(n) +
+                                 " has a row not 11 wide");
       for (int x = 0; x < 11; ++x)
         if (art[y][x] == '#') picture.Put(left + x, top + y, 1);
     }
@@ -61,10 +63,12 @@ std::string Source(const std::vector<TResource>& resources) {
     }
     out << "\n};\n\n";
   }
-  out << "struct TResource {\n  std::string_view Name;\n  const uint8_t* Bytes;\n  size_t Size;\n};\n\n"
+  out << "struct TResource {\n  std::string_view Name;\n  const uint8_t* Bytes;\n  size_t "
+         "Size;\n};\n\n"
          "const TResource kResources[] = {\n";
   for (const TResource& resource : resources)
-    out << "    {\"" << resource.Name << "\", " << resource.Symbol << ", sizeof " << resource.Symbol << "},\n";
+    out << "    {\"" << resource.Name << "\", " << resource.Symbol << ", sizeof " << resource.Symbol
+        << "},\n";
   out << "};\n\n"
          "const TResource* Find(std::string_view name) {\n"
          "  for (const TResource& resource : kResources)\n"
@@ -82,8 +86,8 @@ std::string Source(const std::vector<TResource>& resources) {
 }
 
 void WritePreview(const std::string& folder, const std::string& name, const TPicture& picture) {
-  WritePalettePng(folder + "/" + name + ".png", picture.Width, picture.Height, picture.Pixels.data(),
-                  picture.Palette);
+  WritePalettePng(folder + "/" + name + ".png", picture.Width, picture.Height,
+                  picture.Pixels.data(), picture.Palette);
 }
 
 }  // namespace
