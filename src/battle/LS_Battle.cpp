@@ -745,7 +745,7 @@ void TRuxBattleScene::Draw() {
   board->Clear();
   const int shakeX = RuxgScreen ? RuxgScreen->ShakeX : 0,
             shakeY = RuxgScreen ? RuxgScreen->ShakeY : 0;
-  if (Background.Pixels()) {
+  if (!Background.Empty()) {
     if (RuxgScreen) RuxgScreen->ApplyScreenTone(Background);
     board->Draw(shakeX, shakeY, {0, 0, kBackgroundWidth, kBackgroundHeight}, Background);
   }

@@ -58,7 +58,7 @@ void DrawFaces(const TRuxWindow& panel) {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   for (int a = 0; a < PartySize(); ++a) {
     TOrlithSheet& face = RuxgPartyInfo->MemberFace(a);
-    if (face.Pixels()) board->Draw(panel.X + 8, panel.Y + kRow * a + 8, face.GetRect(), face);
+    if (!face.Empty()) board->Draw(panel.X + 8, panel.Y + kRow * a + 8, face.GetRect(), face);
   }
 }
 

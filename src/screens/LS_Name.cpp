@@ -363,5 +363,5 @@ void TRuxNameScene::Draw() {
   FaceWindow.Draw();
   NameWindow.Draw();
   LetterWindow.Draw();
-  if (Face.Pixels()) board->Draw(40, 16, Face.GetRect(), Face);
+  if (!Face.Empty()) board->Draw(40, 16, Face.GetRect(), Face);
 }

@@ -48,7 +48,7 @@ void TRuxSaveFileWindow::Draw() {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   if (!board) return;
   for (size_t k = 0; k < Faces.size(); ++k)
-    if (Faces[k].Pixels()) board->Draw(X + 96 + 56 * int(k), Y + 8, Faces[k].GetRect(), Faces[k]);
+    if (!Faces[k].Empty()) board->Draw(X + 96 + 56 * int(k), Y + 8, Faces[k].GetRect(), Faces[k]);
 }
 
 TRuxSaveFileScene::TRuxSaveFileScene(TRuxSystemGraphic& graphic)

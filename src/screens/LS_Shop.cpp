@@ -437,7 +437,7 @@ void TRuxShopScene::Draw() {
     }
   }
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
-  if (board && RuxgSystem->FaceVisible() && RuxgSystem->FaceSheet.Pixels()) {
+  if (board && RuxgSystem->FaceVisible() && !RuxgSystem->FaceSheet.Empty()) {
     TOrlithSheet& face = RuxgSystem->FaceSheet;
     board->Draw(RuxgSystem->FaceRight ? 256 : 16, 176, face.GetRect(), face);
   }
