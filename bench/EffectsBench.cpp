@@ -15,6 +15,7 @@
 #include "device/PngWriter.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ void ScreenAndPictures(benchmark::State& state, int effect) {
   WritePalettePng((folder / "data" / "Pic.png").string(), 160, 120, pixels.data(), palette);
   SetGameFolder(folder.string());
 
-  TRuxgScreen screen;
-  RuxgScreen = &screen;
+  TRuxgSaveData game;
+  TRuxgScreen& screen = game.Screen();
   screen.SetTint(60, 80, 120, 70, 600);
   screen.SetShake(3, 5, 600);
   screen.SetWeather(TRuxgScreen::kWeatherSnow, 2);
-  TRuxgPicture pictures;
+  TRuxgPicture& pictures = game.Picture();
   for (int id = 1; id <= TRuxgPicture::kCount; ++id)
     pictures.Find(id)->Show("Pic", 16 * id, 8 * id, false, 120, 30, true, 100, 90, 110, 80, effect,
                             4);
@@ -53,7 +54,6 @@ void ScreenAndPictures(benchmark::State& state, int effect) {
   state.counters["budget_fraction"] =
       benchmark::Counter(double(state.iterations()) * kFrameSeconds,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  RuxgScreen = nullptr;
   fs::remove_all(folder);
 }
 

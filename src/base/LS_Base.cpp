@@ -151,8 +151,7 @@ void TRuxScene::RunTransition(bool showing, int transition) {
   if (transition >= kRandomBlocks && transition <= kBlocksUp) blockOrder = BlockOrder(transition);
   int focusX = 160;
   int focusY = 120;
-  if (RuxgSystem && RuxgSystem->Scene == 0 && PlayerScreenPosition)
-    PlayerScreenPosition(focusX, focusY);
+  if (RuxgSystem->Scene == 0 && PlayerScreenPosition) PlayerScreenPosition(focusX, focusY);
   for (int pass = 0; pass < kPasses; ++pass) {
     TOrlithBoard* screen = OrlithDraw->ScreenBoard();
     if (screen) {

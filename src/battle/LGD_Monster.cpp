@@ -20,6 +20,7 @@
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 TRuxgMonster* RuxgMonster = nullptr;
 
@@ -155,12 +156,8 @@ void TRuxgMonsterItem::Draw(TOrlithBoard& board) {
   if (Record().Transparent) opacity = opacity * kSemiTransparent / kOpaque;
   Picture.Opacity = opacity;
   Picture.OwnTone.SetFlash(FlashRed, FlashGreen, FlashBlue, int(std::lrint(FlashStrength)), true);
-  int shakeX = 0, shakeY = 0;
-  if (RuxgScreen) {
-    RuxgScreen->ApplyScreenTone(Picture);
-    shakeX = RuxgScreen->ShakeX;
-    shakeY = RuxgScreen->ShakeY;
-  }
+  RuxgScreen->ApplyScreenTone(Picture);
+  const int shakeX = RuxgScreen->ShakeX, shakeY = RuxgScreen->ShakeY;
   const double zoom =
       BurstCounter <= 0
           ? 1.0
@@ -171,43 +168,46 @@ void TRuxgMonsterItem::Draw(TOrlithBoard& board) {
 
 // ---- The monster's choice of action ----
 
-bool TRuxgMonsterItem::ConditionHolds(const TRuxMonsterActItem& act) const {
+bool TRuxgMonsterItem::ConditionHolds(const TRuxMonsterActItem& act,
+                                      const TRuxgSaveData& state) const {
   const int32_t low = act.ConditionLow, high = act.ConditionHigh;
+  const TRuxgPartyInfo& party = state.PartyInfo();
   switch (act.Condition) {
-  case kSwitch: return RuxgSystem && RuxgSystem->GetSwitch(act.ConditionSwitch) != 0;
-  case kTurn: return RuxgPartyInfo && RuxgPartyInfo->TurnMatches(low, high);
-  case kTroopAlive: return RuxgMonster && InRange(RuxgMonster->LivingCount(), low, high);
+  case kSwitch: return state.System().GetSwitch(act.ConditionSwitch) != 0;
+  case kTurn: return party.TurnMatches(low, high);
+  case kTroopAlive: return InRange(state.Monster().LivingCount(), low, high);
   case kOwnHp: return InRange(PercentOf(Hp, MaxHp()), low, high);
   case kOwnSp: return InRange(PercentOf(Sp, MaxSp()), low, high);
-  case kPartyLevel: return RuxgPartyInfo && InRange(RuxgPartyInfo->AverageLevel(), low, high);
-  case kPartyExhaustion: return RuxgPartyInfo && InRange(RuxgPartyInfo->Exhaustion(), low, high);
+  case kPartyLevel: return InRange(party.AverageLevel(), low, high);
+  case kPartyExhaustion: return InRange(party.Exhaustion(), low, high);
   default: return true;  // kAlways and numbers no condition has.
   }
 }
 
-void TRuxgMonsterItem::TargetRandomLivingActor() {
+void TRuxgMonsterItem::TargetRandomLivingActor(const TRuxgSaveData& state) {
   // Drawn again until the member lives, as long as anyone does: a state
   // added mid-turn may leave a berserk monster choosing after the last actor
   // fell, and then it does nothing.
-  const int size = RuxgPartyInfo ? RuxgPartyInfo->MemberCount : 0;
+  const TRuxgPartyInfo& party = state.PartyInfo();
+  const int size = party.MemberCount;
   bool anyAlive = false;
-  for (int i = 0; i < size; ++i) anyAlive = anyAlive || RuxgPartyInfo->Member(i)->IsAlive();
+  for (int i = 0; i < size; ++i) anyAlive = anyAlive || party.Member(i)->IsAlive();
   if (!anyAlive) {
     Action.Clear();
     return;
   }
   Action.TargetKind = TRuxgUnitActItem::kOneActor;
   do Action.TargetIndex = RandomInt(size);
-  while (!RuxgPartyInfo->Member(Action.TargetIndex)->IsAlive());
+  while (!party.Member(Action.TargetIndex)->IsAlive());
 }
 
-void TRuxgMonsterItem::FillChosenAction(const TRuxMonsterActItem& act) {
+void TRuxgMonsterItem::FillChosenAction(const TRuxMonsterActItem& act, const TRuxgSaveData& state) {
   Action.Kind = act.Kind;
   switch (act.Kind) {
   case TRuxMonsterActItem::kBasic:
     Action.BasicType = act.Basic;
     if (act.Basic == TRuxgUnitActItem::kAttack || act.Basic == TRuxgUnitActItem::kAttackTwice)
-      TargetRandomLivingActor();
+      TargetRandomLivingActor(state);
     else if (act.Basic == TRuxgUnitActItem::kSelfDestruct)
       Action.TargetKind = TRuxgUnitActItem::kAllActors;
     break;
@@ -216,7 +216,7 @@ void TRuxgMonsterItem::FillChosenAction(const TRuxMonsterActItem& act) {
     const TRuxSkillItem& skill = DataBase->Skill().Get(act.SkillID);
     if (skill.Type != TRuxSkillItem::kNormal) break;
     switch (skill.Scope) {
-    case 0: TargetRandomLivingActor(); break;
+    case 0: TargetRandomLivingActor(state); break;
     case 1: Action.TargetKind = TRuxgUnitActItem::kAllActors; break;
     case 2:
       Action.TargetKind = TRuxgUnitActItem::kOneMonster;
@@ -224,10 +224,11 @@ void TRuxgMonsterItem::FillChosenAction(const TRuxMonsterActItem& act) {
       break;
     case 3: {
       Action.TargetKind = TRuxgUnitActItem::kOneMonster;
-      const int size = RuxgMonster ? RuxgMonster->Count() : 0;
+      const TRuxgMonster& troop = state.Monster();
+      const int size = troop.Count();
       for (int tries = 0; tries < kTargetTries; ++tries) {
         const int t = RandomInt(size);
-        if (t < size && RuxgMonster->Items(t)->SkillUseful(act.SkillID)) {
+        if (t < size && troop.Items(t)->SkillUseful(act.SkillID)) {
           Action.TargetIndex = t;
           break;
         }
@@ -249,17 +250,19 @@ void TRuxgMonsterItem::FillChosenAction(const TRuxMonsterActItem& act) {
 void TRuxgMonsterItem::ChooseAction() {
   Action.Clear();
   if (!CanAct()) return;
+  const TRuxgSaveData& state = GameState();
+  const TRuxgMonster& troop = state.Monster();
   if (IsBerserk() || Charged) {
     Action.Kind = TRuxgUnitActItem::kBasic;
     Action.BasicType = TRuxgUnitActItem::kAttack;
-    TargetRandomLivingActor();
+    TargetRandomLivingActor(state);
     return;
   }
   if (IsConfused()) {
     Action.Kind = TRuxgUnitActItem::kBasic;
     Action.BasicType = TRuxgUnitActItem::kAttack;
     Action.TargetKind = TRuxgUnitActItem::kOneMonster;
-    Action.TargetIndex = RandomInt(RuxgMonster ? RuxgMonster->Count() : 0);
+    Action.TargetIndex = RandomInt(troop.Count());
     return;
   }
 
@@ -269,7 +272,7 @@ void TRuxgMonsterItem::ChooseAction() {
   int64_t best = 0;
   for (int i = 0; i < n; ++i) {
     const TRuxMonsterActItem& act = *acts.Items(i);
-    if (!ConditionHolds(act)) continue;
+    if (!ConditionHolds(act, state)) continue;
     if (act.Kind == TRuxMonsterActItem::kSkill && !CanUseSkill(act.SkillID)) continue;
     // A negative rating weighs nothing: kept negative it would shift the
     // draw's windows onto other actions.
@@ -290,8 +293,8 @@ void TRuxgMonsterItem::ChooseAction() {
       useful = SkillUseful(act.SkillID);
     } else if (skill.Scope == 3 || skill.Scope == 4) {
       useful = false;
-      for (int t = 0; RuxgMonster && t < RuxgMonster->Count() && !useful; ++t)
-        useful = RuxgMonster->Items(t)->SkillUseful(act.SkillID);
+      for (int t = 0; t < troop.Count() && !useful; ++t)
+        useful = troop.Items(t)->SkillUseful(act.SkillID);
     }
     if (!useful) weights[size_t(i)] = 0;
   }
@@ -304,7 +307,7 @@ void TRuxgMonsterItem::ChooseAction() {
   for (int i = 0; i < n; ++i) {
     const int64_t w = weights[size_t(i)];
     if (before <= r && r < before + w) {
-      FillChosenAction(*acts.Items(i));
+      FillChosenAction(*acts.Items(i), state);
       return;
     }
     before += w;
@@ -382,7 +385,7 @@ void TRuxgMonster::UpdateAnimation() {
   if (!AnimationPlaying) return;
   ++AnimationTick;
   if (AnimationId == 0) {
-    if (AnimationTick == 1 && RuxgSystem) RuxgSystem->PlaySystemSound(ssEnemyAttack);
+    if (AnimationTick == 1) RuxgSystem->PlaySystemSound(ssEnemyAttack);
     if (AnimationTick >= kEnemyAttackFrames) AnimationPlaying = false;
     return;
   }
@@ -394,7 +397,7 @@ void TRuxgMonster::UpdateAnimation() {
   }
   const int frame = AnimationTick / 2;
   const TRuxAnimationFlash screen = AnimationGraphic.ScreenFlashAt(frame);
-  if (RuxgScreen) RuxgScreen->SetFlash(screen.Red, screen.Green, screen.Blue, screen.Strength, 0);
+  RuxgScreen->SetFlash(screen.Red, screen.Green, screen.Blue, screen.Strength, 0);
   const TRuxAnimationFlash target = AnimationGraphic.TargetFlashAt(frame);
   for (int i = 0; i < Count(); ++i)
     if (AnimationTarget == kTargetAllMonsters || AnimationTarget == i)

@@ -14,6 +14,7 @@
 
 class TRuxMonsterItem;
 class TRuxMonsterActItem;
+class TRuxgSaveData;
 
 // A member of the troop. Its ID is the troop position + 1. Everything that is
 // not run-time state (parameters, ranks, criticals, the action list) comes
@@ -83,11 +84,12 @@ public:
 
 private:
   void LoadPicture();
-  bool ConditionHolds(const TRuxMonsterActItem& act) const;
+  // The choice's rules read the switches, the party and the troop of the game state.
+  bool ConditionHolds(const TRuxMonsterActItem& act, const TRuxgSaveData& state) const;
   // The one actor (TargetKind 1) of the party drawn at random among the
   // living; the action becomes none when nobody in the party lives.
-  void TargetRandomLivingActor();
-  void FillChosenAction(const TRuxMonsterActItem& act);
+  void TargetRandomLivingActor(const TRuxgSaveData& state);
+  void FillChosenAction(const TRuxMonsterActItem& act, const TRuxgSaveData& state);
 };
 
 // One entry of the troop's drawing order.

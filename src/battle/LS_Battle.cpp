@@ -62,7 +62,6 @@ void WriteCommands(TRuxWindow& window,
 
 // The flash and the shake stop; the tint carries over into and out of the battle.
 void ResetScreenEffects() {
-  if (!RuxgScreen) return;
   RuxgScreen->SetFlash(0, 0, 0, 0, 0);
   RuxgScreen->SetShake(0, 0, 0);
   RuxgScreen->ShakeX = 0;
@@ -100,8 +99,8 @@ void TRuxBattleScene::Reset() {
   EscapeChance = 0;
   MessageLine = 0;
   TurnOrder.clear();
-  if (RuxgMonster) RuxgMonster->Clear();
-  if (RuxgBattleScripter) RuxgBattleScripter->Reset();
+  RuxgMonster->Clear();
+  RuxgBattleScripter->Reset();
 }
 
 void TRuxBattleScene::TakeRequest(TRuxBattleRequest request, bool screenWasBlack) {
@@ -132,10 +131,10 @@ void TRuxBattleScene::Update() {
 }
 
 void TRuxBattleScene::BattleFrame() {
-  if (RuxgScreen) RuxgScreen->Update();
+  RuxgScreen->Update();
   RuxgMonster->Update();
   UpdateWindows();
-  if (RuxgBattleScripter) RuxgBattleScripter->UpdateBattle();
+  RuxgBattleScripter->UpdateBattle();
   TRuxgPartyInfo& party = *RuxgPartyInfo;
   if (party.TimerRunning && party.TimerInBattle) {
     party.UpdateTimer();
@@ -721,7 +720,7 @@ void TRuxBattleScene::FinishBattle(int outcome) {
     if (outcome == kVictory) party.CountWin();
     if (outcome == kEscape) party.CountEscape();
     if (outcome == kDefeat) party.CountDefeat();
-    if (RuxgMap) RuxgMap->Events.RefreshAll();
+    RuxgMap->Events.RefreshAll();
     RuxgSystem->Scene = TRuxgSystem::kSceneField;
     TRuxMusic music;
     music.Assign(RuxgSystem->BattleReturnMusic);
@@ -743,14 +742,13 @@ void TRuxBattleScene::Draw() {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   if (!board) return;
   board->Clear();
-  const int shakeX = RuxgScreen ? RuxgScreen->ShakeX : 0,
-            shakeY = RuxgScreen ? RuxgScreen->ShakeY : 0;
+  const int shakeX = RuxgScreen->ShakeX, shakeY = RuxgScreen->ShakeY;
   if (!Background.Empty()) {
-    if (RuxgScreen) RuxgScreen->ApplyScreenTone(Background);
+    RuxgScreen->ApplyScreenTone(Background);
     board->Draw(shakeX, shakeY, {0, 0, kBackgroundWidth, kBackgroundHeight}, Background);
   }
   RuxgMonster->Draw(*board);
-  if (RuxgScreen) RuxgScreen->DrawWeather(*board);
+  RuxgScreen->DrawWeather(*board);
   StatusWindow.Draw();
   PartyCommandWindow.Draw();
   ActorCommandWindow.Draw();

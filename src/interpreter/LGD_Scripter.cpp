@@ -112,7 +112,7 @@ void TRuxgBaseScripter::LoadFromStream(TMemoryStream& stream) {
   // otherwise would leave frames that Pop cannot find.
   for (int i = 0; i < Frames.Count(); ++i) Frames.Items(i)->SetID(i + 1);
   // The lists refer to the events and lines of the map they were saved on.
-  if (RuxgParty && MapData && RuxgParty->MapSaveCount != MapData->FileSaveCount) Reset();
+  if (MapData && RuxgParty->MapSaveCount != MapData->FileSaveCount) Reset();
 }
 
 void TRuxgBaseScripter::SaveToStream(TMemoryStream& stream) {
@@ -138,10 +138,8 @@ void TRuxgBaseScripter::StartList(int32_t eventId, const TRuxEventScriptList& li
 void TRuxgBaseScripter::EndList() {
   if (Frames.Count() == 1 && TopFrame().EventId != 0) {
     HandBackEvent(TopFrame().EventId);
-    if (RuxgSystem) {
-      RuxgSystem->FaceName.clear();
-      RuxgSystem->LoadFace();
-    }
+    RuxgSystem->FaceName.clear();
+    RuxgSystem->LoadFace();
   }
   Frames.Pop();
   WaitingForMessage = WaitingForMoves = WaitingForKey = false;
@@ -257,7 +255,7 @@ void TRuxgBaseScripter::UpdateMain() {
     if (IsTestPlay && MultiInput && MultiInput->IsKeyDown(VirtualKey::F10)) {
       if (IsRunning()) {
         CloseMessageAnimated();
-        if (RuxgParty) RuxgParty->EndForcedRoute();
+        RuxgParty->EndForcedRoute();
         EndList();
       }
       return;
@@ -268,8 +266,8 @@ void TRuxgBaseScripter::UpdateMain() {
       if (!IsRunning()) return;
     }
     if (MessageVisible() && !MessageClosing()) return;
-    if (RuxgParty && (RuxgParty->Boarding || RuxgParty->Alighting)) return;
-    if (RuxgAirship && (RuxgAirship->Ascent > 0 || RuxgAirship->Descent > 0)) return;
+    if (RuxgParty->Boarding || RuxgParty->Alighting) return;
+    if (RuxgAirship->Ascent > 0 || RuxgAirship->Descent > 0) return;
     if (!Step()) return;
     if (RuxgSystem->Scene != TRuxgSystem::kSceneField) return;
   }

@@ -250,7 +250,7 @@ void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLi
   case 0: RuxgPartyInfo->AddMember(actor); break;
   case 1: RuxgPartyInfo->RemoveMember(actor); break;
   }
-  if (RuxgParty) RuxgParty->RefreshGraphic();
+  RuxgParty->RefreshGraphic();
   RefreshMapEvents();
   CheckGameOverInField();
 }
@@ -359,7 +359,7 @@ void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLin
   case ecChangeActorTitle: actor.SetTitle(line.Text); break;
   case ecChangeActorSprite:
     actor.SetSprite(line.Text, line.Param(1), line.Param(2) != 0);
-    if (RuxgParty) RuxgParty->RefreshGraphic();
+    RuxgParty->RefreshGraphic();
     break;
   case ecChangeActorFace:
     actor.SetFace(line.Text, line.Param(1));

@@ -29,16 +29,13 @@ void ClearFace() {
 }  // namespace
 
 void TRuxgBaseScripter::StartWaitingEvents() {
-  if (RuxgCommonEvent) {
-    for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
-      const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
-      if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
-      PushList(0, DataBase->CommonEvent().Get(item.ID).Commands);
-      ClearFace();
-      break;
-    }
+  for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
+    const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
+    if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
+    PushList(0, DataBase->CommonEvent().Get(item.ID).Commands);
+    ClearFace();
+    break;
   }
-  if (!RuxgMap) return;
   for (int i = 0; i < RuxgMap->Events.Count(); ++i) {
     TRuxgEventItem& event = *RuxgMap->Events.Items(i);
     if (!event.Started) continue;
@@ -54,7 +51,7 @@ void TRuxgBaseScripter::StartWaitingEvents() {
 
 void TRuxgBaseScripter::HandBackEvent(int32_t eventId) {
   // An event of a map that is no longer loaded has nothing to take back.
-  TRuxgEventItem* event = RuxgMap ? RuxgMap->Events.Find(eventId) : nullptr;
+  TRuxgEventItem* event = RuxgMap->Events.Find(eventId);
   if (!event) return;
   event->Running = false;
   // Undoes the turn toward the party that the start made.
@@ -62,13 +59,11 @@ void TRuxgBaseScripter::HandBackEvent(int32_t eventId) {
 }
 
 bool TRuxgBaseScripter::IsEventErased(int32_t eventId) {
-  const TRuxgEventItem* event = RuxgMap ? RuxgMap->Events.Find(eventId) : nullptr;
+  const TRuxgEventItem* event = RuxgMap->Events.Find(eventId);
   return !event || !event->Active;
 }
 
-void TRuxgBaseScripter::RefreshMapEvents() {
-  if (RuxgMap) RuxgMap->Events.RefreshAll();
-}
+void TRuxgBaseScripter::RefreshMapEvents() { RuxgMap->Events.RefreshAll(); }
 
 TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference,
                                                  const TRuxgScriptData& frame) const {

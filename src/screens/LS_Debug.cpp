@@ -184,10 +184,10 @@ void TRuxDebugScene::Leave() {
   DebugState.RightRow = RightWindow.Index;
   Reset();
   // A troop with members means the screen was opened from a battle.
-  const bool inBattle = RuxgMonster && RuxgMonster->Count() > 0;
+  const bool inBattle = RuxgMonster->Count() > 0;
   RuxgSystem->Scene = inBattle ? TRuxgSystem::kSceneBattle : TRuxgSystem::kSceneField;
   // Changed switches and variables take effect on the map's events at once.
-  if (RuxgMap) RuxgMap->Events.RefreshAll();
+  RuxgMap->Events.RefreshAll();
 }
 
 void TRuxDebugScene::Update() {

@@ -393,7 +393,7 @@ void TRuxMenuScene::UpdateItemList() {
   case TRuxItemRecord::kSwitch:
     RuxgPartyInfo->CountItemUse(id);
     RuxgSystem->SetSwitch(item.SwitchID, 1);
-    if (RuxgMap) RuxgMap->Events.RefreshAll();
+    RuxgMap->Events.RefreshAll();
     LeaveToMap(kFadeStep);
     break;
   default: break;
@@ -634,7 +634,7 @@ void TRuxMenuScene::UseSwitchSkill() {
   RuxgSystem->PlaySound(skill.Sound);
   PaySkillCost();
   RuxgSystem->SetSwitch(skill.SwitchID, 1);
-  if (RuxgMap) RuxgMap->Events.RefreshAll();
+  RuxgMap->Events.RefreshAll();
   LeaveToMap(kFadeStep);
 }
 

@@ -240,7 +240,7 @@ void TRuxNameInputWindow::Update() {
     if (CellText(Page, r, c).empty()) c = (c + kColumns - 1) % kColumns;
   }
   if (c != Column || r != Row) {
-    if (RuxgSystem) RuxgSystem->PlaySystemSound(ssCursor);
+    RuxgSystem->PlaySystemSound(ssCursor);
     SetCursorCell(c, r);
   }
 }

@@ -79,9 +79,9 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   window.ItemCount = 1;
   window.ItemWidth = 6 * int(Term(kSlotTerm).size()) + 7;  // A cursor 6 x length + 15 wide.
   window.Slot = slot;
-  window.HasSave = RuxgSaveData && RuxgSaveData->LoadHeader(slot);
-  window.Damage = RuxgSaveData && !window.HasSave ? RuxgSaveData->HeaderError() : std::string();
-  const TRuxgSaveHeader* header = window.HasSave ? &RuxgSaveData->Header() : nullptr;
+  window.HasSave = GameState().LoadHeader(slot);
+  window.Damage = !window.HasSave ? GameState().HeaderError() : std::string();
+  const TRuxgSaveHeader* header = window.HasSave ? &GameState().Header() : nullptr;
   window.SaveTime = header ? header->SaveTime : 0;
   window.DrawText(8, 8, true, window.HasSave || SaveMode ? 0 : 3,
                   Term(kSlotTerm) + '\x01' + Format("%2d", slot));
@@ -206,7 +206,7 @@ void TRuxSaveFileScene::SaveGame() {
   RuxgSystem->LastSaveSlot = SlotCursor;
   ++RuxgSystem->SaveCount;
   try {
-    if (RuxgSaveData) RuxgSaveData->Save(SlotCursor);
+    GameState().Save(SlotCursor);
   } catch (const std::runtime_error& error) {
     // Nothing was saved: the counters are as before and the player stays to choose,
     // knowing why.
@@ -232,7 +232,7 @@ void TRuxSaveFileScene::LoadGame() {
   LeaveForGame([this] { Leave(); });
   bool loaded = false;
   try {
-    loaded = RuxgSaveData && RuxgSaveData->Load(SlotCursor);
+    loaded = GameState().Load(SlotCursor);
   } catch (const std::runtime_error& error) {
     // A damaged save: the game state is back as it was, and the screen opens
     // again on its next frame, saying so.

@@ -205,9 +205,8 @@ void TRuxShopScene::Enter() {
   else if (ShopKind == 1) StartBuying();
   else if (ShopKind == 2) StartSelling();
   if (OutcomeSlot.IsSet()) OutcomeSlot.Write(1);
-  if (RuxgMap)
-    for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k)
-      RuxgMap->CharSetGraphic().Use(RuxgPartyInfo->Member(k)->SpriteName());
+  for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k)
+    RuxgMap->CharSetGraphic().Use(RuxgPartyInfo->Member(k)->SpriteName());
   FadeIn(20);
 }
 
@@ -396,7 +395,7 @@ void TRuxShopScene::Update() {
 
 void TRuxShopScene::DrawParty(int itemId) {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
-  if (!board || !RuxgMap) return;
+  if (!board) return;
   TRuxCharSetGraphic& cache = RuxgMap->CharSetGraphic();
   const int frames = RuxgSystem->FrameCount;
   const TRuxItemRecord* item = itemId != 0 ? &DataBase->Item().Get(itemId) : nullptr;

@@ -144,8 +144,8 @@ void TRuxTitleScene::Update() {
 
 void TRuxTitleScene::NewGame() {
   LeaveForGame([this] { Leave(); });
-  // Every record reset and the party at its start; scene tests run without the container.
-  if (RuxgSaveData) RuxgSaveData->NewGame();
+  // Every record reset and the party at its start.
+  GameState().NewGame();
   RuxgSystem->Scene = kFieldScene;
   if (TRuxScene* field = SceneObject(kFieldScene)) field->FadeIn(3);
 }

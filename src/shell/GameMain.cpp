@@ -133,8 +133,9 @@ nlohmann::ordered_json MessageState() {
   return message;
 }
 
-void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error) {
-  nlohmann::ordered_json dump = GameStateDump(ticks, error);
+void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error,
+                    bool gameLoaded = true) {
+  nlohmann::ordered_json dump = GameStateDump(ticks, error, gameLoaded);
   dump["message"] = MessageState();
   std::ofstream file(path, std::ios::binary);
   // Game text in the dump is converted already; any byte that still is not UTF-8
@@ -190,6 +191,8 @@ private:
   std::unique_ptr<TOrlithDraw> m_draw;
   std::unique_ptr<TOrlithAudio> m_audio;
   std::unique_ptr<TRuxgSaveData> m_saveData;
+  // The game state holds the game's records (the database is loaded).
+  bool m_gameLoaded = false;
   std::unique_ptr<TRuxMessagePool> m_messagePool;
   std::unique_ptr<TRuxMessageWindow> m_messageWindow;
   std::unique_ptr<TRuxDataBase> m_dataBase;
@@ -214,7 +217,6 @@ TGameProgram::~TGameProgram() {
   m_messageWindow.reset();
   MessagePool = nullptr;
   m_messagePool.reset();
-  RuxgSaveData = nullptr;
   m_saveData.reset();
   OrlithAudio = nullptr;
   if (m_draw) m_draw->SetMovieSound(nullptr);
@@ -355,8 +357,9 @@ void TGameProgram::LoadGame() {
   m_dataBase = std::make_unique<TRuxDataBase>();
   m_dataBase->LoadFromFile(ExeFolder);
   DataBase = m_dataBase.get();
-  m_saveData = std::make_unique<TRuxgSaveData>();
-  RuxgSaveData = m_saveData.get();
+  // The records that read the database and the map tree take what they give.
+  m_saveData->ClearAll();
+  m_gameLoaded = true;
   m_messagePool = std::make_unique<TRuxMessagePool>();
   MessagePool = m_messagePool.get();
   m_messageWindow =
@@ -429,7 +432,8 @@ void TGameProgram::ApplySettings(const TPlayerSettings& settings, bool screenMod
 }
 
 void TGameProgram::OpenSettingsScreen() {
-  if (!RuxgSystem) return;
+  // Until the game is loaded there is no system graphic to draw the screen with.
+  if (!m_messageWindow) return;
   // The screen mode as it is now (F4 may have changed it) is what the screen starts from.
   m_settings.FullScreen = m_draw->ScreenMode() == smFullScreen;
   const TPlayerSettings before = m_settings;
@@ -462,11 +466,14 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
 int TGameProgram::Finish(const std::string& error) {
   if (m_recorder) m_recorder->Flush();
   if (!m_line.DumpState.empty())
-    WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error);
+    WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error, m_gameLoaded);
   return error.empty() ? 0 : 1;
 }
 
 int TGameProgram::Run() {
+  // The game state is there for the whole run: built empty before anything that could
+  // read it, it takes the game's records once the database is loaded.
+  m_saveData = std::make_unique<TRuxgSaveData>();
   IsBattleTest = m_line.Word(1) == "BattleTest" || m_line.BattleTestTroop.has_value();
   IsTestPlay = IsBattleTest || m_line.Word(1) == "TestPlay" || m_line.TestPlay;
   ShowLogos = !IsTestPlay;
@@ -565,9 +572,7 @@ void ResetGame() {
     board->Brightness = 0;
   }
   OrlithDraw->Present();
-  // Every game-state record; a program without the container has the system state alone.
-  if (RuxgSaveData) RuxgSaveData->ClearAll();
-  else RuxgSystem->Clear();
+  GameState().ClearAll();
   if (MessagePool) MessagePool->Clear();
   if (MessageWindow) MessageWindow->Close();
   for (int scene = 0; scene < kResetScenes; ++scene)
@@ -592,8 +597,8 @@ void SetUpBattleTest() {
     BattleScene->Request.TroopId = troop;
     BattleScene->Request.CanEscape = 1;
   }
-  // A program without the database and the party (the shell's tests) fights as it is.
-  if (DataBase && RuxgPartyInfo && RuxgPlayer) SetUpTestParty();
+  // A program without the database (the shell's tests) fights with the party as it is.
+  if (DataBase) SetUpTestParty();
   RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smBattle));
   RuxgSystem->PlaySystemSound(ssBattleStart);
 }

@@ -35,7 +35,7 @@ bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
 // The name shown for "\N[n]", as the game has it now; 0 stands for the party's leader.
 std::string ActorName(int32_t id) {
-  if (id == 0 && RuxgPartyInfo && RuxgPartyInfo->MemberCount > 0) id = RuxgPartyInfo->MemberID(0);
+  if (id == 0 && RuxgPartyInfo->MemberCount > 0) id = RuxgPartyInfo->MemberID(0);
   return RuxgPlayer->Get(id).GetName();
 }
 
@@ -72,10 +72,10 @@ int32_t ReadBracketNumber(std::string_view text, size_t& position) {
 
 TRuxMessageWindow::TRuxMessageWindow(TRuxSystemGraphic& graphic, const int32_t& gold)
     : TRuxWindow(graphic), GoldWindow(graphic, gold), m_gold(gold) {
-  if (RuxgSystem) Position = RuxgSystem->MessagePosition;
+  Position = RuxgSystem->MessagePosition;
 }
 
-bool TRuxMessageWindow::FaceShown() const { return RuxgSystem && RuxgSystem->FaceVisible(); }
+bool TRuxMessageWindow::FaceShown() const { return RuxgSystem->FaceVisible(); }
 
 bool TRuxMessageWindow::FaceOnLeft() const { return FaceShown() && RuxgSystem->FaceRight == 0; }
 
@@ -89,7 +89,7 @@ void TRuxMessageWindow::Open() {
   } else {
     // Events may set any place; it is multiplied into the window's top.
     Position = InputLimits::Position(RuxgSystem->MessagePosition);
-    if (RuxgSystem->MessageAvoidPlayer && RuxgParty) {
+    if (RuxgSystem->MessageAvoidPlayer) {
       const int partyY = RuxgParty->ScreenY();
       if (partyY <= 112) Position = 2;
       if (partyY >= 152) Position = 0;

@@ -26,7 +26,7 @@ constexpr int kUsableColor = 0, kUnusableColor = 3, kLabelColor = 1;
 constexpr int kMenuListHeight = 208, kSkillMenuListHeight = 176, kBattleListTop = 160,
               kBattleListHeight = 80;
 
-bool InMenu() { return RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneMenu; }
+bool InMenu() { return RuxgSystem->Scene == TRuxgSystem::kSceneMenu; }
 
 std::string Format(const char* format, int value) {
   char text[16];
@@ -247,7 +247,7 @@ void TRuxWindow::Update() {
       const int previous = Index;
       MoveCursor();
       if (Index != previous) {
-        if (RuxgSystem) RuxgSystem->PlaySystemSound(ssCursor);
+        RuxgSystem->PlaySystemSound(ssCursor);
         ComposeItem(previous, false);
         BlinkCounter = 0;
       }

@@ -80,13 +80,10 @@ int TRuxgCharacter::FrequencyWait(int frequency) {
 
 std::vector<TRuxgCharacter*> MapCharacters() {
   std::vector<TRuxgCharacter*> characters;
-  if (RuxgMap)
-    for (int i = 0; i < RuxgMap->Events.Count(); ++i)
-      characters.push_back(RuxgMap->Events.Items(i));
-  if (!RuxgParty) return characters;
+  for (int i = 0; i < RuxgMap->Events.Count(); ++i) characters.push_back(RuxgMap->Events.Items(i));
   characters.push_back(RuxgParty);
   for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
-    if (vehicle && vehicle->MapID == RuxgParty->MapID) characters.push_back(vehicle);
+    if (vehicle->MapID == RuxgParty->MapID) characters.push_back(vehicle);
   return characters;
 }
 
@@ -279,16 +276,14 @@ bool TRuxgCharacter::CanMove(int fromX, int fromY, int toX, int toY) {
     after = *next;
     if (blocks(map.Events.Items(after))) return false;
   }
-  if (RuxgParty) {
-    if (blocks(RuxgParty)) return false;
-    for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
-      if (vehicle && vehicle->MapID == RuxgParty->MapID && blocks(vehicle)) return false;
-  }
+  if (blocks(RuxgParty)) return false;
+  for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
+    if (vehicle->MapID == RuxgParty->MapID && blocks(vehicle)) return false;
   return map.IsPassable(toX, toY, ID, EdgeToward(toX, toY, int64_t{fromX}, int64_t{fromY}));
 }
 
 void TRuxgCharacter::PositionChanged() {
-  if (CellSlot >= 0 && RuxgMap) RuxgMap->EventMoved(*this);
+  if (CellSlot >= 0) RuxgMap->EventMoved(*this);
 }
 
 void TRuxgCharacter::Move(int d) {
@@ -391,7 +386,7 @@ void TRuxgCharacter::UpdateFacing() {
 }
 
 void TRuxgCharacter::SetGraphic(const std::string& name, int index) {
-  if (!name.empty() && RuxgMap) RuxgMap->CharSetGraphic().Use(name);
+  if (!name.empty()) RuxgMap->CharSetGraphic().Use(name);
   CharSetName = name;
   CharSetIndex = index;
 }
@@ -416,8 +411,7 @@ void TRuxgCharacter::Update() {
   } else {
     // While the foreground interpreter runs, standing characters count only
     // from 0 to 1, unless the game lets events keep moving during messages.
-    const bool foregroundHolds = RuxgScripter && RuxgScripter->IsRunning() &&
-                                 !(RuxgSystem && RuxgSystem->MessageEventsContinue);
+    const bool foregroundHolds = RuxgScripter->IsRunning() && !RuxgSystem->MessageEventsContinue;
     const bool counts = RouteForced || (!Running && !foregroundHolds);
     if (counts) {
       if (WaitCounter < std::numeric_limits<int32_t>::max()) ++WaitCounter;
@@ -439,13 +433,13 @@ void TRuxgCharacter::Draw(TOrlithBoard& board) {
     if (map.LoopsVertically() && map.Height() <= 16) offsets.push_back({w, h});
   }
   if (map.LoopsVertically() && map.Height() <= 16) offsets.push_back({0, h});
-  const int shakeX = RuxgScreen ? RuxgScreen->ShakeX : 0;
-  const int shakeY = RuxgScreen ? RuxgScreen->ShakeY : 0;
+  const int shakeX = RuxgScreen->ShakeX;
+  const int shakeY = RuxgScreen->ShakeY;
   const int x = ScreenX() + shakeX, y = ScreenY() + shakeY - JumpHeight();
   if (CharSetName.empty()) {
     TRuxChipSetGraphic& tiles = map.ChipSetGraphic();
     tiles.SetTranslucency(Translucency);
-    const int32_t frame = RuxgSystem ? RuxgSystem->FrameCount : 0;
+    const int32_t frame = RuxgSystem->FrameCount;
     for (const auto& [ox, oy] : offsets)
       tiles.DrawTile(board, x - 8 + ox, y - 16 + oy, TRuxgMap::kUpper + CharSetIndex, frame);
     tiles.SetTranslucency(0);
@@ -456,7 +450,7 @@ void TRuxgCharacter::Draw(TOrlithBoard& board) {
   if (TOrlithSheet* picture = sheets.SheetAt(sheet)) {
     picture->OwnTone.SetFlash(FlashRed, FlashGreen, FlashBlue, int(std::nearbyint(FlashStrength)),
                               true);
-    if (RuxgScreen) RuxgScreen->ApplyScreenTone(*picture);
+    RuxgScreen->ApplyScreenTone(*picture);
   }
   sheets.Translucency = Translucency;
   for (const auto& [ox, oy] : offsets)
@@ -658,23 +652,21 @@ bool TRuxgCharacter::RunCommand(TRuxMoveRoute& route, int32_t& index, int keptDi
   case kFrequencyDown: SetMoveFrequency(MoveFrequency - 1); break;
   case TRuxMoveRoute::kSwitchOn:
   case TRuxMoveRoute::kSwitchOff:
-    if (RuxgSystem)
-      RuxgSystem->SetSwitch(command.SwitchId, code == TRuxMoveRoute::kSwitchOn ? 1 : 0);
+    RuxgSystem->SetSwitch(command.SwitchId, code == TRuxMoveRoute::kSwitchOn ? 1 : 0);
     ++index;
-    if (RuxgMap) RuxgMap->Events.RefreshAll();
+    RuxgMap->Events.RefreshAll();
     // A page change that reset this route ends the call.
     return index != 0;
   case TRuxMoveRoute::kChangeGraphic: SetGraphic(command.CharSetName, command.CharSetIndex); break;
-  case TRuxMoveRoute::kPlaySound:
-    if (RuxgSystem) {
-      TRuxSound sound;
-      sound.Name = command.SoundName;
-      sound.Volume = command.Volume;
-      sound.Tempo = command.Tempo;
-      sound.Balance = command.Balance;
-      RuxgSystem->PlaySound(sound);
-    }
+  case TRuxMoveRoute::kPlaySound: {
+    TRuxSound sound;
+    sound.Name = command.SoundName;
+    sound.Volume = command.Volume;
+    sound.Tempo = command.Tempo;
+    sound.Balance = command.Balance;
+    RuxgSystem->PlaySound(sound);
     break;
+  }
   case kPhasingOn: Phasing = Through = true; break;
   case kPhasingOff: Phasing = Through = false; break;
   case kStopAnimation: AnimationPaused = true; break;
@@ -771,9 +763,7 @@ void TRuxgCharacter::FaceRandom() {
   Direction = kChoices[RandomInt(4)];
 }
 
-void TRuxgCharacter::FaceParty() {
-  if (RuxgParty) FaceToward(RuxgParty->X, RuxgParty->Y);
-}
+void TRuxgCharacter::FaceParty() { FaceToward(RuxgParty->X, RuxgParty->Y); }
 
 void TRuxgCharacter::FaceAwayFromParty() {
   FaceParty();

@@ -40,7 +40,7 @@ TRuxgCommonEventItem& TRuxgCommonEvent::GetAt(int position) const {
 bool TRuxgCommonEvent::IsReadyAutorun(const TRuxgCommonEventItem& item) {
   const TRuxCommonEventItem* event = DataBase ? DataBase->CommonEvent().Find(item.ID) : nullptr;
   if (!event || event->Trigger != kAutorun || event->Commands.Count() <= 1) return false;
-  return !event->SwitchRequired || (RuxgSystem && RuxgSystem->GetSwitch(event->SwitchId));
+  return !event->SwitchRequired || RuxgSystem->GetSwitch(event->SwitchId);
 }
 
 bool TRuxgCommonEvent::AnyReadyAutorun() const {
@@ -52,13 +52,13 @@ bool TRuxgCommonEvent::AnyReadyAutorun() const {
 void TRuxgCommonEvent::RunParallel(TRuxgCommonEventItem& item) {
   const TRuxCommonEventItem* event = DataBase ? DataBase->CommonEvent().Find(item.ID) : nullptr;
   if (!event || event->Trigger != kParallel) return;
-  if (event->SwitchRequired && !(RuxgSystem && RuxgSystem->GetSwitch(event->SwitchId))) return;
+  if (event->SwitchRequired && !RuxgSystem->GetSwitch(event->SwitchId)) return;
   if (!item.Interpreter.IsRunning()) item.Interpreter.StartList(0, event->Commands);
   item.Interpreter.UpdateParallel();
 }
 
 void TRuxgCommonEvent::LoadFromStream(TMemoryStream& stream) {
-  if (RuxgParty && DataBase && RuxgParty->DatabaseSaveCount == DataBase->System().FileSaveCount)
+  if (DataBase && RuxgParty->DatabaseSaveCount == DataBase->System().FileSaveCount)
     TCatalogOf<TRuxgCommonEventItem>::LoadFromStream(stream);
   AddMissing();
 }

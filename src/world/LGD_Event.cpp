@@ -20,7 +20,7 @@ bool LocksFacing(uint8_t animationType) {
 constexpr uint8_t kSpin = 5;
 
 // While the foreground runs a list, touch triggers wait and events stand.
-bool ForegroundRunning() { return RuxgScripter && RuxgScripter->IsRunning(); }
+bool ForegroundRunning() { return RuxgScripter->IsRunning(); }
 
 }  // namespace
 
@@ -67,18 +67,16 @@ int TRuxgEventItem::Trigger() const { return Page ? int(Page->Trigger) : int(kTr
 
 bool TRuxgEventItem::ConditionsHold(const TRuxEventPageItem& page) {
   const TRuxEventCondition& c = page.Condition;
-  const TRuxgSystem* system = RuxgSystem;
-  const TRuxgPartyInfo* info = RuxgPartyInfo;
-  if ((c.Flags & TRuxEventCondition::kSwitchA) && !(system && system->GetSwitch(c.SwitchAId)))
-    return false;
-  if ((c.Flags & TRuxEventCondition::kSwitchB) && !(system && system->GetSwitch(c.SwitchBId)))
-    return false;
+  const TRuxgSystem& system = *RuxgSystem;
+  const TRuxgPartyInfo& info = *RuxgPartyInfo;
+  if ((c.Flags & TRuxEventCondition::kSwitchA) && !system.GetSwitch(c.SwitchAId)) return false;
+  if ((c.Flags & TRuxEventCondition::kSwitchB) && !system.GetSwitch(c.SwitchBId)) return false;
   if ((c.Flags & TRuxEventCondition::kVariable) &&
-      !(system && system->GetVariable(c.VariableId) >= c.VariableValue))
+      !(system.GetVariable(c.VariableId) >= c.VariableValue))
     return false;
-  if ((c.Flags & TRuxEventCondition::kItem) && !(info && info->HasItem(c.ItemId))) return false;
-  if ((c.Flags & TRuxEventCondition::kActor) && !(info && info->IsMember(c.ActorId))) return false;
-  if ((c.Flags & TRuxEventCondition::kTimer) && !(info && info->TimerSeconds() <= c.TimerSeconds))
+  if ((c.Flags & TRuxEventCondition::kItem) && !info.HasItem(c.ItemId)) return false;
+  if ((c.Flags & TRuxEventCondition::kActor) && !info.IsMember(c.ActorId)) return false;
+  if ((c.Flags & TRuxEventCondition::kTimer) && !(info.TimerSeconds() <= c.TimerSeconds))
     return false;
   return true;
 }
@@ -141,9 +139,9 @@ void TRuxgEventItem::Start() {
 }
 
 bool TRuxgEventItem::CheckTouchByEvent() {
-  const TRuxgParty* party = RuxgParty;
-  if (ForegroundRunning() || !party || party->X != X || party->Y != Y || Layer == kSame ||
-      Trigger() != kTriggerCollision || party->RouteForced)
+  const TRuxgParty& party = *RuxgParty;
+  if (ForegroundRunning() || party.X != X || party.Y != Y || Layer == kSame ||
+      Trigger() != kTriggerCollision || party.RouteForced)
     return false;
   WaitCounter = 0;
   Start();
@@ -152,12 +150,11 @@ bool TRuxgEventItem::CheckTouchByEvent() {
 }
 
 bool TRuxgEventItem::CheckBump() {
-  const TRuxgParty* party = RuxgParty;
-  if (ForegroundRunning() || !party || !RuxgMap || Layer != kSame || Trigger() != kTriggerCollision)
-    return false;
+  const TRuxgParty& party = *RuxgParty;
+  if (ForegroundRunning() || Layer != kSame || Trigger() != kTriggerCollision) return false;
   int dx, dy;
   DirectionDelta(Direction, dx, dy);
-  if (RuxgMap->WrapX(X + dx) != party->X || RuxgMap->WrapY(Y + dy) != party->Y) return false;
+  if (RuxgMap->WrapX(X + dx) != party.X || RuxgMap->WrapY(Y + dy) != party.Y) return false;
   WaitCounter = 0;
   Start();
   StartedByDecision = false;
@@ -189,7 +186,7 @@ void TRuxgEventItem::DecideMove() {
   // collision test runs its route): the settings are taken now.
   const uint8_t moveType = Page->MoveType;
   if (Running || RouteForced || moveType == kMoveStay || WaitCounter < WaitTarget) return;
-  if (ForegroundRunning() && !(RuxgSystem && RuxgSystem->MessageEventsContinue)) return;
+  if (ForegroundRunning() && !RuxgSystem->MessageEventsContinue) return;
   const uint8_t kept = Direction;
   const int32_t wait = FrequencyWait(MoveFrequency);
   switch (moveType) {
@@ -286,6 +283,6 @@ void TRuxgEvent::CreateFromMap() {
 }
 
 void TRuxgEvent::LoadFromStream(TMemoryStream& stream) {
-  if (!RuxgParty || !MapData || RuxgParty->MapSaveCount != MapData->FileSaveCount) return;
+  if (!MapData || RuxgParty->MapSaveCount != MapData->FileSaveCount) return;
   TCatalogOf<TRuxgEventItem>::LoadFromStream(stream);
 }

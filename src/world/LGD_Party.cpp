@@ -147,7 +147,7 @@ void TRuxgParty::Move(int d) {
 
 void TRuxgParty::ApplyTerrainDamage() {
   const TRuxGroundItem* ground = DataBase ? DataBase->Ground().Find(TerrainID()) : nullptr;
-  if (!ground || ground->Damage == 0 || !RuxgPartyInfo) return;
+  if (!ground || ground->Damage == 0) return;
   bool hurt = false;
   for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) {
     TRuxgPlayerItem* member = RuxgPartyInfo->Member(i);
@@ -159,7 +159,7 @@ void TRuxgParty::ApplyTerrainDamage() {
       member->GainHp(-ground->Damage);
     }
   }
-  if (hurt && RuxgScreen) RuxgScreen->SetFlash(31, 10, 10, 20, 6);
+  if (hurt) RuxgScreen->SetFlash(31, 10, 10, 20, 6);
 }
 
 void TRuxgParty::AdvanceStep(int amount) {
@@ -226,7 +226,7 @@ bool TRuxgParty::WalksThroughWalls() { return IsTestPlay && Held(InputButton::Ct
 void TRuxgParty::DecideMove() {
   if (AirshipStep()) return;
   RunRoute(MoveRoute, RouteIndex, true);
-  if (RuxgScripter && RuxgScripter->IsRunning()) {
+  if (RuxgScripter->IsRunning()) {
     MenuRequested = false;
     return;
   }
@@ -234,18 +234,18 @@ void TRuxgParty::DecideMove() {
   if (EncounterPending) {
     MenuRequested = false;
     StartEncounter();
-    if (RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneBattle) return;
+    if (RuxgSystem->Scene == TRuxgSystem::kSceneBattle) return;
   }
   if (MenuRequested) {
     MenuRequested = false;
-    if (RuxgSystem) RuxgSystem->Scene = TRuxgSystem::kSceneMenu;
+    RuxgSystem->Scene = TRuxgSystem::kSceneMenu;
     ResetPattern();
-    if (RuxgSystem) RuxgSystem->PlaySystemSound(ssDecision);
+    RuxgSystem->PlaySystemSound(ssDecision);
     return;
   }
   TriggerHere(TRuxgEventItem::kTriggerCollision, false);
   // Started events and ready common events go first; the party waits for them.
-  if (RuxgCommonEvent && RuxgCommonEvent->AnyReadyAutorun()) return;
+  if (RuxgCommonEvent->AnyReadyAutorun()) return;
   if (AnyEventStarted()) return;
   Through = Phasing || WalksThroughWalls();
   switch (MultiInput ? MultiInput->Dir4() : 0) {
@@ -257,11 +257,9 @@ void TRuxgParty::DecideMove() {
   }
   Through = Phasing;
   if (StepProgress > 0) {
-    if (RuxgPartyInfo) {
-      RuxgPartyInfo->CountStep();
-      for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-        RuxgPartyInfo->Member(i)->ApplyStepEffects();
-    }
+    RuxgPartyInfo->CountStep();
+    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
+      RuxgPartyInfo->Member(i)->ApplyStepEffects();
     CheckEncounter();
     return;
   }
@@ -278,7 +276,6 @@ void TRuxgParty::DecideMove() {
 }
 
 bool TRuxgParty::AnyEventStarted() const {
-  if (!RuxgMap) return false;
   const TRuxgEvent& events = RuxgMap->Events;
   for (int i = 0; i < events.Count(); ++i)
     if (events.Items(i)->Started) return true;
@@ -286,7 +283,6 @@ bool TRuxgParty::AnyEventStarted() const {
 }
 
 bool TRuxgParty::StartEventsAt(int x, int y, bool sameLayer, int trigger, bool byDecision) {
-  if (!RuxgMap) return false;
   TRuxgEvent& events = RuxgMap->Events;
   bool any = false;
   for (int i = 0; i < events.Count(); ++i) {
@@ -308,7 +304,7 @@ bool TRuxgParty::TriggerHere(int trigger, bool byDecision) {
 }
 
 bool TRuxgParty::TriggerInFront(int trigger, bool byDecision) {
-  if (VehicleType == TRuxgShip::kAirship || !RuxgMap) return false;
+  if (VehicleType == TRuxgShip::kAirship) return false;
   const TRuxgMap& map = *RuxgMap;
   int dx, dy;
   DirectionDelta(Direction, dx, dy);
@@ -326,7 +322,6 @@ bool TRuxgParty::TriggerInFront(int trigger, bool byDecision) {
 }
 
 bool TRuxgParty::EventWithPageAt(int x, int y, bool sameLayerOnly) const {
-  if (!RuxgMap) return false;
   const TRuxgEvent& events = RuxgMap->Events;
   for (int i = 0; i < events.Count(); ++i) {
     const TRuxgEventItem& event = *events.Items(i);
@@ -362,11 +357,9 @@ void TRuxgParty::PlaceAt(int32_t mapId, int32_t x, int32_t y) {
     TRuxgMap& map = *RuxgMap;
     map.SetScrollX(TRuxgMap::TileScroll(X, PanX));
     map.SetScrollY(TRuxgMap::TileScroll(Y, PanY));
-    if (RuxgPanorama) {
-      RuxgPanorama->SetOffsetX(map.ScrollX);
-      RuxgPanorama->SetOffsetY(map.ScrollY);
-      RuxgPanorama->FixedPosition();
-    }
+    RuxgPanorama->SetOffsetX(map.ScrollX);
+    RuxgPanorama->SetOffsetY(map.ScrollY);
+    RuxgPanorama->FixedPosition();
   } else {
     ResetPattern();
     LoadMap();
@@ -376,7 +369,7 @@ void TRuxgParty::PlaceAt(int32_t mapId, int32_t x, int32_t y) {
 }
 
 void TRuxgParty::TakeMapTreeSettings() {
-  if (!MapTree || !RuxgSystem) return;
+  if (!MapTree) return;
   TRuxgSystem& system = *RuxgSystem;
   bool musicDone = false, teleportDone = false, escapeDone = false, saveDone = false,
        backgroundDone = false;
@@ -423,9 +416,8 @@ void TRuxgParty::Update() {
   if (Alighting && StepProgress == 0) Alighting = false;
   if (Aboard && vehicle) vehicle->FollowParty(*this);
   Pan();
-  if (Pressed(InputButton::Cancel) && RuxgSystem && RuxgSystem->MenuAllowed &&
-      !(MessageWindow && MessageWindow->IsVisible()) &&
-      !(RuxgScripter && RuxgScripter->IsRunning())) {
+  if (Pressed(InputButton::Cancel) && RuxgSystem->MenuAllowed &&
+      !(MessageWindow && MessageWindow->IsVisible()) && !RuxgScripter->IsRunning()) {
     MenuRequested = true;
   }
 }
@@ -459,7 +451,7 @@ void TRuxgParty::ResetPattern() {
 }
 
 void TRuxgParty::RefreshGraphic() {
-  const int leader = RuxgPartyInfo ? RuxgPartyInfo->MemberID(0) : 0;
+  const int leader = RuxgPartyInfo->MemberID(0);
   const TRuxPlayerItem* actor = leader && DataBase ? DataBase->Player().Find(leader) : nullptr;
   if (!actor) {
     CharSetName.clear();
@@ -469,7 +461,7 @@ void TRuxgParty::RefreshGraphic() {
   }
   // The actor's run-time graphic: an event command may have replaced the
   // database's.
-  if (const TRuxgPlayerItem* member = RuxgPlayer ? RuxgPlayer->Find(leader) : nullptr) {
+  if (const TRuxgPlayerItem* member = RuxgPlayer->Find(leader)) {
     CharSetName = member->SpriteName();
     CharSetIndex = member->SpriteIndex();
     Translucency = member->SpriteTranslucency();
@@ -478,7 +470,7 @@ void TRuxgParty::RefreshGraphic() {
     CharSetIndex = actor->CharSetIndex;
     Translucency = actor->Transparent ? 3 : 0;
   }
-  if (!CharSetName.empty() && RuxgMap) RuxgMap->CharSetGraphic().Use(CharSetName);
+  if (!CharSetName.empty()) RuxgMap->CharSetGraphic().Use(CharSetName);
 }
 
 bool TRuxgParty::CanLandAirship() const {
@@ -487,7 +479,7 @@ bool TRuxgParty::CanLandAirship() const {
   if (!ground || !ground->AirshipLand) return false;
   if (EventWithPageAt(X, Y, false)) return false;
   for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip})
-    if (vehicle && vehicle->MapID == MapID && vehicle->X == X && vehicle->Y == Y) return false;
+    if (vehicle->MapID == MapID && vehicle->X == X && vehicle->Y == Y) return false;
   if (!map.ChipSet) return false;
   const uint8_t upper = map.ChipSet->UpperPassage(map.UpperTileAt(X, Y));
   const uint8_t lower = map.ChipSet->LowerPassage(map.LowerTileAt(X, Y));
@@ -495,7 +487,7 @@ bool TRuxgParty::CanLandAirship() const {
 }
 
 bool TRuxgParty::AirshipStep() {
-  if (!Flying || !RuxgAirship) return false;
+  if (!Flying) return false;
   TRuxgShip& airship = *RuxgAirship;
   if (airship.Ascent >= 1) {
     airship.Ascent -= TRuxgShip::kRiseStep;
@@ -511,12 +503,10 @@ bool TRuxgParty::AirshipStep() {
       SetMoveSpeed(SavedSpeed);
       Flying = airship.Flying = false;
       airship.FaceLeft();
-      if (RuxgSystem) {
-        TRuxMusic music;
-        music.Assign(RuxgSystem->VehicleReturnMusic);
-        music.FadeIn = 0;
-        RuxgSystem->PlayMusic(music, false);
-      }
+      TRuxMusic music;
+      music.Assign(RuxgSystem->VehicleReturnMusic);
+      music.FadeIn = 0;
+      RuxgSystem->PlayMusic(music, false);
     } else {
       airship.Ascent = TRuxgShip::kRise;
     }
@@ -533,12 +523,10 @@ bool TRuxgParty::BoardOrLeave() {
   DirectionDelta(Direction, dx, dy);
   const int frontX = map.WrapX(X + dx), frontY = map.WrapY(Y + dy);
   TRuxMusic returnMusic;
-  if (RuxgSystem) {
-    returnMusic.Assign(RuxgSystem->VehicleReturnMusic);
-    returnMusic.FadeIn = 0;
-  }
+  returnMusic.Assign(RuxgSystem->VehicleReturnMusic);
+  returnMusic.FadeIn = 0;
   if (Aboard && VehicleType == TRuxgShip::kAirship) {
-    if (!RuxgAirship || RuxgAirship->Ascent > 0 || RuxgAirship->Descent > 0) return false;
+    if (RuxgAirship->Ascent > 0 || RuxgAirship->Descent > 0) return false;
     Facing = kLeft;
     RuxgAirship->Descent = TRuxgShip::kRise;
     return true;
@@ -554,11 +542,11 @@ bool TRuxgParty::BoardOrLeave() {
     Move(Direction);
     Through = Phasing;
     VehicleType = 0;
-    if (RuxgSystem) RuxgSystem->PlayMusic(returnMusic, false);
+    RuxgSystem->PlayMusic(returnMusic, false);
     return true;
   }
   TRuxgShip* airship = RuxgAirship;
-  if (airship && airship->MapID == MapID && OnSameTileAs(*airship)) {
+  if (airship->MapID == MapID && OnSameTileAs(*airship)) {
     VehicleType = TRuxgShip::kAirship;
     Aboard = true;
     Facing = kLeft;
@@ -566,15 +554,13 @@ bool TRuxgParty::BoardOrLeave() {
     Flying = airship->Flying = true;
     SavedSpeed = MoveSpeed;
     SetMoveSpeed(airship->MoveSpeed);
-    if (RuxgSystem) {
-      RuxgSystem->VehicleReturnMusic.Assign(RuxgSystem->CurrentMusic);
-      RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smAirship), false);
-    }
+    RuxgSystem->VehicleReturnMusic.Assign(RuxgSystem->CurrentMusic);
+    RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smAirship), false);
     return true;
   }
   if (!map.IsPassable(X, Y, kLeaveEdge[Direction])) return false;
   auto standsInFront = [&](const TRuxgShip* vehicle) {
-    return vehicle && vehicle->MapID == MapID && vehicle->X == frontX && vehicle->Y == frontY;
+    return vehicle->MapID == MapID && vehicle->X == frontX && vehicle->Y == frontY;
   };
   if (standsInFront(RuxgShip)) VehicleType = TRuxgShip::kShip;
   else if (standsInFront(RuxgBoat)) VehicleType = TRuxgShip::kBoat;
@@ -584,34 +570,30 @@ bool TRuxgParty::BoardOrLeave() {
   Through = Hidden || Phasing;
   Boarding = true;
   SavedSpeed = MoveSpeed;
-  if (RuxgSystem) {
-    RuxgSystem->VehicleReturnMusic.Assign(RuxgSystem->CurrentMusic);
-    RuxgSystem->PlayMusic(
-        RuxgSystem->GetSystemMusic(VehicleType == TRuxgShip::kShip ? smShip : smBoat), false);
-  }
+  RuxgSystem->VehicleReturnMusic.Assign(RuxgSystem->CurrentMusic);
+  RuxgSystem->PlayMusic(
+      RuxgSystem->GetSystemMusic(VehicleType == TRuxgShip::kShip ? smShip : smBoat), false);
   return true;
 }
 
 void TRuxgParty::LeaveVehicle() {
   if (!Aboard) return;
   TRuxgShip* vehicle = Vehicle();
-  if (RuxgAirship) RuxgAirship->Ascent = RuxgAirship->Descent = 0;
+  RuxgAirship->Ascent = RuxgAirship->Descent = 0;
   Aboard = false;
   if (vehicle) vehicle->FaceLeft();
   VehicleType = 0;
   SetMoveSpeed(SavedSpeed);
   Flying = false;
-  if (RuxgAirship) RuxgAirship->Flying = false;
-  if (RuxgSystem) {
-    TRuxMusic music;
-    music.Assign(RuxgSystem->VehicleReturnMusic);
-    music.FadeIn = 0;
-    RuxgSystem->PlayMusic(music, false);
-  }
+  RuxgAirship->Flying = false;
+  TRuxMusic music;
+  music.Assign(RuxgSystem->VehicleReturnMusic);
+  music.FadeIn = 0;
+  RuxgSystem->PlayMusic(music, false);
 }
 
 void TRuxgParty::CheckEncounter() {
-  if (WalksThroughWalls() || Flying || !RuxgMap) return;
+  if (WalksThroughWalls() || Flying) return;
   const int32_t steps = RuxgMap->GetEncounterSteps();
   if (steps == 0) return;
   const TRuxGroundItem* ground = DataBase->Ground().Find(TerrainID());

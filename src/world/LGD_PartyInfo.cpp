@@ -94,7 +94,7 @@ void TRuxgPartyInfo::LoadFromStream(TMemoryStream& stream) {
   Gold = std::clamp(Gold, 0, kMaxGold);
   TimerFrames = std::clamp(TimerFrames, 0, kMaxTimerFrames);
   for (int position = 0; position < kMaxMembers; ++position) LoadMemberFace(position);
-  if (RuxgParty) RuxgParty->RefreshGraphic();
+  RuxgParty->RefreshGraphic();
 }
 
 void TRuxgPartyInfo::LoadMemberFace(int position) {
@@ -104,7 +104,7 @@ void TRuxgPartyInfo::LoadMemberFace(int position) {
   // actor states exist.
   std::string name;
   int cell;
-  if (const TRuxgPlayerItem* actor = RuxgPlayer ? RuxgPlayer->Find(id) : nullptr) {
+  if (const TRuxgPlayerItem* actor = RuxgPlayer->Find(id)) {
     name = actor->ActorFaceName();
     cell = actor->ActorFaceIndex();
   } else {
@@ -263,7 +263,7 @@ bool TRuxgPartyInfo::HasItem(int itemId) const {
 }
 
 bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
-  if (itemId == 0 || !RuxgSystem) return false;
+  if (itemId == 0) return false;
   const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   switch (RuxgSystem->Scene) {
   case TRuxgSystem::kSceneMenu: {
@@ -276,13 +276,12 @@ bool TRuxgPartyInfo::ItemUsableNow(int itemId) const {
     default: return false;
     }
     const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
-    const bool flying = RuxgParty && RuxgParty->Flying;
+    const bool flying = RuxgParty->Flying;
     switch (skill.Type) {
     case TRuxSkillItem::kTeleport:
-      return RuxgSystem->TeleportAllowed && RuxgTeleport && RuxgTeleport->Count() > 1 && !flying;
+      return RuxgSystem->TeleportAllowed && RuxgTeleport->Count() > 1 && !flying;
     case TRuxSkillItem::kEscape:
-      return RuxgSystem->EscapeAllowed && RuxgTeleport &&
-             RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
+      return RuxgSystem->EscapeAllowed && RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
     case TRuxSkillItem::kSwitch: return skill.UsableOnMap;
     case TRuxSkillItem::kNormal: {
       if (skill.Scope < 2 || skill.Scope > 4) return false;
@@ -339,7 +338,7 @@ void TRuxgPartyInfo::UpdateTimer() {
   --TimerFrames;
   if (TimerFrames % 60 != 59) return;
   // Pages may depend on the timer.
-  if (RuxgMap) RuxgMap->Events.RefreshAll();
+  RuxgMap->Events.RefreshAll();
   if (TimerSeconds() == 0) StopTimer();
 }
 

@@ -225,15 +225,15 @@ void TRuxgPictureItem::Update() {
 
 void TRuxgPictureItem::Draw(TOrlithBoard& board) {
   if (Sheet.Width() == 0) return;
-  const TRuxgScreen* screen = RuxgScreen;
+  const TRuxgScreen& screen = *RuxgScreen;
   Sheet.ScreenTone.SetAll(RoundInt(Red), RoundInt(Green), RoundInt(Blue), RoundInt(Saturation),
-                          screen ? screen->FlashRed : 0, screen ? screen->FlashGreen : 0,
-                          screen ? screen->FlashBlue : 0, screen ? screen->FlashLevel() : 0, true);
+                          screen.FlashRed, screen.FlashGreen, screen.FlashBlue, screen.FlashLevel(),
+                          true);
   const TExtended opacity = 255.0L - static_cast<TExtended>(Transparency) * 255 / 100;
   Sheet.Opacity = RoundInt(double(opacity));
 
-  const int x = RoundInt(X) + (screen ? screen->ShakeX : 0);
-  const int y = RoundInt(Y) + (screen ? screen->ShakeY : 0);
+  const int x = RoundInt(X) + screen.ShakeX;
+  const int y = RoundInt(Y) + screen.ShakeY;
   const int halfWidth = Sheet.Width() / 2, halfHeight = Sheet.Height() / 2;
   const double zoom = double(static_cast<TExtended>(Magnification) / 100);
   const int angle = int(Round(Angle) % 256);

@@ -8,7 +8,6 @@
 #include <limits>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
 #include "data/LD_Skill.h"
@@ -17,6 +16,7 @@
 #include "ui/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Screen.h"
+#include "world/SaveData.h"
 
 static_assert(kExtendedDigits == 64, "the experience curve is computed with a 64-bit mantissa");
 
@@ -435,20 +435,19 @@ bool TRuxgPlayerItem::CanUseItem(int itemId) const {
   if (itemId == 0) return false;
   const TRuxItemRecord& item = DataBase->Item().Get(itemId);
   if (item.Type != TRuxItemRecord::kMedicine && !item.UsableBy(ID)) return false;
-  return RuxgPartyInfo && RuxgPartyInfo->ItemUsableNow(itemId);
+  return RuxgPartyInfo->ItemUsableNow(itemId);
 }
 
 // ---- The automatic choice ----
 
 namespace {
 
-int TroopSize() { return RuxgMonster ? RuxgMonster->Count() : 0; }
-int PartySize() { return RuxgPartyInfo ? RuxgPartyInfo->MemberCount : 0; }
+int PartySize(const TRuxgSaveData& state) { return state.PartyInfo().MemberCount; }
 
 // The monster the automatic choice prefers to finish first; null when none lives.
-const TRuxgMonsterItem* FirstLivingMonster() {
-  for (int i = 0; i < TroopSize(); ++i)
-    if (RuxgMonster->Items(i)->IsAlive()) return RuxgMonster->Items(i);
+const TRuxgUnitItem* FirstLivingMonster(const TRuxgSaveData& state) {
+  for (int i = 0; i < state.TroopSize(); ++i)
+    if (state.TroopMember(i).IsAlive()) return &state.TroopMember(i);
   return nullptr;
 }
 
@@ -474,6 +473,7 @@ int BestPosition(int count, TScore score) {
 }  // namespace
 
 double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& target) const {
+  const TRuxgSaveData& state = GameState();
   const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
   const TExtended maxSp = MaxSp();
   const TExtended cost = skill.SpCost;
@@ -496,7 +496,7 @@ double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& targe
     r = static_cast<TExtended>(damage) / target.Hp;
     if (r == 1.0L) r = 1.5L;  // It would finish the target.
     if (maxSp > 0) r = std::max(r - cost / maxSp / 4.0L, TExtended(0.0L));
-    if (&target == FirstLivingMonster()) r = r * 1.5L + 0.5L;
+    if (&target == FirstLivingMonster(state)) r = r * 1.5L + 0.5L;
   }
   return static_cast<double>(r);
 }
@@ -504,16 +504,17 @@ double TRuxgPlayerItem::SkillTargetScore(int skillId, const TRuxgUnitItem& targe
 double TRuxgPlayerItem::SkillScore(int skillId) const {
   const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
   if (!CanUseSkill(skillId) || skill.Type != TRuxSkillItem::kNormal) return 0.0;
+  const TRuxgSaveData& state = GameState();
   TExtended score = 0.0L;
   const auto overTroop = [&](bool sum) {
-    for (int i = 0; i < TroopSize(); ++i) {
-      const TExtended s = SkillTargetScore(skillId, *RuxgMonster->Items(i));
+    for (int i = 0; i < state.TroopSize(); ++i) {
+      const TExtended s = SkillTargetScore(skillId, state.TroopMember(i));
       score = sum ? score + s : std::max(score, s);
     }
   };
   const auto overParty = [&](bool sum) {
-    for (int i = 0; i < PartySize(); ++i) {
-      const TExtended s = SkillTargetScore(skillId, *RuxgPartyInfo->Member(i));
+    for (int i = 0; i < PartySize(state); ++i) {
+      const TExtended s = SkillTargetScore(skillId, *state.PartyInfo().Member(i));
       score = sum ? score + s : std::max(score, s);
     }
   };
@@ -532,27 +533,30 @@ double TRuxgPlayerItem::AttackScore(const TRuxgUnitItem& target) const {
   if (!target.IsAlive()) return 0.0;
   TExtended b = static_cast<TExtended>(std::min(AttackDamage(target), target.Hp)) / target.Hp;
   if (b == 1.0L) b = 1.5L;  // It would finish the target.
-  if (&target == FirstLivingMonster()) b = b * 1.5L + 0.5L;
+  if (&target == FirstLivingMonster(GameState())) b = b * 1.5L + 0.5L;
   if (b <= 0.0L) return 0.0;
   return static_cast<double>(RandomHundredths() + b * 1.5L);
 }
 
 double TRuxgPlayerItem::BestAttackScore() const {
+  const TRuxgSaveData& state = GameState();
   double best = 0.0;
-  for (int i = 0; i < TroopSize(); ++i) best = std::max(best, AttackScore(*RuxgMonster->Items(i)));
+  for (int i = 0; i < state.TroopSize(); ++i)
+    best = std::max(best, AttackScore(state.TroopMember(i)));
   return best;
 }
 
 void TRuxgPlayerItem::ChooseAction() {
   Action.Clear();
   if (!CanAct()) return;
+  const TRuxgSaveData& state = GameState();
   if (IsBerserk() || IsConfused()) {
     Action.Kind = TRuxgUnitActItem::kBasic;
     Action.BasicType = TRuxgUnitActItem::kAttack;
     // A berserk actor strikes any monster, a confused one any party member.
     const bool berserk = IsBerserk();
     Action.TargetKind = berserk ? TRuxgUnitActItem::kOneMonster : TRuxgUnitActItem::kOneActor;
-    Action.TargetIndex = RandomInt(berserk ? TroopSize() : PartySize());
+    Action.TargetIndex = RandomInt(berserk ? state.TroopSize() : PartySize(state));
     return;
   }
 
@@ -570,7 +574,7 @@ void TRuxgPlayerItem::ChooseAction() {
     } else {
       Action.TargetKind = TRuxgUnitActItem::kOneMonster;
       Action.TargetIndex =
-          BestPosition(TroopSize(), [&](int t) { return AttackScore(*RuxgMonster->Items(t)); });
+          BestPosition(state.TroopSize(), [&](int t) { return AttackScore(state.TroopMember(t)); });
     }
     return;
   }
@@ -583,19 +587,20 @@ void TRuxgPlayerItem::ChooseAction() {
   case 0:
     Action.TargetKind = TRuxgUnitActItem::kOneMonster;
     Action.TargetIndex = BestPosition(
-        TroopSize(), [&](int t) { return SkillTargetScore(skillId, *RuxgMonster->Items(t)); });
+        state.TroopSize(), [&](int t) { return SkillTargetScore(skillId, state.TroopMember(t)); });
     break;
   case 1: Action.TargetKind = TRuxgUnitActItem::kAllMonsters; break;
   case 2:
     Action.TargetKind = TRuxgUnitActItem::kOneActor;
     Action.TargetIndex = 0;
-    for (int i = 0; i < PartySize(); ++i)
-      if (RuxgPartyInfo->MemberID(i) == ID) Action.TargetIndex = i;
+    for (int i = 0; i < PartySize(state); ++i)
+      if (state.PartyInfo().MemberID(i) == ID) Action.TargetIndex = i;
     break;
   case 3:
     Action.TargetKind = TRuxgUnitActItem::kOneActor;
-    Action.TargetIndex = BestPosition(
-        PartySize(), [&](int t) { return SkillTargetScore(skillId, *RuxgPartyInfo->Member(t)); });
+    Action.TargetIndex = BestPosition(PartySize(state), [&](int t) {
+      return SkillTargetScore(skillId, *state.PartyInfo().Member(t));
+    });
     break;
   case 4: Action.TargetKind = TRuxgUnitActItem::kAllActors; break;
   }
@@ -663,9 +668,9 @@ void TRuxgPlayerItem::ApplyTwoHandRule(int slot, bool raw) {
 
 void TRuxgPlayerItem::Equip(int slot, int itemId) {
   if (slot >= 0 && slot < kSlotCount && CanEquip(slot, itemId) && itemId != Equipment[slot]) {
-    if (RuxgPartyInfo) RuxgPartyInfo->AddItem(Equipment[slot], 1);
+    RuxgPartyInfo->AddItem(Equipment[slot], 1);
     Equipment[slot] = uint16_t(itemId);
-    if (RuxgPartyInfo) RuxgPartyInfo->RemoveItem(itemId, 1);
+    RuxgPartyInfo->RemoveItem(itemId, 1);
   }
   ApplyTwoHandRule(slot, false);  // Even when nothing changed.
 }
@@ -682,7 +687,7 @@ bool TRuxgPlayerItem::HasEquipped(int itemId) const {
 
 int TRuxgPlayerItem::EquippableCount(int slot) const {
   int count = 1;  // The empty choice.
-  if (slot < 0 || slot >= kSlotCount || !RuxgPartyInfo) return count;
+  if (slot < 0 || slot >= kSlotCount) return count;
   for (int i = 0; i < RuxgPartyInfo->ItemKindCount; ++i) {
     const TRuxItemRecord& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(i));
     if (item.UsableBy(ID) && FitsSlot(slot, item)) ++count;
@@ -691,7 +696,7 @@ int TRuxgPlayerItem::EquippableCount(int slot) const {
 }
 
 int TRuxgPlayerItem::EquippableAt(int slot, int n) const {
-  if (slot < 0 || slot >= kSlotCount || !RuxgPartyInfo) return 0;
+  if (slot < 0 || slot >= kSlotCount) return 0;
   for (int i = 0; i < RuxgPartyInfo->ItemKindCount; ++i) {
     const int id = RuxgPartyInfo->ItemIDAt(i);
     const TRuxItemRecord& item = DataBase->Item().Get(id);
@@ -723,10 +728,8 @@ int32_t TRuxgPlayerItem::SecondAttackAnimation() const {
 }
 
 void TRuxgPlayerItem::ApplyStepEffects() {
-  const int32_t steps = RuxgPartyInfo ? RuxgPartyInfo->StepCount : 0;
-  const auto flash = [] {
-    if (RuxgScreen) RuxgScreen->SetFlash(31, 10, 10, 20, 6);
-  };
+  const int32_t steps = RuxgPartyInfo->StepCount;
+  const auto flash = [] { RuxgScreen->SetFlash(31, 10, 10, 20, 6); };
   for (size_t i = 0; i < States.size(); ++i) {
     if (States[i] == 0) continue;
     const TRuxStatusItem& state = DataBase->Status().Get(int(i + 1));

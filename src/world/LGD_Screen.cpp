@@ -149,7 +149,6 @@ TRuxgCharacter* TRuxgScreen::TargetCharacter(int32_t targetID) {
   case kTargetShip: return RuxgShip;
   case kTargetAirship: return RuxgAirship;
   }
-  if (!RuxgMap) throw ERuxError(Msg::kInvalidEventName);
   return &RuxgMap->Events.Get(targetID);
 }
 

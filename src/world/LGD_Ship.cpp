@@ -71,7 +71,7 @@ void TRuxgShip::LoadFromStream(TMemoryStream& stream) {
 }
 
 bool TRuxgShip::IsOnScreen() const {
-  return RuxgParty && MapID == RuxgParty->MapID && TRuxgCharacter::IsOnScreen();
+  return MapID == RuxgParty->MapID && TRuxgCharacter::IsOnScreen();
 }
 
 bool TRuxgShip::CollidesWith(const TRuxgCharacter& other, bool alsoSameLayer) const {
@@ -139,7 +139,7 @@ void TRuxgShip::Draw(TOrlithBoard& board) {
   const int x = ScreenX(), y = ScreenY() - JumpHeight();
   const int height = Descent <= 0 ? kRise - Ascent : Descent;
   const int lift = height / 16;
-  if (RuxgSystem) RuxgSystem->SystemGraphic.DrawVehicleShadow(board, x - 8, y - 16, height);
+  RuxgSystem->SystemGraphic.DrawVehicleShadow(board, x - 8, y - 16, height);
   TRuxCharSetGraphic& sheets = RuxgMap->CharSetGraphic();
   const int sheet = sheets.Use(CharSetName);
   sheets.Translucency = Translucency;
@@ -189,7 +189,7 @@ void TRuxgShip::RefreshGraphic() {
   } else {
     DataBaseGraphic(CharSetName, CharSetIndex);
   }
-  if (!CharSetName.empty() && RuxgMap) RuxgMap->CharSetGraphic().Use(CharSetName);
+  if (!CharSetName.empty()) RuxgMap->CharSetGraphic().Use(CharSetName);
 }
 
 void TRuxgShip::SetVehicleGraphic(const std::string& name, int32_t index) {

@@ -32,8 +32,8 @@ void TRuxgTeleportItem::UseDestination() {
     mapId = entry->ParentID;
   RuxgParty->PlaceAt(mapId, X, Y);
   RuxgParty->Direction = RuxgParty->Facing = TRuxgCharacter::kDown;
-  if (SetsSwitch && RuxgSystem) RuxgSystem->SetSwitch(SwitchID, 1);
-  if (RuxgMap) RuxgMap->Events.RefreshAll();
+  if (SetsSwitch) RuxgSystem->SetSwitch(SwitchID, 1);
+  RuxgMap->Events.RefreshAll();
 }
 
 void TRuxgTeleport::Clear() {

@@ -19,7 +19,7 @@ constexpr uint16_t kNoShift = 1;  // Stored shift + 1.
 // Influences run 0..10: a seal threshold of 11 seals nothing.
 constexpr int32_t kNoSeal = 11;
 
-bool InBattle() { return RuxgSystem && RuxgSystem->Scene == TRuxgSystem::kSceneBattle; }
+bool InBattle() { return RuxgSystem->Scene == TRuxgSystem::kSceneBattle; }
 
 // The low bound wins over a high one below it (a monster with a negative
 // base value would have such a buff range).
@@ -409,16 +409,14 @@ bool TRuxgUnitItem::CanUseSkill(int skillId) const {
         return false;
   }
 
-  if (!RuxgSystem) return false;
-  const bool flying = RuxgParty && RuxgParty->Flying;
+  const bool flying = RuxgParty->Flying;
   switch (RuxgSystem->Scene) {
   case TRuxgSystem::kSceneMenu:
     switch (skill.Type) {
     case TRuxSkillItem::kTeleport:
-      return RuxgSystem->TeleportAllowed && RuxgTeleport && RuxgTeleport->Count() > 1 && !flying;
+      return RuxgSystem->TeleportAllowed && RuxgTeleport->Count() > 1 && !flying;
     case TRuxSkillItem::kEscape:
-      return RuxgSystem->EscapeAllowed && RuxgTeleport &&
-             RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
+      return RuxgSystem->EscapeAllowed && RuxgTeleport->EscapeDestination().MapID > 0 && !flying;
     case TRuxSkillItem::kSwitch: return skill.UsableOnMap;
     case TRuxSkillItem::kNormal: {
       if (skill.Scope < 2 || skill.Scope > 4) return false;

@@ -52,7 +52,7 @@ void TRuxFieldScene::Update() {
   // A message arriving after the frame in which the last one was dismissed opens anew.
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   // Positions written behind the index's back (a loaded save) are caught here.
-  if (RuxgMap) RuxgMap->SyncEventCells();
+  RuxgMap->SyncEventCells();
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
   RunParallelCommonEvents();
@@ -61,7 +61,7 @@ void TRuxFieldScene::Update() {
   RuxgPartyInfo->UpdateTimer();
   RuxgScreen->Update();
   RuxgPicture->Update();
-  if (RuxgScripter) RuxgScripter->UpdateMain();
+  RuxgScripter->UpdateMain();
   RuxgPanorama->Update();
   PerformTeleport();
   // The frame in which the closing window disappears is drawn even while lagging.
@@ -132,9 +132,9 @@ void TRuxFieldScene::CollectCharacters() {
     else if (event->Layer == TRuxgCharacter::kSame) m_middle.push_back(event);
     else m_above.push_back(event);
   }
-  if (RuxgParty) m_middle.push_back(RuxgParty);
+  m_middle.push_back(RuxgParty);
   for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
-    if (vehicle && vehicle->IsOnScreen() && !vehicle->Flying) m_middle.push_back(vehicle);
+    if (vehicle->IsOnScreen() && !vehicle->Flying) m_middle.push_back(vehicle);
   // By layer, screen y, the party after others on the same line, screen x.
   auto order = [](const TRuxgCharacter* a, const TRuxgCharacter* b) {
     if (a->Layer != b->Layer) return a->Layer < b->Layer;
@@ -147,7 +147,7 @@ void TRuxFieldScene::CollectCharacters() {
 }
 
 void TRuxFieldScene::DrawFlyingAirship(TOrlithBoard& board) {
-  if (RuxgAirship && RuxgAirship->Flying && RuxgAirship->IsOnScreen()) RuxgAirship->Draw(board);
+  if (RuxgAirship->Flying && RuxgAirship->IsOnScreen()) RuxgAirship->Draw(board);
 }
 
 void TRuxFieldScene::UpdateMapEventsOnce() {
@@ -158,7 +158,6 @@ void TRuxFieldScene::UpdateMapEventsOnce() {
 }
 
 void TRuxFieldScene::RunParallelCommonEvents() {
-  if (!RuxgCommonEvent) return;
   for (int i = 0; i < RuxgCommonEvent->Count(); ++i)
     TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i));
 }
@@ -221,8 +220,7 @@ void TRuxFieldScene::StayAtInn() {
   RuxgParty->ResetPattern();
   FadeOut(kInnFadeStep);
   RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smInn));
-  if (RuxgPartyInfo)
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) RuxgPartyInfo->Member(i)->RecoverAll();
+  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) RuxgPartyInfo->Member(i)->RecoverAll();
   for (int frame = 1;; ++frame) {
     OrlithDraw->Present();
     OrlithDraw->WaitFrame();
@@ -235,7 +233,7 @@ void TRuxFieldScene::StayAtInn() {
 }
 
 void TRuxFieldScene::CheckGameOver() {
-  if (!RuxgPartyInfo || RuxgPartyInfo->MemberCount == 0) return;
+  if (RuxgPartyInfo->MemberCount == 0) return;
   for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
     if (RuxgPartyInfo->Member(i)->CanAct()) return;
   if (RuxgSystem->Scene == TRuxgSystem::kSceneField && MessageWindow &&

@@ -37,6 +37,8 @@
 
 TRuxgSaveData* RuxgSaveData = nullptr;
 
+TRuxgSaveData& GameState() { return *RuxgSaveData; }
+
 void TRuxgSaveHeader::Clear() {
   SaveTime = 0.0;
   LeaderName.clear();
@@ -72,10 +74,35 @@ void TRuxgSaveHeader::LoadFromStream(TMemoryStream& stream) {
   for (int32_t& index : FaceIndexes) index = InputLimits::PictureCell(index);
 }
 
-TRuxgSaveData::TRuxgSaveData() {
+template <class TAction>
+void TRuxgSaveData::ForEachReference(TAction action) {
+  action(RuxgSystem, m_system, m_previous.System);
+  action(RuxgScreen, m_screen, m_previous.Screen);
+  action(RuxgPicture, m_picture, m_previous.Picture);
+  action(RuxgParty, m_party, m_previous.Party);
+  action(RuxgBoat, m_boat, m_previous.Boat);
+  action(RuxgShip, m_ship, m_previous.Ship);
+  action(RuxgAirship, m_airship, m_previous.Airship);
+  action(RuxgPlayer, m_player, m_previous.Player);
+  action(RuxgPartyInfo, m_partyInfo, m_previous.PartyInfo);
+  action(RuxgTeleport, m_teleport, m_previous.Teleport);
+  action(RuxgMap, m_map, m_previous.Map);
+  action(RuxgPanorama, m_panorama, m_previous.Panorama);
+  action(RuxgScripter, m_scripter, m_previous.Scripter);
+  action(RuxgCommonEvent, m_commonEvent, m_previous.CommonEvent);
+  action(RuxgMonster, m_monster, m_previous.Monster);
+  action(RuxgBattleScripter, m_battleScripter, m_previous.BattleScripter);
+}
+
+TRuxgSaveData::TRuxgSaveData()
+    : m_previous{RuxgSaveData, RuxgSystem,        RuxgScreen,   RuxgPicture,  RuxgParty,
+                 RuxgBoat,     RuxgShip,          RuxgAirship,  RuxgPlayer,   RuxgPartyInfo,
+                 RuxgTeleport, RuxgMap,           RuxgPanorama, RuxgScripter, RuxgCommonEvent,
+                 RuxgMonster,  RuxgBattleScripter} {
   // Records read the references of those built before them (the party's members load
-  // their faces), so each is published as soon as it is built; when one fails, none of
-  // them may be left pointing at records that the failed construction frees.
+  // their faces), so each is published as soon as it is built; when one fails, the
+  // references go back to what they were, none left pointing at a record that the
+  // failed construction frees.
   try {
     m_header = std::make_unique<TRuxgSaveHeader>();
     m_system = std::make_unique<TRuxgSystem>();
@@ -110,67 +137,29 @@ TRuxgSaveData::TRuxgSaveData() {
     RuxgMonster = m_monster.get();
     m_battleScripter = std::make_unique<TRuxgBattleScripter>();
     RuxgBattleScripter = m_battleScripter.get();
+    RuxgSaveData = this;
   } catch (...) {
-    ForgetReferences();
+    ForEachReference([](auto*& reference, const auto& record, auto* previous) {
+      if (record && reference == record.get()) reference = previous;
+    });
     throw;
   }
 }
 
-void TRuxgSaveData::ForgetReferences() {
-  const auto forget = [](auto*& reference, const auto& record) {
-    if (reference == record.get()) reference = nullptr;
-  };
-  forget(RuxgSystem, m_system);
-  forget(RuxgScreen, m_screen);
-  forget(RuxgPicture, m_picture);
-  forget(RuxgParty, m_party);
-  forget(RuxgBoat, m_boat);
-  forget(RuxgShip, m_ship);
-  forget(RuxgAirship, m_airship);
-  forget(RuxgPlayer, m_player);
-  forget(RuxgPartyInfo, m_partyInfo);
-  forget(RuxgTeleport, m_teleport);
-  forget(RuxgMap, m_map);
-  forget(RuxgPanorama, m_panorama);
-  forget(RuxgScripter, m_scripter);
-  forget(RuxgCommonEvent, m_commonEvent);
-  forget(RuxgMonster, m_monster);
-  forget(RuxgBattleScripter, m_battleScripter);
+TRuxgSaveData::~TRuxgSaveData() {
+  // In creation order, each reference goes back to the state built before this one
+  // just before its record is freed.
+  if (RuxgSaveData == this) RuxgSaveData = m_previous.SaveData;
+  m_header.reset();
+  ForEachReference([](auto*& reference, auto& record, auto* previous) {
+    if (reference == record.get()) reference = previous;
+    record.reset();
+  });
 }
 
-TRuxgSaveData::~TRuxgSaveData() {
-  m_header.reset();
-  RuxgSystem = nullptr;
-  m_system.reset();
-  RuxgScreen = nullptr;
-  m_screen.reset();
-  RuxgPicture = nullptr;
-  m_picture.reset();
-  RuxgParty = nullptr;
-  m_party.reset();
-  RuxgBoat = RuxgShip = RuxgAirship = nullptr;
-  m_boat.reset();
-  m_ship.reset();
-  m_airship.reset();
-  RuxgPlayer = nullptr;
-  m_player.reset();
-  RuxgPartyInfo = nullptr;
-  m_partyInfo.reset();
-  RuxgTeleport = nullptr;
-  m_teleport.reset();
-  RuxgMap = nullptr;
-  m_map.reset();
-  RuxgPanorama = nullptr;
-  m_panorama.reset();
-  RuxgScripter = nullptr;
-  m_scripter.reset();
-  RuxgCommonEvent = nullptr;
-  m_commonEvent.reset();
-  RuxgMonster = nullptr;
-  m_monster.reset();
-  RuxgBattleScripter = nullptr;
-  m_battleScripter.reset();
-}
+int TRuxgSaveData::TroopSize() const { return m_monster->Count(); }
+
+TRuxgUnitItem& TRuxgSaveData::TroopMember(int position) const { return m_monster->At(position); }
 
 void TRuxgSaveData::ClearAll() {
   m_header->Clear();

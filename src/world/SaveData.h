@@ -23,6 +23,7 @@ class TRuxgScripter;
 class TRuxgCommonEvent;
 class TRuxgMonster;
 class TRuxgBattleScripter;
+class TRuxgUnitItem;
 
 // The small record at the front of every save that the load screen shows.
 class TRuxgSaveHeader final : public TCatalogBaseItem {
@@ -42,10 +43,13 @@ public:
   int32_t FaceIndexes[kFaces];
 };
 
-// Creates the records in their save order and sets the program-wide
-// references to them; frees them in the same order and clears the references.
-// A construction that fails leaves no reference set to any of its records.
-// Records of parts the game does not have yet are not part of it.
+// The game state: the one owner of every game-state record of the running game.
+// The player builds it before anything else and frees it last (a test rig builds
+// its own); it creates the records in their save order and keeps each of them for
+// its whole life: a new game, a reset or a load clears or overwrites them, never
+// replaces them. While it lives, every program-wide record reference (RuxgSystem,
+// RuxgParty, ...) points at its record, so none of them is null. A construction that
+// fails leaves every reference as it was before.
 class TRuxgSaveData final {
 public:
   TRuxgSaveData();
@@ -61,6 +65,27 @@ public:
   void NewGame();
 
   TRuxgSaveHeader& Header() { return *m_header; }
+  // The records, always there.
+  TRuxgSystem& System() const { return *m_system; }
+  TRuxgScreen& Screen() const { return *m_screen; }
+  TRuxgPicture& Picture() const { return *m_picture; }
+  TRuxgParty& Party() const { return *m_party; }
+  TRuxgShip& Boat() const { return *m_boat; }
+  TRuxgShip& Ship() const { return *m_ship; }
+  TRuxgShip& Airship() const { return *m_airship; }
+  TRuxgPlayer& Player() const { return *m_player; }
+  TRuxgPartyInfo& PartyInfo() const { return *m_partyInfo; }
+  TRuxgTeleport& Teleport() const { return *m_teleport; }
+  TRuxgMap& Map() const { return *m_map; }
+  TRuxgPanorama& Panorama() const { return *m_panorama; }
+  TRuxgScripter& Scripter() const { return *m_scripter; }
+  TRuxgCommonEvent& CommonEvent() const { return *m_commonEvent; }
+  TRuxgMonster& Monster() const { return *m_monster; }
+  TRuxgBattleScripter& BattleScripter() const { return *m_battleScripter; }
+  // The troop being fought seen as battlers, for the rules of this floor: its size and
+  // the member at a position (0 .. TroopSize() - 1).
+  int TroopSize() const;
+  TRuxgUnitItem& TroopMember(int position) const;
 
   // Save files.
   static constexpr int kSlotCount = 15;
@@ -111,8 +136,30 @@ private:
   TChunkRecord ChunkRecord(int chunk);
   // The header's fields from the party as it is now.
   void RefreshHeader();
-  // Clears each program-wide reference that points at one of the records.
-  void ForgetReferences();
+  // Calls action(reference, record, previous) for each record, in creation order.
+  template <class TAction>
+  void ForEachReference(TAction action);
+
+  // The program-wide references as they were before this state was built; they are
+  // put back when it is freed, so that states nest (a test's inside another's).
+  struct TReferences {
+    TRuxgSaveData* SaveData;
+    TRuxgSystem* System;
+    TRuxgScreen* Screen;
+    TRuxgPicture* Picture;
+    TRuxgParty* Party;
+    TRuxgShip *Boat, *Ship, *Airship;
+    TRuxgPlayer* Player;
+    TRuxgPartyInfo* PartyInfo;
+    TRuxgTeleport* Teleport;
+    TRuxgMap* Map;
+    TRuxgPanorama* Panorama;
+    TRuxgScripter* Scripter;
+    TRuxgCommonEvent* CommonEvent;
+    TRuxgMonster* Monster;
+    TRuxgBattleScripter* BattleScripter;
+  };
+  const TReferences m_previous;
 
   std::string m_headerError;
 
@@ -138,5 +185,12 @@ private:
 // the integer part, the time of day as the fraction.
 double LocalDateTime();
 
-// The one container, created at start.
+// The game state of the running program. New code takes it, or the records it
+// needs, by reference from here or from its caller.
+//
+// The program-wide record references (RuxgSystem, RuxgParty, ... and RuxgSaveData
+// itself) are a bridge onto it, kept while the code that reads them is moved over:
+// module by module, each one's functions take the state or the record by reference
+// from their caller, and a reference is retired once no unit reads it any more.
+TRuxgSaveData& GameState();
 extern TRuxgSaveData* RuxgSaveData;

@@ -1,6 +1,5 @@
-// A database and the game-state records battlers read (system state, actors,
-// party information, teleport list, the troop), installed as the program-wide
-// references.
+// A database and the whole game state, installed as the program-wide references;
+// battlers read the system state, actors, party information, teleport list and troop.
 #pragma once
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/SaveData.h"
 
 namespace battletest {
 
@@ -28,10 +28,14 @@ class TBattleRig {
 public:
   TBattleRig() {
     m_saved = DataBase;
-    // The system state first: without a database it loads no system graphic.
+    // The state first: without a database its system state loads no system graphic.
     DataBase = nullptr;
-    system = std::make_unique<TRuxgSystem>();
-    RuxgSystem = system.get();
+    state = std::make_unique<TRuxgSaveData>();
+    system = &state->System();
+    troop = &state->Monster();
+    player = &state->Player();
+    partyInfo = &state->PartyInfo();
+    teleport = &state->Teleport();
     DataBase = &db;
     for (int id = 1; id <= 3; ++id)
       db.Player().GetOrCreate(id)->Name = "Actor" + std::to_string(id);
@@ -55,29 +59,20 @@ public:
     Reset();
   }
   ~TBattleRig() {
-    RuxgMonster = nullptr;
-    RuxgPartyInfo = nullptr;
-    RuxgTeleport = nullptr;
-    RuxgPlayer = nullptr;
-    RuxgSystem = nullptr;
+    state.reset();
     DataBase = m_saved;
   }
   TBattleRig(const TBattleRig&) = delete;
   TBattleRig& operator=(const TBattleRig&) = delete;
 
-  // The game state built afresh from the database as it is now.
+  // The battlers' records cleared from the database as it is now; the system state
+  // keeps its fields.
   void Reset() {
-    RuxgMonster = nullptr;
-    RuxgPartyInfo = nullptr;
-    RuxgPlayer = nullptr;
-    troop = std::make_unique<TRuxgMonster>();
-    RuxgMonster = troop.get();
-    player = std::make_unique<TRuxgPlayer>();
-    RuxgPlayer = player.get();
-    partyInfo = std::make_unique<TRuxgPartyInfo>();
-    RuxgPartyInfo = partyInfo.get();
-    teleport = std::make_unique<TRuxgTeleport>();
-    RuxgTeleport = teleport.get();
+    troop->Clear();
+    player->Clear();
+    player->ResetActors();
+    partyInfo->Clear();
+    teleport->Clear();
   }
 
   static void AddLearning(TRuxPlayerItem& actor, int level, int skill) {
@@ -111,11 +106,13 @@ public:
   void SetScene(uint8_t scene) { system->Scene = scene; }
 
   TRuxDataBase db;
-  std::unique_ptr<TRuxgSystem> system;
-  std::unique_ptr<TRuxgMonster> troop;
-  std::unique_ptr<TRuxgPlayer> player;
-  std::unique_ptr<TRuxgPartyInfo> partyInfo;
-  std::unique_ptr<TRuxgTeleport> teleport;
+  std::unique_ptr<TRuxgSaveData> state;
+  // The state's records the tests reach most.
+  TRuxgSystem* system;
+  TRuxgMonster* troop;
+  TRuxgPlayer* player;
+  TRuxgPartyInfo* partyInfo;
+  TRuxgTeleport* teleport;
 
 private:
   TRuxDataBase* m_saved = nullptr;

@@ -458,8 +458,6 @@ TEST_F(Troop, AnimationsRunForTheirFrames) {
   timing.FlashScope = 1;  // The target.
   timing.FlashRed = 31;
   timing.FlashStrength = 12;
-  TRuxgScreen screen;
-  RuxgScreen = &screen;
 
   struct Case {
     int32_t animation, target, frames;
@@ -487,7 +485,6 @@ TEST_F(Troop, AnimationsRunForTheirFrames) {
     }
     EXPECT_EQ(frames, c.frames);
   }
-  RuxgScreen = nullptr;
 }
 
 TEST_F(Troop, DrawingBlinksFadesAndSkipsTheFallen) {

@@ -23,15 +23,13 @@ class MenuTeleport : public menutest::MainMenu {
 protected:
   void SetUp() override {
     MainMenu::SetUp();
-    m_saved = {MapTree, MapData, RuxgMap, RuxgParty};
+    m_saved = {MapTree, MapData};
     tree.GetOrCreate(3)->Name = "Bay";
     tree.GetOrCreate(5)->Name = "Northern Summit";
     mapFile.LowerLayer.Resize(20, 15);
     mapFile.UpperLayer.Resize(20, 15);
     MapTree = &tree;
     MapData = &mapFile;
-    RuxgMap = &gameMap;
-    RuxgParty = &party;
     party.MapID = 5;
     party.Direction = party.Facing = TRuxgCharacter::kUp;
 
@@ -50,7 +48,7 @@ protected:
     battle.teleport->SetEntry(3, 1, 2, false, 0);
     battle.teleport->SetEntry(5, 7, 8, true, 9);
   }
-  void TearDown() override { std::tie(MapTree, MapData, RuxgMap, RuxgParty) = m_saved; }
+  void TearDown() override { std::tie(MapTree, MapData) = m_saved; }
 
   // To the teleport list by the skill (second in the hero's list) or by the item (second
   // in the inventory).
@@ -68,11 +66,10 @@ protected:
 
   TRuxMapTree tree;
   TRuxMap mapFile{5};
-  TRuxgMap gameMap;
-  TRuxgParty party;
+  TRuxgParty& party = battle.state->Party();
 
 private:
-  std::tuple<TRuxMapTree*, TRuxMap*, TRuxgMap*, TRuxgParty*> m_saved;
+  std::tuple<TRuxMapTree*, TRuxMap*> m_saved;
 };
 
 TEST_F(MenuTeleport, TheListNamesEachDestinationButTheEscapeEntry) {

@@ -45,15 +45,13 @@ protected:
     system.CancelSound.Name = "Cancel";
     system.BuzzerSound.Name = "Buzzer";
     DataBase = &dataBase;
-    player = std::make_unique<TRuxgPlayer>();
-    RuxgPlayer = player.get();
+    shell.state.Player().ResetActors();
     shell.system.SetAudioPort(&sounds);
     shell.system.Scene = TRuxgSystem::kSceneName;
     scene.ActorId = 1;
   }
   void TearDown() override {
     shell.system.SetAudioPort(nullptr);
-    RuxgPlayer = nullptr;
     DataBase = nullptr;
     SetGameFolder(m_oldFolder.empty() ? "." : m_oldFolder);
   }
@@ -81,7 +79,6 @@ protected:
 
   TShellRig shell;
   TRuxDataBase dataBase;
-  std::unique_ptr<TRuxgPlayer> player;
   TSoundLog sounds;
   TRuxNameScene scene{shell.system.SystemGraphic};
 

@@ -55,14 +55,12 @@ protected:
     for (int term : {128, 129, 146, 147, 148})
       rig.dataBase.Vocabulary().SetTerm(term, "T" + std::to_string(term));
     RuxgSystem->SetAudioPort(&sounds);
-    RuxgSaveData = rig.saveData.get();
     scene = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
     SetWarningSink([this](const std::string& text) { warnings.push_back(text); });
   }
   ~SaveFileScene() override {
     SetWarningSink(nullptr);
     RuxgSystem->SetAudioPort(nullptr);
-    RuxgSaveData = nullptr;
   }
 
   // One pass of the frame loop with these keys held (newly pressed when they were not).

@@ -10,13 +10,18 @@
 #include "base/GameFolders.h"
 #include "base/ProgramFlags.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "device/PngWriter.h"
+#include "fixtures/FixtureFiles.h"
 #include "graphics/ProgramResources.h"
 #include "graphics/SystemGraphicRig.h"
 #include "screens/LS_GameOver.h"
 #include "screens/LS_Title.h"
 #include "shell/ShellRig.h"
+#include "world/LGD_Party.h"
+#include "world/LS_Field.h"
 
 namespace fs = std::filesystem;
 
@@ -228,12 +233,29 @@ TEST_F(TitleScene, ContinueWithASaveLeavesForTheLoadScreen) {
 }
 
 TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
+  // A game of one map, whose start the new game takes the party to through the field.
+  TRuxMapTree tree;
+  fixture_files::SetUpOneMapTree(tree, "Start", 2, 3);
+  TRuxMap mapFile(1);
+  fixture_files::SetUpFloor(mapFile, 20, 15, 5000);
+  mapFile.SaveMapFile((m_root / TRuxMap::MapFileName(1)).string());
+  dataBase.ChipSet().GetOrCreate(1)->FileName = "Tiles";
+  WriteOneColourPicture(m_root / "data" / "Tiles.png", 0, 255, 0);
+  TRuxMap map;
+  TRuxFieldScene field;
+  MapTree = &tree;
+  MapData = &map;
+  FieldScene = &field;
+
   TRuxTitleScene title(shell.system.SystemGraphic);
   Pass(title);
   for (int frame = 0; frame < 7; ++frame) Pass(title);
   m_ticks.clear();
   Pass(title, {VirtualKey::Enter});
   EXPECT_EQ(shell.system.Scene, 0);
+  EXPECT_EQ(RuxgParty->MapID, 1);
+  EXPECT_EQ(RuxgParty->X, 2);
+  EXPECT_EQ(RuxgParty->Y, 3);
   EXPECT_FALSE(title.Entered);
   EXPECT_FALSE(title.FirstTime);
   // Fade out with step 20, then 48 and 16 frames of waiting (the last ones not drawn).
@@ -245,6 +267,9 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
   EXPECT_EQ(m_ticks.size(), 5u);
   EXPECT_TRUE(title.CommandWindow.IsActive());
   EXPECT_EQ(title.CommandWindow.Index, 1);
+  FieldScene = nullptr;
+  MapData = nullptr;
+  MapTree = nullptr;
 }
 
 TEST_F(TitleScene, ShutDownFadesOutAndClosesTheProgram) {

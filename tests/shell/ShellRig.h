@@ -1,5 +1,6 @@
 // A headless program for scene tests: null host, display on a virtual clock, input
-// sampled by hand, a game system state; installed as the program-wide references.
+// sampled by hand, the whole game state (no database: its records start empty);
+// installed as the program-wide references.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "device/OrlithNullHost.h"
 #include "shell/GameScenes.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 struct TShellRig {
   TShellRig() {
@@ -25,7 +27,6 @@ struct TShellRig {
     OrlithDraw = &draw;
     MultiInput = &input;
     OrlithAudio = &audio;
-    RuxgSystem = &system;
     IsBattleTest = false;
   }
   ~TShellRig() {
@@ -33,14 +34,14 @@ struct TShellRig {
     OrlithDraw = nullptr;
     MultiInput = nullptr;
     OrlithAudio = nullptr;
-    RuxgSystem = nullptr;
     IsBattleTest = false;
   }
   TOrlithNullHost host;
   TOrlithDraw draw{host};
   TMultiInput input{host, false};
   TOrlithAudio audio{TOrlithAudio::TMode::Headless};
-  TRuxgSystem system;
+  TRuxgSaveData state;
+  TRuxgSystem& system = state.System();
 };
 
 // A scene that paints its whole picture in one colour (after brightness) and counts.

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/CodePage.h"
 #include "battle/LGD_Monster.h"
@@ -18,11 +19,20 @@
 
 namespace {
 
-TEST(WorldState, DumpNamesMapPartySwitchesVariablesAndMusic) {
-  nlohmann::ordered_json before;
-  DumpWorldState(before);
-  EXPECT_TRUE(before.empty());  // No game state yet.
+// A run that ends before its game is loaded (a missing game folder, a damaged database)
+// has nothing of a game to show, though its state exists from the start.
+TEST(WorldState, ARunEndedBeforeItsGameLoadedDumpsTheErrorAlone) {
+  worldtest::TWorldRig rig;
+  RuxgSystem->Scene = 6;
+  const nlohmann::ordered_json dump = GameStateDump(0, "No game", false);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : dump.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"ticks", "scene", "frame_count", "error"}));
+  EXPECT_EQ(dump["scene"], 0);
+  EXPECT_EQ(dump["error"], "No game");
+}
 
+TEST(WorldState, DumpNamesMapPartySwitchesVariablesAndMusic) {
   worldtest::TWorldRig rig;
   RuxgParty->MapID = 3;
   RuxgParty->X = 7;

@@ -33,20 +33,17 @@ protected:
     dataBase.Player().GetOrCreate(3)->Name = "Kit";
     dataBase.Vocabulary().SetTerm(95, "G");
     DataBase = &dataBase;
-    actors = std::make_unique<TRuxgPlayer>();
-    RuxgPlayer = actors.get();
+    actors->ResetActors();
     actors->Get(3).SetName("Kip");
-    partyInfo = std::make_unique<TRuxgPartyInfo>();
-    while (partyInfo->MemberCount > 0) partyInfo->RemoveMember(partyInfo->MemberID(0));
     partyInfo->AddMember(2);
     partyInfo->Gold = 100;
-    RuxgPartyInfo = partyInfo.get();
+    // No map here: the window stays where the page places it (the party's place on a
+    // map moving it is tested with a map below).
+    shell.system.MessageAvoidPlayer = false;
     window = std::make_unique<TRuxMessageWindow>(graphic, partyInfo->Gold);
     IsTestPlay = false;
   }
   ~MessageWindowTest() override {
-    RuxgPartyInfo = nullptr;
-    RuxgPlayer = nullptr;
     DataBase = nullptr;
     IsTestPlay = false;
   }
@@ -90,8 +87,8 @@ protected:
   TShellRig shell;
   TRuxSystemGraphic graphic;
   TRuxDataBase dataBase;
-  std::unique_ptr<TRuxgPlayer> actors;
-  std::unique_ptr<TRuxgPartyInfo> partyInfo;
+  TRuxgPlayer* const actors = &shell.state.Player();
+  TRuxgPartyInfo* const partyInfo = &shell.state.PartyInfo();
   std::unique_ptr<TRuxMessageWindow> window;
 };
 

@@ -26,14 +26,6 @@ void AddCommonEvents(TMovementRig& rig, int count, uint8_t trigger) {
   }
 }
 
-// The program-wide instance for the test's lifetime.
-struct TCommonEventScope {
-  TCommonEventScope() : saved(RuxgCommonEvent) { RuxgCommonEvent = &states; }
-  ~TCommonEventScope() { RuxgCommonEvent = saved; }
-  TRuxgCommonEvent states;
-  TRuxgCommonEvent* saved;
-};
-
 }  // namespace
 
 TEST(LGD_CmnEvent, ResetGivesEachDatabaseCommonEventAState) {
@@ -79,10 +71,10 @@ TEST(LGD_CmnEvent, ReadyAutorunNeedsTheTriggerTheSwitchAndCommands) {
       event.Commands.Clear();
       event.Commands.Add();
     }
-    TCommonEventScope scope;
-    scope.states.Reset();
-    EXPECT_EQ(TRuxgCommonEvent::IsReadyAutorun(scope.states.GetAt(0)), c.ready);
-    EXPECT_EQ(scope.states.AnyReadyAutorun(), c.ready);
+    TRuxgCommonEvent& states = rig.State().CommonEvent();
+    states.Reset();
+    EXPECT_EQ(TRuxgCommonEvent::IsReadyAutorun(states.GetAt(0)), c.ready);
+    EXPECT_EQ(states.AnyReadyAutorun(), c.ready);
     // A ready autorun common event holds the party.
     rig.Place(*RuxgParty, 5, 5);
     rig.Frame({VK::Right});

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "base/GameFolders.h"
 #include "battle/BattleRig.h"
 #include "data/DataBaseObj.h"
 #include "device/PngWriter.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/SaveData.h"
 
 namespace {
 
 // A database with six actors, a starting party of actors 2 and 1, and items
-// 1..9 of which item 3 has three uses.
+// 1..9 of which item 3 has three uses; the game state, whose actors the records
+// made by the tests look up.
 class PartyInfoTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -23,11 +26,16 @@ protected:
     m_db.Item().Get(4).Uses = 0;  // Never consumed.
     m_db.System().StartParty = {2, 1};
     m_db.System().StartPartyCount = 2;
+    m_state = std::make_unique<TRuxgSaveData>();
   }
-  void TearDown() override { DataBase = m_saved; }
+  void TearDown() override {
+    m_state.reset();
+    DataBase = m_saved;
+  }
 
   TRuxDataBase m_db;
   TRuxDataBase* m_saved = nullptr;
+  std::unique_ptr<TRuxgSaveData> m_state;
 };
 
 }  // namespace

@@ -368,8 +368,7 @@ TEST_F(Player, CommandsAndStepEffects) {
   poison.MapSpSteps = 3;
   poison.MapSpLoss = 1;
   hero.AddState(2);
-  TRuxgScreen screen;
-  RuxgScreen = &screen;
+  const TRuxgScreen& screen = rig.state->Screen();
   RuxgPartyInfo->CountStep();
   hero.ApplyStepEffects();
   EXPECT_EQ(screen.FlashFrames, 0);  // Step 1: nothing.
@@ -377,7 +376,6 @@ TEST_F(Player, CommandsAndStepEffects) {
     RuxgPartyInfo->CountStep();
     hero.ApplyStepEffects();
   }
-  RuxgScreen = nullptr;
   EXPECT_EQ(hero.Hp, 40 - 9);
   EXPECT_EQ(hero.Sp, 40 - 2);
   // Each effect flashes the screen red.

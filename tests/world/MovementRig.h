@@ -1,7 +1,7 @@
 // A small world in memory for the character and party tests: a database with
-// one tile set and a few terrains, a map of plain floor, the game map, the
-// system state, the party, its group record, the three vehicles and an input
-// reader on a host whose keys the test sets. It takes the program-wide
+// one tile set and a few terrains, a map of plain floor, the whole game state
+// (game map, system state, party, its group record, the three vehicles...) and an
+// input reader on a host whose keys the test sets. It takes the program-wide
 // references for its lifetime and gives them back afterwards.
 #pragma once
 
@@ -29,6 +29,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 namespace movement_rig {
 
@@ -50,12 +51,6 @@ class TMovementRig {
 public:
   explicit TMovementRig(int width = 20, int height = 15) {
     m_saved = {DataBase, MapTree, MapData};
-    m_savedWorld = {RuxgMap, RuxgParty, RuxgPartyInfo, RuxgBoat, RuxgShip, RuxgAirship};
-    m_savedSystem = RuxgSystem;
-    m_savedPanorama = RuxgPanorama;
-    m_savedScreen = RuxgScreen;
-    m_savedPicture = RuxgPicture;
-    m_savedPlayer = RuxgPlayer;
     m_savedInput = MultiInput;
     m_savedTestPlay = IsTestPlay;
 
@@ -87,28 +82,8 @@ public:
     entry.EncounterSteps = 25;
     m_tree.TreeOrder = {1};
 
-    m_system = std::make_unique<TRuxgSystem>();
-    RuxgSystem = m_system.get();
-    m_panorama = std::make_unique<TRuxgPanorama>();
-    RuxgPanorama = m_panorama.get();
-    m_screen = std::make_unique<TRuxgScreen>();
-    RuxgScreen = m_screen.get();
-    m_picture = std::make_unique<TRuxgPicture>();
-    RuxgPicture = m_picture.get();
-    m_player = std::make_unique<TRuxgPlayer>();
-    RuxgPlayer = m_player.get();
-    m_gameMap = std::make_unique<TRuxgMap>();
-    RuxgMap = m_gameMap.get();
+    m_state = std::make_unique<TRuxgSaveData>();
     RuxgMap->ChipSet = &m_db.ChipSet().Get(1);
-    m_info = std::make_unique<TRuxgPartyInfo>();
-    RuxgPartyInfo = m_info.get();
-    m_party = std::make_unique<TRuxgParty>();
-    RuxgParty = m_party.get();
-    for (int type = 1; type <= 3; ++type)
-      m_vehicles[size_t(type - 1)] = std::make_unique<TRuxgShip>(type);
-    RuxgBoat = m_vehicles[0].get();
-    RuxgShip = m_vehicles[1].get();
-    RuxgAirship = m_vehicles[2].get();
     m_input = std::make_unique<TMultiInput>(m_host, false);
     MultiInput = m_input.get();
     IsTestPlay = false;
@@ -116,13 +91,8 @@ public:
   }
 
   ~TMovementRig() {
+    m_state.reset();
     std::tie(DataBase, MapTree, MapData) = m_saved;
-    std::tie(RuxgMap, RuxgParty, RuxgPartyInfo, RuxgBoat, RuxgShip, RuxgAirship) = m_savedWorld;
-    RuxgSystem = m_savedSystem;
-    RuxgPanorama = m_savedPanorama;
-    RuxgScreen = m_savedScreen;
-    RuxgPicture = m_savedPicture;
-    RuxgPlayer = m_savedPlayer;
     MultiInput = m_savedInput;
     IsTestPlay = m_savedTestPlay;
   }
@@ -169,6 +139,7 @@ public:
   TRuxDataBase& Db() { return m_db; }
   TRuxMap& Map() { return m_map; }
   TRuxMapTree& Tree() { return m_tree; }
+  TRuxgSaveData& State() { return *m_state; }
 
 private:
   static void SetLower(TRuxChipSetItem& tiles, int code, uint8_t passage, uint16_t terrain) {
@@ -181,26 +152,11 @@ private:
   TRuxMapTree m_tree;
   TRuxMap m_map{1};
   TOrlithNullHost m_host;
-  std::unique_ptr<TRuxgSystem> m_system;
-  std::unique_ptr<TRuxgPanorama> m_panorama;
-  std::unique_ptr<TRuxgScreen> m_screen;
-  std::unique_ptr<TRuxgPicture> m_picture;
-  std::unique_ptr<TRuxgPlayer> m_player;
-  std::unique_ptr<TRuxgMap> m_gameMap;
-  std::unique_ptr<TRuxgPartyInfo> m_info;
-  std::unique_ptr<TRuxgParty> m_party;
-  std::array<std::unique_ptr<TRuxgShip>, 3> m_vehicles;
+  std::unique_ptr<TRuxgSaveData> m_state;
   std::unique_ptr<TMultiInput> m_input;
   std::set<int> m_held;
 
   std::tuple<TRuxDataBase*, TRuxMapTree*, TRuxMap*> m_saved;
-  std::tuple<TRuxgMap*, TRuxgParty*, TRuxgPartyInfo*, TRuxgShip*, TRuxgShip*, TRuxgShip*>
-      m_savedWorld;
-  TRuxgSystem* m_savedSystem;
-  TRuxgPanorama* m_savedPanorama;
-  TRuxgScreen* m_savedScreen;
-  TRuxgPicture* m_savedPicture;
-  TRuxgPlayer* m_savedPlayer;
   TMultiInput* m_savedInput;
   bool m_savedTestPlay;
 };

@@ -13,17 +13,22 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "base/GameFolders.h"
+#include "battle/LGD_Monster.h"
 #include "data/LD_Player.h"
 #include "data/Messages.h"
+#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Panorama.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 #include "world/SaveRig.h"
 #include "world/WorldRig.h"
@@ -34,14 +39,40 @@ namespace fs = std::filesystem;
 using savetest::TSaveRig;
 using worldtest::TWorldRig;
 
-TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
+// The program-wide references, in the state's creation order, RuxgSaveData last.
+std::vector<const void*> References() {
+  return {
+      RuxgSystem,   RuxgScreen,      RuxgPicture,   RuxgParty,          RuxgBoat,    RuxgShip,
+      RuxgAirship,  RuxgPlayer,      RuxgPartyInfo, RuxgTeleport,       RuxgMap,     RuxgPanorama,
+      RuxgScripter, RuxgCommonEvent, RuxgMonster,   RuxgBattleScripter, RuxgSaveData};
+}
+// What they must be while that state is the current one.
+std::vector<const void*> RecordsOf(const TRuxgSaveData& state) {
+  return {&state.System(),
+          &state.Screen(),
+          &state.Picture(),
+          &state.Party(),
+          &state.Boat(),
+          &state.Ship(),
+          &state.Airship(),
+          &state.Player(),
+          &state.PartyInfo(),
+          &state.Teleport(),
+          &state.Map(),
+          &state.Panorama(),
+          &state.Scripter(),
+          &state.CommonEvent(),
+          &state.Monster(),
+          &state.BattleScripter(),
+          &state};
+}
+
+TEST(SaveData, EveryReferenceReachesItsRecordUntilTheStateIsFreed) {
   {
     TWorldRig rig;
-    EXPECT_NE(RuxgSystem, nullptr);
-    EXPECT_NE(RuxgMap, nullptr);
-    EXPECT_NE(RuxgPanorama, nullptr);
-    EXPECT_NE(RuxgParty, nullptr);
-    ASSERT_NE(RuxgCommonEvent, nullptr);
+    const TRuxgSaveData& state = *rig.saveData;
+    EXPECT_EQ(References(), RecordsOf(state));
+    EXPECT_EQ(&GameState(), &state);
     rig.dataBase.CommonEvent().GetOrCreate(2);
     RuxgCommonEvent->GetOrCreate(9);
     RuxgSystem->SetSwitch(3, 1);
@@ -51,6 +82,8 @@ TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
     RuxgPanorama->OffsetX = 7;
     rig.saveData->Header().LeaderName = "Ann";
     rig.saveData->ClearAll();
+    // Cleared in place: the same records, nothing replaced.
+    EXPECT_EQ(References(), RecordsOf(state));
     EXPECT_EQ(RuxgSystem->SwitchCount, 0);
     EXPECT_EQ(RuxgSystem->Scene, 0);
     EXPECT_EQ(RuxgMap->ScrollX, 0);
@@ -61,27 +94,36 @@ TEST(SaveData, ContainerSetsTheReferencesAndClearsThem) {
     EXPECT_EQ(RuxgCommonEvent->Count(), rig.dataBase.CommonEvent().Count());
     EXPECT_EQ(RuxgCommonEvent->Find(9), nullptr);
     EXPECT_NE(RuxgCommonEvent->Find(2), nullptr);
+    {
+      // A state built inside another takes every reference and gives them back.
+      TRuxgSaveData inner;
+      EXPECT_EQ(References(), RecordsOf(inner));
+    }
+    EXPECT_EQ(References(), RecordsOf(state));
   }
-  EXPECT_EQ(RuxgSystem, nullptr);
-  EXPECT_EQ(RuxgCommonEvent, nullptr);
-  EXPECT_EQ(RuxgMap, nullptr);
+  for (const void* reference : References()) EXPECT_EQ(reference, nullptr);
 }
 
-// The starting party is set up while the container is built, after the records it
-// reads: when that fails (a member the database lacks), the construction leaves no
-// reference to the records it had built and frees.
-TEST(SaveData, AFailedConstructionLeavesNoReference) {
-  TWorldRig rig;
-  rig.saveData.reset();
-  rig.dataBase.Player().GetOrCreate(1);
-  rig.dataBase.Player().GetOrCreate(3);
-  rig.dataBase.System().StartParty = {2};
-  rig.dataBase.System().StartPartyCount = 1;
-  EXPECT_THROW(TRuxgSaveData(), ERuxError);
-  const void* references[] = {RuxgSystem,    RuxgScreen,   RuxgPicture, RuxgParty,
-                              RuxgBoat,      RuxgShip,     RuxgAirship, RuxgPlayer,
-                              RuxgPartyInfo, RuxgTeleport, RuxgMap};
-  for (const void* reference : references) EXPECT_EQ(reference, nullptr);
+// The starting party is set up while the state is built, after the records it reads:
+// when that fails (a member the database lacks), the construction puts every reference
+// back as it was, none left on a record it had built and frees: on the state built
+// before it, or on nothing.
+TEST(SaveData, AFailedConstructionPutsTheReferencesBack) {
+  for (bool outer : {true, false}) {
+    SCOPED_TRACE(outer);
+    TWorldRig rig;
+    if (!outer) rig.saveData.reset();
+    const std::vector<const void*> before = References();
+    rig.dataBase.Player().GetOrCreate(1);
+    rig.dataBase.Player().GetOrCreate(3);
+    rig.dataBase.System().StartParty = {2};
+    rig.dataBase.System().StartPartyCount = 1;
+    EXPECT_THROW(TRuxgSaveData(), ERuxError);
+    EXPECT_EQ(References(), before);
+    if (outer) EXPECT_EQ(References(), RecordsOf(*rig.saveData));
+    else
+      for (const void* reference : References()) EXPECT_EQ(reference, nullptr);
+  }
 }
 
 // A save is outside input: values that meet products, indexes or counters that grow
