@@ -4,6 +4,7 @@
 #                             folder outside the clone, then the player into build-web/
 #   scripts/web.sh --serve    the same, then serves build-web/ on 127.0.0.1 and prints the address
 #   scripts/web.sh --test     the same, then runs the browser test (headless Chromium)
+#   scripts/web.sh --libraries  only the libraries and the npm packages (a CI cache step)
 # Environment: TALMOR_WEB_CACHE (default ~/.cache/talmor-web), PORT (default 8017 for --serve).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 # --- Debian packages ---------------------------------------------------------------------
 PACKAGES=(emscripten dpkg-dev cmake ninja-build pkg-config nodejs xfonts-shinonome timgm6mb-soundfont)
 if [ "$MODE" = --test ]; then PACKAGES+=(chromium); fi
+STARTED=$SECONDS
 command -v npm >/dev/null || PACKAGES+=(npm)
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -62,14 +64,19 @@ LIBS=(zlib libpng1.6 freetype libsdl2 libsndfile)
 EMCC_VERSION=$(emcc --version 2>/dev/null | sed -n '1s/.* \([0-9][0-9.]*\).*/\1/p')
 version_of() { apt-cache "${APT_OPTIONS[@]}" showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ { print $2; exit }'; }
 
+# How the libraries are built: a change here must change RECIPE, so that the cache folder
+# (keyed by it and the versions) is built anew.
+RECIPE=2
+LIB_CFLAGS="-O2 -DNDEBUG"
 build_one() {  # name source-folder prefix
   local name=$1 src=$2 prefix=$3 build=$2/build-web
   local common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
+    -DCMAKE_C_FLAGS_RELEASE="$LIB_CFLAGS" -DCMAKE_CXX_FLAGS_RELEASE="$LIB_CFLAGS")
   case $name in
     zlib)  # Its own configure: the CMake build also wants a shared library and a Windows resource.
-      (cd "$src" && emconfigure ./configure --static --prefix="$prefix" && nice -n 19 emmake make -j 2 libz.a &&
-        emmake make install)
+      (cd "$src" && CFLAGS="$LIB_CFLAGS" emconfigure ./configure --static --prefix="$prefix" &&
+        nice -n 19 emmake make -j 2 libz.a && emmake make install)
       return ;;
     libpng1.6) emcmake cmake -S "$src" -B "$build" "${common[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
       -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" -DM_LIBRARY= ;;
@@ -86,7 +93,7 @@ build_one() {  # name source-folder prefix
 
 build_libraries() {
   prepare_apt
-  local key=emcc-$EMCC_VERSION v
+  local key=emcc-$EMCC_VERSION-recipe-$RECIPE v
   for lib in "${LIBS[@]}"; do
     v=$(version_of "$lib")
     [ -n "$v" ] || { echo "web: no Debian source for $lib" >&2; exit 1; }
@@ -125,7 +132,11 @@ build_libraries
 NODE_DIR=$CACHE/node
 if [ ! -d "$NODE_DIR/node_modules/js-synthesizer" ] || [ ! -d "$NODE_DIR/node_modules/playwright-core" ]; then
   mkdir -p "$NODE_DIR"
-  npm install --silent --no-audit --no-fund --prefix "$NODE_DIR" js-synthesizer@1.11.0 playwright-core
+  npm install --silent --no-audit --no-fund --prefix "$NODE_DIR" js-synthesizer@1.11.0 playwright-core@1.66.0
+fi
+if [ "$MODE" = --libraries ]; then
+  echo "web: the libraries are in $PREFIX ($((SECONDS - STARTED)) s)"
+  exit 0
 fi
 
 # --- The game, built by the desktop tools -------------------------------------------------
@@ -148,7 +159,7 @@ SYNTH=$NODE_DIR/node_modules/js-synthesizer
 cp "$SYNTH/externals/libfluidsynth-2.4.6.js" "$SITE/libfluidsynth.js"
 cp "$SYNTH/dist/js-synthesizer.min.js" "$SITE/"
 cp "$SYNTH/externals/LICENSE.fluidsynth.txt" "$SITE/"
-echo "web: the page is in $SITE"
+echo "web: the page is in $SITE ($((SECONDS - STARTED)) s)"
 
 case $MODE in
   --serve)

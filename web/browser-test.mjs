@@ -1,8 +1,9 @@
 // The browser test: headless Chromium plays the page from 127.0.0.1.
 //  1. On the virtual clock, the demo's walkthrough for its first minutes: the screenshots at
 //     fixed ticks are byte-identical to the desktop player's, and so is the state dump.
-//  2. In real time: a new game is started and saved from the menu, the page is reloaded,
-//     and the title's Continue loads the save.
+//  2. In real time: the title music and a sound effect reach the page's audio output; keys
+//     tapped within one frame act; a new game is started and saved from the menu, the page
+//     is reloaded, and the title's Continue loads the save.
 // Run by scripts/web.sh --test (which builds everything first). Ends with "N passed, N failed".
 import { spawnSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
@@ -91,37 +92,68 @@ async function deterministic(browser, base, work) {
 
 // Real time: the page on the wall clock, watched through the state dump it rewrites every
 // 15 ticks ("state-every"), and played with key presses.
-async function realTime(browser, base) {
-  const url = `${base}/?state-every=15`;
+const kField = 0, kMenu = 1, kSaveFile = 5, kTitle = 6;
+// The title takes keys once its logos, fade and window are through: its music has started
+// and its own frame count has run for a second and a half (game time, so a busy machine
+// only makes the wait longer).
+const titleReady = (s) => s.scene === kTitle && s.music === "Title" && s.frame_count >= 90;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function openRealTime(browser, base, options = "") {
   const context = await browser.newContext();
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log("page error:", error.message));
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const state = async () => {
+  const session = { context, page };
+  session.state = async () => {
     try {
       return JSON.parse(Buffer.from(await page.evaluate(() => window.talmor.readFile("/out/now.json"))).toString("utf8"));
     } catch { return null; }
   };
-  const press = async (key) => { await page.keyboard.down(key); await sleep(120); await page.keyboard.up(key); await sleep(250); };
+  // A key held for `holdMs` (0: pressed and released at once, within one frame).
+  session.press = async (key, holdMs = 120) => {
+    if (holdMs) { await page.keyboard.down(key); await sleep(holdMs); await page.keyboard.up(key); }
+    else await page.keyboard.press(key);
+    await sleep(250);
+  };
   // Presses `key` (or what `choose` picks for the state) until `done` holds for the state.
-  const until = async (done, choose, limitMs = 60_000) => {
+  session.until = async (done, choose, limitMs = 60_000) => {
     const end = Date.now() + limitMs;
     for (;;) {
-      const now = await state();
+      const now = await session.state();
       if (now && done(now)) return now;
       if (Date.now() > end) return null;
       const key = choose(now);
-      if (key) await press(key); else await sleep(200);
+      if (key) await session.press(key); else await sleep(200);
     }
   };
-  const kField = 0, kMenu = 1, kSaveFile = 5, kTitle = 6;
-  const savePath = "/home/web_user/.local/share/talmor/demo/Save01.qsv";
+  // The loudest sample the page sends to its audio output during the next `ms`, while
+  // `action` (if any) runs.
+  session.loudest = async (ms, action = async () => {}) => {
+    if (!(await page.evaluate(() => window.talmor.listen()))) return { peak: 0, state: "no audio output" };
+    await page.evaluate(() => window.talmor.takePeak());
+    await action();
+    await sleep(ms);
+    return page.evaluate(() => window.talmor.takePeak());
+  };
+  session.started = Date.now();
+  await page.goto(`${base}/?state-every=15${options}`);
+  return session;
+}
 
-  const started = Date.now();
-  await page.goto(url);
-  const title = await until((s) => s.scene === kTitle, () => null);
-  console.log(`     (the title showed ${((Date.now() - started) / 1000).toFixed(1)} s after the page was opened)`);
+// New game, save, reload, Continue; and the title music is heard.
+async function saveAndContinue(browser, base) {
+  const savePath = "/home/web_user/.local/share/talmor/demo/Save01.qsv";
+  const { context, page, until, press, loudest, started } = await openRealTime(browser, base);
+  const logos = await until((s) => s.scene === kTitle, () => null);
+  const logosShown = Date.now();
+  const title = await until(titleReady, () => null);
+  console.log(`     (the opening logos showed ${((logosShown - started) / 1000).toFixed(1)} s after the page was opened, ` +
+    `the title's menu took keys after ${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  check("real time: the opening logos show", logos !== null);
   check("real time: the title screen shows", title !== null);
+  const music = await loudest(3000);
+  check("real time: the title music reaches the page's audio output", music.peak > 0.02,
+    `peak ${music.peak.toFixed(4)}, audio ${music.state}`);
   // New Game, then through the opening's messages until the party can open the menu.
   const menu = await until((s) => s.scene === kMenu,
     (s) => (s && s.scene === kField && !s.message ? "Escape" : "Space"), 120_000);
@@ -135,15 +167,38 @@ async function realTime(browser, base) {
 
   await page.reload();
   await page.waitForFunction(() => window.talmor && window.talmor.module && window.talmor.module.FS, null, { timeout: 60_000 });
-  await until((s) => s.scene === kTitle, () => null);
+  await until(titleReady, () => null);
   check("reloaded: the save is still there", await page.evaluate((p) => window.talmor.fileExists(p), savePath));
   await press("ArrowDown");
   const loadScreen = await until((s) => s.scene === kSaveFile, () => "Space", 10_000);
   check("reloaded: Continue opens the load screen", loadScreen !== null);
   const loaded = await until((s) => s.scene === kField, () => "Space", 20_000);
-  check("reloaded: the save loads where the party was", loaded !== null && saved !== null &&
-    loaded.map_id === saved.map_id && loaded.party.x === saved.party.x && loaded.party.y === saved.party.y,
-    loaded && saved ? `saved on map ${saved.map_id} at ${saved.party.x},${saved.party.y}; loaded on map ${loaded.map_id} at ${loaded.party.x},${loaded.party.y}` : "");
+  // A new game would start on the same spot: the play time carried over tells a loaded one.
+  check("reloaded: the save loads where the party was, with its play time", loaded !== null && saved !== null &&
+    loaded.map_id === saved.map_id && loaded.party.x === saved.party.x && loaded.party.y === saved.party.y &&
+    loaded.frame_count >= saveScreen.frame_count,
+    loaded && saved ? `saved on map ${saved.map_id} at ${saved.party.x},${saved.party.y} after ${saveScreen.frame_count} frames; ` +
+      `loaded on map ${loaded.map_id} at ${loaded.party.x},${loaded.party.y} with ${loaded.frame_count}` : "");
+  await context.close();
+}
+
+// Without MIDI music the title is silent, so that a sound effect is heard on its own; keys
+// pressed and released at once (within one frame) still act.
+async function soundEffectAndTaps(browser, base) {
+  const { context, until, press, loudest } = await openRealTime(browser, base, "&midi=off");
+  const title = await until(titleReady, () => null);
+  check("real time, no MIDI: the title screen shows", title !== null);
+  const quiet = await loudest(1500);
+  check("real time, no MIDI: the title is silent", quiet.peak < 0.001, `peak ${quiet.peak.toFixed(4)}, audio ${quiet.state}`);
+  // The cursor sound plays only when the cursor moves, so it also shows the tap arrived.
+  const cursor = await loudest(600, () => press("ArrowDown", 0));
+  check("real time, no MIDI: a tapped key moves the cursor, and its sound effect reaches the page's audio output",
+    cursor.peak > 0.05, `peak ${cursor.peak.toFixed(4)}, audio ${cursor.state}`);
+  await press("ArrowUp", 0);
+  await press("Space", 0);
+  const field = await until((s) => s.scene !== kTitle, () => null, 5_000);
+  check("real time: a tapped key starts a new game from the title", field !== null && field.scene === kField,
+    field ? `scene ${field.scene}` : "still on the title");
   await context.close();
 }
 
@@ -154,7 +209,8 @@ const browser = await chromium.launch({ executablePath: browserPath,
   args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--mute-audio"] });
 try {
   await deterministic(browser, base, work);
-  await realTime(browser, base);
+  await soundEffectAndTaps(browser, base);
+  await saveAndContinue(browser, base);
 } finally {
   await browser.close();
   server.close();

@@ -9,6 +9,8 @@
   for (const [key, value] of params) {
     // The page's own option: the game state to /out/now.json every N ticks for an hour,
     // for a test that watches a game played in real time.
+    // The page's own option "midi=off": no synthesizer is loaded, and MIDI music is silent.
+    if (key === "midi") continue;
     if (key === "state-every") {
       const every = Math.max(1, Number(value) || 15);
       for (let tick = every; tick <= 60 * 60 * 60; tick += every) args.push("--dump-state-at", `${tick}:/out/now.json`);
@@ -95,13 +97,42 @@
     onAbort: (what) => { talmor.exitCode = -1; talmor.output.push("abort: " + what); },
   };
 
+  // The level of what the player sends to the speakers: an analyser between SDL's audio
+  // output and the speakers, read several times per buffer it holds. Used by the browser test.
+  talmor.listen = () => {
+    const sdl = talmor.module && talmor.module.SDL2;
+    const output = sdl && sdl.audio && sdl.audio.scriptProcessorNode;
+    if (!output) return false;
+    if (!talmor.meter) {
+      const analyser = sdl.audioContext.createAnalyser();
+      analyser.fftSize = 2048;
+      // In the path to the speakers, where the browser surely renders it.
+      output.disconnect();
+      output.connect(analyser);
+      analyser.connect(sdl.audioContext.destination);
+      const samples = new Float32Array(analyser.fftSize);
+      const meter = (talmor.meter = { peak: 0 });
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const sample of samples) meter.peak = Math.max(meter.peak, Math.abs(sample));
+      }, 10);
+    }
+    return true;
+  };
+  // The loudest sample since the last call, and the audio context's state.
+  talmor.takePeak = () => {
+    const peak = talmor.meter ? talmor.meter.peak : 0;
+    if (talmor.meter) talmor.meter.peak = 0;
+    return { peak, state: talmor.module.SDL2.audioContext.state };
+  };
+
   talmor.readFile = (path) => Array.from(talmor.module.FS.readFile(path));
   talmor.fileExists = (path) => { try { talmor.module.FS.stat(path); return true; } catch (error) { return false; } };
 
   (async () => {
     // MIDI music plays through the synthesizer compiled for the browser; without it the
     // game plays on, its MIDI music silent.
-    if (!headless) {
+    if (!headless && params.get("midi") !== "off") {
       try {
         await loadScript("libfluidsynth.js");
         await loadScript("js-synthesizer.min.js");

@@ -6,9 +6,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 #include <mutex>
+
+#include "device/SoundFontFile.h"
 
 namespace {
 
@@ -35,16 +35,6 @@ void KeepSampleLoadingOnThisThread() {
 
 // Loud enough to sit beside full-scale sound effects without clipping at once.
 constexpr double kSynthGain = 0.4;
-
-// A RIFF "sfbk" (SoundFont 2 or 3) or "DLS " file; anything else is refused
-// before the synthesizer's loaders see it.
-bool LooksLikeSoundFont(const std::string& path) {
-  char header[12] = {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(header, sizeof header)) return false;
-  return std::memcmp(header, "RIFF", 4) == 0 &&
-         (std::memcmp(header + 8, "sfbk", 4) == 0 || std::memcmp(header + 8, "DLS ", 4) == 0);
-}
 
 }  // namespace
 

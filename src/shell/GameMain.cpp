@@ -268,7 +268,10 @@ void TGameProgram::OpenDisplay() {
       !m_line.Word(3).empty() ? m_line.Word(3) != "Window" : m_settings.FullScreen.value_or(true));
   if (!m_host) m_host = CreateSdlHost(fullScreen, true);
   TOrlithHost* displayHost = m_host.get();
-  if (!m_nullHost && (!m_line.InputFile.empty() || !m_line.RecordFile.empty())) {
+  // Without threads nothing samples the keyboard between frames: the tape latches the keys
+  // at each tick instead, and a key tapped between two ticks still counts at the next one.
+  if (!m_nullHost &&
+      (!m_line.InputFile.empty() || !m_line.RecordFile.empty() || !PlatformHasThreads())) {
     int defaults[InputButton::kCount][TMultiInput::kKeysPerButton];
     TMultiInput::DefaultKeys(defaults);
     TInputTapeHost::TKeyTable keys{};
@@ -344,8 +347,8 @@ void TGameProgram::LoadGame() {
   m_audio->InitWave();
   RandomSeed(m_seed);
   // Headless runs sample the input once per frame tick, in step with the virtual clock;
-  // recorded and replayed sessions too, from the keys latched at each tick; so does a
-  // platform without threads, at each frame's events.
+  // recorded and replayed sessions too, from the keys latched at each tick, and so does a
+  // platform without threads, which always goes through the tape.
   if (m_tape) m_input = std::make_unique<TMultiInput>(m_tape->GameKeys(), false);
   else m_input = std::make_unique<TMultiInput>(*m_host, !m_line.Headless && PlatformHasThreads());
   MultiInput = m_input.get();

@@ -7,21 +7,14 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
+#include <vector>
+
+#include "device/SoundFontFile.h"
 
 namespace {
 
 // Loud enough to sit beside full-scale sound effects without clipping at once.
 constexpr double kSynthGain = 0.4;
-
-bool LooksLikeSoundFont(const std::string& path) {
-  char header[12] = {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in.read(header, sizeof header)) return false;
-  return std::memcmp(header, "RIFF", 4) == 0 &&
-         (std::memcmp(header + 8, "sfbk", 4) == 0 || std::memcmp(header + 8, "DLS ", 4) == 0);
-}
 
 // A new synthesizer with the soundfont read from our file system; 0 when the page has no
 // synthesizer script or the soundfont does not load.
