@@ -99,11 +99,14 @@ build_libraries() {
     [ -n "$v" ] || { echo "web: no Debian source for $lib" >&2; exit 1; }
     key+="_$lib-$v"
   done
-  PREFIX=$CACHE/prefix-$(echo "$key" | sha1sum | cut -c1-12)
-  if [ -f "$PREFIX/ready" ]; then return; fi
-  echo "web: building the libraries into $PREFIX ($key)"
-  rm -rf "$PREFIX" "$CACHE/src"
-  mkdir -p "$PREFIX" "$CACHE/src"
+  local built=$CACHE/prefix-$(echo "$key" | sha1sum | cut -c1-12)
+  # The player is built against one fixed path that leads to the libraries of the day, so
+  # that the compiler cache still knows its objects after the libraries are built anew.
+  PREFIX=$CACHE/prefix
+  if [ -f "$built/ready" ]; then ln -sfn "$built" "$PREFIX"; return; fi
+  echo "web: building the libraries into $built ($key)"
+  rm -rf "$built" "$CACHE/src"
+  mkdir -p "$built" "$CACHE/src"
   for lib in "${LIBS[@]}"; do
     local before dir
     before=$(ls "$CACHE/src")
@@ -112,13 +115,14 @@ build_libraries() {
     dir=$CACHE/src/$(comm -13 <(echo "$before") <(ls "$CACHE/src") | while read -r f; do
       if [ -d "$CACHE/src/$f" ]; then echo "$f"; fi; done | head -1)
     echo "web: building $lib ($dir)"
-    build_one "$lib" "$dir" "$PREFIX" >>"$CACHE/src/$lib.log" 2>&1 ||
+    build_one "$lib" "$dir" "$built" >>"$CACHE/src/$lib.log" 2>&1 ||
       { echo "web: $lib failed; see $CACHE/src/$lib.log" >&2; tail -20 "$CACHE/src/$lib.log" >&2; exit 1; }
   done
   # The one header-only library comes from the machine's own package.
-  mkdir -p "$PREFIX/include" && cp -r /usr/include/nlohmann "$PREFIX/include/"
-  echo "$key" >"$PREFIX/ready"
+  mkdir -p "$built/include" && cp -r /usr/include/nlohmann "$built/include/"
+  echo "$key" >"$built/ready"
   rm -rf "$CACHE/src"
+  ln -sfn "$built" "$PREFIX"
 }
 
 PACKAGES_HOST=(nlohmann-json3-dev)
