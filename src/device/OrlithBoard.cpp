@@ -1,7 +1,9 @@
 // The screen board: fills, board copies and every way of drawing a sheet on it.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 
 #include "device/Extended.h"
@@ -297,21 +299,51 @@ TAxis ScaleAxis(int64_t destStart, int64_t destLength, int64_t sourceStart, int6
 
 }  // namespace
 
+TOrlithBoard::TPixels::TPixels(size_t count) : m_count(count) {
+  if (count == 0) return;
+  m_data = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
+  if (!m_data) throw std::bad_alloc();
+}
+
+TOrlithBoard::TPixels::TPixels(const TPixels& other) : TPixels(other.m_count) {
+  if (m_count) std::memcpy(m_data, other.m_data, m_count * sizeof(uint16_t));
+}
+
+TOrlithBoard::TPixels& TOrlithBoard::TPixels::operator=(const TPixels& other) {
+  if (this != &other) {
+    TPixels copy(other);
+    Swap(copy);
+  }
+  return *this;
+}
+
+TOrlithBoard::TPixels::~TPixels() { std::free(m_data); }
+
+void TOrlithBoard::TPixels::Swap(TPixels& other) noexcept {
+  std::swap(m_data, other.m_data);
+  std::swap(m_count, other.m_count);
+}
+
 TOrlithBoard::TOrlithBoard(int width, int height) { SetSize(width, height); }
 
 void TOrlithBoard::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != m_width || height != m_height) {
-    std::vector<uint16_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    m_pixels.swap(pixels);
+    TPixels pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    m_pixels.Swap(pixels);
     m_width = width;
     m_height = height;
+    m_blank = true;
   }
   Clear();
 }
 
-void TOrlithBoard::Clear() { std::fill(m_pixels.begin(), m_pixels.end(), uint16_t{0}); }
+void TOrlithBoard::Clear() {
+  if (m_blank) return;
+  std::fill(m_pixels.Data(), m_pixels.Data() + m_pixels.Size(), uint16_t{0});
+  m_blank = true;
+}
 
 void TOrlithBoard::FillColor(const TOrlithRect& rect, int red, int green, int blue) {
   const int light = std::clamp(Brightness, 0, 200);

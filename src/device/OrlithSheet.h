@@ -190,13 +190,21 @@ public:
   int32_t Height() const { return m_height; }
   // Bytes from row 0 to row 1; 0 for heights below 2.
   int32_t RowStride() const { return m_height >= 2 ? m_width * 2 : 0; }
-  uint16_t* ScanLine(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
-  const uint16_t* ScanLine(int y) const {
-    return m_pixels.data() + static_cast<size_t>(y) * m_width;
+  // The writable pointers count as drawing: write through them, and read through a
+  // const board.
+  uint16_t* ScanLine(int y) {
+    m_blank = false;
+    return m_pixels.Data() + static_cast<size_t>(y) * m_width;
   }
-  uint16_t* Pixels() { return m_pixels.data(); }
-  const uint16_t* Pixels() const { return m_pixels.data(); }
-  uint16_t Pixel(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
+  const uint16_t* ScanLine(int y) const {
+    return m_pixels.Data() + static_cast<size_t>(y) * m_width;
+  }
+  uint16_t* Pixels() {
+    m_blank = false;
+    return m_pixels.Data();
+  }
+  const uint16_t* Pixels() const { return m_pixels.Data(); }
+  uint16_t Pixel(int x, int y) const { return m_pixels.Data()[static_cast<size_t>(y) * m_width + x]; }
   TOrlithRect GetRect() const { return {0, 0, m_width, m_height}; }
 
   // Recreates the pixels when the size differs; clears in every case.
@@ -227,8 +235,33 @@ private:
   // Brings the sheet's colour table to this board's brightness.
   void SyncBrightness(TOrlithSheet& sheet) const;
 
-  std::vector<uint16_t> m_pixels;
+  // Zero-filled memory from the system: a board that is never drawn on (most scenes'
+  // transition boards in most runs) never makes its pages resident.
+  class TPixels {
+  public:
+    TPixels() = default;
+    explicit TPixels(size_t count);
+    TPixels(const TPixels& other);
+    TPixels& operator=(const TPixels& other);
+    TPixels(TPixels&& other) noexcept { Swap(other); }
+    TPixels& operator=(TPixels&& other) noexcept {
+      Swap(other);
+      return *this;
+    }
+    ~TPixels();
+    void Swap(TPixels& other) noexcept;
+    uint16_t* Data() const { return m_data; }
+    size_t Size() const { return m_count; }
+
+  private:
+    uint16_t* m_data = nullptr;
+    size_t m_count = 0;
+  };
+
+  TPixels m_pixels;
   int32_t m_width = 0, m_height = 0;
+  // Every pixel is known to be 0: clearing has nothing to write.
+  bool m_blank = true;
 };
 
 namespace OrlithDetail {
