@@ -151,6 +151,10 @@ public:
   // since the last change of pixels or colours reach the sheet's area, kept until the
   // next change; null until then. A sheet drawn whole once per change never pays for it.
   const uint16_t* ConvertedPixels(int64_t drawnPixels);
+  // Whether the region (inside the sheet) holds no index 0, from a summary of 8 x 8 cells
+  // made with the converted copy; false whenever there is no converted copy. Drawing
+  // such a region of a transparent sheet skips nothing, so it needs no test per pixel.
+  bool ConvertedOpaque(int x, int y, int width, int height) const;
 
 private:
   // Any change of pixels or colour table.
@@ -167,6 +171,9 @@ private:
   uint64_t m_changes = 0;
   // The converted copy and the change it was made for (or that drawing was counted for).
   std::vector<uint16_t> m_converted;
+  // Per 8 x 8 cell (row-major, m_cellColumns a row): 1 when none of its pixels is index 0.
+  std::vector<uint8_t> m_opaqueCells;
+  int32_t m_cellColumns = 0;
   uint64_t m_convertedChange = ~uint64_t{0};
   bool m_convertedValid = false;
   int64_t m_drawnSinceChange = 0;
