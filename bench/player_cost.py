@@ -6,6 +6,9 @@ Usage: bench/player_cost.py [--player build/talmor] [--game DIR] [--repeat N] WH
   idle      the windowed player on SDL's dummy video driver (no audio device): the CPU
             share of one core and the frame rate while it sits on the title screen. Two
             runs, of 60 and of 60 + 600 frames, are taken apart, so start-up drops out.
+            Then the same on a map: the demo's walkthrough keys (--seed 7) as far as the
+            village after the opening, where the party then stands while the village's
+            people walk about; runs of 900 and 900 + 600 frames taken apart.
   startup   CPU time from start to the end of the first frame (and exit), headless and
             windowed; the soundfont is never needed by either.
   memory    peak resident memory: a headless run of the demo (title, new game, a walk)
@@ -70,6 +73,35 @@ def idle(opts):
                                                          "ok" if abs(rate - 60) <= 0.6 else "OFF"))
 
 
+# The walkthrough's keys up to this tick bring the party into the village and stop there.
+VILLAGE_TICK = 870
+
+
+def idle_on_map(opts):
+    walkthrough = os.path.join(ROOT, "games", "demo", "walkthrough.txt")
+    with tempfile.TemporaryDirectory() as tmp:
+        keys = os.path.join(tmp, "village.txt")
+        with open(walkthrough) as source, open(keys, "w") as out:
+            for line in source:
+                fields = line.split()
+                if fields and fields[0][0].isdigit() and int(fields[0].split("-")[0]) < VILLAGE_TICK:
+                    out.write(line)
+        base = ["--game", opts.game, "--seed", "7", "--input", keys]
+        for label, audio in (("no audio device", "none"), ("music synthesized", "dummy")):
+            env = dict(WINDOWED, SDL_AUDIODRIVER=audio)
+
+            def measure():
+                short = run(opts.player, base + ["--frames", "900"], env)
+                long = run(opts.player, base + ["--frames", "1500"], env)
+                cpu, wall = long[0] - short[0], long[1] - short[1]
+                return cpu / wall * 100.0, 600.0 / wall
+
+            share, rate = median_of(opts.repeat, measure)
+            print("idle on a map (the village), windowed (dummy video, %s): %.2f %% of one core (budget 5 %%, "
+                  "ratio %.2f); %.2f frames per second (60 +- 1 %%: %s)"
+                  % (label, share, share / 5.0, rate, "ok" if abs(rate - 60) <= 0.6 else "OFF"))
+
+
 def startup(opts):
     def measure(extra, env):
         return median_of(opts.repeat, lambda: run(opts.player, ["Window", "--game", opts.game, "--frames", "1"] + extra, env))
@@ -114,6 +146,8 @@ def main():
           % (opts.player, opts.game, opts.repeat, os.getloadavg()[0], os.cpu_count()))
     for what in opts.what:
         {"idle": idle, "startup": startup, "memory": memory}[what](opts)
+        if what == "idle":
+            idle_on_map(opts)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ file(GLOB_RECURSE TALMOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp
 # No FFmpeg and no FluidSynth in the page: their units give way to the page's own.
 list(FILTER TALMOR_SOURCES EXCLUDE REGEX
   ".*/src/device/(OrlithPlatformDesktop|OrlithMovie|OrlithMovieWriter|MidiSynth)\\.cpp$")
+list(FILTER TALMOR_SOURCES EXCLUDE REGEX ".*/src/device/movie/.*")
 add_executable(talmor-web ${TALMOR_SOURCES})
 set_target_properties(talmor-web PROPERTIES OUTPUT_NAME talmor SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)

@@ -1,7 +1,9 @@
 // The screen board: fills, board copies and every way of drawing a sheet on it.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 
 #include "device/Extended.h"
@@ -110,6 +112,39 @@ inline void SpanOf(uint16_t* target, const uint16_t* colors, const uint8_t* indi
   }
 }
 
+// Samples (u, v), (u + du, v + dv), ... of 16.16 coordinates from the converted copy of a
+// sheet whose sampled region holds nothing to skip, put on count board pixels from target
+// on (blended at opacity o when kBlend); eight samples go straight into the lanes.
+template <bool kBlend>
+void PutSamples(uint16_t* target, const uint16_t* converted, size_t stride, uint32_t u,
+                uint32_t v, uint32_t du, uint32_t dv, int64_t count, int o) {
+  const uint16_t o16 = static_cast<uint16_t>(o);
+  auto next = [&] {
+    const uint16_t color = converted[(v >> 16) * stride + (u >> 16)];
+    u += du;
+    v += dv;
+    return color;
+  };
+  int64_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    TLanes color;
+    color[0] = next();
+    color[1] = next();
+    color[2] = next();
+    color[3] = next();
+    color[4] = next();
+    color[5] = next();
+    color[6] = next();
+    color[7] = next();
+    if constexpr (kBlend) color = BlendLanes(color, LoadLanes(target + i), o16);
+    StoreLanes(target + i, color);
+  }
+  for (; i < count; ++i) {
+    const uint16_t color = next();
+    target[i] = kBlend ? Blend(color, target[i], o) : color;
+  }
+}
+
 // A block of rows: each row's colours from the converted copy (kConverted) or looked up
 // in the table, then put as SpanOf puts them.
 struct TBlock {
@@ -124,8 +159,28 @@ struct TBlock {
 
 constexpr int kRun = 256;
 
+// Rows of the converted copy as they are; tiles and their quarters at a constant width.
+template <int kWidth>
+void CopyRows(const TBlock& b, int width) {
+  const size_t bytes = static_cast<size_t>(kWidth > 0 ? kWidth : width) * sizeof(uint16_t);
+  uint16_t* target = b.target;
+  const uint16_t* colors = b.colors;
+  for (int row = 0; row < b.height; ++row) {
+    std::memcpy(target, colors, bytes);
+    target += b.targetStride;
+    colors += b.colorStride;
+  }
+}
+
 template <bool kTransparent, bool kBlend, bool kConverted>
 void DrawBlock(const TBlock& b, int o) {
+  if constexpr (!kTransparent && !kBlend && kConverted) {
+    switch (b.width) {
+    case 8: CopyRows<8>(b, 8); return;
+    case 16: CopyRows<16>(b, 16); return;
+    default: CopyRows<0>(b, b.width); return;
+    }
+  }
   for (int row = 0; row < b.height; ++row) {
     uint16_t* target = b.target + row * b.targetStride;
     const uint8_t* indices = b.indices + row * b.indexStride;
@@ -149,9 +204,10 @@ void DrawBlock(const TBlock& b, int o) {
 // opacity. Scaled drawing gathers its samples into short runs first.
 class TPlotter {
 public:
-  explicit TPlotter(const TOrlithSheet& sheet)
+  // opaque: the pixels drawn hold no index 0, so nothing needs skipping.
+  explicit TPlotter(const TOrlithSheet& sheet, bool opaque = false)
       : m_colors(sheet.Colors().data()),
-        m_transparent(sheet.Transparent),
+        m_transparent(sheet.Transparent && !opaque),
         m_opacity(std::max(sheet.Opacity, 0) + 1) {}
 
   // A block whose colours are the converted copy's (converted true) or the table's.
@@ -297,21 +353,51 @@ TAxis ScaleAxis(int64_t destStart, int64_t destLength, int64_t sourceStart, int6
 
 }  // namespace
 
+TOrlithBoard::TPixels::TPixels(size_t count) : m_count(count) {
+  if (count == 0) return;
+  m_data = static_cast<uint16_t*>(std::calloc(count, sizeof(uint16_t)));
+  if (!m_data) throw std::bad_alloc();
+}
+
+TOrlithBoard::TPixels::TPixels(const TPixels& other) : TPixels(other.m_count) {
+  if (m_count) std::memcpy(m_data, other.m_data, m_count * sizeof(uint16_t));
+}
+
+TOrlithBoard::TPixels& TOrlithBoard::TPixels::operator=(const TPixels& other) {
+  if (this != &other) {
+    TPixels copy(other);
+    Swap(copy);
+  }
+  return *this;
+}
+
+TOrlithBoard::TPixels::~TPixels() { std::free(m_data); }
+
+void TOrlithBoard::TPixels::Swap(TPixels& other) noexcept {
+  std::swap(m_data, other.m_data);
+  std::swap(m_count, other.m_count);
+}
+
 TOrlithBoard::TOrlithBoard(int width, int height) { SetSize(width, height); }
 
 void TOrlithBoard::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != m_width || height != m_height) {
-    std::vector<uint16_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    m_pixels.swap(pixels);
+    TPixels pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    m_pixels.Swap(pixels);
     m_width = width;
     m_height = height;
+    m_blank = true;
   }
   Clear();
 }
 
-void TOrlithBoard::Clear() { std::fill(m_pixels.begin(), m_pixels.end(), uint16_t{0}); }
+void TOrlithBoard::Clear() {
+  if (m_blank) return;
+  std::fill(m_pixels.Data(), m_pixels.Data() + m_pixels.Size(), uint16_t{0});
+  m_blank = true;
+}
 
 void TOrlithBoard::FillColor(const TOrlithRect& rect, int red, int green, int blue) {
   const int light = std::clamp(Brightness, 0, 200);
@@ -357,14 +443,20 @@ void TOrlithBoard::SyncBrightness(TOrlithSheet& sheet) const {
 }
 
 void TOrlithBoard::Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& sheet) {
-  int sx, sy, w, h;
-  if (!OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.Width(), sheet.Height(), m_width,
-                              m_height))
+  int sx = source.Left, sy = source.Top;
+  // Most drawings (tiles, characters) lie wholly inside the sheet and the board.
+  const bool inside = sx >= 0 && sy >= 0 && x >= 0 && y >= 0 && source.Right > sx &&
+                      source.Bottom > sy && source.Right <= sheet.Width() &&
+                      source.Bottom <= sheet.Height() && source.Right - sx <= m_width - x &&
+                      source.Bottom - sy <= m_height - y;
+  int w = inside ? source.Right - sx : 0, h = inside ? source.Bottom - sy : 0;
+  if (!inside && !OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.Width(),
+                                         sheet.Height(), m_width, m_height))
     return;
   SyncBrightness(sheet);
-  const TPlotter plotter(sheet);
   const TOrlithSheet& pixels = sheet;  // Reading is no change of the pixels.
   const uint16_t* converted = sheet.ConvertedPixels(int64_t{w} * h);
+  const TPlotter plotter(sheet, sheet.Transparent && pixels.ConvertedOpaque(sx, sy, w, h));
   const ptrdiff_t sheetStride = pixels.Width();
   const ptrdiff_t first = sy * sheetStride + sx;
   plotter.Block({ScanLine(y) + x, m_width, pixels.Pixels() + first, sheetStride,
@@ -441,14 +533,26 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
 
   const uint32_t du = static_cast<uint32_t>(TruncL(c * 65536 / z));
   const uint32_t dv = static_cast<uint32_t>(TruncL(-s * 65536 / z));
-  const TPlotter plotter(sheet);
   const TOrlithSheet& pixels = sheet;
   const uint16_t* converted = sheet.ConvertedPixels((right - left) * (bottom - top));
+  // Every sample lies in the clipped source region: when it holds no index 0, only the
+  // colours are gathered.
+  const bool opaque =
+      sheet.Transparent && pixels.ConvertedOpaque(static_cast<int>(sl), static_cast<int>(st),
+                                                  static_cast<int>(sr - sl),
+                                                  static_cast<int>(sb - st));
+  const TPlotter plotter(sheet, opaque);
   const uint8_t* base = pixels.Pixels();
   const uint16_t* table = sheet.Colors().data();
   const size_t stride = static_cast<size_t>(pixels.Width());
   // Samples (u, v), (u + du, v + dv), ... for count pixels from target on, all inside.
+  const int o = std::max(sheet.Opacity, 0) + 1;
   auto run = [&](uint16_t* target, uint32_t u, uint32_t v, int64_t count) {
+    if (converted && (opaque || !sheet.Transparent)) {
+      if (o <= 255) PutSamples<true>(target, converted, stride, u, v, du, dv, count, o);
+      else PutSamples<false>(target, converted, stride, u, v, du, dv, count, o);
+      return;
+    }
     uint8_t indices[kRun];
     uint16_t colors[kRun];
     for (int64_t done = 0; done < count; done += kRun) {

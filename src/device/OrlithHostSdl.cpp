@@ -78,9 +78,18 @@ public:
                                   kBoardWidth * (zoom ? 2 : 1), kBoardHeight * (zoom ? 2 : 1),
                                   SDL_WINDOW_HIDDEN)) {
     if (!m_window) throw std::runtime_error(SDL_GetError());
+    // The software renderer draws into the window's surface, which SDL would otherwise back
+    // with a texture of a hardware renderer: that maps the whole 3D driver (on a machine
+    // without a GPU, a software rasteriser of 60 MB and more) only to copy a picture. Its
+    // own surface (shared memory on X11) is what the software renderer is for.
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (wanted && SDL_strcasecmp(wanted, "software") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!m_renderer)
+    if (!m_renderer) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       m_renderer.reset(SDL_CreateRenderer(m_window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!m_renderer) throw std::runtime_error(SDL_GetError());
     // Whole-factor scaling with square pixels; read when the texture is created.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

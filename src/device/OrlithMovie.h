@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TOrlithMovieDecoder;
+
 // A movie that cannot be played; the text is the reason (the decoding library's own
 // words, or the system's for a file that cannot be opened).
 class EOrlithMovieError : public std::runtime_error {
@@ -63,6 +65,5 @@ public:
   const std::vector<uint16_t>& Picture() const;
 
 private:
-  struct TState;
-  std::unique_ptr<TState> m_state;
+  std::unique_ptr<TOrlithMovieDecoder> m_decoder;
 };

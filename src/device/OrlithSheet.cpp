@@ -14,6 +14,9 @@
 
 namespace {
 
+// The side of the cells of the opaque summary.
+constexpr int kCell = 8;
+
 struct TTrigTables {
   std::array<double, 256> sine{}, cosine{};
   TTrigTables() {
@@ -147,6 +150,7 @@ void TOrlithSheet::Release() {
   Touch();
   std::vector<uint8_t>().swap(m_pixels);
   std::vector<uint16_t>().swap(m_converted);
+  std::vector<uint8_t>().swap(m_opaqueCells);
   m_width = m_height = 0;
 }
 
@@ -169,8 +173,29 @@ const uint16_t* TOrlithSheet::ConvertedPixels(int64_t drawnPixels) {
   }
   m_converted.resize(m_pixels.size());
   for (size_t i = 0; i < m_pixels.size(); ++i) m_converted[i] = m_colors[m_pixels[i]];
+  m_cellColumns = (m_width + kCell - 1) / kCell;
+  const int cellRows = (m_height + kCell - 1) / kCell;
+  m_opaqueCells.assign(static_cast<size_t>(m_cellColumns) * cellRows, 1);
+  for (int y = 0; y < m_height; ++y) {
+    const uint8_t* row = m_pixels.data() + static_cast<size_t>(y) * m_width;
+    uint8_t* cells = m_opaqueCells.data() + static_cast<size_t>(y / kCell) * m_cellColumns;
+    for (int x = 0; x < m_width; ++x)
+      if (row[x] == 0) cells[x / kCell] = 0;
+  }
   m_convertedValid = true;
   return m_converted.data();
+}
+
+bool TOrlithSheet::ConvertedOpaque(int x, int y, int width, int height) const {
+  if (!m_convertedValid || m_convertedChange != m_changes || width <= 0 || height <= 0 || x < 0 ||
+      y < 0 || x + width > m_width || y + height > m_height)
+    return false;
+  for (int row = y / kCell; row <= (y + height - 1) / kCell; ++row) {
+    const uint8_t* cells = m_opaqueCells.data() + static_cast<size_t>(row) * m_cellColumns;
+    for (int column = x / kCell; column <= (x + width - 1) / kCell; ++column)
+      if (!cells[column]) return false;
+  }
+  return true;
 }
 
 void TOrlithSheet::SetPaletteEntry(int index, int red, int green, int blue) {

@@ -151,6 +151,10 @@ public:
   // since the last change of pixels or colours reach the sheet's area, kept until the
   // next change; null until then. A sheet drawn whole once per change never pays for it.
   const uint16_t* ConvertedPixels(int64_t drawnPixels);
+  // Whether the region (inside the sheet) holds no index 0, from a summary of 8 x 8 cells
+  // made with the converted copy; false whenever there is no converted copy. Drawing
+  // such a region of a transparent sheet skips nothing, so it needs no test per pixel.
+  bool ConvertedOpaque(int x, int y, int width, int height) const;
 
 private:
   // Any change of pixels or colour table.
@@ -167,6 +171,9 @@ private:
   uint64_t m_changes = 0;
   // The converted copy and the change it was made for (or that drawing was counted for).
   std::vector<uint16_t> m_converted;
+  // Per 8 x 8 cell (row-major, m_cellColumns a row): 1 when none of its pixels is index 0.
+  std::vector<uint8_t> m_opaqueCells;
+  int32_t m_cellColumns = 0;
   uint64_t m_convertedChange = ~uint64_t{0};
   bool m_convertedValid = false;
   int64_t m_drawnSinceChange = 0;
@@ -190,13 +197,21 @@ public:
   int32_t Height() const { return m_height; }
   // Bytes from row 0 to row 1; 0 for heights below 2.
   int32_t RowStride() const { return m_height >= 2 ? m_width * 2 : 0; }
-  uint16_t* ScanLine(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_width; }
-  const uint16_t* ScanLine(int y) const {
-    return m_pixels.data() + static_cast<size_t>(y) * m_width;
+  // The writable pointers count as drawing: write through them, and read through a
+  // const board.
+  uint16_t* ScanLine(int y) {
+    m_blank = false;
+    return m_pixels.Data() + static_cast<size_t>(y) * m_width;
   }
-  uint16_t* Pixels() { return m_pixels.data(); }
-  const uint16_t* Pixels() const { return m_pixels.data(); }
-  uint16_t Pixel(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
+  const uint16_t* ScanLine(int y) const {
+    return m_pixels.Data() + static_cast<size_t>(y) * m_width;
+  }
+  uint16_t* Pixels() {
+    m_blank = false;
+    return m_pixels.Data();
+  }
+  const uint16_t* Pixels() const { return m_pixels.Data(); }
+  uint16_t Pixel(int x, int y) const { return m_pixels.Data()[static_cast<size_t>(y) * m_width + x]; }
   TOrlithRect GetRect() const { return {0, 0, m_width, m_height}; }
 
   // Recreates the pixels when the size differs; clears in every case.
@@ -227,8 +242,33 @@ private:
   // Brings the sheet's colour table to this board's brightness.
   void SyncBrightness(TOrlithSheet& sheet) const;
 
-  std::vector<uint16_t> m_pixels;
+  // Zero-filled memory from the system: a board that is never drawn on (most scenes'
+  // transition boards in most runs) never makes its pages resident.
+  class TPixels {
+  public:
+    TPixels() = default;
+    explicit TPixels(size_t count);
+    TPixels(const TPixels& other);
+    TPixels& operator=(const TPixels& other);
+    TPixels(TPixels&& other) noexcept { Swap(other); }
+    TPixels& operator=(TPixels&& other) noexcept {
+      Swap(other);
+      return *this;
+    }
+    ~TPixels();
+    void Swap(TPixels& other) noexcept;
+    uint16_t* Data() const { return m_data; }
+    size_t Size() const { return m_count; }
+
+  private:
+    uint16_t* m_data = nullptr;
+    size_t m_count = 0;
+  };
+
+  TPixels m_pixels;
   int32_t m_width = 0, m_height = 0;
+  // Every pixel is known to be 0: clearing has nothing to write.
+  bool m_blank = true;
 };
 
 namespace OrlithDetail {

@@ -271,6 +271,53 @@ TEST(OrlithBoardRuns, EveryDrawingMatchesThePlainRule) {
   }
 }
 
+// Transparent sheets with stretches that hold no index 0 (tiles, pictures without a
+// see-through colour) are drawn without a test per pixel; the result must not change,
+// whether a drawn region lies wholly in such a stretch, crosses its edge, or is narrower
+// than eight pixels.
+TEST(OrlithBoardRuns, TransparentSheetsWithoutIndexZeroMatchThePlainRule) {
+  TRandom random{4242};
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    TOrlithSheet sheet;
+    const int width = random.Between(1, 48), height = random.Between(1, 40);
+    RandomSheet(sheet, random, width, height);
+    // No index 0 in a random rectangle, or (every third round) anywhere.
+    const bool whole = random.Next(3) == 0;
+    const int left = whole ? 0 : random.Next(width), top = whole ? 0 : random.Next(height);
+    const int right = whole ? width : random.Between(left, width);
+    const int bottom = whole ? height : random.Between(top, height);
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (sheet.ScanLine(y)[x] == 0) sheet.ScanLine(y)[x] = static_cast<uint8_t>(1 + x % 7);
+    sheet.Transparent = true;
+    const int opacities[] = {255, 254, 128, 0};
+    sheet.Opacity = opacities[random.Next(4)];
+    const TOrlithRect source =
+        random.Next(2) == 0 ? TOrlithRect{left, top, right, bottom}
+                            : TOrlithRect{random.Between(-2, width), random.Between(-2, height),
+                                          random.Between(0, width + 2),
+                                          random.Between(0, height + 2)};
+    const int x = random.Between(-20, 60), y = random.Between(-20, 40);
+    ExpectPlain(
+        sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.Draw(x, y, source, s); },
+        [&](TOrlithBoard& b, const TOrlithSheet& s) { PlainDraw(b, x, y, source, s); }, random);
+    const double zooms[] = {1.0, 1.2, 0.5, 3.7};
+    const double zoom = zooms[random.Next(4)];
+    const int angle = random.Between(-300, 300), pivotX = random.Between(-5, 30),
+              pivotY = random.Between(-5, 30);
+    ExpectPlain(
+        sheet,
+        [&](TOrlithBoard& b, TOrlithSheet& s) {
+          b.DrawRotated(x, y, zoom, angle, pivotY, pivotX, source, s);
+        },
+        [&](TOrlithBoard& b, const TOrlithSheet& s) {
+          PlainRotated(b, x, y, zoom, angle, pivotY, pivotX, source, s);
+        },
+        random);
+  }
+}
+
 // A sheet drawn often keeps a converted copy of its pixels; every change of its pixels
 // or colours must show in the next drawing.
 TEST(OrlithBoardRuns, ChangesOfADrawnSheetShowAtOnce) {

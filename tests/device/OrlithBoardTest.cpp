@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "device/OrlithSheet.h"
@@ -53,6 +54,43 @@ TEST(OrlithBoard, StartsBlackAtScreenSize) {
   EXPECT_EQ(board.Brightness, 100);
   board.SetSize(3, 1);
   EXPECT_EQ(board.RowStride(), 0);
+}
+
+// A board skips clearing while it knows itself black; whatever way it was drawn on since,
+// clearing must make it black again, and a copy keeps what it shows.
+TEST(OrlithBoard, ClearingAfterEveryWayOfDrawingLeavesItBlack) {
+  TOrlithSheet sheet;
+  Numbered(sheet, 4, 4);
+  TOrlithBoard source(6, 6);
+  source.FillColor(source.GetRect(), 255, 0, 0);
+  struct Case {
+    const char* name;
+    std::function<void(TOrlithBoard&)> draw;
+  };
+  const Case cases[] = {
+      {"filled", [](TOrlithBoard& b) { b.FillColor({1, 1, 3, 3}, 255, 255, 255); }},
+      {"board copied", [&](TOrlithBoard& b) { b.CopyBoard(2, 2, source.GetRect(), source); }},
+      {"sheet drawn", [&](TOrlithBoard& b) { b.Draw(0, 0, sheet.GetRect(), sheet); }},
+      {"stretched", [&](TOrlithBoard& b) { b.StretchDraw({0, 0, 8, 8}, sheet, sheet.GetRect()); }},
+      {"turned", [&](TOrlithBoard& b) { b.DrawRotated(4, 4, 1.0, 30, 2, 2, sheet.GetRect(), sheet); }},
+      {"row written", [](TOrlithBoard& b) { b.ScanLine(5)[5] = 0x1234; }},
+      {"pixels written", [](TOrlithBoard& b) { b.Pixels()[7] = 0x4321; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TOrlithBoard board(8, 8);
+    board.Clear();
+    c.draw(board);
+    const TOrlithBoard copy = board;
+    EXPECT_TRUE(SameBoard(copy, board));
+    EXPECT_FALSE(SameBoard(board, TOrlithBoard(8, 8)));
+    board.Clear();
+    EXPECT_TRUE(SameBoard(board, TOrlithBoard(8, 8)));
+    board.SetSize(8, 8);  // The same size clears too.
+    c.draw(board);
+    board.SetSize(8, 8);
+    EXPECT_TRUE(SameBoard(board, TOrlithBoard(8, 8)));
+  }
 }
 
 TEST(OrlithBoard, FillColorAppliesBrightnessAndDropsLowBits) {

@@ -2,13 +2,11 @@
 // skips it with a warning that names the file, as it does any movie it cannot play.
 #include "device/OrlithMovie.h"
 
+#include "device/OrlithMovieCodecs.h"
+
 namespace {
 constexpr const char* kNoDecoders = "movies are not played in the browser";
 }
-
-struct TOrlithMovie::TState {
-  std::vector<uint16_t> Picture;
-};
 
 TOrlithMovie::TOrlithMovie(std::shared_ptr<TOrlithMovieSource>) { throw EOrlithMovieError(kNoDecoders); }
 
@@ -22,4 +20,7 @@ int TOrlithMovie::Width() const { return 0; }
 int TOrlithMovie::Height() const { return 0; }
 bool TOrlithMovie::HasSound() const { return false; }
 bool TOrlithMovie::AdvanceTo(uint64_t, int, const TMovieSoundSink&) { return false; }
-const std::vector<uint16_t>& TOrlithMovie::Picture() const { return m_state->Picture; }
+const std::vector<uint16_t>& TOrlithMovie::Picture() const {
+  static const std::vector<uint16_t> none;
+  return none;
+}
