@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <limits>
+#include <new>
 
 #include "device/Extended.h"
 #include "device/OrlithSheet.h"
@@ -116,8 +116,8 @@ inline void SpanOf(uint16_t* target, const uint16_t* colors, const uint8_t* indi
 // sheet whose sampled region holds nothing to skip, put on count board pixels from target
 // on (blended at opacity o when kBlend); eight samples go straight into the lanes.
 template <bool kBlend>
-void PutSamples(uint16_t* target, const uint16_t* converted, size_t stride, uint32_t u,
-                uint32_t v, uint32_t du, uint32_t dv, int64_t count, int o) {
+void PutSamples(uint16_t* target, const uint16_t* converted, size_t stride, uint32_t u, uint32_t v,
+                uint32_t du, uint32_t dv, int64_t count, int o) {
   const uint16_t o16 = static_cast<uint16_t>(o);
   auto next = [&] {
     const uint16_t color = converted[(v >> 16) * stride + (u >> 16)];
@@ -450,8 +450,8 @@ void TOrlithBoard::Draw(int x, int y, const TOrlithRect& source, TOrlithSheet& s
                       source.Bottom <= sheet.Height() && source.Right - sx <= m_width - x &&
                       source.Bottom - sy <= m_height - y;
   int w = inside ? source.Right - sx : 0, h = inside ? source.Bottom - sy : 0;
-  if (!inside && !OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.Width(),
-                                         sheet.Height(), m_width, m_height))
+  if (!inside && !OrlithDetail::ClipCopy(x, y, sx, sy, w, h, source, sheet.Width(), sheet.Height(),
+                                         m_width, m_height))
     return;
   SyncBrightness(sheet);
   const TOrlithSheet& pixels = sheet;  // Reading is no change of the pixels.
@@ -537,10 +537,9 @@ void TOrlithBoard::DrawRotated(int x, int y, double zoom, int angle, int pivotY,
   const uint16_t* converted = sheet.ConvertedPixels((right - left) * (bottom - top));
   // Every sample lies in the clipped source region: when it holds no index 0, only the
   // colours are gathered.
-  const bool opaque =
-      sheet.Transparent && pixels.ConvertedOpaque(static_cast<int>(sl), static_cast<int>(st),
-                                                  static_cast<int>(sr - sl),
-                                                  static_cast<int>(sb - st));
+  const bool opaque = sheet.Transparent &&
+                      pixels.ConvertedOpaque(static_cast<int>(sl), static_cast<int>(st),
+                                             static_cast<int>(sr - sl), static_cast<int>(sb - st));
   const TPlotter plotter(sheet, opaque);
   const uint8_t* base = pixels.Pixels();
   const uint16_t* table = sheet.Colors().data();

@@ -211,7 +211,9 @@ public:
     return m_pixels.Data();
   }
   const uint16_t* Pixels() const { return m_pixels.Data(); }
-  uint16_t Pixel(int x, int y) const { return m_pixels.Data()[static_cast<size_t>(y) * m_width + x]; }
+  uint16_t Pixel(int x, int y) const {
+    return m_pixels.Data()[static_cast<size_t>(y) * m_width + x];
+  }
   TOrlithRect GetRect() const { return {0, 0, m_width, m_height}; }
 
   // Recreates the pixels when the size differs; clears in every case.

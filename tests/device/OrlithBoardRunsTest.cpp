@@ -294,10 +294,10 @@ TEST(OrlithBoardRuns, TransparentSheetsWithoutIndexZeroMatchThePlainRule) {
     const int opacities[] = {255, 254, 128, 0};
     sheet.Opacity = opacities[random.Next(4)];
     const TOrlithRect source =
-        random.Next(2) == 0 ? TOrlithRect{left, top, right, bottom}
-                            : TOrlithRect{random.Between(-2, width), random.Between(-2, height),
-                                          random.Between(0, width + 2),
-                                          random.Between(0, height + 2)};
+        random.Next(2) == 0
+            ? TOrlithRect{left, top, right, bottom}
+            : TOrlithRect{random.Between(-2, width), random.Between(-2, height),
+                          random.Between(0, width + 2), random.Between(0, height + 2)};
     const int x = random.Between(-20, 60), y = random.Between(-20, 40);
     ExpectPlain(
         sheet, [&](TOrlithBoard& b, TOrlithSheet& s) { b.Draw(x, y, source, s); },

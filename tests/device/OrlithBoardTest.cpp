@@ -68,11 +68,18 @@ TEST(OrlithBoard, ClearingAfterEveryWayOfDrawingLeavesItBlack) {
     std::function<void(TOrlithBoard&)> draw;
   };
   const Case cases[] = {
-      {"filled", [](TOrlithBoard& b) { b.FillColor({1, 1, 3, 3}, 255, 255, 255); }},
+      {"filled",
+       [](TOrlithBoard& b) {
+         b.FillColor({1, 1, 3, 3}, 255, 255, 255);
+       }},
       {"board copied", [&](TOrlithBoard& b) { b.CopyBoard(2, 2, source.GetRect(), source); }},
       {"sheet drawn", [&](TOrlithBoard& b) { b.Draw(0, 0, sheet.GetRect(), sheet); }},
-      {"stretched", [&](TOrlithBoard& b) { b.StretchDraw({0, 0, 8, 8}, sheet, sheet.GetRect()); }},
-      {"turned", [&](TOrlithBoard& b) { b.DrawRotated(4, 4, 1.0, 30, 2, 2, sheet.GetRect(), sheet); }},
+      {"stretched",
+       [&](TOrlithBoard& b) {
+         b.StretchDraw({0, 0, 8, 8}, sheet, sheet.GetRect());
+       }},
+      {"turned",
+       [&](TOrlithBoard& b) { b.DrawRotated(4, 4, 1.0, 30, 2, 2, sheet.GetRect(), sheet); }},
       {"row written", [](TOrlithBoard& b) { b.ScanLine(5)[5] = 0x1234; }},
       {"pixels written", [](TOrlithBoard& b) { b.Pixels()[7] = 0x4321; }},
   };

@@ -206,7 +206,8 @@ public:
   int64_t VideoEnd = 0;  // Where the latest decoded frame ends, from StartTime.
   bool VideoDone = false;
   SwsContext* Scaler = nullptr;
-  std::vector<uint8_t> Rgb;  // The shown frame as blue, green, red, unused, on its way to the picture.
+  std::vector<uint8_t>
+      Rgb;  // The shown frame as blue, green, red, unused, on its way to the picture.
   std::vector<uint16_t> m_picture;
 
   SwrContext* Resampler = nullptr;
@@ -217,7 +218,8 @@ public:
   uint64_t SoundFrames = 0;  // Stereo frames handed on so far.
   bool SoundDone = false;
 
-  explicit TMovieState(const std::shared_ptr<TOrlithMovieSource>& source) : Video(source, AVMEDIA_TYPE_VIDEO) {
+  explicit TMovieState(const std::shared_ptr<TOrlithMovieSource>& source)
+      : Video(source, AVMEDIA_TYPE_VIDEO) {
     // A sound track that cannot be decoded leaves the movie silent.
     try {
       Sound = std::make_unique<TStreamReader>(source, AVMEDIA_TYPE_AUDIO);
