@@ -10,7 +10,6 @@
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
-#include "world/LGD_System.h"
 
 void (*PlayerScreenPosition)(int& x, int& y) = nullptr;
 
@@ -151,7 +150,7 @@ void TRuxScene::RunTransition(bool showing, int transition) {
   if (transition >= kRandomBlocks && transition <= kBlocksUp) blockOrder = BlockOrder(transition);
   int focusX = 160;
   int focusY = 120;
-  if (RuxgSystem->Scene == 0 && PlayerScreenPosition) PlayerScreenPosition(focusX, focusY);
+  if (PlayerScreenPosition) PlayerScreenPosition(focusX, focusY);
   for (int pass = 0; pass < kPasses; ++pass) {
     TOrlithBoard* screen = OrlithDraw->ScreenBoard();
     if (screen) {

@@ -53,6 +53,7 @@ TRuxScene* SceneObject(int scene);
 // Installs a scene object (the shell's CreateScenes, tests, and scenes built apart).
 void SetSceneObject(int scene, std::unique_ptr<TRuxScene> object);
 
-// Where transition 16 zooms while the field scene is current: the player character's
-// screen position. Set by the field scene; without it the screen centre is used.
+// Where transition 16 zooms: the hook moves the focus from the screen centre to the
+// player character's screen position while the field scene is current. The shell sets
+// it with the scenes; without it the screen centre is used.
 extern void (*PlayerScreenPosition)(int& x, int& y);

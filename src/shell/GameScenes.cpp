@@ -14,6 +14,7 @@
 #include "screens/LS_Shop.h"
 #include "screens/LS_Title.h"
 #include "shell/GameMain.h"
+#include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 
@@ -21,12 +22,20 @@ namespace {
 
 constexpr int kBattleScene = 2;
 
+// Transition 16 zooms at the player character while the field scene is current.
+void PartyScreenPosition(int& x, int& y) {
+  if (RuxgSystem->Scene != 0) return;
+  x = RuxgParty->ScreenX();
+  y = RuxgParty->ScreenY();
+}
+
 }  // namespace
 
 void CreateScenes() {
   // Each scene joins here, in the order of its number, as it is built.
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
+  PlayerScreenPosition = &PartyScreenPosition;
   SetSceneObject(0, std::move(field));
   SetSceneObject(TRuxMenuScene::kSceneNumber,
                  std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic));
@@ -47,6 +56,7 @@ void CreateScenes() {
 }
 
 void DestroyScenes() {
+  PlayerScreenPosition = nullptr;
   FieldScene = nullptr;
   BattleScene = nullptr;
   for (int scene = 0; scene < kSceneCount; ++scene) SetSceneObject(scene, nullptr);

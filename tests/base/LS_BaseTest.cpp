@@ -142,17 +142,13 @@ TEST_F(LS_Base, EraseLeavesBrightnessZeroWhateverTheTransition) {
   }
 }
 
-TEST_F(LS_Base, ZoomAimsAtThePlayerOnlyOnTheField) {
+TEST_F(LS_Base, ZoomAsksTheHookWhereToAim) {
   static int calls = 0;
   PlayerScreenPosition = [](int& x, int& y) {
+    EXPECT_EQ(x, 160);  // The screen centre unless the hook moves it.
+    EXPECT_EQ(y, 120);
     ++calls;
-    x = 20;
-    y = 30;
   };
-  rig.system.Scene = 6;
-  scene.ShowScreen(16);
-  EXPECT_EQ(calls, 0);
-  rig.system.Scene = 0;
   scene.ShowScreen(16);
   EXPECT_EQ(calls, 1);
   PlayerScreenPosition = nullptr;

@@ -2,6 +2,8 @@
 
 #include "ShellRig.h"
 #include "base/ProgramFlags.h"
+#include "data/LD_Map.h"
+#include "world/LGD_Party.h"
 
 namespace {
 
@@ -138,6 +140,31 @@ TEST_F(GameScenes, UnderLagOnlyTheFieldsForcedDrawComesThrough) {
   EXPECT_EQ(Title->Draws, 0);
   EXPECT_GT(Field->Updates, 5);
   EXPECT_EQ(Field->Draws, Field->Updates);
+}
+
+TEST(GameScenesZoom, AimsAtThePartyOnlyWhileTheFieldIsCurrent) {
+  TShellRig rig;
+  TRuxMap map;  // A 20 x 15 map that does not loop.
+  MapData = &map;
+  CreateScenes();
+  ASSERT_NE(PlayerScreenPosition, nullptr);
+  RuxgParty->X = 3;
+  RuxgParty->Y = 4;
+  struct TCase {
+    int scene, x, y;
+  };
+  for (const TCase& c :
+       {TCase{0, 3 * 16 + 8, 4 * 16 + 16}, TCase{6, 160, 120}, TCase{1, 160, 120}}) {
+    SCOPED_TRACE(c.scene);
+    rig.system.Scene = c.scene;
+    int x = 160, y = 120;
+    PlayerScreenPosition(x, y);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+  DestroyScenes();
+  EXPECT_EQ(PlayerScreenPosition, nullptr);
+  MapData = nullptr;
 }
 
 }  // namespace
