@@ -107,11 +107,10 @@ void TOrlithAudio::Create() {
   m_created = true;
   if (m_mode != TMode::Device) return;
   try {
-    m_output = std::make_unique<TOrlithAudioOutput>(
-        kSampleRate, [this](int16_t* out, int frames) {
-          Pull(out, frames);
-          m_cardFrames += uint64_t(frames);
-        });
+    m_output = std::make_unique<TOrlithAudioOutput>(kSampleRate, [this](int16_t* out, int frames) {
+      Pull(out, frames);
+      m_cardFrames += uint64_t(frames);
+    });
   } catch (const EOrlithAudioOutputError& error) {
     Warn(std::string("no audio device (") + error.what() + "): the game plays silently");
     std::lock_guard lock(m_lock);

@@ -140,7 +140,7 @@ private:
   TGameKeys m_gameKeys{*this};
   std::set<int> m_pressedSinceLatch;
   std::set<int> m_latched;
-  std::set<int> m_heldBack;  // Kept from the game until let go.
+  std::set<int> m_heldBack;            // Kept from the game until let go.
   std::vector<int> m_pendingKeyDowns;  // Latched keys that went down, for the display.
   bool m_replaying = false;
 };

@@ -113,8 +113,7 @@ TEST_F(PlayerSettings, AnUnreadableFileIsLeftAsItIs) {
     std::string contents;  // Empty: a folder of that name.
     const char* reason;
   };
-  const Case cases[] = {{"UTF-16", utf16, "(UTF-16 text)"},
-                        {"folder", "", "(not a regular file)"}};
+  const Case cases[] = {{"UTF-16", utf16, "(UTF-16 text)"}, {"folder", "", "(not a regular file)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(m_path);

@@ -311,7 +311,7 @@ TEST(OrlithAudio, AReservedSoundStaysReadyWhenItsFileGoesAway) {
 // a pause or fast-forward changes nothing the game reads.
 TEST(OrlithAudio, OnTheCardTheGameReadsTheMusicOnItsFrameTicks) {
   const TScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-  const std::string song = WriteTempFile("ticks.mid", Phrase(2));  // 1920 ticks.
+  const std::string song = WriteTempFile("ticks.mid", Phrase(2));    // 1920 ticks.
   const std::string loop = WriteTempFile("ticks.wav", Beep(22050));  // One second.
   std::vector<std::string> warnings;
   TOrlithAudio audio(TOrlithAudio::TMode::Device);

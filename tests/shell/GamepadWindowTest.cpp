@@ -170,10 +170,10 @@ TEST_F(GamepadWindow, APadOnlySessionWithTheSettingsScreenReplaysHeadlessToTheSa
   EXPECT_NE(ReadFile(m_root / "config" / "talmor" / "settings.ini").find("Pad.Decision=A,X,Y\n"),
             std::string::npos);
 
-  ASSERT_EQ(Run({"TestPlay", "HideTitle", "Window", "--game", (m_root / "game").string(),
-                 "--headless", "--input", Path("record.txt"), "--frames", "780", "--dump-state",
-                 Path("replay.json")}),
-            0)
+  ASSERT_EQ(
+      Run({"TestPlay", "HideTitle", "Window", "--game", (m_root / "game").string(), "--headless",
+           "--input", Path("record.txt"), "--frames", "780", "--dump-state", Path("replay.json")}),
+      0)
       << m_errors;
   EXPECT_EQ(Dump("replay.json"), window);
 }
@@ -205,8 +205,8 @@ TEST_F(GamepadWindow, TheGameChooserIsWorkedWithThePad) {
     };
     down.steps.push_back({600ms, press(PadButton::A)});
     cases.push_back(std::move(down));
-    cases.push_back({"X: the first game, which does not load", {{300ms, press(PadButton::X)}}, 1,
-                     0});
+    cases.push_back(
+        {"X: the first game, which does not load", {{300ms, press(PadButton::X)}}, 1, 0});
     cases.push_back({"B: no game", {{300ms, press(PadButton::B)}}, 0, 0});
   }
   for (const Case& c : cases) {
