@@ -418,7 +418,10 @@ TEST(OrlithAudio, OnACardTheDeviceThreadPullsTheMixer) {
   EXPECT_EQ(warnings.size(), DefaultSoundFontInstalled() ? 0u : 1u);
   audio.PlayMusic(song);
   audio.PlaySoundEx(beep, 100, 100, 50);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // The card's thread takes its first block soon; a busy machine may make it wait.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (audio.CardFrames() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_GT(audio.CardFrames(), 0u);
   // The game's view of the music moves with its frame ticks, not with the card.
   EXPECT_EQ(audio.GetMidiTick(), 0);
