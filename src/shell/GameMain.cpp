@@ -509,7 +509,7 @@ int TGameProgram::Run() {
       return Finish(message);
     }
     // The chooser's window goes on as the game's: a second window made after the first was
-    // torn down can hang in the system's OpenGL driver.
+    // torn down was seen to hang in the system's software OpenGL driver.
     try {
       m_host = CreateSdlHost(false, true);
       folder = ChooseGame(*m_host, games);
