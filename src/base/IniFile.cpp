@@ -30,9 +30,17 @@ std::string Trim(const std::string& text) {
 std::string SettingsText(const std::string& path) {
   std::error_code missing;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing))) return {};
+  // Said once for the file as it is: the user's settings file is read for the runtime
+  // package and for the player's own settings, and a file mended (or broken anew) while
+  // the program runs is a new one.
   const auto unreadable = [&](const std::string& reason) {
-    Warn(ShownPath(path) + ": cannot read the settings file (" + reason +
-         "): its settings are not used");
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    WarnOnce("settings file " + path + " " + std::to_string(error ? 0 : size) + " " +
+                 std::to_string(time.time_since_epoch().count()) + " " + reason,
+             ShownPath(path) + ": cannot read the settings file (" + reason +
+                 "): its settings are not used");
     return std::string();
   };
   std::vector<uint8_t> bytes;

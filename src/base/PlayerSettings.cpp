@@ -14,6 +14,7 @@
 
 #include "base/IniFile.h"
 #include "base/Warnings.h"
+#include "device/OrlithFileRead.h"
 #include "device/OrlithHost.h"
 
 namespace {
@@ -174,13 +175,27 @@ TPlayerSettings ReadPlayerSettings(const std::string& path) {
 }
 
 std::string WritePlayerSettings(const std::string& path, const TPlayerSettings& settings) {
-  // Every line outside the [Player] section stays.
+  // Every line outside the [Player] section stays; a file that is there but cannot be read
+  // as settings is left alone rather than replaced by our section alone.
   std::vector<std::string> kept;
-  {
-    std::ifstream old(path, std::ios::binary);
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(path, error))) {
+    std::string whole, reason;
+    try {
+      const std::vector<uint8_t> bytes = ReadRegularFile(path, OrlithFileCap::kSettingsFile);
+      whole.assign(bytes.begin(), bytes.end());
+    } catch (const EOrlithFileError& failure) {
+      reason = failure.what();
+    }
+    // Zero bytes: a two-byte encoding, which our lines would break.
+    if (reason.empty() && whole.find('\0') != std::string::npos) reason = "UTF-16 text";
+    if (!reason.empty())
+      return path + ": cannot write the settings file: the file there cannot be read (" + reason +
+             ") and is left as it is";
+    std::istringstream lines(whole);
     std::string line;
     bool inPlayer = false;
-    while (std::getline(old, line)) {
+    while (std::getline(lines, line)) {
       std::string bare = line;
       if (!bare.empty() && bare.back() == '\r') bare.pop_back();
       const size_t first = bare.find_first_not_of(" \t");
@@ -226,7 +241,6 @@ std::string WritePlayerSettings(const std::string& path, const TPlayerSettings& 
       }
     text << '\n';
   }
-  std::error_code error;
   fs::create_directories(fs::path(path).parent_path(), error);
   const std::string temporary = path + ".new";
   {

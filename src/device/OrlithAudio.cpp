@@ -107,8 +107,10 @@ void TOrlithAudio::Create() {
   m_created = true;
   if (m_mode != TMode::Device) return;
   try {
-    m_output = std::make_unique<TOrlithAudioOutput>(
-        kSampleRate, [this](int16_t* out, int frames) { Pull(out, frames); });
+    m_output = std::make_unique<TOrlithAudioOutput>(kSampleRate, [this](int16_t* out, int frames) {
+      Pull(out, frames);
+      m_cardFrames += uint64_t(frames);
+    });
   } catch (const EOrlithAudioOutputError& error) {
     Warn(std::string("no audio device (") + error.what() + "): the game plays silently");
     std::lock_guard lock(m_lock);
@@ -190,6 +192,7 @@ void TOrlithAudio::TermWave() {
   CatchUp();
   m_mixer.StopSounds();
   if (m_mixer.MusicIsWave()) m_mixer.StopMusic();
+  if (m_gameClock.MusicIsWave()) m_gameClock.StopMusic();
   m_waveEnabled = false;
 }
 
@@ -197,6 +200,7 @@ void TOrlithAudio::Release() {
   {
     std::lock_guard lock(m_lock);
     m_mixer.StopMusic();
+    m_gameClock.StopMusic();
     m_mixer.StopSounds();
     m_mixer.StopMovieSound();
     m_mixer.SetSynth(nullptr);
@@ -233,7 +237,10 @@ void TOrlithAudio::Pull(int16_t* out, int frames) {
 }
 
 void TOrlithAudio::RenderFrame(int16_t* out) {
-  if (m_mode != TMode::Headless) return;
+  if (m_mode != TMode::Headless) {
+    m_gameClock.Render(nullptr, kFrameSamples);
+    return;
+  }
   if (!out && !m_waveOutput) {
     // Nobody listens: only time passes, which is much cheaper than synthesis.
     std::lock_guard lock(m_lock);
@@ -257,15 +264,17 @@ void TOrlithAudio::PlayMusic(const std::string& path) {
   if (!song && !wave) WarnFile(path, reason);
   std::lock_guard lock(m_lock);
   CatchUp();
-  if (song) m_mixer.PlayMidiMusic(std::move(song));
-  else if (wave && m_waveEnabled) m_mixer.PlayWaveMusic(std::move(wave));
-  else m_mixer.StopMusic();
+  for (TOrlithAudioMixer* mixer : MusicMixers()) {
+    if (song) mixer->PlayMidiMusic(song);
+    else if (wave && m_waveEnabled) mixer->PlayWaveMusic(wave);
+    else mixer->StopMusic();
+  }
 }
 
 void TOrlithAudio::FadeInMusic(int milliseconds) {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.FadeInMusic(milliseconds);
+  for (TOrlithAudioMixer* mixer : MusicMixers()) mixer->FadeInMusic(milliseconds);
 }
 
 void TOrlithAudio::SetPlayerVolumes(int musicPercent, int soundPercent) {
@@ -276,49 +285,49 @@ void TOrlithAudio::SetPlayerVolumes(int musicPercent, int soundPercent) {
 void TOrlithAudio::SetMusicVolume(int volume) {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.SetMusicVolume(volume);
+  for (TOrlithAudioMixer* mixer : MusicMixers()) mixer->SetMusicVolume(volume);
 }
 
 void TOrlithAudio::SetMusicSpeed(int tempo) {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.SetMusicSpeed(tempo);
+  for (TOrlithAudioMixer* mixer : MusicMixers()) mixer->SetMusicSpeed(tempo);
 }
 
 void TOrlithAudio::SetMusicPanpot(int balance) {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.SetMusicPanpot(balance);
+  for (TOrlithAudioMixer* mixer : MusicMixers()) mixer->SetMusicPanpot(balance);
 }
 
 void TOrlithAudio::FadeOutMusic(int milliseconds) {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.FadeOutMusic(milliseconds);
+  for (TOrlithAudioMixer* mixer : MusicMixers()) mixer->FadeOutMusic(milliseconds);
 }
 
 void TOrlithAudio::StopMusic() {
   std::lock_guard lock(m_lock);
   CatchUp();
-  m_mixer.StopMusic();
+  for (TOrlithAudioMixer* mixer : MusicMixers()) mixer->StopMusic();
 }
 
 bool TOrlithAudio::GetMusicPlaying() {
   std::lock_guard lock(m_lock);
   CatchUp();
-  return m_mixer.MusicPlaying();
+  return GameClock().MusicPlaying();
 }
 
 bool TOrlithAudio::GetMusicLooping() {
   std::lock_guard lock(m_lock);
   CatchUp();
-  return m_mixer.MusicLooped();
+  return GameClock().MusicLooped();
 }
 
 int32_t TOrlithAudio::GetMidiTick() {
   std::lock_guard lock(m_lock);
   CatchUp();
-  return int32_t(std::min<int64_t>(m_mixer.MidiTick(), std::numeric_limits<int32_t>::max()));
+  return int32_t(std::min<int64_t>(GameClock().MidiTick(), std::numeric_limits<int32_t>::max()));
 }
 
 bool TOrlithAudio::CheckValidMidi(const std::string& path) {

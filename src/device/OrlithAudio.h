@@ -3,6 +3,7 @@
 // frame clock.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -28,8 +29,14 @@ class TOrlithWaveWriter;
 //   on the command line), SetRuntimePackageFolder (the runtime package
 //   folder), SetWaveOutput (--audio-out, headless only). Then Create,
 //   InitMidi, InitWave, in this order.
-// Frame clock (shell, headless only): RenderFrame once per WaitFrame; it
-//   mixes exactly 1/60 s. Without it time does not pass for the music.
+// Frame clock (shell): RenderFrame once per frame tick. Headless it mixes
+//   exactly 1/60 s, and without it time does not pass for the music. On the
+//   sound card the music is heard in real time, but what the game asks about
+//   it (playing, played through, its tick) follows the frame ticks: a second,
+//   silent mixer that hears every music call moves 1/60 s per RenderFrame,
+//   so that the answers do not depend on the machine's speed, on
+//   fast-forward or on a pause, and a session replayed headless gets the
+//   same ones.
 // Game (system state, scenes, battle animations, interpreter): PlayMusic
 //   then FadeInMusic, then SetMusicVolume, SetMusicSpeed, SetMusicPanpot
 //   after every music request; FadeOutMusic, StopMusic; GetMusicPlaying,
@@ -49,7 +56,7 @@ class TOrlithWaveWriter;
 //
 // No sound card, or no soundfont, is not fatal either: one warning, then the
 // game runs silent while every query answers as if the music played (ticks
-// advance with real time, music plays, loops and fades out on time).
+// advance with the frame ticks, music plays, loops and fades out on time).
 //
 // Values: volume 0..100 %, tempo 1..1000 % (a wave plays faster and higher,
 // MIDI only faster), balance 0 left, 50 centre, 100 right; clamped.
@@ -136,8 +143,12 @@ public:
   // interleaved samples. With neither a WAVE output nor out, only time passes
   // (ticks, loops, fades, sound ends move on exactly as when mixing) and
   // nothing is synthesized; a run should not switch between the two if its
-  // samples are compared. Does nothing in Device mode.
+  // samples are compared. In Device mode only the game's music clock moves on
+  // (out is left alone).
   void RenderFrame(int16_t* out = nullptr);
+
+  // Stereo frames the sound card has taken from the mixer so far.
+  uint64_t CardFrames() const { return m_cardFrames; }
 
   // The soundfont in use; empty when MIDI is silent.
   const std::string& SoundFontPath() const { return m_soundFontInUse; }
@@ -161,6 +172,15 @@ private:
   // Without a sound card, brings the mixer up to the wall clock. Needs m_lock.
   void CatchUp();
   void Pull(int16_t* out, int frames);
+  // The mixers that hear the music calls: the one heard, and in Device mode the game's clock.
+  std::vector<TOrlithAudioMixer*> MusicMixers() {
+    if (m_mode == TMode::Device) return {&m_mixer, &m_gameClock};
+    return {&m_mixer};
+  }
+  // The mixer whose music the game's questions are about.
+  const TOrlithAudioMixer& GameClock() const {
+    return m_mode == TMode::Device ? m_gameClock : m_mixer;
+  }
 
   TMode m_mode;
   TWarningSink m_warningSink;
@@ -175,6 +195,9 @@ private:
   // Guards the mixer and the synthesizer: the sound card's thread renders.
   std::mutex m_lock;
   TOrlithAudioMixer m_mixer;
+  // Device mode: the music as the frame ticks have it, silent (main thread; under m_lock
+  // with the rest).
+  TOrlithAudioMixer m_gameClock;
   std::vector<float> m_mixBuffer;
   std::unique_ptr<TMidiSynth> m_synth;
 
@@ -195,6 +218,7 @@ private:
   std::map<std::string, TFileStamp> m_unreadable;
   uint64_t m_useCounter = 0;
 
+  std::atomic<uint64_t> m_cardFrames{0};
   std::unique_ptr<TOrlithWaveWriter> m_waveOutput;
   std::unique_ptr<TOrlithAudioOutput> m_output;  // Declared last: stopped first.
 };

@@ -89,6 +89,21 @@ public:
 std::unique_ptr<TOrlithHost> CreateSdlHost(bool fullScreen, bool zoom);
 // A message box without owner, for failures before any window exists.
 void ShowStartupMessage(const std::string& caption, const std::string& text);
+// A gamepad that exists only inside SDL's joystick layer and that its game-controller
+// layer maps as it maps a real one: tests drive the real window's gamepad paths with it.
+// Its controls may be set from any thread; the window sees them at its next events.
+class TVirtualGamepad {
+public:
+  virtual ~TVirtualGamepad() = default;
+  // A PadButton held or let go.
+  virtual void SetButton(int padButton, bool down) = 0;
+  // The d-pad: 0 centred, 2 down, 4 left, 6 right, 8 up.
+  virtual void SetDpad(int direction) = 0;
+  // The left stick, each axis -32768..32767 (0 centred).
+  virtual void SetStick(int x, int y) = 0;
+};
+// Attaches a virtual gamepad; null (with SDL's message in `error`) when SDL cannot.
+std::unique_ptr<TVirtualGamepad> AttachVirtualGamepad(std::string* error = nullptr);
 // Puts a key event into the window's event queue as if the key had been pressed or
 // released (tests drive a real window this way). False when there is no window system
 // running or the key has no counterpart on the keyboard.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "device/OrlithHost.h"
 #include "device/OrlithPlatform.h"
@@ -316,8 +317,16 @@ private:
         OpenFirstController();
       }
       break;
-    case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:
+      UpdatePad();
+      // The gamepad's Back button stands for F1: it opens (and closes) the settings screen,
+      // so that a player without a keyboard can reach it.
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && m_controller &&
+          event.cbutton.which ==
+              SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_controller.get())))
+        listener.OnKeyDown(VirtualKey::F1, false);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONUP: UpdatePad(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -380,6 +389,87 @@ bool PushSyntheticKey(int virtualKey, bool down) {
   event.key.keysym.sym = code;
   event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
   return SDL_PushEvent(&event) == 1;
+}
+
+namespace {
+
+class TSdlVirtualGamepad final : public TVirtualGamepad {
+public:
+  // Call only when Attach succeeded: the joystick subsystem is held for the pad's life.
+  explicit TSdlVirtualGamepad(SDL_Joystick* joystick) : m_joystick(joystick) {}
+  ~TSdlVirtualGamepad() override {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(m_joystick);
+    SDL_JoystickClose(m_joystick);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index)
+      if (SDL_JoystickGetDeviceInstanceID(index) == id) {
+        SDL_JoystickDetachVirtual(index);
+        break;
+      }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  TSdlVirtualGamepad(const TSdlVirtualGamepad&) = delete;
+  TSdlVirtualGamepad& operator=(const TSdlVirtualGamepad&) = delete;
+
+  void SetButton(int padButton, bool down) override {
+    static constexpr SDL_GameControllerButton kButtons[PadButton::kCount] = {
+        SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK,
+        SDL_CONTROLLER_BUTTON_START};
+    if (padButton >= 0 && padButton < PadButton::kCount)
+      SDL_JoystickSetVirtualButton(m_joystick, kButtons[padButton], down ? 1 : 0);
+  }
+
+  void SetDpad(int direction) override {
+    const std::pair<int, SDL_GameControllerButton> kDirections[] = {
+        {2, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {4, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {6, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {8, SDL_CONTROLLER_BUTTON_DPAD_UP}};
+    for (const auto& [which, button] : kDirections)
+      SDL_JoystickSetVirtualButton(m_joystick, button, direction == which ? 1 : 0);
+  }
+
+  void SetStick(int x, int y) override {
+    SDL_JoystickSetVirtualAxis(m_joystick, SDL_CONTROLLER_AXIS_LEFTX,
+                               static_cast<Sint16>(std::clamp(x, -32768, 32767)));
+    SDL_JoystickSetVirtualAxis(m_joystick, SDL_CONTROLLER_AXIS_LEFTY,
+                               static_cast<Sint16>(std::clamp(y, -32768, 32767)));
+  }
+
+private:
+  SDL_Joystick* m_joystick;
+};
+
+}  // namespace
+
+std::unique_ptr<TVirtualGamepad> AttachVirtualGamepad(std::string* error) {
+  const auto fail = [error] {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return fail();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  desc.name = "Virtual gamepad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  SDL_Joystick* joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
+  if (!joystick) {
+    fail();
+    if (index >= 0) SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return nullptr;
+  }
+  return std::make_unique<TSdlVirtualGamepad>(joystick);
 }
 
 void ShowStartupMessage(const std::string& caption, const std::string& text) {

@@ -6,6 +6,8 @@
 #include <deque>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "device/OrlithFont.h"
 #include "device/OrlithHost.h"
@@ -49,6 +51,9 @@ char32_t NextCodePoint(const std::string& text, size_t& position) {
   return point;
 }
 
+// Drawn at half the font's width (6 pixels), else at full width.
+bool HalfWidth(char32_t point) { return point < 0x100 || (point >= 0xFF61 && point <= 0xFF9F); }
+
 class TChooserPicture {
 public:
   explicit TChooserPicture(TOrlithFont& font) : m_font(font), m_board(kWidth, kHeight) {}
@@ -60,7 +65,7 @@ public:
   void Text(int x, int y, const std::string& text, uint16_t ink = 0xFFFF) {
     for (size_t position = 0; position < text.size() && x < kWidth - 6;) {
       const char32_t point = NextCodePoint(text, position);
-      const bool half = point < 0x100 || (point >= 0xFF61 && point <= 0xFF9F);
+      const bool half = HalfWidth(point);
       const TOrlithGlyph& glyph = m_font.Glyph(0, point, half);
       const int advance = half ? 6 : 12;
       for (int i = 0; i < TOrlithGlyph::kSize; ++i)
@@ -88,6 +93,27 @@ std::string GameName(const std::string& folder) {
   fs::path path = fs::path(folder).lexically_normal();
   if (path.filename().empty()) path = path.parent_path();
   return path.filename().string();
+}
+
+// The text, or when it is wider than `limit` half-width characters "..." and its end: of a
+// folder's path, the end says most.
+std::string EndOf(const std::string& text, int limit) {
+  std::vector<std::pair<size_t, int>> characters;  // Where each begins, and its width.
+  int width = 0;
+  for (size_t position = 0; position < text.size();) {
+    const size_t start = position;
+    characters.emplace_back(start, HalfWidth(NextCodePoint(text, position)) ? 1 : 2);
+    width += characters.back().second;
+  }
+  if (width <= limit) return text;
+  int kept = 0;
+  size_t from = text.size();
+  for (auto it = characters.rbegin(); it != characters.rend() && kept + it->second <= limit - 3;
+       ++it) {
+    kept += it->second;
+    from = it->first;
+  }
+  return "..." + text.substr(from);
 }
 
 struct TKeys final : TOrlithHostListener {
@@ -166,11 +192,11 @@ std::string ChooseGame(TOrlithHost& host, const std::vector<std::string>& games)
       const int at = top + row;
       const int y = kTop + row * kRowHeight;
       if (at == index) picture.Fill(8, y - 2, kWidth - 8, y + kRowHeight - 2, 64, 96, 168);
-      picture.Text(16, y, GameName(games[at]));
+      picture.Text(16, y, EndOf(GameName(games[at]), 48));
     }
     if (top > 0) picture.Text(kWidth - 20, kTop - 12, "^");
     if (top + kRows < count) picture.Text(kWidth - 20, kTop + kRows * kRowHeight - 4, "v");
-    picture.Text(8, kHeight - 36, games[index], 0xC618);
+    picture.Text(8, kHeight - 36, EndOf(games[index], 50), 0xC618);
     picture.Text(8, kHeight - 18, "Up, down: choose   Enter: play   Esc: quit", 0xC618);
     host.Present(picture.Pixels());
     host.Sleep(kFrameMs);

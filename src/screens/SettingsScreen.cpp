@@ -22,11 +22,29 @@ constexpr int PadKey(int button) { return -1 - button; }
 
 const char* const kPadRowNames[] = {"Pad decision", "Pad cancel", "Pad fast-fwd"};
 
+// Characters of the font's half width that fit on a row after the label column.
+constexpr size_t kValueChars = 34;
+
 // Left-aligned label in a column of 14 characters, then the value.
 std::string Row(const std::string& label, const std::string& value) {
   std::string text = label;
   text.resize(std::max<size_t>(text.size() + 1, 14), ' ');
   return text + value;
+}
+
+// Names joined by spaces; as many as fit, then how many more there are ("+2").
+std::string NameList(const std::vector<std::string>& names) {
+  if (names.empty()) return "-";
+  std::string text;
+  for (size_t shown = 0; shown < names.size(); ++shown) {
+    const std::string longer = text.empty() ? names[shown] : text + " " + names[shown];
+    const size_t after = names.size() - shown - 1;
+    const size_t tail = after ? 2 + std::to_string(after).size() : 0;  // " +N"
+    if (shown > 0 && longer.size() + tail > kValueChars)
+      return text + " +" + std::to_string(names.size() - shown);
+    text = longer;
+  }
+  return text;
 }
 
 std::string ActionLabel(int action) {
@@ -81,23 +99,23 @@ std::string TSettingsScreen::RowText(int row) const {
   case rFilter: return Row("Scaling", s.Smooth ? "smooth" : "sharp");
   case rMusic: return Row("Music volume", std::to_string(s.MusicVolume) + "%");
   case rSound: return Row("Sound volume", std::to_string(s.SoundVolume) + "%");
-  case rSpeed: return Row("Fast-forward", std::to_string(s.FastForwardSpeed) + "x");
+  case rSpeed: return Row("Fast speed", std::to_string(s.FastForwardSpeed) + "x");
   case rDefaults: return "Default keys and buttons";
   case rClose: return "Close";
   default: break;
   }
   if (row >= rFirstKey && row < rFirstPad) {
-    std::string keys;
+    std::vector<std::string> keys;
     for (int key : s.Keys[row - rFirstKey])
-      if (key != 0) keys += (keys.empty() ? "" : " ") + KeyName(key);
-    return Row(ActionLabel(row - rFirstKey), keys.empty() ? "-" : keys);
+      if (key != 0) keys.push_back(KeyName(key));
+    return Row(ActionLabel(row - rFirstKey), NameList(keys));
   }
   if (row >= rFirstPad && row < rDefaults) {
     const uint32_t* set = PadSet(const_cast<TPlayerSettings&>(s), row - rFirstPad);
-    std::string buttons;
+    std::vector<std::string> buttons;
     for (int button = 0; button < PadButton::kCount; ++button)
-      if (*set & (1u << button)) buttons += (buttons.empty() ? "" : " ") + PadButtonName(button);
-    return Row(kPadRowNames[row - rFirstPad], buttons.empty() ? "-" : buttons);
+      if (*set & (1u << button)) buttons.push_back(PadButtonName(button));
+    return Row(kPadRowNames[row - rFirstPad], NameList(buttons));
   }
   return {};
 }
@@ -126,7 +144,9 @@ bool TSettingsScreen::HandleKey(int key) {
   if (m_capturing) {
     // The next key (or button) goes onto the row's action, or off it when it was there.
     m_capturing = false;
-    if (m_index < rFirstPad && key > 0) {
+    // The player's fixed keys (F1 also stands for the gamepad's Back) keep their one task.
+    const bool fixed = key == F1 || key == F4 || key == F5 || key == F12;
+    if (m_index < rFirstPad && key > 0 && !fixed) {
       auto& keys = m_settings.Keys[m_index - rFirstKey];
       if (auto found = std::find(keys.begin(), keys.end(), key); found != keys.end()) {
         *found = 0;
@@ -193,10 +213,15 @@ void TSettingsScreen::Run() {
     list.Index = m_index;
     list.Refresh();
     list.SetCursorVisible(true);
-    help.SetText(m_capturing
-                     ? (m_index < rFirstPad ? "Press a key: added, or taken off if it is there"
-                                            : "Press a gamepad button: added, or taken off")
-                     : "Arrows: choose, change   Enter: set a key   Esc: close");
+    // Set as it is: the help window's thin spaces would glue these words together.
+    const std::string helpText =
+        m_capturing ? (m_index < rFirstPad ? "Press a key: added, or taken off if it is there"
+                                           : "Press a gamepad button: added, or taken off")
+                    : "Arrows: choose, change  Enter: set key  Esc: close";
+    if (help.Text != helpText) {
+      help.Text = helpText;
+      help.Refresh();
+    }
     list.FrameCounter = 0;  // The scroll arrows stay shown.
     list.Draw();
     help.Draw();

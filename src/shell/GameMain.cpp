@@ -382,6 +382,9 @@ void TGameProgram::CloseDisplay() {
 }
 
 void TGameProgram::OnTickBegin(uint64_t tick) {
+  // The music as the game sees it moves exactly one frame per tick (headless, the sound
+  // too), so runs repeat to the sample and fast-forward changes nothing the game reads.
+  if (m_audio) m_audio->RenderFrame();
   if (m_tape) {
     m_tape->Latch(tick);
     if (m_input) m_input->Sample();
@@ -389,8 +392,6 @@ void TGameProgram::OnTickBegin(uint64_t tick) {
     return;
   }
   if (!m_nullHost) return;
-  // Headless audio moves exactly one frame per tick, so runs repeat to the sample.
-  if (m_audio) m_audio->RenderFrame();
   const std::set<int> held = m_script.KeysAt(tick);
   for (int key : m_script.AllKeys()) m_nullHost->SetKeyDown(key, held.count(key) != 0);
   if (m_input) m_input->Sample();
@@ -507,9 +508,11 @@ int TGameProgram::Run() {
       ShowStartupMessage(Msg::kStartupCaption, message);
       return Finish(message);
     }
+    // The chooser's window goes on as the game's: a second window made after the first was
+    // torn down was seen to hang in the system's software OpenGL driver.
     try {
-      std::unique_ptr<TOrlithHost> chooserWindow = CreateSdlHost(false, true);
-      folder = ChooseGame(*chooserWindow, games);
+      m_host = CreateSdlHost(false, true);
+      folder = ChooseGame(*m_host, games);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "%s\n", error.what());
       return Finish(error.what());

@@ -2,6 +2,7 @@
 #include "shell/InputTape.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -103,9 +104,20 @@ std::set<int> TInputTapeHost::LiveKeys() const {
   return keys;
 }
 
+void TInputTapeHost::ForgetPresses() {
+  m_pressedSinceLatch.clear();
+  for (int key : LiveKeys())
+    if (!m_latched.count(key)) m_heldBack.insert(key);
+}
+
 void TInputTapeHost::Latch(uint64_t tick) {
   m_replaying = m_replay && tick <= m_replay->LastTick();
   std::set<int> keys = m_replaying ? m_replay->KeysAt(tick) : LiveKeys();
+  // A key let go (or typed anew) since then is the game's again.
+  if (!m_replaying)
+    for (auto key = m_heldBack.begin(); key != m_heldBack.end();)
+      key = !m_pressedSinceLatch.count(*key) && keys.erase(*key) ? std::next(key)
+                                                                 : m_heldBack.erase(key);
   m_pressedSinceLatch.clear();
   for (int key : keys)
     if (!m_latched.count(key)) m_pendingKeyDowns.push_back(key);

@@ -79,8 +79,10 @@ public:
   uint32_t ReadPadButtons() const override { return m_inner.ReadPadButtons(); }
   // A new key table for the real keyboard (the player's settings).
   void SetKeyTable(const TKeyTable& keys) { m_keys = keys; }
-  // Presses since the last latch are forgotten (keys typed into the player's own screens).
-  void ForgetPresses() { m_pressedSinceLatch.clear(); }
+  // Presses since the last latch are forgotten (keys typed into the player's own screens),
+  // and keys held now that the game did not have stay away from it until let go: the key
+  // or button that closed the settings screen is not the game's.
+  void ForgetPresses();
   void CloseWindow() override { m_inner.CloseWindow(); }
   void ShowError(const std::string& title, const std::string& message) override {
     m_inner.ShowError(title, message);
@@ -138,6 +140,7 @@ private:
   TGameKeys m_gameKeys{*this};
   std::set<int> m_pressedSinceLatch;
   std::set<int> m_latched;
+  std::set<int> m_heldBack;            // Kept from the game until let go.
   std::vector<int> m_pendingKeyDowns;  // Latched keys that went down, for the display.
   bool m_replaying = false;
 };

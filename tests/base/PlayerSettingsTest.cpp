@@ -103,4 +103,30 @@ TEST_F(PlayerSettings, WritingKeepsTheRestOfTheFileAndReadsBackTheSame) {
   EXPECT_NE(WritePlayerSettings((m_root / "plain" / "settings.ini").string(), settings), "");
 }
 
+// A settings file that is there but cannot be read is not replaced by the [Player] section
+// alone: its runtime package path (and whatever else) would be lost.
+TEST_F(PlayerSettings, AnUnreadableFileIsLeftAsItIs) {
+  fs::create_directories(fs::path(m_path).parent_path());
+  const std::string utf16("\xFF\xFER\0u\0n\0=\0/\0r\0t\0p\0\n\0", 20);
+  struct Case {
+    const char* name;
+    std::string contents;  // Empty: a folder of that name.
+    const char* reason;
+  };
+  const Case cases[] = {{"UTF-16", utf16, "(UTF-16 text)"}, {"folder", "", "(not a regular file)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_path);
+    if (c.contents.empty()) fs::create_directories(m_path);
+    else std::ofstream(m_path, std::ios::binary) << c.contents;
+    const std::string error = WritePlayerSettings(m_path, TPlayerSettings());
+    EXPECT_EQ(error.rfind(m_path + ": cannot write the settings file", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    if (!c.contents.empty()) {
+      EXPECT_EQ(ReadFile(m_path), c.contents);
+    }
+    EXPECT_FALSE(fs::exists(m_path + ".new"));
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "device/AudioTestFiles.h"
@@ -304,9 +306,13 @@ TEST(OrlithAudio, AReservedSoundStaysReadyWhenItsFileGoesAway) {
   EXPECT_TRUE(h.Warnings.empty());
 }
 
-TEST(OrlithAudio, WithoutADeviceTheGameRunsSilentOnTheWallClock) {
+// On the sound card (here none: silent) the music is heard in real time, but what the game
+// asks about it moves with the frame ticks alone, answering exactly as a headless run does:
+// a pause or fast-forward changes nothing the game reads.
+TEST(OrlithAudio, OnTheCardTheGameReadsTheMusicOnItsFrameTicks) {
   const TScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
-  const std::string song = WriteTempFile("wall.mid", Phrase(60));
+  const std::string song = WriteTempFile("ticks.mid", Phrase(2));    // 1920 ticks.
+  const std::string loop = WriteTempFile("ticks.wav", Beep(22050));  // One second.
   std::vector<std::string> warnings;
   TOrlithAudio audio(TOrlithAudio::TMode::Device);
   audio.SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
@@ -316,14 +322,36 @@ TEST(OrlithAudio, WithoutADeviceTheGameRunsSilentOnTheWallClock) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].rfind("no audio device (", 0), 0u) << warnings[0];
   EXPECT_TRUE(audio.SoundFontPath().empty());  // Nothing to hear: nothing loaded.
-  audio.PlayMusic(song);
-  audio.RenderFrame();  // Only the headless clock; here a no-op.
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_GT(audio.GetMidiTick(), 0);
-  EXPECT_TRUE(audio.GetMusicPlaying());
-  audio.FadeOutMusic(1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  THeadless headless;
+  // The game's calls at given frames, made to both.
+  const std::map<int, std::function<void(TOrlithAudio&)>> calls = {
+      {0, [&](TOrlithAudio& a) { a.PlayMusic(song); }},
+      {20, [](TOrlithAudio& a) { a.SetMusicSpeed(200); }},
+      {100, [](TOrlithAudio& a) { a.FadeOutMusic(500); }},
+      {140, [&](TOrlithAudio& a) { a.PlayMusic(loop); }},
+      {150, [](TOrlithAudio& a) { a.SetMusicSpeed(100); }},
+      {260, [](TOrlithAudio& a) { a.StopMusic(); }},
+  };
+  bool looped = false;
+  for (int frame = 0; frame < 270; ++frame) {
+    SCOPED_TRACE(frame);
+    if (auto call = calls.find(frame); call != calls.end()) {
+      call->second(audio);
+      call->second(headless.Audio);
+    }
+    if (frame == 10) std::this_thread::sleep_for(std::chrono::milliseconds(60));  // A pause.
+    EXPECT_EQ(audio.GetMidiTick(), headless.Audio.GetMidiTick());
+    EXPECT_EQ(audio.GetMusicLooping(), headless.Audio.GetMusicLooping());
+    EXPECT_EQ(audio.GetMusicPlaying(), headless.Audio.GetMusicPlaying());
+    looped = looped || audio.GetMusicLooping();
+    audio.RenderFrame();
+    headless.Skip(1);
+  }
+  EXPECT_TRUE(looped);  // The MIDI song and the wave both played through on the way.
   EXPECT_FALSE(audio.GetMusicPlaying());
+  audio.PlayMusic(song);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(audio.GetMidiTick(), 0);  // Time heard is not the game's time.
   audio.Release();
   EXPECT_EQ(warnings.size(), 1u);
 }
@@ -390,8 +418,15 @@ TEST(OrlithAudio, OnACardTheDeviceThreadPullsTheMixer) {
   EXPECT_EQ(warnings.size(), DefaultSoundFontInstalled() ? 0u : 1u);
   audio.PlayMusic(song);
   audio.PlaySoundEx(beep, 100, 100, 50);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  EXPECT_GT(audio.GetMidiTick(), 0);
+  // The card's thread takes its first block soon; a busy machine may make it wait.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (audio.CardFrames() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GT(audio.CardFrames(), 0u);
+  // The game's view of the music moves with its frame ticks, not with the card.
+  EXPECT_EQ(audio.GetMidiTick(), 0);
+  for (int frame = 0; frame < 30; ++frame) audio.RenderFrame();
+  EXPECT_EQ(audio.GetMidiTick(), 480);
   EXPECT_TRUE(audio.GetMusicPlaying());
   audio.Release();  // Closes the card while it may be pulling.
   EXPECT_FALSE(audio.GetMusicPlaying());

@@ -97,4 +97,30 @@ TEST_F(GameChooser, ShowsTheListInTheProgramsFont) {
   EXPECT_EQ(host.Title(), "Talmor Player");
 }
 
+// A path too long for the screen shows its end, which tells the folders apart: two paths
+// that differ only far from their end look the same, and a different end shows.
+TEST_F(GameChooser, ALongPathShowsItsEnd) {
+  TOrlithFont font;
+  if (!font.HasFonts()) GTEST_SKIP() << "no font files on this machine";
+  struct TEnterLater : TOrlithNullHost {
+    int Frames = 0;
+    void ProcessEvents(TOrlithHostListener& listener) override {
+      if (++Frames == 2) {
+        SetKeyDown(VirtualKey::Enter, true);
+        SetKeyDown(VirtualKey::Enter, false);
+      }
+      TOrlithNullHost::ProcessEvents(listener);
+    }
+  };
+  const auto shown = [](const std::string& path) {
+    TEnterLater host;
+    EXPECT_EQ(ChooseGame(host, {path}), path);
+    return host.LastPresented();
+  };
+  const std::string end = "/" + std::string(60, 'c') + "/quest";
+  const std::vector<uint16_t> one = shown("/g/" + std::string(30, 'a') + end);
+  EXPECT_EQ(shown("/h/" + std::string(30, 'b') + end), one);
+  EXPECT_NE(shown("/g/" + std::string(30, 'a') + end + "s"), one);
+}
+
 }  // namespace

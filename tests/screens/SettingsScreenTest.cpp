@@ -50,7 +50,7 @@ TEST_F(SettingsScreen, KeysMoveChangeAndBind) {
       {Down, S::rSound, ""},
       {Left, S::rSound, "Sound volume  90%"},
       {Down, S::rSpeed, ""},
-      {Right, S::rSpeed, "Fast-forward  4x"},
+      {Right, S::rSpeed, "Fast speed    4x"},
       {Down, int(S::rFirstKey) + TPlayerSettings::Down, "Down          Down Num2 J"},
       {Up, S::rSpeed, ""},
       {Up, S::rSound, ""},
@@ -83,6 +83,13 @@ TEST_F(SettingsScreen, KeysMoveChangeAndBind) {
   screen.HandleKey(Enter);  // Enter itself, while waiting, is the key to take off.
   EXPECT_EQ(screen.RowText(screen.Index()), "Decision      Space Z Q");
   EXPECT_FALSE(screen.Capturing());
+  // F1 (also the gamepad's Back), F4, F5 and F12 keep their own task: never bound.
+  for (int fixed : {F1, F4, F5, F12}) {
+    screen.HandleKey(Enter);
+    EXPECT_TRUE(screen.HandleKey(fixed)) << fixed;
+    EXPECT_FALSE(screen.Capturing());
+  }
+  EXPECT_EQ(screen.RowText(screen.Index()), "Decision      Space Z Q");
   while (screen.Index() != S::rFirstPad) screen.HandleKey(Down);
   screen.HandleKey(Enter);
   screen.HandleKey('Y');  // A key for a gamepad row changes nothing.
@@ -101,6 +108,18 @@ TEST_F(SettingsScreen, KeysMoveChangeAndBind) {
   EXPECT_EQ(settings.Keys, defaults.Keys);
   EXPECT_EQ(settings.PadDecision, defaults.PadDecision);
   EXPECT_EQ(settings.FastForwardSpeed, 4);
+
+  // A row shows as many names as fit on the screen, then how many more.
+  {
+    using namespace VirtualKey;
+    settings.Keys[TPlayerSettings::Cancel] = {PrintScreen, Escape, Insert, Space,
+                                              Enter,       Shift,  Right,  Left};
+    EXPECT_EQ(screen.RowText(int(S::rFirstKey) + TPlayerSettings::Cancel),
+              "Cancel        PrintScreen Escape Insert Space +4");
+    settings.Keys[TPlayerSettings::Cancel] = {'X', 'C', 'V', 'B', 'N', Escape, Insert, Numpad0};
+    EXPECT_EQ(screen.RowText(int(S::rFirstKey) + TPlayerSettings::Cancel),
+              "Cancel        X C V B N Escape Insert Num0");
+  }
 
   // Escape, F1, the gamepad's B and the last row close it.
   for (int key : {Escape, F1, Pad(PadButton::B)}) EXPECT_FALSE(screen.HandleKey(key)) << key;

@@ -249,6 +249,28 @@ TEST_F(GameMain, SettingsFilesWithAByteOrderMarkOrThatAreNotFiles) {
             "its settings are not used\n");
 }
 
+// The user's settings file is read for the runtime package and for the player's own
+// settings: one that cannot be read is named once.
+TEST_F(GameMain, AnUnreadableUserSettingsFileIsNamedOnce) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}) {
+    saved.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
+    ::setenv(name, "dummy", 1);
+  }
+  fs::create_directories(m_root / "config" / "talmor");
+  std::ofstream(m_root / "config" / "talmor" / "settings.ini", std::ios::binary)
+      << std::string("\xFF\xFE[\0P\0]\0", 8);
+  std::string errors;
+  EXPECT_EQ(Run({"--game", m_game.string(), "--window", "--frames", "3"}, &errors), 0);
+  for (const auto& [name, value] : saved)
+    if (value.empty()) ::unsetenv(name.c_str());
+    else ::setenv(name.c_str(), value.c_str(), 1);
+  const std::string warning = "settings.ini: cannot read the settings file (UTF-16 text";
+  const size_t first = errors.find(warning);
+  EXPECT_NE(first, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(warning, first + 1), std::string::npos) << errors;
+}
+
 TEST_F(GameMain, BadCommandLinesEndWithStatusTwo) {
   std::string errors;
   EXPECT_EQ(Run({"--frames"}, &errors), 2);
