@@ -56,12 +56,15 @@ public:
     m_draw.InitDevice();
     OrlithDraw = &m_draw;
     MultiInput = &m_input;
+    // As in the player: the game state first, empty, then the game's files, then the
+    // records cleared with them.
+    m_saveData = std::make_unique<TRuxgSaveData>();
     m_mapTree.LoadTree(ExeFolder);
     m_dataBase.LoadFromFile(ExeFolder);
     MapTree = &m_mapTree;
     MapData = &m_map;
     DataBase = &m_dataBase;
-    m_saveData = std::make_unique<TRuxgSaveData>();
+    m_saveData->ClearAll();
     // An autorun may open a message at once.
     m_messagePool = std::make_unique<TRuxMessagePool>();
     MessagePool = m_messagePool.get();
