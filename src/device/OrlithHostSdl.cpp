@@ -15,6 +15,17 @@
 
 namespace {
 
+// The controller buttons behind the player's pad buttons, in PadButton's order.
+constexpr SDL_GameControllerButton kPadButtons[PadButton::kCount] = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START};
+
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 240;
 
@@ -259,18 +270,9 @@ private:
     if (button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x = 65535;
     if (button(SDL_CONTROLLER_BUTTON_DPAD_UP)) y = 0;
     if (button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 65535;
-    static constexpr SDL_GameControllerButton kPad[PadButton::kCount] = {
-        SDL_CONTROLLER_BUTTON_A,
-        SDL_CONTROLLER_BUTTON_B,
-        SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK,
-        SDL_CONTROLLER_BUTTON_START};
     uint32_t held = 0;
     for (int which = 0; which < PadButton::kCount; ++which)
-      if (button(kPad[which])) held |= 1u << which;
+      if (button(kPadButtons[which])) held |= 1u << which;
     // Joystick button 1 decision, 2 cancel, 4 fast-forward, as the player set them.
     uint32_t buttons = 0;
     if (held & m_padDecision) buttons |= 1;
@@ -411,17 +413,8 @@ public:
   TSdlVirtualGamepad& operator=(const TSdlVirtualGamepad&) = delete;
 
   void SetButton(int padButton, bool down) override {
-    static constexpr SDL_GameControllerButton kButtons[PadButton::kCount] = {
-        SDL_CONTROLLER_BUTTON_A,
-        SDL_CONTROLLER_BUTTON_B,
-        SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK,
-        SDL_CONTROLLER_BUTTON_START};
     if (padButton >= 0 && padButton < PadButton::kCount)
-      SDL_JoystickSetVirtualButton(m_joystick, kButtons[padButton], down ? 1 : 0);
+      SDL_JoystickSetVirtualButton(m_joystick, kPadButtons[padButton], down ? 1 : 0);
   }
 
   void SetDpad(int direction) override {
