@@ -27,12 +27,7 @@ Bytes TinyXyz() {
 }
 
 std::string ErrorOf(const Bytes& bytes) {
-  try {
-    DecodePicture(bytes);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "no error";
+  return ErrorRaised([](const Bytes& file) { DecodePicture(file); }, bytes);
 }
 
 }  // namespace

@@ -45,14 +45,7 @@ TOrlithBitmap Read(const Bytes& file) {
   return picture;
 }
 
-std::string ErrorOf(const Bytes& file) {
-  try {
-    Read(file);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string ErrorOf(const Bytes& file) { return ErrorRaised(Read, file); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,17 @@ inline Bytes Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compress
   out.insert(out.end(), palette.begin(), palette.end());
   out.insert(out.end(), pixelData.begin(), pixelData.end());
   return out;
+}
+
+// The message a decoder raises for the file, or "no error".
+template <class TDecode>
+std::string ErrorRaised(TDecode decode, const Bytes& file) {
+  try {
+    decode(file);
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "no error";
 }
 
 }  // namespace PictureFiles
