@@ -9,15 +9,11 @@
 #include <iterator>
 
 #include "base/PlayerSettings.h"
+#include "fixtures/FileText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class PlayerSettings : public testing::Test {
 protected:

@@ -20,16 +20,12 @@
 #include "data/StreamUtils.h"
 #include "device/OrlithCodePage.h"
 #include "device/PngWriter.h"
+#include "fixtures/FileText.h"
 #include "shell/GameMain.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)

@@ -8,16 +8,12 @@
 #include <iterator>
 
 #include "device/OrlithNullHost.h"
+#include "fixtures/FileText.h"
 #include "shell/InputTape.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 fs::path Scratch(const char* name) {
   return fs::temp_directory_path() / ("talmor_tape_" + std::to_string(::getpid()) + "_" + name);

@@ -20,6 +20,7 @@
 #include "device/OrlithBitmap.h"
 #include "device/OrlithMovieWriter.h"
 #include "device/OrlithPng.h"
+#include "fixtures/FileText.h"
 #include "fixtures/FixtureFiles.h"
 #include "fixtures/PlayerRun.h"
 
@@ -83,13 +84,6 @@ void WriteGame(const fs::path& folder) {
              EncodeOrlithMovie(
                  Clip(), {TMovieContainer::Mpeg, TMovieVideoCodec::Mpeg1, TMovieSoundCodec::Mp2}));
   WriteBytes(data / "Broken.avi", std::vector<uint8_t>(300, 'x'));
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 std::array<int, 3> PixelAt(const fs::path& png, int x, int y) {

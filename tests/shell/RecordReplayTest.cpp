@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "device/OrlithHost.h"
+#include "fixtures/FileText.h"
 #include "fixtures/MovementGame.h"
 #include "fixtures/PlayerRun.h"
 #include "shell/GameMain.h"
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Presses keys in the window from another thread, as a person would, once the window is up.
 class TKeyPresser {

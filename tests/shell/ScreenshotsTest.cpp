@@ -8,16 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "fixtures/FileText.h"
 #include "shell/Screenshots.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // Width and height from a PNG's header.
 std::pair<uint32_t, uint32_t> PngSize(const std::string& png) {

@@ -14,19 +14,13 @@
 
 #include "device/OrlithBitmap.h"
 #include "device/OrlithPng.h"
+#include "fixtures/FileText.h"
 #include "fixtures/MovementGame.h"
 #include "fixtures/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Red, green, blue of a screenshot pixel (the reader keeps truecolour as BGR).
 std::array<int, 3> PixelAt(const TOrlithBitmap& picture, int x, int y) {
