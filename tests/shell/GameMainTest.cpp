@@ -21,6 +21,7 @@
 #include "device/OrlithCodePage.h"
 #include "device/PngWriter.h"
 #include "fixtures/FileText.h"
+#include "fixtures/PlayerRun.h"
 #include "shell/GameMain.h"
 
 namespace fs = std::filesystem;
@@ -65,12 +66,8 @@ protected:
   }
 
   int Run(std::vector<std::string> words, std::string* errors = nullptr) {
-    words.insert(words.begin(), "talmor");
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    testing::internal::CaptureStderr();
-    const int status = RunTalmor(static_cast<int>(argv.size()), argv.data());
-    const std::string captured = testing::internal::GetCapturedStderr();
+    std::string captured;
+    const int status = player_run::RunInProcess(std::move(words), captured);
     if (errors) *errors = captured;
     return status;
   }

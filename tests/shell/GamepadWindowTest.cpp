@@ -97,13 +97,7 @@ protected:
   }
 
   int Run(std::vector<std::string> words) {
-    words.insert(words.begin(), "talmor");
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    testing::internal::CaptureStderr();
-    const int status = RunTalmor(static_cast<int>(argv.size()), argv.data());
-    m_errors = testing::internal::GetCapturedStderr();
-    return status;
+    return player_run::RunInProcess(std::move(words), m_errors);
   }
   nlohmann::json Dump(const char* name) { return nlohmann::json::parse(ReadFile(m_root / name)); }
   std::string Path(const char* name) { return (m_root / name).string(); }
