@@ -75,8 +75,9 @@ const TOrlithMovieCodecs* LoadModule(std::string& failure) {
     if (!named && !fs::exists(candidate, error)) continue;
     void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
+      // A module that is there but does not load says more than a name not found.
       const char* reason = ::dlerror();
-      failure = reason ? reason : candidate;
+      if (!named || failure.empty()) failure = reason ? reason : candidate;
       continue;
     }
     using TEntry = const TOrlithMovieCodecs* (*)();
