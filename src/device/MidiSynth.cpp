@@ -48,7 +48,11 @@ void TMidiSynth::TSynthDeleter::operator()(_fluid_synth_t* synth) const {
 TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoading loading)
     : m_path(soundFontPath), m_sampleRate(sampleRate) {
   if (!LooksLikeSoundFont(soundFontPath)) throw EMidiSynthError();
-  if (loading == TLoading::InBackground) m_loader = std::thread([this] { Load(); });
+  if (loading == TLoading::InBackground) LoadInBackground();
+}
+
+void TMidiSynth::LoadInBackground() {
+  if (!m_loaded && !m_loader.joinable()) m_loader = std::thread([this] { Load(); });
 }
 
 TMidiSynth::~TMidiSynth() {

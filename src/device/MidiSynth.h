@@ -23,9 +23,9 @@ public:
 //
 // Loading a soundfont takes long, so it is put off: the constructor only checks that the
 // file looks like a soundfont, and the synthesizer is made when a note or a sample is
-// first asked for (a run that never synthesizes never loads it), or at once on a worker
-// thread whose end the first use waits for. A soundfont that passes the check but then
-// fails to load leaves the synthesizer silent.
+// first asked for (a run that never synthesizes never loads it), or on a worker thread,
+// started at construction or by LoadInBackground, whose end the first use waits for. A
+// soundfont that passes the check but then fails to load leaves the synthesizer silent.
 class TMidiSynth final : public TMidiSink {
 public:
   enum class TLoading { OnFirstUse, InBackground };
@@ -36,6 +36,9 @@ public:
   ~TMidiSynth() override;
   TMidiSynth(const TMidiSynth&) = delete;
   TMidiSynth& operator=(const TMidiSynth&) = delete;
+
+  // Starts loading on a worker thread unless loading has begun or ended already.
+  void LoadInBackground();
 
   void Send(uint8_t status, uint8_t data1, uint8_t data2) override;
   void AllNotesOff() override;

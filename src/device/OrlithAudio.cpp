@@ -154,12 +154,8 @@ void TOrlithAudio::InitMidi() {
       continue;
     }
     try {
-      // On the card the soundfont loads on a worker thread while the game starts; headless
-      // it loads only when samples are first synthesized.
-      m_synth =
-          std::make_unique<TMidiSynth>(candidate, kSampleRate,
-                                       m_mode == TMode::Device ? TMidiSynth::TLoading::InBackground
-                                                               : TMidiSynth::TLoading::OnFirstUse);
+      // Only checked here: it loads when first used, or on a worker (PreloadSoundFont).
+      m_synth = std::make_unique<TMidiSynth>(candidate, kSampleRate);
     } catch (const EMidiSynthError&) {
       if (asked) Warn("cannot load soundfont \"" + candidate + "\"");
       continue;
@@ -174,6 +170,13 @@ void TOrlithAudio::InitMidi() {
     Warn(std::string("no General MIDI soundfont: MIDI music is silent (set ") + kSoundFontVariable +
          ")");
   }
+}
+
+void TOrlithAudio::PreloadSoundFont() {
+  if (m_mode != TMode::Device) return;
+  // The card's thread may be using the synthesizer: the worker starts under its lock.
+  std::lock_guard lock(m_lock);
+  if (m_synth) m_synth->LoadInBackground();
 }
 
 void TOrlithAudio::InitWave() { m_waveEnabled = true; }

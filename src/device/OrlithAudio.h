@@ -28,7 +28,8 @@ class TOrlithWaveWriter;
 //   --headless), then the set-up calls: SetSoundFontPath (a soundfont given
 //   on the command line), SetRuntimePackageFolder (the runtime package
 //   folder), SetWaveOutput (--audio-out, headless only). Then Create,
-//   InitMidi, InitWave, in this order.
+//   InitMidi, InitWave, in this order. PreloadSoundFont once the first
+//   frame is on the screen.
 // Frame clock (shell): RenderFrame once per frame tick. Headless it mixes
 //   exactly 1/60 s, and without it time does not pass for the music. On the
 //   sound card the music is heard in real time, but what the game asks about
@@ -97,6 +98,11 @@ public:
   void Create();
   void InitMidi();
   void InitWave();
+  // On the sound card, the soundfont that InitMidi chose starts loading on a worker
+  // thread (if nothing has made it load yet), so that the music finds it loaded; the
+  // first use waits for it. Called once the game's first frame is shown, it is not in
+  // the way of the start. Headless the soundfont loads only when MIDI is synthesized.
+  void PreloadSoundFont();
   void TermMidi();
   void TermWave();
   void Release();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string_view>
@@ -95,10 +96,17 @@ void TOrlithDraw::Present() {
 }
 
 void TOrlithDraw::ShowPixels(const uint16_t* pixels) {
+  // A picture that the window shows already, unspoilt, is not sent again: scaling it up
+  // to the window is most of what a frame costs when nothing moves.
+  if (m_keepPresented && m_hostShowsKept && m_host.ShowsLastPicture() &&
+      std::memcmp(pixels, m_lastPresented.data(), m_lastPresented.size() * sizeof(uint16_t)) == 0)
+    return;
+  m_hostShowsKept = false;
   if (m_keepPresented) std::copy(pixels, pixels + m_lastPresented.size(), m_lastPresented.begin());
   // Fast-forward shows one frame of every `speed`: presenting is what costs in a window.
   if (m_speed > 1 && (m_ticks + 1) % static_cast<uint64_t>(m_speed) != 0) return;
   m_host.Present(pixels);
+  m_hostShowsKept = m_keepPresented;
 }
 
 void TOrlithDraw::ComposeMovie() {

@@ -145,6 +145,8 @@ private:
   bool m_screenZoom = false;
   bool m_virtualClock = false;
   bool m_keepPresented = true;
+  // The host was last given the kept picture (not one that fast-forward held back).
+  bool m_hostShowsKept = false;
   bool m_initialised = false;
   std::string m_title;
   uint64_t m_timeBase = 0;

@@ -61,6 +61,10 @@ public:
   virtual void SetTitle(const std::string& title) = 0;
   // Shows a 320 x 240 RGB565 picture.
   virtual void Present(const uint16_t* pixels) = 0;
+  // The window still shows the picture of the last Present as it showed it then: nothing
+  // since (an expose, a resize, another screen mode or scaling) may have spoilt it. The
+  // same picture then need not be presented again. False when the host cannot tell.
+  virtual bool ShowsLastPicture() const { return false; }
   // The whole factor by which Present scales the picture at present.
   virtual int PresentScale() const { return 1; }
   // The window's factor when zoomed (F5 switches between 1x and it); applied at the next

@@ -124,13 +124,21 @@ public:
 
   void ProcessEvents(TOrlithHostListener& listener) override {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Dispatch(event, listener);
+    while (SDL_PollEvent(&event)) {
+      // Whatever happens to the window (exposed, resized, shown again) or to the renderer
+      // (its targets or device lost), its picture is drawn anew at the next Present.
+      if (event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET ||
+          event.type == SDL_RENDER_DEVICE_RESET)
+        m_showsLast = false;
+      Dispatch(event, listener);
+    }
   }
 
   void WaitEvent() override { SDL_WaitEvent(nullptr); }
 
   void ApplyScreenMode(bool fullScreen, bool zoom) override {
     if (!m_window) return;
+    m_showsLast = false;
     if (fullScreen) {
       SDL_SetWindowFullscreen(m_window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
       SDL_ShowCursor(SDL_DISABLE);
@@ -151,6 +159,7 @@ public:
 
   void Present(const uint16_t* pixels) override {
     if (!m_window) return;
+    m_showsLast = false;
     if (m_widen) {
       void* texture = nullptr;
       int pitch = 0;
@@ -184,7 +193,10 @@ public:
     }
     SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, &target);
     SDL_RenderPresent(m_renderer.get());
+    m_showsLast = true;
   }
+
+  bool ShowsLastPicture() const override { return m_window && m_showsLast; }
 
   void SetGamepadButtons(uint32_t decision, uint32_t cancel, uint32_t fastForward) override {
     m_padDecision = decision;
@@ -206,8 +218,12 @@ public:
   }
 
   void SetSmoothScaling(bool smooth) override {
-    if (m_texture)
-      SDL_SetTextureScaleMode(m_texture.get(), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (!m_texture) return;
+    SDL_ScaleMode before = SDL_ScaleModeNearest;
+    const SDL_ScaleMode after = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(m_texture.get(), &before) == 0 && before == after) return;
+    SDL_SetTextureScaleMode(m_texture.get(), after);
+    m_showsLast = false;
   }
 
   int PresentScale() const override {
@@ -219,6 +235,7 @@ public:
   }
 
   void CloseWindow() override {
+    m_showsLast = false;
     m_texture.reset();
     m_renderer.reset();
     m_window.reset();
@@ -354,6 +371,7 @@ private:
   RendererPtr m_renderer;
   TexturePtr m_texture;
   bool m_widen = false;  // The texture holds 32-bit pixels.
+  bool m_showsLast = false;  // The window shows the last Present's picture as it was.
   int m_windowScale = 2;
   ControllerPtr m_controller;
   std::atomic<bool> m_active{true};

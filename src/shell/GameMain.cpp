@@ -465,6 +465,8 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
     m_draw->Terminate();
     throw EOrlithDrawAbort();
   }
+  // The first frame is on the screen: now the soundfont may take a core for a while.
+  if (tick == 1 && m_audio) m_audio->PreloadSoundFont();
 }
 
 int TGameProgram::Finish(const std::string& error) {

@@ -69,6 +69,7 @@ public:
   }
   void SetTitle(const std::string& title) override { m_inner.SetTitle(title); }
   void Present(const uint16_t* pixels) override { m_inner.Present(pixels); }
+  bool ShowsLastPicture() const override { return m_inner.ShowsLastPicture(); }
   int PresentScale() const override { return m_inner.PresentScale(); }
   void SetWindowScale(int scale) override { m_inner.SetWindowScale(scale); }
   int LargestWindowScale() const override { return m_inner.LargestWindowScale(); }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "device/MidiSynth.h"
@@ -46,8 +48,16 @@ TEST(MidiSynth, LoadedOnAWorkerItPlaysTheSame) {
   if (!DefaultSoundFontInstalled()) GTEST_SKIP() << "no General MIDI soundfont installed";
   TMidiSynth late(TOrlithAudio::kDefaultSoundFont, 44100);
   TMidiSynth early(TOrlithAudio::kDefaultSoundFont, 44100, TMidiSynth::TLoading::InBackground);
+  TMidiSynth asked(TOrlithAudio::kDefaultSoundFont, 44100);
+  asked.LoadInBackground();
   const std::vector<float> expected = PlayNote(late);
   EXPECT_EQ(PlayNote(early), expected);
+  // The worker asked for later loads without anything played.
+  for (int wait = 0; wait < 1000 && !asked.Loaded(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(asked.Loaded());
+  asked.LoadInBackground();  // Loaded: nothing to start again.
+  EXPECT_EQ(PlayNote(asked), expected);
   // Dropped while its worker may still be loading.
   TMidiSynth dropped(TOrlithAudio::kDefaultSoundFont, 44100, TMidiSynth::TLoading::InBackground);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,81 @@ TEST(OrlithDraw, LagCountsFramesBehindAndRestartsBeyondMaxLag) {
   EXPECT_EQ(rig.draw->FrameLag(), 2);
   rig.host.Advance(20);
   EXPECT_EQ(rig.draw->FrameLag(), 4);
+}
+
+// A picture the window shows already is not presented again, unless the window lost it;
+// the clock and the kept picture go on exactly as when every picture is presented.
+TEST(OrlithDraw, AnUnchangedPictureIsNotPresentedAgainWhileTheWindowShowsIt) {
+  struct TWindowHost : TOrlithNullHost {
+    bool Tells = true;  // False: a host that cannot tell, so every picture is presented.
+    bool Spoilt = false;
+    void Present(const uint16_t* pixels) override {
+      TOrlithNullHost::Present(pixels);
+      Spoilt = false;
+    }
+    bool ShowsLastPicture() const override { return Tells && PresentCount() > 0 && !Spoilt; }
+  };
+  // Each step: a pixel to change (0: none), the window spoilt (exposed, resized, rescaled),
+  // fast-forward held at its wait (2x: from the next frame on, every second one is held
+  // back); then whether its picture reaches a window that tells.
+  struct Step {
+    uint16_t pixel;
+    bool spoilt, fast, presented;
+  };
+  const Step steps[] = {
+      {0, false, false, true},       // The first picture.
+      {0, false, false, false},      // Unchanged.
+      {0, false, false, false},      //
+      {0x1234, false, false, true},  // One pixel differs.
+      {0, false, false, false},      //
+      {0, true, false, true},        // The window lost it.
+      {0, false, true, false},       //
+      {0, false, true, false},       //
+      {0x4321, false, true, false},  // Fast-forward holds this one back...
+      {0, false, true, true},        // ...so the same picture is new to the window next time.
+      {0, false, false, false},      //
+      {0, false, false, false},      //
+  };
+  struct TRun {
+    std::vector<uint64_t> Times;
+    std::vector<bool> Presented;
+    std::vector<uint16_t> Kept;
+  };
+  const auto run = [&](bool tells) {
+    TWindowHost host;
+    host.Tells = tells;
+    host.Advance(5000);
+    host.SetProcessStep(1);
+    TOrlithDraw draw(host);
+    draw.SetFrameRate(60);
+    draw.SetScreenMode(smWindow);
+    draw.InitDevice();
+    draw.SetFastForward({VirtualKey::Tab}, 2);
+    draw.ResetTiming();
+    TRun result;
+    for (const Step& step : steps) {
+      if (step.pixel) draw.ScreenBoard()->Pixels()[100] = step.pixel;
+      host.Spoilt = host.Spoilt || step.spoilt;
+      const int before = host.PresentCount();
+      draw.Present();
+      result.Presented.push_back(host.PresentCount() > before);
+      result.Kept.push_back(draw.LastPresented()[100]);  // What the screenshot key saves.
+      host.SetKeyDown(VirtualKey::Tab, step.fast);
+      draw.WaitFrame();
+      result.Times.push_back(host.Milliseconds());
+    }
+    EXPECT_EQ(host.LastPresented()[100], 0x4321);
+    return result;
+  };
+  const TRun telling = run(true), plain = run(false);
+  for (size_t index = 0; index < std::size(steps); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(telling.Presented[index], steps[index].presented);
+    EXPECT_EQ(telling.Kept[index], plain.Kept[index]);
+    EXPECT_EQ(telling.Times[index], plain.Times[index]);
+  }
+  // Without the window's word every picture but those fast-forward holds back goes out.
+  EXPECT_EQ(std::count(plain.Presented.begin(), plain.Presented.end(), true), 10);
 }
 
 TEST(OrlithDraw, PropertyLimits) {

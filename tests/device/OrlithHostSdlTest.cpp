@@ -23,11 +23,24 @@ TEST(OrlithHostSdl, RunsOnTheOffscreenDriver) {
   IgnoreEvents listener;
   const std::vector<uint16_t> picture(320 * 240, 0xF800);
   host->SetTitle("Quest");
+  EXPECT_FALSE(host->ShowsLastPicture());  // Nothing shown yet.
   host->Present(picture.data());
+  EXPECT_TRUE(host->ShowsLastPicture());
   host->ApplyScreenMode(true, false);
+  EXPECT_FALSE(host->ShowsLastPicture());  // A new mode must be drawn anew.
   host->Present(picture.data());
-  host->ApplyScreenMode(false, false);
+  host->SetSmoothScaling(false);  // As it was: the picture stands.
+  EXPECT_TRUE(host->ShowsLastPicture());
+  host->SetSmoothScaling(true);
+  EXPECT_FALSE(host->ShowsLastPicture());
+  // The window's own news of the new size comes later, among its events, when the
+  // picture may have been presented already at the old size.
   host->ProcessEvents(listener);
+  host->ApplyScreenMode(false, false);
+  host->Present(picture.data());
+  EXPECT_TRUE(host->ShowsLastPicture());
+  host->ProcessEvents(listener);
+  EXPECT_FALSE(host->ShowsLastPicture());
   const uint64_t before = host->Milliseconds();
   host->Sleep(2);
   EXPECT_GE(host->Milliseconds(), before + 2);

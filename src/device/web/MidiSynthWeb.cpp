@@ -108,6 +108,9 @@ TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoadin
   if (!LooksLikeSoundFont(soundFontPath)) throw EMidiSynthError();
 }
 
+// The page loads its soundfont when it is first used.
+void TMidiSynth::LoadInBackground() {}
+
 TMidiSynth::~TMidiSynth() {
   if (const int handle = WebSynths().Of(this)) WebSynthDelete(handle);
   WebSynths().Forget(this);
