@@ -4,6 +4,9 @@
 #include <fluidsynth.h>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <mutex>
@@ -80,6 +83,11 @@ void TMidiSynth::Load() {
     if (m_synth && fluid_synth_sfload(m_synth.get(), m_path.c_str(), 1) == FLUID_FAILED)
       m_synth.reset();
   }
+#ifdef __GLIBC__
+  // The loader's scratch (megabytes, on this thread's own heap) goes back to the system
+  // rather than waiting there for allocations that never come.
+  malloc_trim(0);
+#endif
   m_loaded = true;
 }
 
