@@ -39,7 +39,7 @@ FRAME_MS = 1000.0 / 60.0
 
 
 def run(player, args, env_extra=None):
-    """One run; returns (cpu seconds, wall seconds, peak resident MB, exit status)."""
+    """One run; returns (cpu seconds, wall seconds, peak resident MiB, exit status)."""
     env = dict(os.environ)
     env.update(env_extra or {})
     start = time.monotonic()
@@ -139,12 +139,15 @@ def memory(opts):
     software = median_of(opts.repeat, lambda: run(
         opts.player, WINDOW + ["--game", opts.game, "--frames", "120"], dict(WINDOWED, SDL_RENDER_DRIVER="software")))
     default = median_of(opts.repeat, lambda: run(opts.player, WINDOW + ["--game", opts.game, "--frames", "120"], WINDOWED))
-    print("peak memory, headless demo run (title, new game, a walk): %.1f MB (budget 24 MB, ratio %.2f)"
-          % (headless[2], headless[2] / 24))
-    print("peak memory, windowed (%s video), software renderer: %.1f MB (budget 40 MB, ratio %.2f)"
-          % (WINDOWED["SDL_VIDEODRIVER"], software[2], software[2] / 40))
-    print("peak memory, windowed (%s video), default renderer: %.1f MB (no budget)"
-          % (WINDOWED["SDL_VIDEODRIVER"], default[2]))
+    # The kernel counts in KiB: both units are shown, the budgets are in MB (10^6 bytes).
+    def figure(mib, budget):
+        mb = mib * 1024 * 1024 / 1e6
+        return "%.1f MiB = %.1f MB" % (mib, mb) + (" (budget %d MB, ratio %.2f)" % (budget, mb / budget) if budget else " (no budget)")
+
+    print("peak memory, headless demo run (title, new game, a walk): " + figure(headless[2], 24))
+    # The soundfont is in by then: it loads on a worker from the second frame on.
+    print("peak memory, windowed (%s video), software renderer: " % WINDOWED["SDL_VIDEODRIVER"] + figure(software[2], 40))
+    print("peak memory, windowed (%s video), default renderer: " % WINDOWED["SDL_VIDEODRIVER"] + figure(default[2], 0))
 
 
 def main():
