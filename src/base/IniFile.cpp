@@ -38,7 +38,8 @@ std::string SettingsText(const std::string& path) {
     const auto time = std::filesystem::last_write_time(path, error);
     const uintmax_t size = std::filesystem::file_size(path, error);
     WarnOnce("settings file " + path + " " + std::to_string(error ? 0 : size) + " " +
-                 std::to_string(static_cast<long long>(time.time_since_epoch().count())) + " " + reason,
+                 std::to_string(static_cast<long long>(time.time_since_epoch().count())) + " " +
+                 reason,
              ShownPath(path) + ": cannot read the settings file (" + reason +
                  "): its settings are not used");
     return std::string();

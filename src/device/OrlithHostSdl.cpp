@@ -370,7 +370,7 @@ private:
   WindowPtr m_window;
   RendererPtr m_renderer;
   TexturePtr m_texture;
-  bool m_widen = false;  // The texture holds 32-bit pixels.
+  bool m_widen = false;      // The texture holds 32-bit pixels.
   bool m_showsLast = false;  // The window shows the last Present's picture as it was.
   int m_windowScale = 2;
   ControllerPtr m_controller;
