@@ -109,8 +109,12 @@ const char* ActionName(int action) {
 std::string KeyName(int virtualKey) {
   if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
     return std::string(1, char(virtualKey));
-  if (virtualKey >= VirtualKey::F1 && virtualKey <= VirtualKey::F12)
-    return "F" + std::to_string(virtualKey - VirtualKey::F1 + 1);
+  if (virtualKey >= VirtualKey::F1 && virtualKey <= VirtualKey::F12) {
+    // Appended rather than "F" + ...: GCC 12 warns of a restrict overlap that cannot
+    // happen (its bug 105651) when a literal is put before a string in optimised builds.
+    std::string name(1, 'F');
+    return name.append(std::to_string(virtualKey - VirtualKey::F1 + 1));
+  }
   for (const TNamedKey& named : kNamedKeys)
     if (named.Key == virtualKey) return named.Name;
   return {};

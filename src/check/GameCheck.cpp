@@ -75,7 +75,12 @@ private:
   };
 
   std::string Text(const std::string& bytes) const { return m_codePage.Readable(bytes); }
-  std::string Quoted(const std::string& bytes) const { return "\"" + Text(bytes) + "\""; }
+  std::string Quoted(const std::string& bytes) const {
+    // Appended rather than "\"" + ...: GCC 12 warns of a restrict overlap that cannot
+    // happen (its bug 105651) when a literal is put before a string in optimised builds.
+    std::string quoted(1, '"');
+    return quoted.append(Text(bytes)).append(1, '"');
+  }
   void Add(TSeverity severity, const TContext& where, int line, const std::string& message) {
     m_report.Findings.push_back({severity, where.File, where.Group, where.Place, line, message});
   }

@@ -142,7 +142,9 @@ const TLetterCells& LetterCells() {
         const char* letter = (*pages[page])[cell];
         if (!TRuxNameInputWindow::IsCommandCell(row, column)) {
           text = *letter ? Encode(codePage, letter) : std::string();
-          if (*letter && text.empty()) text = " ";
+          // Not text = " ": GCC 12 warns of a restrict overlap that cannot happen (its bug
+          // 105329) when a one-letter literal is assigned in optimised builds.
+          if (*letter && text.empty()) text.assign(1, ' ');
         } else {
           text = Label(codePage, column == TRuxNameInputWindow::kDoneColumn ? kDoneLabel
                                                                             : switchLabels[page]);
