@@ -29,7 +29,7 @@ TEST(LD_CmnEvent, CommonEventRoundTrips) {
   TRuxEventScriptLine& line = event.Commands.Add();
   line.Code = 11410;
   line.Indent = 2;
-  line.Text = "x";
+  line.Text = std::string("x");  // Not = "x": a false restrict warning of GCC 12 at -O3.
   line.Params = {-3, 70000};
   event.Commands.Add();
 

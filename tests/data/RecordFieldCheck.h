@@ -93,7 +93,9 @@ TField<TRecord> Block(int32_t chunk, uint8_t TRecord::*member, int defaultValue)
 }
 template <class TRecord>
 TField<TRecord> Text(int32_t chunk, std::string TRecord::*member, bool alwaysWritten = false) {
-  return {chunk, [member](TRecord& r, int v) { r.*member = v ? "x" : ""; }, 0, alwaysWritten};
+  // Not = "x": a false restrict warning of GCC 12 at -O3.
+  return {chunk, [member](TRecord& r, int v) { r.*member = std::string(v ? "x" : ""); }, 0,
+          alwaysWritten};
 }
 
 }  // namespace recordcheck

@@ -10,10 +10,14 @@ namespace {
 
 // Entries of blue, green, red, reserved.
 Bytes Palette(int entries) {
-  Bytes out;
-  for (int i = 0; i < entries; ++i)
-    out.insert(out.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(2 * i),
-                           static_cast<uint8_t>(3 * i), 0});
+  // Sized once and filled in: GCC 12 at -O3 reports impossible overflows in a vector
+  // grown from empty by inserts here.
+  Bytes out(static_cast<size_t>(entries) * 4);
+  for (int i = 0; i < entries; ++i) {
+    out[4 * size_t(i)] = static_cast<uint8_t>(i);
+    out[4 * size_t(i) + 1] = static_cast<uint8_t>(2 * i);
+    out[4 * size_t(i) + 2] = static_cast<uint8_t>(3 * i);
+  }
   return out;
 }
 

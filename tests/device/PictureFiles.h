@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,13 +37,18 @@ inline Bytes Deflate(const Bytes& raw) {
 }
 
 inline Bytes Chunk(const char* type, const Bytes& data) {
-  Bytes out;
-  Be32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
+  // Sized once and filled in: GCC 12 at -O3 reports impossible overflows in a vector
+  // grown from empty by pushes and inserts here.
+  Bytes out(4 + 4 + data.size() + 4);
+  const auto putBe32 = [&out](size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  putBe32(0, static_cast<uint32_t>(data.size()));
+  std::memcpy(out.data() + 4, type, 4);
+  std::copy(data.begin(), data.end(), out.begin() + 8);
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
   crc = crc32(crc, data.data(), static_cast<uInt>(data.size()));
-  Be32(out, static_cast<uint32_t>(crc));
+  putBe32(8 + data.size(), static_cast<uint32_t>(crc));
   return out;
 }
 

@@ -30,10 +30,11 @@ class DebugScreen : public ::testing::Test {
 protected:
   void SetUp() override {
     rig::Paint(shell.system.SystemGraphic);
+    // Appended, not "S" + ...: a false restrict warning of GCC 12 at -O3.
     for (int id = 1; id <= 250; ++id)
-      dataBase.Switch().GetOrCreate(id)->Name = "S" + std::to_string(id);
+      dataBase.Switch().GetOrCreate(id)->Name = std::string("S").append(std::to_string(id));
     for (int id = 1; id <= 30; ++id)
-      dataBase.Variable().GetOrCreate(id)->Name = "V" + std::to_string(id);
+      dataBase.Variable().GetOrCreate(id)->Name = std::string("V").append(std::to_string(id));
     DataBase = &dataBase;
     DebugState = {};
     shell.system.Scene = TRuxgSystem::kSceneDebug;

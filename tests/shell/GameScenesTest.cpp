@@ -102,7 +102,7 @@ TEST_F(GameScenes, BattleTestEndsWhenTheBattleLeavesItsScene) {
 
 TEST_F(GameScenes, BattleTestEndsEvenInItsFirstPass) {
   IsBattleTest = true;
-  BattleTestTroop = "3";
+  BattleTestTroop = std::string("3");  // Not = "3": a false restrict warning of GCC 12 at -O3.
   Battle->OnUpdate = [&] { rig.system.Scene = 7; };
   rig.draw.Run();
   EXPECT_EQ(Battle->Updates, 1);

@@ -120,7 +120,8 @@ TEST_F(MoviePlayback, ACompressedMoviePlaysForItsLengthWithItsSoundAndABrokenOne
                         (m_root / "errors.txt").string() + "'";
   for (int tick = 1; tick <= kTicks; ++tick)
     options += " --screenshot " + std::to_string(tick) + ":'" +
-               (m_root / ("s" + std::to_string(tick) + ".png")).string() + "'";
+               (m_root / std::string("s").append(std::to_string(tick)).append(".png")).string() +
+               "'";
   const nlohmann::json dump =
       player_run::RunTestPlay(m_root / "game", m_root, "60 decision\n", kTicks, options);
   ASSERT_TRUE(dump["error"].is_null()) << dump.dump();
@@ -134,7 +135,10 @@ TEST_F(MoviePlayback, ACompressedMoviePlaysForItsLengthWithItsSoundAndABrokenOne
 
   // Inside the rectangle: the first picture at once, twice as large, then grey, then the
   // last picture, for 60 ticks in all; outside it the map stays.
-  const auto shot = [&](int tick) { return m_root / ("s" + std::to_string(tick) + ".png"); };
+  // Appended, not "s" + ...: a false restrict warning of GCC 12 at -O3.
+  const auto shot = [&](int tick) {
+    return m_root / std::string("s").append(std::to_string(tick)).append(".png");
+  };
   int first = 0;
   for (int tick = 1; tick <= kTicks && !first; ++tick)
     if (Near(PixelAt(shot(tick), kLeft + 10, kTop + 10), 0xFF0000)) first = tick;
