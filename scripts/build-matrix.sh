@@ -79,8 +79,9 @@ for config in "${picked[@]}"; do
   line=$(printf '%-20s %-22s %5ds' "$config" "$result" $((built_at - start)))
   if [ "$result" != built ]; then
     status=1
-    # The first errors are usually the cause; the whole log stays on disk.
-    grep -E -m 10 'error:' "$log" | sed 's/^/    /'
+    # The units that failed, then the first errors; the whole log stays on disk.
+    grep -E '^FAILED: ' "$log" | sed 's/^FAILED: /    failed: /'
+    grep -E -m 5 'error:' "$log" | cut -c1-240 | sed 's/^/    /'
   elif ((RUN_TESTS)); then
     if ctest --test-dir "$dir" --output-on-failure -j "$JOBS" >>"$log" 2>&1; then
       tests="tests passed"
