@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -453,7 +454,10 @@ void TGameProgram::OpenSettingsScreen() {
     Warn(error);
 }
 
+std::atomic<uint64_t> ticksEnded{0};
+
 void TGameProgram::OnTickEnd(uint64_t tick) {
+  ticksEnded.store(tick);
   for (const TScreenshotRequest& request : m_line.Screenshots)
     if (request.Tick == tick)
       WriteRgb565Png(request.File, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight,
@@ -611,6 +615,8 @@ void SetUpBattleTest() {
   RuxgSystem->PlaySystemSound(ssBattleStart);
 }
 
+uint64_t TicksEnded() { return ticksEnded.load(); }
+
 int RunTalmor(int argc, char** argv) {
   TCommandLine line;
   TScriptedInput script;
@@ -636,6 +642,7 @@ int RunTalmor(int argc, char** argv) {
     std::printf("talmor %s\n", TALMOR_VERSION);
     return 0;
   }
+  ticksEnded.store(0);
   TGameProgram program(line, std::move(script));
   return program.Run();
 }

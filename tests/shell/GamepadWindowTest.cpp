@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -29,11 +30,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Works the gamepad from another thread, as a person would, once a window is up.
+// Works the gamepad from another thread, as a person would, once a window is up. Each step
+// waits for the game's tick it names and for a time after the step before it: the game's
+// part of a session goes by ticks, so that a machine slower than the frame clock plays it
+// the same; the settings screen, during which no tick passes, goes by time. A step that
+// names a tick comes at least two ticks after the step before, so that the game has read
+// the pad in between.
 class TPadPlayer {
 public:
   struct TStep {
-    std::chrono::milliseconds At;
+    uint64_t Tick;
+    std::chrono::milliseconds After;
     std::function<void(TVirtualGamepad&)> Act;
   };
   TPadPlayer(TVirtualGamepad& pad, std::vector<TStep> steps)
@@ -41,12 +48,17 @@ public:
           // A window exists once a key event can be queued.
           while (!m_stop && !PushSyntheticKey(VirtualKey::F1 + 1, false))
             std::this_thread::sleep_for(5ms);
-          const auto start = std::chrono::steady_clock::now();
+          auto last = std::chrono::steady_clock::now();
+          uint64_t lastTick = 0;
           for (const TStep& step : steps) {
-            while (!m_stop && std::chrono::steady_clock::now() - start < step.At)
-              std::this_thread::sleep_for(2ms);
+            const uint64_t tick = step.Tick ? std::max(step.Tick, lastTick + 2) : 0;
+            while (!m_stop &&
+                   (TicksEnded() < tick || std::chrono::steady_clock::now() - last < step.After))
+              std::this_thread::sleep_for(1ms);
             if (m_stop) return;
             step.Act(pad);
+            last = std::chrono::steady_clock::now();
+            lastTick = TicksEnded();
             ++Done;
           }
         }) {}
@@ -62,11 +74,18 @@ private:
   std::thread m_thread;
 };
 
-// A button pressed at `at` and let go `hold` later.
-void Tap(std::vector<TPadPlayer::TStep>& steps, std::chrono::milliseconds at, int button,
-         std::chrono::milliseconds hold = 60ms) {
-  steps.push_back({at, [button](TVirtualGamepad& pad) { pad.SetButton(button, true); }});
-  steps.push_back({at + hold, [button](TVirtualGamepad& pad) { pad.SetButton(button, false); }});
+// A button pressed at a tick and let go four ticks later.
+void TapAt(std::vector<TPadPlayer::TStep>& steps, uint64_t tick, int button) {
+  steps.push_back({tick, 0ms, [button](TVirtualGamepad& pad) { pad.SetButton(button, true); }});
+  steps.push_back(
+      {tick + 4, 0ms, [button](TVirtualGamepad& pad) { pad.SetButton(button, false); }});
+}
+
+// A button pressed `after` the step before and let go `hold` later, whatever the ticks.
+void TapAfter(std::vector<TPadPlayer::TStep>& steps, std::chrono::milliseconds after, int button,
+              std::chrono::milliseconds hold = 60ms) {
+  steps.push_back({0, after, [button](TVirtualGamepad& pad) { pad.SetButton(button, true); }});
+  steps.push_back({0, hold, [button](TVirtualGamepad& pad) { pad.SetButton(button, false); }});
 }
 
 class GamepadWindow : public testing::Test {
@@ -114,32 +133,34 @@ TEST_F(GamepadWindow, APadOnlySessionWithTheSettingsScreenReplaysHeadlessToTheSa
   player_run::MarkComplete(m_root / "game");
   std::vector<TPadPlayer::TStep> steps;
   // A until the title has taken one (a new game).
-  for (int tap = 0; tap < 8; ++tap) Tap(steps, 600ms + 300ms * tap, PadButton::A);
+  for (int tap = 0; tap < 8; ++tap) TapAt(steps, 36 + 18 * tap, PadButton::A);
   // The stick left: past nothing to the person at (3, 7), so the party stops at (4, 7); the
   // d-pad down, fast-forward held: to the sign at (4, 9), so it stops at (4, 8) facing it.
-  steps.push_back({3600ms, [](TVirtualGamepad& pad) { pad.SetStick(-32768, 0); }});
-  steps.push_back({4600ms, [](TVirtualGamepad& pad) { pad.SetStick(0, 0); }});
-  steps.push_back({4800ms, [](TVirtualGamepad& pad) {
+  steps.push_back({216, 0ms, [](TVirtualGamepad& pad) { pad.SetStick(-32768, 0); }});
+  steps.push_back({276, 0ms, [](TVirtualGamepad& pad) { pad.SetStick(0, 0); }});
+  steps.push_back({288, 0ms, [](TVirtualGamepad& pad) {
                      pad.SetDpad(2);
                      pad.SetButton(PadButton::RightShoulder, true);
                    }});
-  steps.push_back({5800ms, [](TVirtualGamepad& pad) {
+  steps.push_back({348, 0ms, [](TVirtualGamepad& pad) {
                      pad.SetDpad(0);
                      pad.SetButton(PadButton::RightShoulder, false);
                    }});
-  Tap(steps, 6000ms, PadButton::Y);  // Bound to nothing yet: the sign does not start.
+  TapAt(steps, 360, PadButton::Y);  // Bound to nothing yet: the sign does not start.
   // Back opens the settings screen; the d-pad goes up five rows (from the first, round to
   // "Pad decision"), A waits for a button, Y is bound, B (held a while) closes.
-  Tap(steps, 6500ms, PadButton::Back);
+  steps.push_back({390, 0ms, [](TVirtualGamepad& pad) { pad.SetButton(PadButton::Back, true); }});
+  steps.push_back({0, 60ms, [](TVirtualGamepad& pad) { pad.SetButton(PadButton::Back, false); }});
   for (int row = 0; row < 5; ++row) {
-    const auto at = 7000ms + 150ms * row;
-    steps.push_back({at, [](TVirtualGamepad& pad) { pad.SetDpad(8); }});
-    steps.push_back({at + 60ms, [](TVirtualGamepad& pad) { pad.SetDpad(0); }});
+    steps.push_back({0, row ? 90ms : 440ms, [](TVirtualGamepad& pad) { pad.SetDpad(8); }});
+    steps.push_back({0, 60ms, [](TVirtualGamepad& pad) { pad.SetDpad(0); }});
   }
-  Tap(steps, 7900ms, PadButton::A);
-  Tap(steps, 8200ms, PadButton::Y);
-  Tap(steps, 8500ms, PadButton::B, 400ms);
-  Tap(steps, 9400ms, PadButton::Y);  // Now a decision: the sign sets variable 1.
+  TapAfter(steps, 240ms, PadButton::A);
+  TapAfter(steps, 240ms, PadButton::Y);
+  TapAfter(steps, 240ms, PadButton::B, 400ms);
+  // Now a decision: the sign sets variable 1.
+  steps.push_back({420, 500ms, [](TVirtualGamepad& pad) { pad.SetButton(PadButton::Y, true); }});
+  steps.push_back({424, 0ms, [](TVirtualGamepad& pad) { pad.SetButton(PadButton::Y, false); }});
   {
     TPadPlayer player(*m_pad, steps);
     ASSERT_EQ(Run({"TestPlay", "HideTitle", "Window", "--game", (m_root / "game").string(),
@@ -187,17 +208,17 @@ TEST_F(GamepadWindow, TheGameChooserIsWorkedWithThePad) {
   std::vector<Case> cases;
   {
     Case down{"d-pad down, then A: the second game", {}, 0, 30};
-    down.steps.push_back({300ms, [](TVirtualGamepad& pad) { pad.SetDpad(2); }});
-    down.steps.push_back({400ms, [](TVirtualGamepad& pad) { pad.SetDpad(0); }});
+    down.steps.push_back({0, 300ms, [](TVirtualGamepad& pad) { pad.SetDpad(2); }});
+    down.steps.push_back({0, 100ms, [](TVirtualGamepad& pad) { pad.SetDpad(0); }});
     // The chooser acts on the press: the button is let go after the run.
     const auto press = [](int button) {
       return [button](TVirtualGamepad& pad) { pad.SetButton(button, true); };
     };
-    down.steps.push_back({600ms, press(PadButton::A)});
+    down.steps.push_back({0, 200ms, press(PadButton::A)});
     cases.push_back(std::move(down));
     cases.push_back(
-        {"X: the first game, which does not load", {{300ms, press(PadButton::X)}}, 1, 0});
-    cases.push_back({"B: no game", {{300ms, press(PadButton::B)}}, 0, 0});
+        {"X: the first game, which does not load", {{0, 300ms, press(PadButton::X)}}, 1, 0});
+    cases.push_back({"B: no game", {{0, 300ms, press(PadButton::B)}}, 0, 0});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
