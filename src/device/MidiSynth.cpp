@@ -48,10 +48,9 @@ void TMidiSynth::TSynthDeleter::operator()(_fluid_synth_t* synth) const {
   delete_fluid_synth(synth);
 }
 
-TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoading loading)
+TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate)
     : m_path(soundFontPath), m_sampleRate(sampleRate) {
   if (!LooksLikeSoundFont(soundFontPath)) throw EMidiSynthError();
-  if (loading == TLoading::InBackground) LoadInBackground();
 }
 
 void TMidiSynth::LoadInBackground() {

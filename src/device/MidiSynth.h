@@ -23,16 +23,13 @@ public:
 //
 // Loading a soundfont takes long, so it is put off: the constructor only checks that the
 // file looks like a soundfont, and the synthesizer is made when a note or a sample is
-// first asked for (a run that never synthesizes never loads it), or on a worker thread,
-// started at construction or by LoadInBackground, whose end the first use waits for. A
-// soundfont that passes the check but then fails to load leaves the synthesizer silent.
+// first asked for (a run that never synthesizes never loads it), or on a worker thread
+// started by LoadInBackground, whose end the first use waits for. A soundfont that passes
+// the check but then fails to load leaves the synthesizer silent.
 class TMidiSynth final : public TMidiSink {
 public:
-  enum class TLoading { OnFirstUse, InBackground };
-
   // Raises EMidiSynthError when the file is missing or is no soundfont.
-  TMidiSynth(const std::string& soundFontPath, int sampleRate,
-             TLoading loading = TLoading::OnFirstUse);
+  TMidiSynth(const std::string& soundFontPath, int sampleRate);
   ~TMidiSynth() override;
   TMidiSynth(const TMidiSynth&) = delete;
   TMidiSynth& operator=(const TMidiSynth&) = delete;

@@ -47,7 +47,8 @@ TEST(MidiSynth, TheSoundFontLoadsOnlyWhenSomethingIsPlayed) {
 TEST(MidiSynth, LoadedOnAWorkerItPlaysTheSame) {
   if (!DefaultSoundFontInstalled()) GTEST_SKIP() << "no General MIDI soundfont installed";
   TMidiSynth late(TOrlithAudio::kDefaultSoundFont, 44100);
-  TMidiSynth early(TOrlithAudio::kDefaultSoundFont, 44100, TMidiSynth::TLoading::InBackground);
+  TMidiSynth early(TOrlithAudio::kDefaultSoundFont, 44100);
+  early.LoadInBackground();
   TMidiSynth asked(TOrlithAudio::kDefaultSoundFont, 44100);
   asked.LoadInBackground();
   const std::vector<float> expected = PlayNote(late);
@@ -59,7 +60,8 @@ TEST(MidiSynth, LoadedOnAWorkerItPlaysTheSame) {
   asked.LoadInBackground();  // Loaded: nothing to start again.
   EXPECT_EQ(PlayNote(asked), expected);
   // Dropped while its worker may still be loading.
-  TMidiSynth dropped(TOrlithAudio::kDefaultSoundFont, 44100, TMidiSynth::TLoading::InBackground);
+  TMidiSynth dropped(TOrlithAudio::kDefaultSoundFont, 44100);
+  dropped.LoadInBackground();
 }
 
 TEST(MidiSynth, WhatIsNoSoundFontIsRefusedAtOnceAndABrokenOnePlaysSilence) {

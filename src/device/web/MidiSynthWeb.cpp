@@ -103,7 +103,7 @@ TWebSynths& WebSynths() {
 }
 }  // namespace
 
-TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate, TLoading)
+TMidiSynth::TMidiSynth(const std::string& soundFontPath, int sampleRate)
     : m_path(soundFontPath), m_sampleRate(sampleRate) {
   if (!LooksLikeSoundFont(soundFontPath)) throw EMidiSynthError();
 }
