@@ -364,6 +364,27 @@ TEST(OrlithMovie, DamagedFilesFailWithTheReasonOrPlayWhatIsWhole) {
   EXPECT_EQ(damaged.Pictures[12][0], Rgb565(0x708090));
 }
 
+// A header may claim any sound rate: one far from what files use leaves the movie silent
+// (resampling it would cost seconds or gigabytes) and its pictures play as ever.
+TEST(OrlithMovie, SoundAtARateNoFileUsesIsLeftOut) {
+  const struct {
+    int rate;
+    bool heard;
+  } cases[] = {{1, false},     {999, false},    {1000, true},     {8000, true},
+               {384000, true}, {384001, false}, {33576482, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    TMovieSpec spec = SmallMovie();
+    spec.SoundRate = c.rate;
+    const auto movie = TOrlithMovie::FromBytes(WriteMovie(spec));
+    EXPECT_EQ(movie->HasSound(), c.heard);
+    const TPlayback shown = Play(*movie, 60);
+    EXPECT_EQ(!shown.Sound.empty(), c.heard);
+    ASSERT_GE(shown.Pictures.size(), 18u);
+    EXPECT_EQ(shown.Pictures[17][0], Rgb565(0x708090));
+  }
+}
+
 TEST(OrlithMovie, OpensFilesAndReportsTheSystemsTextForOnesThatCannotBe) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("talmor_movie_" + std::to_string(::getpid()) + ".avi");

@@ -24,6 +24,15 @@ constexpr int kIoBufferBytes = 32768;
 // buffer, little enough to keep memory flat.
 constexpr uint64_t kSoundLeadDivisor = 2;
 
+// The sound rates files really use lie well inside these. A header claiming more would
+// have the resampler build a filter of millions of taps (seconds of work for a few
+// samples); one claiming less, tens of thousands of samples out for each one in. Sound
+// at such a rate is left out and the movie plays silent.
+constexpr int kLowestSoundRate = 1000;
+constexpr int kHighestSoundRate = 384000;
+
+bool SoundRateUsable(int rate) { return rate >= kLowestSoundRate && rate <= kHighestSoundRate; }
+
 // The libraries' own chatter stays off standard error; failures reach us as codes.
 void QuietLibraries() {
   static const bool quiet = [] {
@@ -224,6 +233,9 @@ public:
     try {
       Sound = std::make_unique<TStreamReader>(source, AVMEDIA_TYPE_AUDIO);
       if (!Sound->Present()) Sound.reset();
+      // A rate the header does not give yet is checked on each decoded frame instead.
+      else if (Sound->Codec().sample_rate > 0 && !SoundRateUsable(Sound->Codec().sample_rate))
+        Sound.reset();
     } catch (const EOrlithMovieError&) {}
     if (!Shown) throw std::bad_alloc();
     m_width = Video.Codec().width;
@@ -322,7 +334,7 @@ public:
     if (ResamplerFits(frame)) return true;
     swr_free(&Resampler);
     av_channel_layout_uninit(&ResamplerLayout);
-    if (frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0) return false;
+    if (!SoundRateUsable(frame.sample_rate) || frame.ch_layout.nb_channels <= 0) return false;
     AVChannelLayout in{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       av_channel_layout_default(&in, frame.ch_layout.nb_channels);
