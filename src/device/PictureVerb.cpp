@@ -1,6 +1,7 @@
 // The converter's "picture" verb.
 #include "device/PictureVerb.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "device/OrlithBitmap.h"
@@ -43,14 +44,21 @@ int RunPictureVerb(const std::vector<std::string>& args, std::ostream& out, std:
     err << kUsage << '\n';
     return 2;
   }
+  // A decoder's message names the picture; the writer's names the file it could not write.
+  std::optional<TOrlithBitmap> bitmap;
   try {
-    const TOrlithBitmap bitmap = DecodePictureFile(input);
-    if (!output.empty()) WritePicture(output, bitmap);
-    out << bitmap.Width() << 'x' << bitmap.Height()
-        << (bitmap.Indexed() ? " indexed" : " truecolour") << '\n';
+    bitmap.emplace(DecodePictureFile(input));
   } catch (const std::exception& e) {
-    err << e.what() << '\n';
+    err << "talmor-data: " << input << ": " << e.what() << '\n';
     return 1;
   }
+  try {
+    if (!output.empty()) WritePicture(output, *bitmap);
+  } catch (const std::exception& e) {
+    err << "talmor-data: " << e.what() << '\n';
+    return 1;
+  }
+  out << bitmap->Width() << 'x' << bitmap->Height()
+      << (bitmap->Indexed() ? " indexed" : " truecolour") << '\n';
   return 0;
 }

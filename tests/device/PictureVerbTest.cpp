@@ -79,16 +79,25 @@ TEST_F(PictureVerbFixture, WritesWhatItDecoded) {
 
 TEST_F(PictureVerbFixture, DecoderMessagesEndWithStatusOne) {
   Bytes interlaced = Png({Chunk("IHDR", Header(2, 1, 8, 3, 1))});
-  EXPECT_EQ(Run({Write("i.png", interlaced)}), 1);
-  EXPECT_EQ(err.str(), "Unsupported PNG Image\n");
+  // Each names the picture before the decoder's own text.
+  const std::string interlacedPath = Write("i.png", interlaced);
+  EXPECT_EQ(Run({interlacedPath}), 1);
+  EXPECT_EQ(err.str(), "talmor-data: " + interlacedPath + ": Unsupported PNG Image\n");
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(Run({Write("z.xyz", Xyz(2, 2, Bytes(30, 1)))}), 1);
-  EXPECT_EQ(err.str(), "Zlib Error\n");
-  EXPECT_EQ(Run({(folder / "missing.png").string()}), 1);
+  const std::string brokenPath = Write("z.xyz", Xyz(2, 2, Bytes(30, 1)));
+  EXPECT_EQ(Run({brokenPath}), 1);
+  EXPECT_EQ(err.str(), "talmor-data: " + brokenPath + ": Zlib Error\n");
+  const std::string missing = (folder / "missing.png").string();
+  EXPECT_EQ(Run({missing}), 1);
+  EXPECT_EQ(err.str().rfind("talmor-data: " + missing + ": ", 0), 0u) << err.str();
   const std::string written = (folder / "never.png").string();
-  EXPECT_EQ(Run({Write("c.png", Png({})), "-o", written}), 1);
-  EXPECT_EQ(err.str(), "A bitmap is empty\n");
+  const std::string emptyPath = Write("c.png", Png({}));
+  EXPECT_EQ(Run({emptyPath, "-o", written}), 1);
+  EXPECT_EQ(err.str(), "talmor-data: " + emptyPath + ": A bitmap is empty\n");
   EXPECT_FALSE(std::filesystem::exists(written));
+  // A file that cannot be written is named by the writer's own message.
+  EXPECT_EQ(Run({Write("a.xyz", IndexedXyz()), "-o", (folder / "no" / "such.png").string()}), 1);
+  EXPECT_NE(err.str().find("no/such.png"), std::string::npos) << err.str();
 }
 
 TEST_F(PictureVerbFixture, BadCommandLinesEndWithStatusTwo) {
