@@ -98,8 +98,11 @@ void TOrlithAudio::Warn(const std::string& text) {
   if (m_warningSink) m_warningSink(text);
 }
 
+void TOrlithAudio::SetFileNamer(TFileNamer namer) { m_fileNamer = std::move(namer); }
+
 void TOrlithAudio::WarnFile(const std::string& path, const std::string& reason) {
-  if (m_warnedPaths.insert(path).second) Warn("cannot play \"" + path + "\": " + reason);
+  if (m_warnedPaths.insert(path).second)
+    Warn("cannot play \"" + (m_fileNamer ? m_fileNamer(path) : path) + "\": " + reason);
 }
 
 void TOrlithAudio::Create() {

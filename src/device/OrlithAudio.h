@@ -87,8 +87,11 @@ public:
   // Headless only: everything mixed goes to this 44.1 kHz 16-bit stereo WAVE
   // file until Release. Throws std::runtime_error when it cannot be created.
   void SetWaveOutput(const std::string& path);
-  // Where warnings go (default: "talmor: warning: ..." on standard error).
+  // Where warnings go (default: "talmor: warning: ..." on standard error), and how they
+  // show a file's path (default: as it is).
   void SetWarningSink(TWarningSink sink);
+  using TFileNamer = std::function<std::string(const std::string&)>;
+  void SetFileNamer(TFileNamer namer);
 
   // Life cycle. Create opens the sound card; InitMidi loads the soundfont;
   // InitWave allows wave playback (music and sounds), which TermWave stops
@@ -190,6 +193,7 @@ private:
 
   TMode m_mode;
   TWarningSink m_warningSink;
+  TFileNamer m_fileNamer;
   std::string m_soundFontPath;
   std::string m_runtimePackageFolder;
   std::string m_soundFontInUse;

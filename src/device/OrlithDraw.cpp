@@ -130,16 +130,14 @@ void TOrlithDraw::ComposeMovie() {
   }
 }
 
-void TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int width, int height) {
+std::string TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int width,
+                                   int height) {
   std::unique_ptr<TOrlithMovie> movie;
   try {
     movie = TOrlithMovie::OpenFile(file);
   } catch (const EOrlithMovieError& error) {
-    std::fprintf(stderr, "talmor: warning: cannot play movie \"%s\": %s; skipped\n", file.c_str(),
-                 error.what());
-    std::fflush(stderr);
     ResetTiming();
-    return;
+    return error.what();
   }
   // However the movie ends (also by F12 or the window's close), the board shows again
   // and the time it took is not lag.
@@ -165,6 +163,7 @@ void TOrlithDraw::PlayMovie(const std::string& file, int left, int top, int widt
     Present();
     WaitFrame();
   }
+  return {};
 }
 
 int64_t TOrlithDraw::Elapsed() const {

@@ -76,9 +76,9 @@ public:
   // Plays the movie file scaled into the rectangle of the game screen and returns when
   // it has ended, one frame tick after another (so keys, the window's close and headless
   // screenshots act as in any other wait). Raises what WaitFrame raises. A file that
-  // cannot be played is skipped: a warning naming it and the reason goes to standard
-  // error, and the game goes on (a lost cut-scene is better than lost progress).
-  void PlayMovie(const std::string& file, int left, int top, int width, int height);
+  // cannot be played shows nothing and takes no time: the reason comes back (empty once
+  // the movie has played), for the caller to name the file in a warning.
+  std::string PlayMovie(const std::string& file, int left, int top, int width, int height);
   bool MoviePlaying() const { return m_movie != nullptr; }
   // Where movie sound goes (not owned; null: movies are silent).
   void SetMovieSound(TOrlithMovieSound* sound) { m_movieSound = sound; }

@@ -7,6 +7,7 @@
 
 #include "base/GameFolders.h"
 #include "base/LS_Base.h"
+#include "base/Warnings.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
 #include "data/LD_ChipSet.h"
@@ -399,9 +400,14 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
   };
   if (OrlithAudio) OrlithAudio->TermWave();
   try {
-    if (OrlithDraw)
-      OrlithDraw->PlayMovie(FindResourceFile(line.Text, TResourceKind::Movie), left, top,
-                            line.Param(3), line.Param(4));
+    // A movie that cannot be played is skipped: a lost cut-scene is better than lost
+    // progress.
+    const std::string file = FindResourceFile(line.Text, TResourceKind::Movie);
+    const std::string failure =
+        OrlithDraw ? OrlithDraw->PlayMovie(file, left, top, line.Param(3), line.Param(4)) : "";
+    if (!failure.empty())
+      Warn("cannot play movie \"" + (file.empty() ? line.Text : ShownPath(file)) +
+           "\": " + failure + "; skipped");
     if (MultiInput) MultiInput->Poll();
   } catch (...) {
     reopenWave();

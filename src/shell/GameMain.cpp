@@ -339,6 +339,7 @@ void TGameProgram::LoadGame() {
   OrlithAudio = m_audio.get();
   // Sound warnings name the game's files: they join the program's other warnings.
   m_audio->SetWarningSink([](const std::string& text) { Warn(text); });
+  m_audio->SetFileNamer(ShownPath);
   m_draw->SetMovieSound(m_audio.get());
   if (!m_line.SoundFont.empty()) m_audio->SetSoundFontPath(m_line.SoundFont);
   m_audio->SetRuntimePackageFolder(RuntimePackageFolder());

@@ -381,7 +381,7 @@ TEST(OrlithDraw, MoviePlaysScaledIntoItsRectangleFrameByFrameOnTheVirtualClock) 
     std::vector<std::vector<uint16_t>> shown;
     rig.draw->OnTickEnd = [&](uint64_t) { shown.push_back(rig.draw->LastPresented()); };
     const uint64_t before = rig.draw->Ticks();
-    rig.draw->PlayMovie(file.Path.string(), c.left, c.top, c.width, c.height);
+    EXPECT_EQ(rig.draw->PlayMovie(file.Path.string(), c.left, c.top, c.width, c.height), "");
     EXPECT_EQ(rig.draw->Ticks() - before, 9u);
     ASSERT_EQ(shown.size(), 9u);
     for (size_t tick = 0; tick < shown.size(); ++tick) {
@@ -427,10 +427,7 @@ TEST(OrlithDraw, MovieThatCannotBePlayedIsSkippedWithAWarningNamingIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    testing::internal::CaptureStderr();
-    rig.draw->PlayMovie(c.path, 0, 0, 320, 240);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "talmor: warning: cannot play movie \"" + c.path + "\": " + c.reason + "; skipped\n");
+    EXPECT_EQ(rig.draw->PlayMovie(c.path, 0, 0, 320, 240), c.reason);
   }
   EXPECT_EQ(rig.draw->Ticks(), 0u);
   EXPECT_FALSE(rig.draw->MoviePlaying());

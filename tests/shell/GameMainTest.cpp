@@ -400,7 +400,7 @@ std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height) {
 // The game state cannot be built (the starting party names an actor the database
 // lacks): the program ends with the error and a dump of what exists, and reads none of
 // the records the failed start freed. A picture that cannot be read as the game state
-// is built or the title shows only warns.
+// is built or the title shows only warns, as does missing music.
 TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
   struct Case {
     const char* what;
@@ -410,6 +410,7 @@ TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
     std::vector<uint8_t> bytes;
     int status;
     const char* shown;  // In the dump's error, or in a warning.
+    const char* music = "";
   };
   const std::vector<uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
   const Case cases[] = {
@@ -418,6 +419,16 @@ TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
       {"damaged face", {1}, {1}, "Damaged", "", damaged, 0, "Damaged.png"},
       {"huge face", {1}, {1}, "HugeFace", "", ClaimingPng(60000, 60000), 0, "HugeFace.png"},
       {"huge title", {1}, {1}, "", "HugeTitle", ClaimingPng(60000, 60000), 0, "HugeTitle.png"},
+      // Sound warnings name the file from the game folder as the others do.
+      {"missing title music",
+       {1},
+       {1},
+       "",
+       "",
+       {},
+       0,
+       "cannot play \"data/NoSuchTune\": file not found",
+       "NoSuchTune"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -426,6 +437,7 @@ TEST_F(GameMain, AStartThatFailsEndsWithADumpAndPicturesOnlyWarn) {
     dataBase.System().StartParty = c.party;
     dataBase.System().StartPartyCount = int32_t(c.party.size());
     dataBase.System().TitlePicture = c.title;
+    dataBase.System().TitleMusic.Name = c.music;
     TMemoryStream bytes;
     dataBase.SaveSections(bytes, false);
     WriteBytes(m_game / "data" / "$$$.b", bytes.Bytes());

@@ -128,10 +128,7 @@ TEST_F(MoviePlayback, ACompressedMoviePlaysForItsLengthWithItsSoundAndABrokenOne
   // The list went on past the movie that could not be played, which was named.
   EXPECT_EQ(dump["variables"], nlohmann::json::parse(R"({"1": 1, "2": 2, "3": 3})")) << dump.dump();
   const std::string errors = ReadFile(m_root / "errors.txt");
-  EXPECT_NE(errors.find("cannot play movie \"" +
-                        (m_root / "game" / "data" / "Broken.avi").string() + "\": "),
-            std::string::npos)
-      << errors;
+  EXPECT_NE(errors.find("cannot play movie \"data/Broken.avi\": "), std::string::npos) << errors;
 
   // Inside the rectangle: the first picture at once, twice as large, then grey, then the
   // last picture, for 60 ticks in all; outside it the map stays.
