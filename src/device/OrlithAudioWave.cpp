@@ -131,6 +131,10 @@ std::vector<uint8_t> EncodeOrlithSound(const TOrlithWave& wave, TSoundEncoding e
   {
     TSoundFile sound(sf_open_virtual(&io, SFM_WRITE, &info, &file), &sf_close);
     if (!sound) throw EOrlithWaveError(sf_strerror(nullptr));
+    // Lossy coders at their best: at their default rate a quiet channel beside a loud
+    // one comes back at a level that depends on the machine's vector unit.
+    double bestQuality = 0.0;
+    sf_command(sound.get(), SFC_SET_COMPRESSION_LEVEL, &bestQuality, sizeof(bestQuality));
     // As floats of -1..1, which every encoding takes at its own scale.
     std::vector<float> samples(wave.Samples.size());
     std::transform(wave.Samples.begin(), wave.Samples.end(), samples.begin(),
