@@ -410,7 +410,7 @@ TEST(OrlithDraw, MoviePlaysScaledIntoItsRectangleFrameByFrameOnTheVirtualClock) 
   }
 }
 
-TEST(OrlithDraw, MovieThatCannotBePlayedIsSkippedWithAWarningNamingIt) {
+TEST(OrlithDraw, MovieThatCannotBePlayedIsSkippedAndItsReasonReturned) {
   Rig rig;
   rig.draw->SetVirtualClock(true);
   TSoundLog sound;
