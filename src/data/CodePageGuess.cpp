@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "base/CodePage.h"
+#include "base/IniFile.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_MapTree.h"
@@ -264,4 +265,18 @@ std::vector<std::string> GameTexts(const std::string& gameFolder,
     if (unreadable) unreadable->push_back("data/$$$.f");
   }
   return texts;
+}
+
+TCodePageGuess ChooseGameCodePage(const std::string& gameFolder, const TIniFile& settings,
+                                  const std::string& option) {
+  if (!option.empty()) return {option, "from --encoding"};
+  if (std::string set = settings.ReadString("TALMOR", "Encoding", ""); !set.empty())
+    return {set, "from talmor.ini"};
+  // Nothing says: the texts of the database and the map tree tell. A file that cannot
+  // be read is reported when the game loads it.
+  std::vector<std::string> unreadable;
+  TCodePageGuess guess = GuessCodePage(GameTexts(gameFolder, &unreadable));
+  guess.Reason = "guessed: " + guess.Reason;
+  for (const std::string& file : unreadable) guess.Reason += "; " + file + " could not be read";
+  return guess;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class TIniFile;
+
 struct TCodePageGuess {
   std::string Name;    // A name TCodePage and the player's code page accept.
   std::string Reason;  // One line for people: what decided it.
@@ -31,3 +33,10 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 // cannot be read adds nothing; `unreadable` then names it.
 std::vector<std::string> GameTexts(const std::string& gameFolder,
                                    std::vector<std::string>* unreadable = nullptr);
+
+// The code page of a game's texts: the one named by the player's option (--encoding),
+// else "Encoding" under [TALMOR] in the game's settings (its talmor.ini), else the guess
+// from its texts. The reason tells people which: "from --encoding", "from talmor.ini", or
+// "guessed: " and what decided it, with the files that could not be read.
+TCodePageGuess ChooseGameCodePage(const std::string& gameFolder, const TIniFile& settings,
+                                  const std::string& option);

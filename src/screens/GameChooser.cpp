@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/CodePage.h"
+#include "base/GameFolders.h"
+#include "base/IniFile.h"
+#include "data/CodePageGuess.h"
 #include "device/OrlithFont.h"
 #include "device/OrlithHost.h"
 #include "device/OrlithSheet.h"
@@ -89,10 +93,14 @@ private:
 };
 
 // The folder's own name, also for a path that ends with a slash.
-std::string GameName(const std::string& folder) {
+std::string FolderName(const std::string& folder) {
   fs::path path = fs::path(folder).lexically_normal();
   if (path.filename().empty()) path = path.parent_path();
   return path.filename().string();
+}
+
+bool IsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 // The text, or when it is wider than `limit` half-width characters "..." and its end: of a
@@ -148,7 +156,23 @@ std::vector<std::string> FindGames(const std::vector<std::string>& places) {
   return games;
 }
 
-std::string ChooseGame(TOrlithHost& host, const std::vector<std::string>& games) {
+std::string GameTitle(const std::string& folder, const std::string& encoding) {
+  const TIniFile settings((fs::path(folder) / "talmor.ini").string());
+  const std::string title = settings.ReadString("TALMOR", "GameTitle", "");
+  if (title.empty()) return FolderName(folder);
+  try {
+    // Plain ASCII reads the same in every code page: no game's texts need reading to
+    // guess one.
+    const std::string codePage =
+        IsAscii(title) ? TCodePage::kDefaultName
+                       : ChooseGameCodePage(WithTrailingSlash(folder), settings, encoding).Name;
+    return TCodePage(codePage).Readable(title);
+  } catch (const std::exception&) {
+    return FolderName(folder);  // A code page the system does not know.
+  }
+}
+
+std::string ChooseGame(TOrlithHost& host, const std::vector<TChooserGame>& games) {
   if (games.empty()) return {};
   TOrlithFont font;
   TChooserPicture picture(font);
@@ -181,7 +205,8 @@ std::string ChooseGame(TOrlithHost& host, const std::vector<std::string>& games)
         index = (index + count - 1) % count;
       if (key == VirtualKey::Down || key == 'J' || key == VirtualKey::Numpad2)
         index = (index + 1) % count;
-      if (key == VirtualKey::Enter || key == VirtualKey::Space || key == 'Z') return games[index];
+      if (key == VirtualKey::Enter || key == VirtualKey::Space || key == 'Z')
+        return games[index].Folder;
       if (key == VirtualKey::Escape) return {};
     }
     top = std::clamp(top, index - kRows + 1, index);
@@ -192,11 +217,11 @@ std::string ChooseGame(TOrlithHost& host, const std::vector<std::string>& games)
       const int at = top + row;
       const int y = kTop + row * kRowHeight;
       if (at == index) picture.Fill(8, y - 2, kWidth - 8, y + kRowHeight - 2, 64, 96, 168);
-      picture.Text(16, y, EndOf(GameName(games[at]), 48));
+      picture.Text(16, y, EndOf(games[at].Title, 48));
     }
     if (top > 0) picture.Text(kWidth - 20, kTop - 12, "^");
     if (top + kRows < count) picture.Text(kWidth - 20, kTop + kRows * kRowHeight - 4, "v");
-    picture.Text(8, kHeight - 36, EndOf(games[index], 50), 0xC618);
+    picture.Text(8, kHeight - 36, EndOf(games[index].Folder, 50), 0xC618);
     picture.Text(8, kHeight - 18, "Up, down: choose   Enter: play   Esc: quit", 0xC618);
     host.Present(picture.Pixels());
     host.Sleep(kFrameMs);

@@ -71,8 +71,9 @@ constexpr const char* kCyrillicLabel = "Русс";
 constexpr const char* kAccentedLabel = "ÀÉÎÕ";
 constexpr const char* kLatinLabel = "Engl";
 constexpr const char* kDoneLabel = "Done";
-// A label ends before the done cell: 48 pixels, 8 bytes with its brackets.
-constexpr size_t kLabelBytes = 8;
+// Every command cell's text is six bytes, brackets included: 36 pixels, whatever the code
+// page. A label of double-byte letters keeps two of them.
+constexpr size_t kLabelBytes = 6;
 
 // The Unicode characters of UTF-8 text (the tables above are well formed).
 std::u32string Characters(std::string_view utf8) {
@@ -209,8 +210,7 @@ void TRuxNameInputWindow::SetCursorCell(int column, int row) {
   ComposeItem(0, false);
   LeftMargin = CellX(column);
   TopMargin = 16 * row + 8;
-  // A command cell's cursor spans its label, 6 pixels a byte.
-  ItemWidth = IsCommandCell(row, column) ? 6 * int(CellText(Page, row, column).size()) : 12;
+  ItemWidth = CellText(Page, row, column).starts_with('<') ? kCommandWidth : kLetterWidth;
   BlinkCounter = 0;
   ComposeItem(0, false);
 }

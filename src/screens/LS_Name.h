@@ -39,6 +39,8 @@ class TRuxNameInputWindow : public TRuxWindow {
 public:
   static constexpr int kColumns = 10, kRows = 9;
   static constexpr int kPageSwitchColumn = 6, kDoneColumn = 8, kCommandRow = 8;
+  // The cursor's item: a letter, or a command cell's six-byte text.
+  static constexpr int kLetterWidth = 12, kCommandWidth = 36;
 
   using TRuxWindow::TRuxWindow;
 

@@ -309,27 +309,11 @@ void TGameProgram::OpenDisplay() {
 }
 
 std::string TGameProgram::GameEncoding(const TIniFile& settings) const {
-  if (!m_line.Encoding.empty()) {
-    if (m_line.Verbose)
-      std::fprintf(stderr, "talmor: code page %s, from --encoding\n", m_line.Encoding.c_str());
-    return m_line.Encoding;
-  }
-  const std::string set = settings.ReadString("TALMOR", "Encoding", "");
-  if (!set.empty()) {
-    if (m_line.Verbose)
-      std::fprintf(stderr, "talmor: code page %s, from talmor.ini\n", ReadableMessage(set).c_str());
-    return set;
-  }
-  // Nothing says: the texts of the database and the map tree tell. A file that cannot
-  // be read is reported when the game loads it.
-  std::vector<std::string> unreadable;
-  const TCodePageGuess guess = GuessCodePage(GameTexts(ExeFolder, &unreadable));
-  if (m_line.Verbose) {
-    std::string reason = guess.Reason;
-    for (const std::string& file : unreadable) reason += "; " + file + " could not be read";
-    std::fprintf(stderr, "talmor: code page %s, guessed: %s\n", guess.Name.c_str(), reason.c_str());
-  }
-  return guess.Name;
+  const TCodePageGuess chosen = ChooseGameCodePage(ExeFolder, settings, m_line.Encoding);
+  if (m_line.Verbose)
+    std::fprintf(stderr, "talmor: code page %s, %s\n", ReadableMessage(chosen.Name).c_str(),
+                 chosen.Reason.c_str());
+  return chosen.Name;
 }
 
 void TGameProgram::LoadGame() {
@@ -519,7 +503,10 @@ int TGameProgram::Run() {
     // torn down was seen to hang in the system's software OpenGL driver.
     try {
       m_host = CreateSdlHost(false, true);
-      folder = ChooseGame(*m_host, games);
+      std::vector<TChooserGame> choices;
+      for (const std::string& game : games)
+        choices.push_back({game, GameTitle(game, m_line.Encoding)});
+      folder = ChooseGame(*m_host, choices);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "%s\n", error.what());
       return Finish(error.what());

@@ -34,6 +34,9 @@ constexpr double kInnFadeStep = 3;
 constexpr int kInnMusicFadeMs = 800;
 constexpr int kInnMaxFrames = 600;
 constexpr double kGameOverFadeStep = 3;
+// The timer stands in the top left corner, or in the bottom left one when messages are set
+// to show at the top.
+constexpr int kTimerX = 4, kTimerY = 4, kTimerLowY = 220;
 
 }  // namespace
 
@@ -107,6 +110,16 @@ void TRuxFieldScene::Draw() {
   RuxgScreen->DrawAnimation(*board);
   RuxgPicture->Draw(*board);
   if (MessageWindow) MessageWindow->Draw();
+  DrawTimer(*board);
+}
+
+void TRuxFieldScene::DrawTimer(TOrlithBoard& board) {
+  const TRuxgPartyInfo& party = *RuxgPartyInfo;
+  if (!party.TimerVisible) return;
+  // The setting, not the place of the window now shown: the timer keeps its corner while
+  // messages come and go.
+  const int y = RuxgSystem->MessagePosition == 0 ? kTimerLowY : kTimerY;
+  RuxgSystem->SystemGraphic.DrawTimer(board, kTimerX, y, party.TimerFrames);
 }
 
 TRuxCoveredRows TRuxFieldScene::CoveredRows() const {

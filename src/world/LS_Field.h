@@ -53,6 +53,8 @@ private:
   // The characters on screen into the three layer lists, each in drawing order.
   void CollectCharacters();
   void DrawFlyingAirship(TOrlithBoard& board);
+  // The party timer over everything, while it is shown.
+  void DrawTimer(TOrlithBoard& board);
   // The band of the bottom pass that the message window hides.
   TRuxCoveredRows CoveredRows() const;
   // One frame of every parallel common event, in ID order.

@@ -43,7 +43,8 @@ TEST_F(GameChooser, FindsGamesInThePlacesAndTheirFoldersOnceEach) {
 }
 
 TEST_F(GameChooser, KeysChooseAndEscapeOrClosingChoosesNothing) {
-  const std::vector<std::string> games = {"/g/one", "/g/two/", "/g/three"};
+  const std::vector<TChooserGame> games = {
+      {"/g/one", "One"}, {"/g/two/", "Two"}, {"/g/three", "Three"}};
   struct Case {
     const char* name;
     std::vector<int> keys;
@@ -89,7 +90,7 @@ TEST_F(GameChooser, ShowsTheListInTheProgramsFont) {
       TOrlithNullHost::ProcessEvents(listener);
     }
   } host;
-  EXPECT_EQ(ChooseGame(host, {"/g/one"}), "/g/one");
+  EXPECT_EQ(ChooseGame(host, {{"/g/one", "One"}}), "/g/one");
   ASSERT_GE(host.PresentCount(), 2);
   const std::vector<uint16_t>& shown = host.LastPresented();
   EXPECT_GT(std::count(shown.begin(), shown.end(), uint16_t(0xFFFF)), 100);  // White text.
@@ -112,15 +113,48 @@ TEST_F(GameChooser, ALongPathShowsItsEnd) {
       TOrlithNullHost::ProcessEvents(listener);
     }
   };
-  const auto shown = [](const std::string& path) {
+  const auto shown = [](const std::string& path, const std::string& title = "Quest") {
     TEnterLater host;
-    EXPECT_EQ(ChooseGame(host, {path}), path);
+    EXPECT_EQ(ChooseGame(host, {{path, title}}), path);
     return host.LastPresented();
   };
   const std::string end = "/" + std::string(60, 'c') + "/quest";
   const std::vector<uint16_t> one = shown("/g/" + std::string(30, 'a') + end);
   EXPECT_EQ(shown("/h/" + std::string(30, 'b') + end), one);
   EXPECT_NE(shown("/g/" + std::string(30, 'a') + end + "s"), one);
+  // The list shows the title.
+  EXPECT_NE(shown("/h/" + std::string(30, 'b') + end, "Other"), one);
+}
+
+// A game's title comes from its talmor.ini, read in the game's code page; without one
+// the folder's name stands for it.
+TEST_F(GameChooser, GamesAreKnownByTheTitleInTheirSettings) {
+  struct Case {
+    const char* folder;
+    std::string settings;  // talmor.ini; none when empty.
+    std::string encoding;  // --encoding.
+    std::string title;
+  };
+  const Case cases[] = {
+      {"plain", "[TALMOR]\r\nGameTitle=Lantern Quest\r\n", "", "Lantern Quest"},
+      // Shift-JIS when nothing says otherwise and the texts tell nothing (this database
+      // cannot be read).
+      {"kana", "[TALMOR]\nGameTitle=\x83\x89\x83\x93\x83\x5E\x83\x93\n", "", "ランタン"},
+      {"cyrillic", "[TALMOR]\nEncoding=WINDOWS-1251\nGameTitle=\xD4\xEE\xED\xE0\xF0\xFC\n", "",
+       "Фонарь"},
+      {"told", "[TALMOR]\nGameTitle=Caf\xE9\n", "WINDOWS-1252", "Café"},
+      {"untitled", "[TALMOR]\nGameTitle=\n", "", "untitled"},
+      {"bare", "", "", "bare"},
+      {"unknown", "[TALMOR]\nEncoding=NO-SUCH-PAGE\nGameTitle=Caf\xE9\n", "", "unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = m_root / c.folder;
+    MakeGame(folder);
+    if (!c.settings.empty()) std::ofstream(folder / "talmor.ini") << c.settings;
+    EXPECT_EQ(GameTitle(folder.string(), c.encoding), c.title);
+    EXPECT_EQ(GameTitle(folder.string() + "/", c.encoding), c.title);
+  }
 }
 
 }  // namespace

@@ -90,9 +90,8 @@ TEST_F(NameScene, CursorMovesAndWrapsAroundTheGrid) {
   struct Case {
     int page, column, row, key;
     int toColumn, toRow;
-    int itemWidth;  // The cursor's: a letter, or the whole label of a command cell.
+    int itemWidth;  // The cursor's: a letter, or a command cell's six bytes.
   };
-  // Under Shift-JIS the first page's switch label is "<" and three double-byte letters.
   const Case cases[] = {
       {0, 0, 0, Left, 9, 0, 12},
       {0, 9, 0, Right, 0, 0, 12},
@@ -101,11 +100,11 @@ TEST_F(NameScene, CursorMovesAndWrapsAroundTheGrid) {
       {0, 4, 2, Right, 5, 2, 12},
       // Empty cells (8, 7) and (8, 9) step one to the left, or past them sideways.
       {0, 9, 7, Down, 8, 8, 36},
-      {0, 7, 7, Down, 6, 8, 48},
+      {0, 7, 7, Down, 6, 8, 36},
       {0, 9, 0, Up, 8, 8, 36},
       {0, 6, 8, Right, 8, 8, 36},
       {0, 8, 8, Right, 0, 8, 12},
-      {0, 8, 8, Left, 6, 8, 48},
+      {0, 8, 8, Left, 6, 8, 36},
       {0, 0, 8, Left, 8, 8, 36},
       {1, 6, 8, Right, 8, 8, 36},
       {1, 2, 3, Down, 2, 4, 12},
@@ -200,8 +199,8 @@ TEST_F(NameScene, TheSecondPageHoldsLettersOfTheGamesCodePage) {
     std::string firstOfRow7;   // Cell (0, 7).
   };
   const Case cases[] = {
-      // Cyrillic, double-byte: the label keeps as many letters as fit before done.
-      {"Shift-JIS", "<\x84\x51\x84\x85\x84\x83>", "\x84\x40", "\x84\x46", "\x84\x8F"},
+      // Cyrillic, double-byte: the label keeps the two letters that fit its six bytes.
+      {"Shift-JIS", "<\x84\x51\x84\x85>", "\x84\x40", "\x84\x46", "\x84\x8F"},
       {"WINDOWS-1251", "<\xD0\xF3\xF1\xF1>", "\xC0", "\xA8", "\xFD"},
       // No Cyrillic: accented Latin letters, and a label of them.
       {"WINDOWS-1252", "<\xC0\xC9\xCE\xD5>", "\xC0", "\xC6", "\xDF"},
@@ -218,6 +217,39 @@ TEST_F(NameScene, TheSecondPageHoldsLettersOfTheGamesCodePage) {
     EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 8), "<Done>");
     EXPECT_EQ(TRuxNameInputWindow::CellText(1, 8, 7), "");
   }
+  SetGameCodePage("Shift-JIS");
+}
+
+// Every command cell is six bytes in a 36-pixel item with a cursor 8 wider, whatever the
+// code page draws in it; its text stays inside the item, clear of the next command.
+TEST_F(NameScene, CommandCellsFitTheirItemsInEveryCodePage) {
+  const auto inkIn = [&](int row, int left, int right) {
+    const TOrlithSheet& sheet = scene.LetterWindow.WindowSheet;
+    for (int y = 16 * row + 8 + 2; y < 16 * row + 8 + 14; ++y)
+      for (int x = left; x < right; ++x)
+        if (rig::SwatchColour(sheet.ScanLine(y)[x]) >= 0) return true;
+    return false;
+  };
+  Frame();
+  for (const char* codePage : {"Shift-JIS", "WINDOWS-1251", "WINDOWS-1252"})
+    for (int page : {0, 1})
+      for (int column :
+           {TRuxNameInputWindow::kPageSwitchColumn, TRuxNameInputWindow::kDoneColumn}) {
+        SCOPED_TRACE(testing::Message() << codePage << " page " << page << " column " << column);
+        SetGameCodePage(codePage);
+        scene.LetterWindow.SetPage(page);
+        scene.LetterWindow.SetCursorCell(column, 8);
+        EXPECT_EQ(TRuxNameInputWindow::CellText(page, 8, column).size(), 6u);
+        EXPECT_EQ(scene.LetterWindow.ItemWidth, 36);
+        EXPECT_EQ(scene.LetterWindow.GetCursorRect(0).Width(), 44);
+        const int left = TRuxNameInputWindow::CellX(column);
+        EXPECT_TRUE(inkIn(8, left, left + 6));
+        EXPECT_TRUE(inkIn(8, left + 30, left + 36));  // The closing bracket.
+        EXPECT_FALSE(inkIn(8, left + 36, left + 48));
+      }
+  // A letter's item stays one full-width character.
+  scene.LetterWindow.SetCursorCell(5, 8);
+  EXPECT_EQ(scene.LetterWindow.ItemWidth, 12);
   SetGameCodePage("Shift-JIS");
 }
 

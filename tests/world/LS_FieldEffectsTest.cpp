@@ -4,8 +4,11 @@
 
 #include "base/ProgramFlags.h"
 #include "device/Devices.h"
+#include "graphics/SystemGraphicRig.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_System.h"
 #include "world/LS_Field.h"
 #include "world/WorldRig.h"
 
@@ -116,6 +119,51 @@ TEST(LS_FieldEffects, MapScrollingMovesPicturesFixedToTheMapAndTheWeather) {
   RuxgMap->SetScrollX(0);
   EXPECT_FALSE(RuxgMap->ScrollLeft(64));
   EXPECT_EQ(picture.X, 96);
+}
+
+// The timer's digits and colon lie over the map in the top left corner, or in the bottom
+// left one while messages are set to show at the top.
+TEST(LS_FieldEffects, TheShownTimerIsDrawnInTheCornerAwayFromMessages) {
+  TEffectsRig rig;
+  TRuxSystemGraphic& graphic = RuxgSystem->SystemGraphic;
+  rig::Paint(graphic);
+  const auto colour = [&](uint8_t index) { return graphic.Graphic.Colors()[index]; };
+  TOrlithBoard& board = *OrlithDraw->ScreenBoard();
+  struct Case {
+    int frames;
+    int digits[4];
+    bool colon;
+  };
+  const Case cases[] = {
+      {3599, {0, 0, 5, 9}, true},
+      {3600, {0, 1, 0, 0}, false},
+      {3630, {0, 1, 0, 0}, true},
+  };
+  RuxgPartyInfo->SetTimerSeconds(61);
+  RuxgPartyInfo->StartTimer(true, false);
+  for (int position : {2, 1, 0})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "position " << position << ", " << c.frames << " frames");
+      RuxgSystem->MessagePosition = position;
+      RuxgPartyInfo->TimerFrames = c.frames;
+      rig.field->Draw();
+      const int y = position == 0 ? 220 : 4, otherY = position == 0 ? 4 : 220;
+      const int positions[4] = {0, 1, 3, 4};
+      for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(board.Pixel(4 + 8 * positions[n], y), colour(rig::DigitIndex(c.digits[n])));
+        EXPECT_EQ(board.Pixel(4 + 8 * positions[n] + 7, y + 15),
+                  colour(rig::DigitIndex(c.digits[n])));
+        EXPECT_EQ(board.Pixel(4 + 8 * positions[n], otherY), Colour(3));
+      }
+      EXPECT_EQ(board.Pixel(4 + 16 + 3, y + 8), c.colon ? colour(rig::kColon) : Colour(3));
+      EXPECT_EQ(board.Pixel(3, y), Colour(3));
+      EXPECT_EQ(board.Pixel(4 + 40, y), Colour(3));
+    }
+  // Hidden, it is not drawn even while it runs.
+  RuxgPartyInfo->StartTimer(false, false);
+  rig.field->Draw();
+  EXPECT_EQ(board.Pixel(4, 220), Colour(3));
+  EXPECT_EQ(board.Pixel(4, 4), Colour(3));
 }
 
 TEST(LS_FieldEffects, F9OpensTheDebugScreenInTestPlayOnly) {
