@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -140,9 +141,12 @@ std::optional<uint64_t> SaveHeaderEnd(const std::vector<uint8_t>& start) {
 }  // namespace
 
 bool IsSaveTemporary(const std::string& fileName) {
-  const std::string kind = ".qsv.", ending = ".tmp";
-  const size_t at = fileName.find(kind);
-  return at != std::string::npos && at > 0 && fileName.size() >= at + kind.size() + 3 &&
+  // "SaveNN.qsv", then "." and an ID or nothing, then ".tmp": no other file of the folder.
+  const std::string ending = ".tmp";
+  const bool slotName = fileName.size() >= 14 && fileName.compare(0, 4, "Save") == 0 &&
+                        std::isdigit(uint8_t(fileName[4])) && std::isdigit(uint8_t(fileName[5])) &&
+                        fileName.compare(6, 4, ".qsv") == 0;
+  return slotName && (fileName.size() == 14 || fileName[10] == '.') &&
          fileName.compare(fileName.size() - ending.size(), ending.size(), ending) == 0;
 }
 

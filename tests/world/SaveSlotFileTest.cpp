@@ -123,6 +123,9 @@ TEST(SaveSlotFile, TemporariesGoOnlyWhenNoWriterHoldsTheFolder) {
   Write(folder / "Save07.qsv.77-9-0.tmp", {4});
   fs::create_symlink(victim, folder / "Save02.qsv.5-5-0.tmp");
   fs::create_directories(folder / "Save03.qsv.6-6-0.tmp");
+  // Files of the game that only look alike are not temporaries.
+  for (const char* name : {"Notes.qsv.1.tmp", "Save1.qsv.tmp", "Save01.qsvx.tmp", "Save01.qsv.1"})
+    Write(folder / name, {5});
   const std::vector<std::string> planted = Temporaries(folder);
   ASSERT_EQ(planted.size(), 5u);
 
@@ -142,6 +145,8 @@ TEST(SaveSlotFile, TemporariesGoOnlyWhenNoWriterHoldsTheFolder) {
   EXPECT_EQ(Bytes(rig.Slot(1)), next);
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"Save03.qsv.6-6-0.tmp"});
   EXPECT_EQ(Bytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  for (const char* name : {"Notes.qsv.1.tmp", "Save1.qsv.tmp", "Save01.qsvx.tmp", "Save01.qsv.1"})
+    EXPECT_TRUE(fs::exists(folder / name)) << name;
 }
 
 // A save that fails between writing and renaming leaves the slot and no temporary.
