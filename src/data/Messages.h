@@ -57,6 +57,12 @@ inline constexpr const char* kAudioLibraryNotFound = "Sonarix.dll not found";
 // (the reason follows after ": ").
 inline constexpr const char* kCannotWriteSave = "Cannot write the save file";
 inline constexpr const char* kDamagedSave = "Damaged save file";
+// On the title, when Continue is chosen though greyed and the save files there are all
+// damaged.
+inline constexpr const char* kEverySaveDamaged = "Every save file is damaged";
+// On the save screen, the first time in a run that a game folder which cannot be
+// written saves elsewhere; the folder follows.
+inline constexpr const char* kSavesGoTo = "Saves go to ";
 
 // A notice, not an error.
 inline constexpr const char* kPressF4 = "Press F4 key to change to full screen.";

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +40,10 @@ private:
 }  // namespace
 
 std::vector<uint8_t> ReadRegularFile(const std::string& path, uint64_t cap) {
+  return ReadRegularFileStart(path, cap, cap);
+}
+
+std::vector<uint8_t> ReadRegularFileStart(const std::string& path, uint64_t cap, uint64_t count) {
   if (path.empty()) throw EOrlithFileError("file not found");
   // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
   const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -48,7 +53,7 @@ std::vector<uint8_t> ReadRegularFile(const std::string& path, uint64_t cap) {
   if (!S_ISREG(status.st_mode)) throw EOrlithFileError("not a regular file");
   const uint64_t size = static_cast<uint64_t>(status.st_size);
   if (size > cap) throw EOrlithFileError("file too large (over " + Size(cap) + ")");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, count)));
   size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);

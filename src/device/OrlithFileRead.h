@@ -27,3 +27,6 @@ public:
 // file (a FIFO is refused without waiting for a writer), when the file is larger than
 // `cap` bytes, or when it cannot be read.
 std::vector<uint8_t> ReadRegularFile(const std::string& path, uint64_t cap);
+// The first `count` bytes of the file, fewer when it is shorter, with the same checks: a
+// file larger than `cap` is refused though only its start would be read.
+std::vector<uint8_t> ReadRegularFileStart(const std::string& path, uint64_t cap, uint64_t count);

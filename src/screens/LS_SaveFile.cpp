@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "data/Messages.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
+#include "device/OrlithCodePage.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "screens/GameEntry.h"
@@ -39,6 +41,31 @@ std::string Format(const char* format, int value) {
 }
 
 const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
+
+// A folder as the help window can draw it: the home folder as "~", and in the game's
+// code page; a character the code page lacks is drawn as "?".
+std::string DrawableFolder(const std::string& folder) {
+  std::string shown = folder;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string prefix = WithTrailingSlash(home);
+    if (shown.compare(0, prefix.size(), prefix) == 0) shown = "~/" + shown.substr(prefix.size());
+  }
+  std::string bytes;
+  for (size_t i = 0; i < shown.size();) {
+    const auto lead = uint8_t(shown[i]);
+    const size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < shown.size(); ++k)
+      code = (code << 6) | (uint8_t(shown[i + k]) & 0x3F);
+    i += length;
+    if (code < 0x80) bytes += char(code);
+    else if (const std::string character = length > 1 ? GameCodePage().FromUnicode(code) : "";
+             !character.empty())
+      bytes += character;
+    else bytes += '?';
+  }
+  return bytes;
+}
 
 }  // namespace
 
@@ -118,7 +145,16 @@ void TRuxSaveFileScene::Enter() {
   OrlithDraw->Present();
   Entered = true;
   HelpWindow.Open(0, 0, 320, 32, false);
-  HelpWindow.SetText(Notice.empty() ? Term(SaveMode ? kSaveHelpTerm : kLoadHelpTerm) : Notice);
+  std::string help = Notice.empty() ? Term(SaveMode ? kSaveHelpTerm : kLoadHelpTerm) : Notice;
+  // A game folder that cannot be written saves elsewhere: the first save of the run
+  // says where, so that the player can find (and keep) the saves.
+  if (SaveMode && ExeReadOnly && !ToldSaveFolder) {
+    ToldSaveFolder = true;
+    const std::string folder = SaveFolder();
+    Warn("the game folder cannot be written: saves go to " + folder);
+    help = Msg::kSavesGoTo + DrawableFolder(folder);
+  }
+  HelpWindow.SetText(help);
   HelpWindow.Refresh();
   Notice.clear();
   for (int slot = 1; slot <= kSlots; ++slot) RefreshSlot(slot);

@@ -60,6 +60,9 @@ public:
   // Shown in the help window instead of the usual text the next time the screen is
   // entered (a load that failed after the screen had closed); cleared then.
   std::string Notice;
+  // The player has been told, in this run, where saves go when the game folder cannot
+  // be written. A soft reset does not clear it.
+  bool ToldSaveFolder = false;
 
 private:
   void Enter();

@@ -7,9 +7,9 @@
 #include "base/GamePictures.h"
 #include "base/LS_Base.h"
 #include "base/ProgramFlags.h"
-#include "data/Catalog.h"
+#include "base/Warnings.h"
 #include "data/DataBaseObj.h"
-#include "data/StreamUtils.h"
+#include "data/Messages.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
@@ -28,43 +28,27 @@ constexpr const char* kLogos[] = {"LOGO1", "LOGO2", "LOGO3"};
 
 bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
 
-// The save header's first field, the time of saving; the rest of the header is for the
-// load screen.
-class TSaveTime : public TCatalogBaseItem {
-public:
-  double Time = 0;
-  void Clear() override { Time = 0; }
-  void DescribeField(int id, TCatalogVarData& field, bool) override {
-    if (id == 1) field.DeclareDouble("Time", &Time, 0);
-  }
-};
-
-double ReadSaveTime(const std::string& path) {
-  TMemoryStream stream = TMemoryStream::FromFile(path);
-  if (ReadBerString(stream) != TRuxgSaveData::kFileHeader) return 0;
-  if (ReadBer(stream) != TRuxgSaveData::kFirstChunk) return 0;
-  const size_t length = ReadBerLength(stream);
-  TStreamLimit limit(stream, length);
-  TSaveTime header;
-  header.LoadFromStream(stream);
-  return header.Time;
-}
-
 }  // namespace
 
-bool AnySaveExists(const std::string& saveFolder) {
+TSaveSlotSurvey SurveySaveSlots(TRuxgSaveData& state) {
+  TSaveSlotSurvey survey;
   for (int slot = 1; slot <= TRuxgSaveData::kSlotCount; ++slot) {
-    try {
-      if (ReadSaveTime(saveFolder + TRuxgSaveData::SlotFileName(slot)) > 0) return true;
-    } catch (const std::exception&) {
-      // A missing or damaged slot is an empty one.
+    if (state.LoadHeader(slot)) {
+      survey.HasSaves = survey.HasSaves || state.Header().SaveTime > 0;
+    } else if (!state.HeaderError().empty()) {
+      survey.DamagedSlots.push_back(slot);
+      const std::string path = TRuxgSaveData::SlotReadPath(slot);
+      // The load list names it under the same key: once a run.
+      WarnOnce("save:" + path, ShownPath(path) + ": " + state.HeaderError());
     }
   }
-  return false;
+  // The header read last is nobody's.
+  state.Header().Clear();
+  return survey;
 }
 
 TRuxTitleScene::TRuxTitleScene(TRuxSystemGraphic& graphic)
-    : CommandWindow(graphic), m_graphic(graphic) {
+    : CommandWindow(graphic), NoticeWindow(graphic), m_graphic(graphic) {
   Reset();
 }
 
@@ -74,6 +58,7 @@ void TRuxTitleScene::Reset() {
   FirstTime = true;
   Picture.Release();
   CommandWindow.Close();
+  NoticeWindow.Close();
 }
 
 void TRuxTitleScene::Enter() {
@@ -88,7 +73,11 @@ void TRuxTitleScene::Enter() {
     ShowLogos = false;
   }
   // A read-only game also continues from the saves it came with.
-  HasSaves = AnySaveExists(SaveFolder()) || (ExeReadOnly && AnySaveExists(ExeFolder));
+  const TSaveSlotSurvey saves = SurveySaveSlots(GameState());
+  HasSaves = saves.HasSaves;
+  HasDamagedSaves = !saves.DamagedSlots.empty();
+  if (!HasSaves && HasDamagedSaves)
+    WarnOnce("saves:damaged", "Continue is greyed: every save file is damaged");
   const TRuxSystem& system = DataBase->System();
   LoadGamePicture(Picture, system.TitlePicture);
   if (ShowTitle) RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smTitle));
@@ -134,6 +123,7 @@ void TRuxTitleScene::Leave() {
 void TRuxTitleScene::Update() {
   if (!Entered) Enter();
   CommandWindow.Update();
+  if (NoticeWindow.IsOpen() && CommandWindow.Index != kContinue) NoticeWindow.Close();
   if (!CommandWindow.IsActive() || !Pressed(InputButton::Decision)) return;
   switch (CommandWindow.Index) {
   case kNewGame: NewGame(); break;
@@ -153,6 +143,12 @@ void TRuxTitleScene::NewGame() {
 void TRuxTitleScene::Continue() {
   if (!HasSaves) {
     RuxgSystem->PlaySystemSound(ssBuzzer);
+    // Without a word a greyed command over saves that are there looks like a fault.
+    if (HasDamagedSaves && !NoticeWindow.IsOpen()) {
+      NoticeWindow.Open(0, 0, TOrlithBoard::kScreenWidth, 32, false);
+      NoticeWindow.SetText(Msg::kEverySaveDamaged);
+      NoticeWindow.Refresh();
+    }
     return;
   }
   RuxgSystem->PlaySystemSound(ssDecision);
@@ -174,4 +170,5 @@ void TRuxTitleScene::Draw() {
   board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
   if (ShowLogos || ShowTitle) board->Draw(0, 0, Picture.GetRect(), Picture);
   CommandWindow.Draw();
+  NoticeWindow.Draw();
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/LS_Base.h"
 #include "device/OrlithSheet.h"
 #include "ui/GameWindows.h"
 
 class TRuxSystemGraphic;
+class TRuxgSaveData;
 
 class TRuxTitleScene : public TRuxScene {
 public:
@@ -27,8 +29,13 @@ public:
   // True after a Reset (start, soft reset); false once the title was left.
   bool FirstTime = true;
   bool HasSaves = false;
+  // Some slot holds a file that cannot be read.
+  bool HasDamagedSaves = false;
   TOrlithSheet Picture;
   TRuxWindow CommandWindow;
+  // Says why Continue is greyed when it is chosen with only damaged saves; closed when
+  // the cursor leaves Continue.
+  TRuxHelpWindow NoticeWindow;
 
 private:
   void Enter();
@@ -41,6 +48,14 @@ private:
   TRuxSystemGraphic& m_graphic;
 };
 
-// Whether any of the save slots 1..15 in the save folder holds a game saved at some time
-// (its header's save time above 0); slots that cannot be read count as empty.
-bool AnySaveExists(const std::string& saveFolder);
+// The save slots as the title sees them.
+struct TSaveSlotSurvey {
+  // Some slot holds a game saved at some time (its header's save time above 0).
+  bool HasSaves = false;
+  // The slots whose file is there but cannot be read.
+  std::vector<int> DamagedSlots;
+};
+// Reads the header of each slot 1..15, of the file that the load list reads (for a
+// read-only game, the newer one of the two folders), and names each damaged file once
+// on standard error, with why.
+TSaveSlotSurvey SurveySaveSlots(TRuxgSaveData& state);

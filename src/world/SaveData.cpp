@@ -1,14 +1,8 @@
 // The save-data container and the save header record.
 #include "world/SaveData.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -198,38 +192,6 @@ namespace fs = std::filesystem;
 // Days from 30 December 1899 to 1 January 1970.
 constexpr double kUnixEpochDays = 25569.0;
 
-// "Cannot write the save file: permission denied", naming the slot's file in front.
-EGameFileError CannotWrite(const std::string& path, const std::string& reason) {
-  return EGameFileError(path, std::string(Msg::kCannotWriteSave) + ": " + reason);
-}
-
-std::string SystemReason(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = char(text[0] - 'A' + 'a');
-  return text;
-}
-
-// Writes every byte or raises; the descriptor is the caller's.
-void WriteAll(int descriptor, const std::vector<uint8_t>& bytes, const std::string& path) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw CannotWrite(path, SystemReason(errno));
-    if (n == 0) throw CannotWrite(path, SystemReason(ENOSPC));
-    written += size_t(n);
-  }
-}
-
-// Makes a finished rename survive a power cut. Some file systems cannot sync a
-// folder; the save itself is complete by then, so that is not an error.
-void SyncFolder(const std::string& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-
 }  // namespace
 
 double LocalDateTime() {
@@ -353,43 +315,12 @@ void TRuxgSaveData::Save(int slot) {
   const std::string path = SlotPath(slot);
   TMemoryStream stream;
   WriteTo(stream);
-  // The slot is replaced only by a complete file. The temporary is always a new
-  // file of ours: a stale one from a crash is removed, and one that is a symbolic
-  // link (or anything else but a file) is refused, so that a planted link can never
-  // make a save write through it.
-  const std::string temporary = path + ".tmp";
-  struct stat status {};
-  if (::lstat(temporary.c_str(), &status) == 0) {
-    if (!S_ISREG(status.st_mode))
-      throw CannotWrite(path, fs::path(temporary).filename().string() + ": not a file");
-    if (::unlink(temporary.c_str()) != 0) throw CannotWrite(path, SystemReason(errno));
-  }
-  const int descriptor =
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (descriptor < 0) throw CannotWrite(path, SystemReason(errno));
-  try {
-    WriteAll(descriptor, stream.Bytes(), path);
-    if (::fsync(descriptor) != 0) throw CannotWrite(path, SystemReason(errno));
-  } catch (...) {
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  if (::close(descriptor) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw CannotWrite(path, SystemReason(error));
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw CannotWrite(path, SystemReason(error));
-  }
-  const std::string folder = fs::path(path).parent_path().string();
-  SyncFolder(folder);
+  WriteSaveFile(path, stream.Bytes(), WriteOptions);
   // Where the platform keeps files elsewhere too (a page: the browser's database), the
   // save is done only once they are there.
-  if (!PlatformFolderWritten(folder)) throw CannotWrite(path, "the save could not be stored");
+  if (!PlatformFolderWritten(fs::path(path).parent_path().string()))
+    throw EGameFileError(path,
+                         std::string(Msg::kCannotWriteSave) + ": the save could not be stored");
 }
 
 bool TRuxgSaveData::Load(int slot) {
@@ -398,7 +329,7 @@ bool TRuxgSaveData::Load(int slot) {
   std::error_code error;
   // Anything at the slot's name is read: what is not a save file is a damaged one.
   if (!fs::exists(fs::symlink_status(path, error))) return false;
-  TMemoryStream file = TMemoryStream::FromFile(path);
+  TMemoryStream file = TMemoryStream::FromFile(SaveFileToRead(path));
   // What the game was, to put back when the file turns out to be damaged.
   TMemoryStream before;
   WriteTo(before);
@@ -427,7 +358,8 @@ bool TRuxgSaveData::LoadHeader(int slot) {
     const std::string path = SlotReadPath(slot);
     std::error_code error;
     if (fs::exists(fs::symlink_status(path, error))) {
-      TMemoryStream file = TMemoryStream::FromFile(path);
+      // The list shows the header alone: the rest of the file is not read.
+      TMemoryStream file(ReadSaveFileHeader(SaveFileToRead(path)));
       ReadFrom(file);
       read = true;
     }

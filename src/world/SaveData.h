@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/Catalog.h"
+#include "world/SaveSlotFile.h"
 
 class TRuxgSystem;
 class TRuxgScreen;
@@ -101,19 +102,21 @@ public:
   // saves it came with stay in the game folder: of the two files the newer one.
   static std::string SlotReadPath(int slot);
 
-  // Writes the whole game to the slot: to a new temporary file beside it, then
-  // renamed over it, so that a failed save leaves the slot as it was. Raises
+  // Writes the whole game to the slot through WriteSaveFile: a failed save leaves the
+  // slot as it was, and two players saving into one folder take turns. Raises
   // EGameFileError naming the file, its reason "Cannot write the save file: " and
   // what went wrong ("permission denied").
   void Save(int slot);
   // False, with nothing touched, when the slot has no file. Otherwise reads it
-  // completely and returns true. A damaged file raises "Stream read error" (a
+  // completely and returns true. A symbolic link that leads out of its folder is not
+  // followed (SaveFileToRead): it is a damaged file. A damaged file raises "Stream read error" (a
   // record's own error passes on) after the game state has been put back as
   // it was before the call.
   bool Load(int slot);
-  // Reads only the slot's header into Header(); false when the file is
-  // missing or damaged (Header() is then cleared). For a file that is there but
-  // cannot be read, HeaderError() says why ("Stream read error"); else it is empty.
+  // Reads only the slot's header into Header(), and only the start of the file that
+  // holds it; false when the file is missing or damaged (Header() is then cleared). For
+  // a file that is there but cannot be read (not a regular file, a link out of the
+  // folder, too short), HeaderError() says why ("Stream read error"); else it is empty.
   bool LoadHeader(int slot);
   const std::string& HeaderError() const { return m_headerError; }
   // The byte-level writer and reader of a save. ReadFrom, unless HeaderOnly,
@@ -125,6 +128,8 @@ public:
   bool HeaderOnly = false;
   // The time of saving; the local date and time unless a test sets another.
   std::function<double()> Now;
+  // How Save writes its file; tests widen the window between writing and renaming.
+  TSaveWriteOptions WriteOptions;
 
 private:
   // The record or catalog saved under a chunk ID; both null for chunks the

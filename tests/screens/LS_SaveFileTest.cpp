@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/GameFolders.h"
 #include "base/Warnings.h"
 #include "graphics/SystemGraphicRig.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/SaveRig.h"
+#include "world/SaveSlotFile.h"
 #include "world/SilentAudioPort.h"
 
 namespace {
@@ -204,7 +207,9 @@ TEST_F(SaveFileScene, SavingCountsTheSaveAndReturns) {
 }
 
 TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
-  fs::create_directories(rig.Slot(1).string() + ".tmp");
+  // The folder's lock file cannot be opened.
+  const fs::path lock = rig.Slot(1).parent_path() / kSaveLockName;
+  fs::create_directories(lock);
   RuxgSystem->Scene = 5;
   scene->SaveMode = true;
   Pass();
@@ -216,12 +221,46 @@ TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
   EXPECT_TRUE(sounds.Has("Buzzer"));
   EXPECT_FALSE(fs::exists(rig.Slot(1)));
   // The player learns why, and stays to choose another slot.
-  EXPECT_EQ(HelpText(), "Cannot write the save file: Save01.qsv.tmp: not a file");
+  EXPECT_EQ(HelpText(), "Cannot write the save file: Saves.lock: is a directory");
   EXPECT_EQ(warnings, std::vector<std::string>{"Save01.qsv: " + HelpText()});
-  fs::remove_all(rig.Slot(1).string() + ".tmp");
+  fs::remove_all(lock);
   Pass({VirtualKey::Enter});
   EXPECT_TRUE(fs::exists(rig.Slot(1)));
   EXPECT_EQ(RuxgSystem->Scene, 0);
+}
+
+// A game folder that cannot be written saves in the user's folder: the first save screen
+// of the run says where, in its help window and on standard error; later ones do not.
+TEST_F(SaveFileScene, AGameFolderThatCannotBeWrittenSaysOnceWhereSavesGo) {
+  const char* home = std::getenv("HOME");
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::string savedHome = home ? home : "", savedData = data ? data : "";
+  ::setenv("HOME", fs::path(ExeFolder).parent_path().c_str(), 1);
+  ::unsetenv("XDG_DATA_HOME");
+  ExeReadOnly = true;
+  const std::string folder = ExeFolder + ".local/share/talmor/" + GameFolderName + "/";
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time);
+    scene->Reset();
+    scene->SaveMode = true;
+    RuxgSystem->Scene = 5;
+    Pass();
+    if (time == 0) {
+      EXPECT_EQ(HelpText(), "Saves go to ~/.local/share/talmor/" + GameFolderName + "/");
+      EXPECT_EQ(warnings, std::vector<std::string>{
+                              "the game folder cannot be written: saves go to " + folder});
+    } else {
+      EXPECT_EQ(HelpText(), "T146");
+      EXPECT_EQ(warnings.size(), 1u);
+    }
+    Pass({VirtualKey::Enter});
+    EXPECT_FALSE(scene->Entered);
+  }
+  EXPECT_TRUE(fs::exists(folder + "Save01.qsv"));
+  EXPECT_FALSE(fs::exists(fs::path(ExeFolder) / "Save01.qsv"));
+  ExeReadOnly = false;
+  ::setenv("HOME", savedHome.c_str(), 1);
+  if (data) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
 }
 
 TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {

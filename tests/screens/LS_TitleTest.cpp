@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,12 +10,14 @@
 
 #include "base/GameFolders.h"
 #include "base/ProgramFlags.h"
+#include "base/Warnings.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "device/PngWriter.h"
 #include "fixtures/FixtureFiles.h"
+#include "graphics/GR_System.h"
 #include "graphics/ProgramResources.h"
 #include "graphics/SystemGraphicRig.h"
 #include "screens/LS_GameOver.h"
@@ -215,11 +218,47 @@ TEST_F(TitleScene, ContinueIsGreyedAndRefusedWithoutSaves) {
   EXPECT_TRUE(title.Entered);
 }
 
+// Saves that are there but cannot be read still grey Continue; the player is told why,
+// on standard error at once and on the screen when choosing it.
+TEST_F(TitleScene, ContinueSaysWhyWhenEverySaveIsDamaged) {
+  std::vector<std::string> warnings;
+  SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
+  std::ofstream(m_root / "Save02.qsv") << "not a save";
+  std::ofstream(m_root / "Save05.qsv").flush();
+  ShowTitle = false;
+  TRuxTitleScene title(shell.system.SystemGraphic);
+  Pass(title);
+  EXPECT_FALSE(title.HasSaves);
+  EXPECT_EQ(RowColours(title, 1), std::set<int>{3});
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Save02.qsv: Stream read error",
+                                                "Save05.qsv: Stream read error",
+                                                "Continue is greyed: every save file is damaged"}));
+  EXPECT_FALSE(title.NoticeWindow.IsOpen());
+  Pass(title, {VirtualKey::Down});
+  Pass(title, {VirtualKey::Enter});
+  EXPECT_EQ(shell.system.Scene, 0);
+  EXPECT_TRUE(title.Entered);
+  ASSERT_TRUE(title.NoticeWindow.IsOpen());
+  std::string notice = title.NoticeWindow.Text;
+  std::replace(notice.begin(), notice.end(), TRuxSystemGraphic::kThinSpace, ' ');
+  EXPECT_EQ(notice, "Every save file is damaged");
+  // Drawn over the top of the title, the menu where it was.
+  Pass(title);
+  EXPECT_EQ(title.CommandWindow.Y, 88);
+  // It goes when the cursor leaves Continue.
+  Pass(title, {VirtualKey::Up});
+  EXPECT_FALSE(title.NoticeWindow.IsOpen());
+  EXPECT_EQ(warnings.size(), 3u);
+  SetWarningSink(nullptr);
+}
+
 TEST_F(TitleScene, ContinueWithASaveLeavesForTheLoadScreen) {
   WriteSave(m_root / "Save03.qsv", 0.0);  // Never saved: does not count.
   WriteSave(m_root / "Save07.qsv", 45000.5);
   std::ofstream(m_root / "Save01.qsv") << "not a save";
-  EXPECT_TRUE(AnySaveExists(SaveFolder()));
+  const TSaveSlotSurvey survey = SurveySaveSlots(shell.state);
+  EXPECT_TRUE(survey.HasSaves);
+  EXPECT_EQ(survey.DamagedSlots, std::vector<int>{1});
   ShowTitle = false;
   TRuxTitleScene title(shell.system.SystemGraphic);
   Pass(title);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -469,60 +471,47 @@ TEST(SaveFile, AFailedSaveKeepsTheSlot) {
   TSaveRig rig;
   rig.saveData->Save(5);
   RuxgParty->PlaceAt(1, 3, 3);
-  // The temporary file cannot be made.
-  fs::create_directories(rig.Slot(5).string() + ".tmp");
+  // The save fails after its temporary is written, before it replaces the slot.
+  rig.saveData->WriteOptions.BeforeRename = [] { throw std::runtime_error("power cut"); };
   EXPECT_THROW(rig.saveData->Save(5), std::runtime_error);
-  fs::remove_all(rig.Slot(5).string() + ".tmp");
+  rig.saveData->WriteOptions = {};
   ASSERT_TRUE(rig.saveData->Load(5));
   EXPECT_EQ(RuxgParty->X, 5);
   EXPECT_EQ(RuxgParty->Y, 4);
 }
 
-// A save writes only a file it has just created: a planted link cannot make it
-// overwrite another file, and a temporary left by a crash does not stop it.
+// A save writes only a file it has just created: a link planted where an earlier
+// version put its temporary cannot make it write anywhere else, and neither that nor a
+// folder there stops it.
 TEST(SaveFile, TheTemporaryIsAlwaysANewFileOfOurs) {
   TSaveRig rig;
   rig.saveData->Save(5);
   const std::string temporary = rig.Slot(5).string() + ".tmp";
   const fs::path target = fs::path(ExeFolder) / "victim.txt";
   std::ofstream(target) << "keep";
-  RuxgParty->PlaceAt(1, 3, 3);
   struct Case {
     const char* name;
     std::function<void()> plant;
   };
-  const Case refused[] = {
+  const Case planted[] = {
       {"link to a file", [&] { fs::create_symlink(target, temporary); }},
       {"link to nothing",
        [&] { fs::create_symlink(fs::path(ExeFolder) / "created.txt", temporary); }},
       {"folder", [&] { fs::create_directories(temporary); }},
   };
-  for (const Case& c : refused) {
+  int x = 6;
+  for (const Case& c : planted) {
     SCOPED_TRACE(c.name);
     c.plant();
-    try {
-      rig.saveData->Save(5);
-      ADD_FAILURE() << "saved through " << c.name;
-    } catch (const EGameFileError& error) {
-      EXPECT_EQ(error.Reason(), "Cannot write the save file: Save05.qsv.tmp: not a file");
-      EXPECT_EQ(error.what(), "Save05.qsv: " + error.Reason());
-    }
+    RuxgParty->PlaceAt(1, x, 3);
+    rig.saveData->Save(5);
     std::ifstream file(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "keep");
     EXPECT_FALSE(fs::exists(fs::path(ExeFolder) / "created.txt"));
-    fs::remove_all(temporary);
-    // The slot still holds the first save.
     ASSERT_TRUE(rig.saveData->Load(5));
-    EXPECT_EQ(RuxgParty->X, 5);
-    RuxgParty->PlaceAt(1, 3, 3);
+    EXPECT_EQ(RuxgParty->X, x++);
+    fs::remove_all(temporary);
   }
-
-  // A stale temporary is a file of an earlier save: removed, and the save goes on.
-  std::ofstream(temporary) << "half a save";
-  rig.saveData->Save(5);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
-  ASSERT_TRUE(rig.saveData->Load(5));
-  EXPECT_EQ(RuxgParty->X, 3);
 }
 
 TEST(SaveFile, AReadOnlyGameReadsTheNewerSaveOfEachSlot) {
@@ -565,6 +554,10 @@ TEST(SaveFile, AnUnreadableSlotSaysWhy) {
     std::string error;
   };
   const fs::path slot = rig.Slot(4);
+  // A whole save, out of the save folder.
+  rig.saveData->Save(2);
+  const fs::path outside = fs::path(ExeFolder).parent_path().string() + "_elsewhere.qsv";
+  fs::copy_file(rig.Slot(2), outside, fs::copy_options::overwrite_existing);
   const Case cases[] = {
       {"no file", [] {}, ""},
       {"damaged",
@@ -572,17 +565,37 @@ TEST(SaveFile, AnUnreadableSlotSaysWhy) {
          rig.WriteFile(slot, {1, 'x'});
        },
        "Stream read error"},
+      {"empty", [&] { rig.WriteFile(slot, {}); }, "Stream read error"},
+      {"one byte", [&] { rig.WriteFile(slot, {11}); }, "Stream read error"},
       {"a folder", [&] { fs::create_directories(slot); }, "not a regular file"},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(slot.c_str(), 0600), 0); }, "not a regular file"},
       {"a link to nothing", [&] { fs::create_symlink(slot.string() + ".gone", slot); },
        "file not found"},
+      {"a link to a device", [&] { fs::create_symlink("/dev/zero", slot); },
+       "leads outside the save folder"},
+      {"a link to a save elsewhere", [&] { fs::create_symlink(outside, slot); },
+       "leads outside the save folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.make();
     EXPECT_FALSE(rig.saveData->LoadHeader(4));
     EXPECT_EQ(rig.saveData->HeaderError(), c.error);
+    if (!c.error.empty()) {
+      try {
+        rig.saveData->Load(4);
+        ADD_FAILURE() << "loaded";
+      } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), c.error);
+      }
+    }
     fs::remove_all(slot);
   }
+  // A link to a save beside it is that save.
+  fs::create_symlink(rig.Slot(2), slot);
+  EXPECT_TRUE(rig.saveData->LoadHeader(4));
+  EXPECT_TRUE(rig.saveData->Load(4));
+  fs::remove(outside);
 }
 
 TEST(SaveFile, WritingStampsTheSaveWithTheMapAndDatabaseVersions) {
