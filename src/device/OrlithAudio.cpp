@@ -256,6 +256,7 @@ void TOrlithAudio::Release() {
   CloseWaveOutput();
   m_sounds.clear();
   m_cachedBytes = 0;
+  m_lastWaveMusic = {};
   m_waveEnabled = false;
   m_created = false;
 }
@@ -314,9 +315,14 @@ void TOrlithAudio::PlayMusic(const std::string& path) {
   std::shared_ptr<const TMidiFile> song;
   std::shared_ptr<const TOrlithWave> wave;
   bool cut = false;
-  if (std::shared_ptr<const TOrlithSoundBytes> file = OpenSoundFile(path, reason)) {
+  const std::optional<TFileStamp> stamp = StampOf(path);
+  if (stamp && m_lastWaveMusic.Wave && m_lastWaveMusic.Path == path &&
+      m_lastWaveMusic.Stamp == *stamp) {
+    wave = m_lastWaveMusic.Wave;
+  } else if (std::shared_ptr<const TOrlithSoundBytes> file = OpenSoundFile(path, reason)) {
     if (IsMidi(*file)) song = ReadMidi(*file, reason);
     else wave = DecodeWave(std::move(file), kMusicLimits, cut, reason);
+    if (wave && stamp) m_lastWaveMusic = {path, *stamp, wave};
   }
   if (!song && !wave) WarnFile(path, reason);
   if (cut) WarnCut(path, *wave, kMaxMusicBytes);
@@ -401,16 +407,21 @@ bool TOrlithAudio::CheckValidWave(const std::string& path) {
   return file && DecodeWave(std::move(file), kSoundLimits, cut, reason);
 }
 
+std::optional<TOrlithAudio::TFileStamp> TOrlithAudio::StampOf(const std::string& path) {
+  std::error_code error;
+  TFileStamp stamp{fs::file_size(path, error), {}};
+  if (!error) stamp.Time = fs::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return stamp;
+}
+
 std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& path) {
   if (auto it = m_sounds.find(path); it != m_sounds.end()) {
     it->second.LastUse = ++m_useCounter;
     return it->second.Wave;
   }
-  std::error_code error;
-  TFileStamp stamp{fs::file_size(path, error), {}};
-  if (!error) stamp.Time = fs::last_write_time(path, error);
-  const bool stamped = !error;
-  if (auto it = m_unreadable.find(path); stamped && it != m_unreadable.end() && it->second == stamp)
+  const std::optional<TFileStamp> stamp = StampOf(path);
+  if (auto it = m_unreadable.find(path); stamp && it != m_unreadable.end() && it->second == *stamp)
     return nullptr;
   std::string reason;
   std::shared_ptr<const TOrlithWave> wave;
@@ -420,7 +431,7 @@ std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& pa
   if (!wave) {
     // Not kept: the file may still appear or be mended; the warning is given once.
     WarnFile(path, reason);
-    if (stamped) m_unreadable[path] = stamp;
+    if (stamp) m_unreadable[path] = *stamp;
     return nullptr;
   }
   if (cut) WarnCut(path, *wave, kMaxSoundEffectBytes);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -247,6 +248,17 @@ private:
     bool operator==(const TFileStamp&) const = default;
   };
   std::map<std::string, TFileStamp> m_unreadable;
+  // The size and time of the file at path now; nothing when it cannot be told.
+  static std::optional<TFileStamp> StampOf(const std::string& path);
+  // The wave music played last, kept so that playing it again (a map entered anew) does
+  // not read a long file through again for its length; taken only while its file is
+  // unchanged.
+  struct TKnownMusic {
+    std::string Path;
+    TFileStamp Stamp;
+    std::shared_ptr<const TOrlithWave> Wave;
+  };
+  TKnownMusic m_lastWaveMusic;
   uint64_t m_useCounter = 0;
   uint64_t m_cachedBytes = 0;  // Decoded samples in m_sounds.
 
