@@ -541,3 +541,20 @@ TEST(OrlithAudio, SoundBombsStreamAndTheCacheKeepsToItsBudget) {
             std::vector<std::string>{"cannot play \"" + paths[1] + "\": file not found"});
   EXPECT_GT(Peak(h.Frames(1)), 0);
 }
+
+// ALSA without a card to open (named so here, whatever the machine has): its library's own
+// lines stay off standard error, and the one warning says what they come to.
+TEST(OrlithAudio, WithoutACardOnlyTheOneWarningIsSaid) {
+  const TScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  const TScopedEnv card("ALSA_CARD", "no-such-card");
+  std::vector<std::string> warnings;
+  testing::internal::CaptureStderr();
+  {
+    TOrlithAudio audio(TOrlithAudio::TMode::Device);
+    audio.SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
+    audio.Create();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("no audio device (", 0), 0u) << warnings[0];
+}
