@@ -21,13 +21,13 @@ bool HasTag(std::span<const uint8_t> bytes, size_t at, const char* tag) {
   return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
-// The library reads and writes through these: bytes in memory, never a file of its own.
+// The library writes an encoded sound through these, into memory, never a file of its own
+// (it reads back what it wrote to complete the headers).
 struct TMemoryFile {
-  std::span<const uint8_t> Input;
   std::vector<uint8_t>* Output = nullptr;
   sf_count_t Position = 0;
 
-  sf_count_t Size() const { return Output ? sf_count_t(Output->size()) : sf_count_t(Input.size()); }
+  sf_count_t Size() const { return sf_count_t(Output->size()); }
 };
 
 TMemoryFile& Of(void* user) { return *static_cast<TMemoryFile*>(user); }
@@ -47,14 +47,14 @@ SF_VIRTUAL_IO MemoryIo() {
     const sf_count_t size = file.Size();
     if (count <= 0 || file.Position >= size) return 0;
     const sf_count_t n = std::min(count, size - file.Position);
-    const uint8_t* from = file.Output ? file.Output->data() : file.Input.data();
+    const uint8_t* from = file.Output->data();
     std::memcpy(to, from + file.Position, size_t(n));
     file.Position += n;
     return n;
   };
   io.write = [](const void* from, sf_count_t count, void* user) -> sf_count_t {
     TMemoryFile& file = Of(user);
-    if (!file.Output || count <= 0) return 0;
+    if (count <= 0) return 0;
     const size_t end = size_t(file.Position + count);
     if (file.Output->size() < end) file.Output->resize(end);
     std::memcpy(file.Output->data() + file.Position, from, size_t(count));
@@ -292,7 +292,7 @@ std::vector<uint8_t> EncodeOrlithSound(const TOrlithWave& wave, TSoundEncoding e
   }
   std::vector<uint8_t> bytes;
   SF_VIRTUAL_IO io = MemoryIo();
-  TMemoryFile file{{}, &bytes, 0};
+  TMemoryFile file{&bytes, 0};
   SF_INFO info{};
   info.samplerate = wave.SampleRate;
   info.channels = wave.Channels;
@@ -350,8 +350,7 @@ void TOrlithWaveWriter::Write(std::span<const int16_t> interleaved) {
     bytes[2 * i] = uint8_t(uint16_t(interleaved[i]));
     bytes[2 * i + 1] = uint8_t(uint16_t(interleaved[i]) >> 8);
   }
-  // What the stream keeps in its buffer may still fail to reach the file: then it is
-  // not counted, since it is not known how much of it did.
+  // A short write is a full disk or the like: Close tells the header what the file holds.
   const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), m_file);
   if (written != bytes.size()) {
     Fail();
