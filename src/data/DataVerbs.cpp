@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "data/DataFileJson.h"
+#include "device/OrlithFileRead.h"
 
 const char* const kDataVerbUsage =
     "  talmor-data dump FILE [-o OUT.json] [--encoding NAME]\n"
@@ -60,19 +61,12 @@ std::optional<TVerbArgs> ParseArgs(const std::vector<std::string>& args, std::os
   return parsed;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open file: " + std::string(std::strerror(errno)));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-  if (file.bad()) throw std::runtime_error("cannot read file");
-  return bytes;
-}
-
 int Dump(const TVerbArgs& args, std::ostream& out, std::ostream& err) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = ReadFile(args.Input);
+    // Read as the player reads its files: a FIFO, a device or a giant file is refused at
+    // once with the reader's reason.
+    bytes = ReadRegularFile(args.Input, OrlithFileCap::kDataFile);
   } catch (const std::exception& e) {
     err << "talmor-data: " << args.Input << ": " << e.what() << "\n";
     return 1;
@@ -106,7 +100,7 @@ int Build(const TVerbArgs& args, std::ostream& err) {
   }
   std::vector<uint8_t> bytes;
   try {
-    const std::vector<uint8_t> text = ReadFile(args.Input);
+    const std::vector<uint8_t> text = ReadRegularFile(args.Input, OrlithFileCap::kDataJson);
     const TJson json = TJson::parse(text.begin(), text.end());
     std::string encoding = args.Encoding;
     if (encoding.empty()) encoding = DataFileEncoding(json);

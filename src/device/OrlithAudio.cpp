@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "device/MidiSynth.h"
 #include "device/OrlithAudioOutput.h"
@@ -19,23 +20,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Music and sound files are read whole, as regular files under the shared cap for
-// sound (a sound file of that size is about 50 minutes of CD sound); real MIDI files
-// are far smaller still.
+// Sampled sound is decoded whole only while it is short: past a few seconds it streams,
+// decoded as it plays from its file, kept open. Whatever the file, only so much of a
+// sound plays; the sound effects kept decoded share one budget.
+constexpr TOrlithWaveLimits kSoundLimits = {TOrlithAudio::kWholeSoundBytes,
+                                            TOrlithAudio::kMaxSoundEffectBytes};
+constexpr TOrlithWaveLimits kMusicLimits = {TOrlithAudio::kWholeSoundBytes,
+                                            TOrlithAudio::kMaxMusicBytes};
+// MIDI files are read whole; real ones are far smaller than this.
 constexpr uintmax_t kMaxMidiBytes = 16u << 20;
-constexpr size_t kMaxCachedSounds = 64;  // Unreserved sounds kept decoded.
 constexpr int kMixBufferFrames = 4096;
 
 const char* const kTooLarge = "file too large";
 const char* const kUnknownFormat = "neither MIDI nor a sound file";
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string& reason) {
+std::shared_ptr<const TOrlithSoundBytes> OpenSoundFile(const std::string& path,
+                                                       std::string& reason) {
   try {
-    return ReadRegularFile(path, OrlithFileCap::kSoundOrMovie);
+    return SoundBytesInFile(path, OrlithFileCap::kSoundOrMovie);
   } catch (const EOrlithFileError& error) {
     reason = error.what();
-    return std::nullopt;
+    return nullptr;
   }
+}
+
+bool IsMidi(const TOrlithSoundBytes& file) {
+  uint8_t head[12] = {};
+  const size_t got = file.ReadAt(0, head, sizeof head);
+  return TMidiFile::LooksLikeMidi(std::span<const uint8_t>(head, got));
+}
+
+std::vector<uint8_t> ReadAll(const TOrlithSoundBytes& file) {
+  std::vector<uint8_t> bytes(size_t(file.Size()));
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  return bytes;
 }
 
 std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes,
@@ -52,15 +70,26 @@ std::shared_ptr<const TMidiFile> DecodeMidi(const std::vector<uint8_t>& bytes,
   }
 }
 
-std::shared_ptr<const TOrlithWave> DecodeWave(const std::vector<uint8_t>& bytes,
+std::shared_ptr<const TMidiFile> ReadMidi(const TOrlithSoundBytes& file, std::string& reason) {
+  if (file.Size() > kMaxMidiBytes) {
+    reason = kTooLarge;
+    return nullptr;
+  }
+  return DecodeMidi(ReadAll(file), reason);
+}
+
+std::shared_ptr<const TOrlithWave> DecodeWave(std::shared_ptr<const TOrlithSoundBytes> file,
+                                              const TOrlithWaveLimits& limits, bool& cut,
                                               std::string& reason) {
   try {
-    return std::make_shared<const TOrlithWave>(ReadOrlithWave(bytes));
+    return std::make_shared<const TOrlithWave>(OpenOrlithWave(std::move(file), limits, cut));
   } catch (const EOrlithWaveError& error) {
     reason = error.what();
     return nullptr;
   }
 }
+
+std::string Megabytes(uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 bool HasSf2Extension(const std::string& name) {
   if (name.size() < 4) return false;
@@ -89,6 +118,7 @@ void TOrlithAudio::SetRuntimePackageFolder(std::string folder) {
 
 void TOrlithAudio::SetWaveOutput(const std::string& path) {
   if (m_mode != TMode::Headless) return;
+  m_waveOutputError.clear();
   m_waveOutput = std::make_unique<TOrlithWaveWriter>(path, kSampleRate);
 }
 
@@ -103,6 +133,13 @@ void TOrlithAudio::SetFileNamer(TFileNamer namer) { m_fileNamer = std::move(name
 void TOrlithAudio::WarnFile(const std::string& path, const std::string& reason) {
   if (m_warnedPaths.insert(path).second)
     Warn("cannot play \"" + (m_fileNamer ? m_fileNamer(path) : path) + "\": " + reason);
+}
+
+void TOrlithAudio::WarnCut(const std::string& path, const TOrlithWave& wave, uint64_t cap) {
+  if (!m_warnedPaths.insert(path).second) return;
+  const int64_t seconds = wave.SampleRate > 0 ? wave.Frames() / wave.SampleRate : 0;
+  Warn("\"" + (m_fileNamer ? m_fileNamer(path) : path) + "\" decodes to more than " +
+       Megabytes(cap) + ": only its first " + std::to_string(seconds) + " seconds play");
 }
 
 void TOrlithAudio::Create() {
@@ -216,9 +253,10 @@ void TOrlithAudio::Release() {
   m_output.reset();
   m_synth.reset();
   m_soundFontInUse.clear();
-  if (m_waveOutput) m_waveOutput->Close();
-  m_waveOutput.reset();
+  CloseWaveOutput();
   m_sounds.clear();
+  m_cachedBytes = 0;
+  m_lastWaveMusic = {};
   m_waveEnabled = false;
   m_created = false;
 }
@@ -256,18 +294,38 @@ void TOrlithAudio::RenderFrame(int16_t* out) {
   int16_t samples[2 * kFrameSamples];
   Pull(samples, kFrameSamples);
   if (out) std::copy(std::begin(samples), std::end(samples), out);
-  if (m_waveOutput) m_waveOutput->Write(samples);
+  if (!m_waveOutput) return;
+  m_waveOutput->Write(samples);
+  // What was asked for can no longer be written whole: the run ends here.
+  if (!m_waveOutput->Error().empty()) {
+    CloseWaveOutput();
+    throw std::runtime_error(m_waveOutputError);
+  }
+}
+
+void TOrlithAudio::CloseWaveOutput() {
+  if (!m_waveOutput) return;
+  m_waveOutput->Close();
+  if (m_waveOutputError.empty()) m_waveOutputError = m_waveOutput->Error();
+  m_waveOutput.reset();
 }
 
 void TOrlithAudio::PlayMusic(const std::string& path) {
   std::string reason = kUnknownFormat;
   std::shared_ptr<const TMidiFile> song;
   std::shared_ptr<const TOrlithWave> wave;
-  if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason)) {
-    if (TMidiFile::LooksLikeMidi(*bytes)) song = DecodeMidi(*bytes, reason);
-    else wave = DecodeWave(*bytes, reason);
+  bool cut = false;
+  const std::optional<TFileStamp> stamp = StampOf(path);
+  if (stamp && m_lastWaveMusic.Wave && m_lastWaveMusic.Path == path &&
+      m_lastWaveMusic.Stamp == *stamp) {
+    wave = m_lastWaveMusic.Wave;
+  } else if (std::shared_ptr<const TOrlithSoundBytes> file = OpenSoundFile(path, reason)) {
+    if (IsMidi(*file)) song = ReadMidi(*file, reason);
+    else wave = DecodeWave(std::move(file), kMusicLimits, cut, reason);
+    if (wave && stamp) m_lastWaveMusic = {path, *stamp, wave};
   }
   if (!song && !wave) WarnFile(path, reason);
+  if (cut) WarnCut(path, *wave, kMaxMusicBytes);
   std::lock_guard lock(m_lock);
   CatchUp();
   for (TOrlithAudioMixer* mixer : MusicMixers()) {
@@ -338,14 +396,23 @@ int32_t TOrlithAudio::GetMidiTick() {
 
 bool TOrlithAudio::CheckValidMidi(const std::string& path) {
   std::string reason;
-  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason);
-  return bytes && TMidiFile::LooksLikeMidi(*bytes) && DecodeMidi(*bytes, reason);
+  const std::shared_ptr<const TOrlithSoundBytes> file = OpenSoundFile(path, reason);
+  return file && IsMidi(*file) && ReadMidi(*file, reason);
 }
 
 bool TOrlithAudio::CheckValidWave(const std::string& path) {
   std::string reason;
-  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason);
-  return bytes && DecodeWave(*bytes, reason);
+  bool cut = false;
+  std::shared_ptr<const TOrlithSoundBytes> file = OpenSoundFile(path, reason);
+  return file && DecodeWave(std::move(file), kSoundLimits, cut, reason);
+}
+
+std::optional<TOrlithAudio::TFileStamp> TOrlithAudio::StampOf(const std::string& path) {
+  std::error_code error;
+  TFileStamp stamp{fs::file_size(path, error), {}};
+  if (!error) stamp.Time = fs::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return stamp;
 }
 
 std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& path) {
@@ -353,38 +420,42 @@ std::shared_ptr<const TOrlithWave> TOrlithAudio::LoadSound(const std::string& pa
     it->second.LastUse = ++m_useCounter;
     return it->second.Wave;
   }
-  std::error_code error;
-  TFileStamp stamp{fs::file_size(path, error), {}};
-  if (!error) stamp.Time = fs::last_write_time(path, error);
-  const bool stamped = !error;
-  if (auto it = m_unreadable.find(path); stamped && it != m_unreadable.end() && it->second == stamp)
+  const std::optional<TFileStamp> stamp = StampOf(path);
+  if (auto it = m_unreadable.find(path); stamp && it != m_unreadable.end() && it->second == *stamp)
     return nullptr;
   std::string reason;
   std::shared_ptr<const TOrlithWave> wave;
-  if (const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, reason))
-    wave = DecodeWave(*bytes, reason);
+  bool cut = false;
+  if (std::shared_ptr<const TOrlithSoundBytes> file = OpenSoundFile(path, reason))
+    wave = DecodeWave(std::move(file), kSoundLimits, cut, reason);
   if (!wave) {
     // Not kept: the file may still appear or be mended; the warning is given once.
     WarnFile(path, reason);
-    if (stamped) m_unreadable[path] = stamp;
+    if (stamp) m_unreadable[path] = *stamp;
     return nullptr;
   }
+  if (cut) WarnCut(path, *wave, kMaxSoundEffectBytes);
   m_unreadable.erase(path);
   m_sounds[path] = TCachedSound{wave, 0, ++m_useCounter};
+  m_cachedBytes += wave->DecodedBytes();
   TrimCache();
   return wave;
 }
 
 void TOrlithAudio::TrimCache() {
+  // The least recently played go first; reserved sounds stay whatever they hold.
   for (;;) {
-    size_t unreserved = 0;
+    size_t streams = 0;
     auto oldest = m_sounds.end();
     for (auto it = m_sounds.begin(); it != m_sounds.end(); ++it) {
       if (it->second.Reservations > 0) continue;
-      ++unreserved;
+      if (it->second.Wave->Stream) ++streams;
       if (oldest == m_sounds.end() || it->second.LastUse < oldest->second.LastUse) oldest = it;
     }
-    if (unreserved <= kMaxCachedSounds) return;
+    if (oldest == m_sounds.end() ||
+        (m_cachedBytes <= kSoundCacheBytes && streams <= kMaxCachedStreams))
+      return;
+    m_cachedBytes -= oldest->second.Wave->DecodedBytes();
     m_sounds.erase(oldest);  // A sound still playing keeps its own reference.
   }
 }
@@ -406,7 +477,7 @@ void TOrlithAudio::StopSound() {
 
 void TOrlithAudio::ReserveSound(const std::string& path) {
   if (!LoadSound(path)) return;
-  ++m_sounds[path].Reservations;
+  if (auto it = m_sounds.find(path); it != m_sounds.end()) ++it->second.Reservations;
 }
 
 void TOrlithAudio::CancelSound(const std::string& path) {

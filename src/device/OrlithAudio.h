@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,6 +74,17 @@ public:
   static constexpr int kFrameSamples = kSampleRate / 60;  // 735 stereo frames per game frame.
   static constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
   static constexpr const char* kSoundFontVariable = "TALMOR_SOUNDFONT";
+  // Decoded sound, in bytes of 16-bit samples: a sound up to kWholeSoundBytes (about six
+  // seconds of CD sound) is decoded whole, a longer one streams as it plays. Of a sound
+  // effect that decodes to more than kMaxSoundEffectBytes (music: kMaxMusicBytes) only
+  // that much plays, with a warning. The sound effects kept decoded for the next time
+  // hold at most kSoundCacheBytes, and at most kMaxCachedStreams streams keep their
+  // files open; past either the least recently played go.
+  static constexpr uint64_t kWholeSoundBytes = uint64_t{1} << 20;
+  static constexpr uint64_t kMaxSoundEffectBytes = uint64_t{32} << 20;
+  static constexpr uint64_t kMaxMusicBytes = uint64_t{512} << 20;
+  static constexpr uint64_t kSoundCacheBytes = uint64_t{64} << 20;
+  static constexpr size_t kMaxCachedStreams = 16;
 
   explicit TOrlithAudio(TMode mode);
   ~TOrlithAudio() override;
@@ -85,8 +97,12 @@ public:
   void SetSoundFontPath(std::string path);
   void SetRuntimePackageFolder(std::string folder);
   // Headless only: everything mixed goes to this 44.1 kHz 16-bit stereo WAVE
-  // file until Release. Throws std::runtime_error when it cannot be created.
+  // file until Release. Throws std::runtime_error when it cannot be created; RenderFrame
+  // throws when it can no longer be written (a full disk), with the same reason as
+  // WaveOutputError.
   void SetWaveOutput(const std::string& path);
+  // Why the WAVE output is not whole (also when closing it failed); empty when it is.
+  const std::string& WaveOutputError() const { return m_waveOutputError; }
   // Where warnings go (default: "talmor: warning: ..." on standard error), and how they
   // show a file's path (default: as it is).
   void SetWarningSink(TWarningSink sink);
@@ -159,6 +175,9 @@ public:
   // Stereo frames the sound card has taken from the mixer so far.
   uint64_t CardFrames() const { return m_cardFrames; }
 
+  // The decoded samples the sound effect cache holds, in bytes.
+  uint64_t CachedSoundBytes() const { return m_cachedBytes; }
+
   // The soundfont in use; empty when MIDI is silent.
   const std::string& SoundFontPath() const { return m_soundFontInUse; }
 
@@ -171,6 +190,8 @@ private:
 
   void Warn(const std::string& text);
   void WarnFile(const std::string& path, const std::string& reason);
+  // A sound that plays only its first part, once per path.
+  void WarnCut(const std::string& path, const TOrlithWave& wave, uint64_t cap);
   struct TSoundFontCandidate {
     std::string Path;
     bool Asked;  // Named by the command line or the environment.
@@ -178,6 +199,7 @@ private:
   std::vector<TSoundFontCandidate> SoundFontCandidates() const;
   std::shared_ptr<const TOrlithWave> LoadSound(const std::string& path);
   void TrimCache();
+  void CloseWaveOutput();
   // Without a sound card, brings the mixer up to the wall clock. Needs m_lock.
   void CatchUp();
   void Pull(int16_t* out, int frames);
@@ -226,9 +248,22 @@ private:
     bool operator==(const TFileStamp&) const = default;
   };
   std::map<std::string, TFileStamp> m_unreadable;
+  // The size and time of the file at path now; nothing when it cannot be told.
+  static std::optional<TFileStamp> StampOf(const std::string& path);
+  // The wave music played last, kept so that playing it again (a map entered anew) does
+  // not read a long file through again for its length; taken only while its file is
+  // unchanged.
+  struct TKnownMusic {
+    std::string Path;
+    TFileStamp Stamp;
+    std::shared_ptr<const TOrlithWave> Wave;
+  };
+  TKnownMusic m_lastWaveMusic;
   uint64_t m_useCounter = 0;
+  uint64_t m_cachedBytes = 0;  // Decoded samples in m_sounds.
 
   std::atomic<uint64_t> m_cardFrames{0};
   std::unique_ptr<TOrlithWaveWriter> m_waveOutput;
+  std::string m_waveOutputError;
   std::unique_ptr<TOrlithAudioOutput> m_output;  // Declared last: stopped first.
 };

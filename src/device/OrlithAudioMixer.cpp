@@ -35,6 +35,13 @@ uint64_t TOrlithAudioMixer::StepFor(const TOrlithWave& wave, int tempo) {
   return (uint64_t(wave.SampleRate) * uint64_t(ClampTempo(tempo)) << 32) / (100ull * kSampleRate);
 }
 
+TOrlithAudioMixer::TVoice TOrlithAudioMixer::VoiceFor(std::shared_ptr<const TOrlithWave> wave) {
+  TVoice voice;
+  if (wave->Stream) voice.Reader = std::make_unique<TOrlithWaveReader>(*wave);
+  voice.Wave = std::move(wave);
+  return voice;
+}
+
 void TOrlithAudioMixer::Balance(int balance, float& left, float& right) {
   // Centre keeps both sides whole; moving away fades out the other side.
   balance = ClampBalance(balance);
@@ -56,9 +63,9 @@ void TOrlithAudioMixer::PlayMidiMusic(std::shared_ptr<const TMidiFile> song) {
 
 void TOrlithAudioMixer::PlayWaveMusic(std::shared_ptr<const TOrlithWave> wave) {
   StopMusic();
-  m_waveMusic = TVoice();
-  m_waveMusic.Step = StepFor(*wave, m_musicSpeed);
-  m_waveMusic.Wave = std::move(wave);
+  const uint64_t step = StepFor(*wave, m_musicSpeed);
+  m_waveMusic = VoiceFor(std::move(wave));
+  m_waveMusic.Step = step;
   m_waveMusic.Loop = true;
   m_musicKind = TMusicKind::Wave;
 }
@@ -129,9 +136,9 @@ void TOrlithAudioMixer::PlaySound(std::shared_ptr<const TOrlithWave> wave, int v
                                   int balance) {
   if (!wave || wave->Frames() == 0) return;
   if (m_sounds.size() >= kMaxSounds) m_sounds.erase(m_sounds.begin());
-  TVoice voice;
-  voice.Step = StepFor(*wave, tempo);
-  voice.Wave = std::move(wave);
+  const uint64_t step = StepFor(*wave, tempo);
+  TVoice voice = VoiceFor(std::move(wave));
+  voice.Step = step;
   voice.Gain = float(ClampVolume(volume)) / 100.0f;
   Balance(balance, voice.Left, voice.Right);
   m_sounds.push_back(std::move(voice));
@@ -173,6 +180,36 @@ void TOrlithAudioMixer::RenderMovieSound(float* out, int frames) {
   m_movieRead += 2 * count;
 }
 
+template <typename TFetch>
+void TOrlithAudioMixer::MixFrames(TVoice& voice, float* out, int frames, const TFade* fade,
+                                  uint64_t length, TFetch fetch) {
+  const uint64_t end = length << 32;
+  for (int i = 0; i < frames; ++i) {
+    const uint64_t index = voice.Position >> 32;
+    const float t = float(voice.Position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+    // The next frame for interpolation: the first again on a loop, the last at the end.
+    const uint64_t next = index + 1 < length ? index + 1 : (voice.Loop ? 0 : index);
+    float l0, r0, l1, r1;
+    fetch(index, next, l0, r0, l1, r1);
+    const float left = l0 + (l1 - l0) * t;
+    const float right = r0 + (r1 - r0) * t;
+    const float gain = fade ? voice.Gain * float(fade->LevelAt(i)) : voice.Gain;
+    out[2 * i] += left * kSampleScale * gain * voice.Left;
+    out[2 * i + 1] += right * kSampleScale * gain * voice.Right;
+    voice.Position += voice.Step;
+    // Past the last frame a sound is over at once and music starts over: the
+    // state is the same whether or not the frames were mixed.
+    if (voice.Position >= end) {
+      if (!voice.Loop) {
+        voice.Done = true;
+        return;
+      }
+      voice.Position %= end;
+      voice.Looped = true;
+    }
+  }
+}
+
 void TOrlithAudioMixer::RenderVoice(TVoice& voice, float* out, int frames, const TFade* fade) {
   const TOrlithWave& wave = *voice.Wave;
   const uint64_t length = uint64_t(wave.Frames());
@@ -196,38 +233,39 @@ void TOrlithAudioMixer::RenderVoice(TVoice& voice, float* out, int frames, const
     }
     return;
   }
-  const int16_t* samples = wave.Samples.data();
   const bool stereo = wave.Channels == 2;
-  for (int i = 0; i < frames; ++i) {
-    const uint64_t index = voice.Position >> 32;
-    const float t = float(voice.Position & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-    // The next frame for interpolation: the first again on a loop, the last at the end.
-    const uint64_t next = index + 1 < length ? index + 1 : (voice.Loop ? 0 : index);
-    float left, right;
-    if (stereo) {
-      const float l0 = samples[2 * index], l1 = samples[2 * next];
-      const float r0 = samples[2 * index + 1], r1 = samples[2 * next + 1];
-      left = l0 + (l1 - l0) * t;
-      right = r0 + (r1 - r0) * t;
-    } else {
-      const float s0 = samples[index], s1 = samples[next];
-      left = right = s0 + (s1 - s0) * t;
-    }
-    const float gain = fade ? voice.Gain * float(fade->LevelAt(i)) : voice.Gain;
-    out[2 * i] += left * kSampleScale * gain * voice.Left;
-    out[2 * i + 1] += right * kSampleScale * gain * voice.Right;
-    voice.Position += voice.Step;
-    // Past the last frame a sound is over at once and music starts over: the
-    // state is the same whether or not the frames were mixed.
-    if (voice.Position >= end) {
-      if (!voice.Loop) {
-        voice.Done = true;
-        return;
-      }
-      voice.Position %= end;
-      voice.Looped = true;
-    }
+  if (voice.Reader) {
+    TOrlithWaveReader& reader = *voice.Reader;
+    MixFrames(voice, out, frames, fade, length,
+              [&](uint64_t index, uint64_t next, float& l0, float& r0, float& l1, float& r1) {
+                const int16_t* frame = reader.Frame(index);
+                l0 = frame[0];
+                r0 = frame[stereo ? 1 : 0];
+                if (next == index) {
+                  l1 = l0;
+                  r1 = r0;
+                  return;
+                }
+                // Back to the start (a loop), or the frame after, which may be in the next block.
+                frame = next < index ? wave.FirstFrame.data() : reader.Frame(next);
+                l1 = frame[0];
+                r1 = frame[stereo ? 1 : 0];
+              });
+    return;
   }
+  const int16_t* samples = wave.Samples.data();
+  MixFrames(voice, out, frames, fade, length,
+            [&](uint64_t index, uint64_t next, float& l0, float& r0, float& l1, float& r1) {
+              if (stereo) {
+                l0 = samples[2 * index];
+                l1 = samples[2 * next];
+                r0 = samples[2 * index + 1];
+                r1 = samples[2 * next + 1];
+              } else {
+                l0 = r0 = samples[index];
+                l1 = r1 = samples[next];
+              }
+            });
 }
 
 void TOrlithAudioMixer::RenderMidi(float* out, int frames) {

@@ -76,7 +76,8 @@ public:
 private:
   struct TVoice {
     std::shared_ptr<const TOrlithWave> Wave;
-    uint64_t Position = 0;  // Source frames, 32.32 fixed point.
+    std::unique_ptr<TOrlithWaveReader> Reader;  // A stream's own decoding.
+    uint64_t Position = 0;                      // Source frames, 32.32 fixed point.
     uint64_t Step = 0;
     float Gain = 1.0f;
     float Left = 1.0f, Right = 1.0f;
@@ -93,10 +94,16 @@ private:
   enum class TMusicKind { None, Midi, Wave };
 
   static uint64_t StepFor(const TOrlithWave& wave, int tempo);
+  static TVoice VoiceFor(std::shared_ptr<const TOrlithWave> wave);
   static void Balance(int balance, float& left, float& right);
   // Mixes voice into out (or only moves it on when out is null); the music's
   // fade is applied when fade is given.
   static void RenderVoice(TVoice& voice, float* out, int frames, const TFade* fade);
+  // The mixing loop of RenderVoice; fetch(index, next, l0, r0, l1, r1) gives the two
+  // frames between which the position lies.
+  template <typename TFetch>
+  static void MixFrames(TVoice& voice, float* out, int frames, const TFade* fade, uint64_t length,
+                        TFetch fetch);
   void RenderMidi(float* out, int frames);
   void RenderMusic(float* out, int frames);
 

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "device/OrlithPlatform.h"
+
 namespace {
 
 constexpr int kBufferFrames =
@@ -10,7 +12,8 @@ constexpr int kBufferFrames =
 
 }  // namespace
 
-TOrlithAudioOutput::TOrlithAudioOutput(int sampleRate, TPull pull) : m_pull(std::move(pull)) {
+TOrlithAudioOutput::TOrlithAudioOutput(int sampleRate, TPull pull)
+    : m_quietLibraries(PlatformQuietSoundLibraries()), m_pull(std::move(pull)) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) throw EOrlithAudioOutputError(SDL_GetError());
   SDL_AudioSpec want{};
   want.freq = sampleRate;

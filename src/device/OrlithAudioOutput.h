@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,7 @@ public:
 private:
   static void Callback(void* self, uint8_t* stream, int bytes);
 
+  std::shared_ptr<void> m_quietLibraries;  // First: it outlives the device.
   TPull m_pull;
   uint32_t m_device = 0;
 };

@@ -18,50 +18,57 @@ std::string Reason(int error) {
   return text;
 }
 
-std::string Size(uint64_t bytes) {
+std::string SizeText(uint64_t bytes) {
   return bytes >= (uint64_t{1} << 20) ? std::to_string(bytes >> 20) + " MB"
                                       : std::to_string(bytes) + " bytes";
 }
 
-class TDescriptor {
-public:
-  explicit TDescriptor(int fd) : m_fd(fd) {}
-  ~TDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
-
 }  // namespace
 
+TOrlithRegularFile::TOrlithRegularFile(const std::string& path, uint64_t cap) {
+  if (path.empty()) throw EOrlithFileError("file not found");
+  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (m_fd < 0) throw EOrlithFileError(Reason(errno));
+  struct stat status {};
+  std::string refusal;
+  if (::fstat(m_fd, &status) != 0) refusal = Reason(errno);
+  else if (!S_ISREG(status.st_mode)) refusal = "not a regular file";
+  else if (static_cast<uint64_t>(status.st_size) > cap)
+    refusal = "file too large (over " + SizeText(cap) + ")";
+  if (!refusal.empty()) {
+    ::close(m_fd);
+    throw EOrlithFileError(refusal);
+  }
+  m_size = static_cast<uint64_t>(status.st_size);
+}
+
+TOrlithRegularFile::~TOrlithRegularFile() { ::close(m_fd); }
+
+size_t TOrlithRegularFile::ReadAt(uint64_t offset, void* to, size_t count) const {
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n =
+        ::pread(m_fd, static_cast<uint8_t*>(to) + got, count - got, off_t(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EOrlithFileError(Reason(errno));
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
 std::vector<uint8_t> ReadRegularFile(const std::string& path, uint64_t cap) {
-  return ReadRegularFileStart(path, cap, cap);
+  const TOrlithRegularFile file(path, cap);
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.Size()));
+  // Shrunk while being read: what is there is the file.
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
+  return bytes;
 }
 
 std::vector<uint8_t> ReadRegularFileStart(const std::string& path, uint64_t cap, uint64_t count) {
-  if (path.empty()) throw EOrlithFileError("file not found");
-  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
-  const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) throw EOrlithFileError(Reason(errno));
-  struct stat status {};
-  if (::fstat(file.Get(), &status) != 0) throw EOrlithFileError(Reason(errno));
-  if (!S_ISREG(status.st_mode)) throw EOrlithFileError("not a regular file");
-  const uint64_t size = static_cast<uint64_t>(status.st_size);
-  if (size > cap) throw EOrlithFileError("file too large (over " + Size(cap) + ")");
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(size, count)));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(file.Get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EOrlithFileError(Reason(errno));
-    if (n == 0) break;  // Shrunk while being read: what is there is the file.
-    got += static_cast<size_t>(n);
-  }
-  bytes.resize(got);
+  const TOrlithRegularFile file(path, cap);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min(file.Size(), count)));
+  bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
   return bytes;
 }

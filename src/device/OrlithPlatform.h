@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Milliseconds since an arbitrary start. In a page it moves with the display's frames.
@@ -19,3 +20,7 @@ bool PlatformHasThreads();
 // The files just written into `folder` are made durable before this returns (the page
 // keeps its saves in the browser's database); false when they could not be.
 bool PlatformFolderWritten(const std::string& folder);
+// While the returned object lives, the system's sound libraries keep their own complaints
+// off standard error (the desktop's ALSA prints lines of its own when no card is there);
+// the audio module says once, in its own words, what they come to.
+std::shared_ptr<void> PlatformQuietSoundLibraries();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <sstream>
 
 #include "device/OrlithFileRead.h"
 #include "device/OrlithHost.h"
@@ -151,31 +150,51 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-TScriptedInput TScriptedInput::Parse(const std::string& text) {
+namespace {
+
+// The words of a line, split at white space.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && space(line[at])) ++at;
+    const size_t start = at;
+    while (at < line.size() && !space(line[at])) ++at;
+    if (at > start) words.push_back(line.substr(start, at - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+TScriptedInput TScriptedInput::Parse(std::string_view text) {
   TScriptedInput script;
-  std::istringstream lines(text);
-  std::string line;
   int number = 0;
-  while (std::getline(lines, line)) {
+  // Read in place, a line at a time: a long script is not copied.
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
     ++number;
     if (number == 1) {
       uint64_t seed = 0;
-      std::istringstream comment(line);
-      std::string hash, word, numberText, extra;
-      if (comment >> hash >> word >> numberText && hash == "#" && word == "seed" &&
-          !(comment >> extra) && ParseNumber(numberText, seed))
+      const std::vector<std::string_view> words = Words(line);
+      if (words.size() == 3 && words[0] == "#" && words[1] == "seed" &&
+          ParseNumber(std::string(words[2]), seed))
         script.m_seed = seed;
     }
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    std::string range;
-    std::string keys;
-    std::string extra;
-    if (!(words >> range)) continue;
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) continue;
     const auto fail = [&](const std::string& why) {
       return ECommandLine("input line " + std::to_string(number) + ": " + why);
     };
-    if (!(words >> keys) || (words >> extra)) throw fail("expected FROM[-TO] KEY[+KEY...]");
+    if (words.size() != 2) throw fail("expected FROM[-TO] KEY[+KEY...]");
+    const std::string range(words[0]);
+    const std::string_view keys = words[1];
     TRange entry{};
     const size_t dash = range.find('-');
     if (!ParseNumber(range.substr(0, dash), entry.From) || entry.From < 1)
@@ -184,40 +203,57 @@ TScriptedInput TScriptedInput::Parse(const std::string& text) {
     if (dash != std::string::npos &&
         (!ParseNumber(range.substr(dash + 1), entry.To) || entry.To < entry.From))
       throw fail("bad tick range " + range);
-    for (size_t start = 0; start <= keys.size();) {
-      size_t plus = keys.find('+', start);
-      if (plus == std::string::npos) plus = keys.size();
-      const std::string name = keys.substr(start, plus - start);
-      start = plus + 1;
+    for (size_t from = 0; from <= keys.size();) {
+      size_t plus = keys.find('+', from);
+      if (plus == std::string_view::npos) plus = keys.size();
+      const std::string name(keys.substr(from, plus - from));
+      from = plus + 1;
       const auto key = InputScriptKeys().find(name);
       if (key == InputScriptKeys().end()) throw fail("unknown key " + name);
-      entry.Keys.insert(key->second);
+      entry.Keys |= 1u << std::distance(InputScriptKeys().begin(), key);
       script.m_allKeys.insert(key->second);
     }
-    if (entry.Keys.empty()) throw fail("no key");
+    if (entry.Keys == 0) throw fail("no key");
     script.m_lastTick = std::max(script.m_lastTick, entry.To);
-    script.m_ranges.push_back(std::move(entry));
+    script.m_ranges.push_back(entry);
   }
+  std::stable_sort(script.m_ranges.begin(), script.m_ranges.end(),
+                   [](const TRange& a, const TRange& b) { return a.From < b.From; });
+  script.m_reach.reserve(script.m_ranges.size());
+  for (const TRange& range : script.m_ranges)
+    script.m_reach.push_back(
+        std::max(range.To, script.m_reach.empty() ? 0 : script.m_reach.back()));
   return script;
 }
 
 TScriptedInput TScriptedInput::Load(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = ReadRegularFile(path, OrlithFileCap::kDataFile);
+    bytes = ReadRegularFile(path, OrlithFileCap::kInputScript);
   } catch (const EOrlithFileError& error) {
     throw ECommandLine("cannot read the input file " + path + ": " + error.what());
   }
   try {
-    return Parse(std::string(bytes.begin(), bytes.end()));
+    return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   } catch (const ECommandLine& error) {
     throw ECommandLine(path + ": " + error.what());
   }
 }
 
 std::set<int> TScriptedInput::KeysAt(uint64_t tick) const {
+  uint32_t held = 0;
+  // The ranges that start by the tick, latest first, while one could still reach it.
+  size_t i =
+      size_t(std::upper_bound(m_ranges.begin(), m_ranges.end(), tick,
+                              [](uint64_t t, const TRange& range) { return t < range.From; }) -
+             m_ranges.begin());
+  while (i > 0 && m_reach[i - 1] >= tick) {
+    --i;
+    if (m_ranges[i].To >= tick) held |= m_ranges[i].Keys;
+  }
   std::set<int> keys;
-  for (const TRange& range : m_ranges)
-    if (tick >= range.From && tick <= range.To) keys.insert(range.Keys.begin(), range.Keys.end());
+  int bit = 0;
+  for (const auto& [name, code] : InputScriptKeys())
+    if (held & (1u << bit++)) keys.insert(code);
   return keys;
 }

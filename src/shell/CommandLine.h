@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A bad command line (exit status 2); the message says what was wrong.
@@ -71,8 +72,9 @@ class TScriptedInput {
 public:
   TScriptedInput() = default;
   // Throws ECommandLine naming the line that is wrong.
-  static TScriptedInput Parse(const std::string& text);
-  // Throws ECommandLine naming the file when it cannot be read.
+  static TScriptedInput Parse(std::string_view text);
+  // Throws ECommandLine naming the file when it cannot be read, or is not a regular file
+  // of at most OrlithFileCap::kInputScript bytes.
   static TScriptedInput Load(const std::string& path);
   // The key codes held during a tick.
   std::set<int> KeysAt(uint64_t tick) const;
@@ -83,11 +85,16 @@ public:
   std::optional<uint64_t> Seed() const { return m_seed; }
 
 private:
+  // A run of ticks and its keys, one bit for each key name in the order of
+  // InputScriptKeys: a long script takes 24 bytes a line.
   struct TRange {
     uint64_t From, To;
-    std::set<int> Keys;
+    uint32_t Keys;
   };
+  // By From; m_reach[i] is the latest To of the ranges up to i, so that a tick's search
+  // stops as soon as no earlier range can still hold it.
   std::vector<TRange> m_ranges;
+  std::vector<uint64_t> m_reach;
   std::set<int> m_allKeys;
   uint64_t m_lastTick = 0;
   std::optional<uint64_t> m_seed;

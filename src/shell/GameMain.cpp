@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -134,15 +137,28 @@ nlohmann::ordered_json MessageState() {
   return message;
 }
 
-void WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error,
-                    bool gameLoaded = true) {
+// Writes the text as the whole file; the reason when it could not be written whole
+// (empty: it was), also when the system said so only at the end.
+std::string WriteWholeFile(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return std::strerror(errno);
+  int error = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0)
+    error = errno;
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  return error == 0 ? std::string() : std::strerror(error);
+}
+
+// The game state as JSON; the message when the file could not be written whole.
+std::string WriteStateDump(const std::string& path, uint64_t ticks, const std::string& error,
+                           bool gameLoaded = true) {
   nlohmann::ordered_json dump = GameStateDump(ticks, error, gameLoaded);
   dump["message"] = MessageState();
-  std::ofstream file(path, std::ios::binary);
   // Game text in the dump is converted already; any byte that still is not UTF-8
   // becomes U+FFFD rather than ending the program without a dump.
-  file << dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  if (!file) std::fprintf(stderr, "talmor: cannot write %s\n", path.c_str());
+  const std::string reason = WriteWholeFile(
+      path, dump.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+  return reason.empty() ? reason : "Cannot write the state dump " + path + ": " + reason;
 }
 
 // Everything the running program owns, built in start-up order; the destructor frees it
@@ -448,8 +464,11 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
       WriteRgb565Png(request.File, TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight,
                      (m_nullHost ? m_nullHost->LastPresented() : m_draw->LastPresented()).data(),
                      TOrlithBoard::kScreenWidth);
+  // An output that cannot be written ends the run, as a failed screenshot does.
   for (const TStateDumpRequest& request : m_line.StateDumps)
-    if (request.Tick == tick) WriteStateDump(request.File, tick, "");
+    if (request.Tick == tick)
+      if (const std::string failure = WriteStateDump(request.File, tick, ""); !failure.empty())
+        throw std::runtime_error(failure);
   if (m_line.Frames && tick >= *m_line.Frames) {
     m_draw->Terminate();
     throw EOrlithDrawAbort();
@@ -459,10 +478,24 @@ void TGameProgram::OnTickEnd(uint64_t tick) {
 }
 
 int TGameProgram::Finish(const std::string& error) {
-  if (m_recorder) m_recorder->Flush();
+  // Every output asked for is whole, or the run says which is not and fails.
+  std::vector<std::string> failures;
+  if (m_recorder) failures.push_back(m_recorder->Close());
+  if (m_audio) {
+    m_audio->Release();
+    // Already the run's error when it ended the run.
+    if (m_audio->WaveOutputError() != error) failures.push_back(m_audio->WaveOutputError());
+  }
   if (!m_line.DumpState.empty())
-    WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error, m_gameLoaded);
-  return error.empty() ? 0 : 1;
+    failures.push_back(
+        WriteStateDump(m_line.DumpState, m_draw ? m_draw->Ticks() : 0, error, m_gameLoaded));
+  bool failed = !error.empty();
+  for (const std::string& failure : failures) {
+    if (failure.empty()) continue;
+    std::fprintf(stderr, "talmor: %s\n", failure.c_str());
+    failed = true;
+  }
+  return failed ? 1 : 0;
 }
 
 int TGameProgram::Run() {

@@ -1,7 +1,9 @@
 // Recording and replaying a session's input.
 #include "shell/InputTape.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -35,15 +37,28 @@ std::string KeyNames(const std::set<int>& keys) {
 }  // namespace
 
 TInputScriptWriter::TInputScriptWriter(const std::string& path, uint64_t seed)
-    : m_path(path), m_file(path, std::ios::binary | std::ios::trunc) {
-  if (!m_file) throw ECommandLine("cannot write the record file " + path);
-  m_file << "# seed " << seed << "\n";
-  m_file.flush();
+    : m_path(path), m_file(std::fopen(path.c_str(), "wb")) {
+  if (!m_file)
+    throw ECommandLine(std::string("cannot write the record file ") + path + ": " +
+                       std::strerror(errno));
+  // Written through at once: a file that cannot be written is known before the game starts.
+  if (std::fprintf(m_file, "# seed %llu\n", static_cast<unsigned long long>(seed)) < 0 ||
+      std::fflush(m_file) != 0) {
+    m_error = errno;
+    const std::string failure = Failure();
+    std::fclose(m_file);
+    throw ECommandLine(failure);
+  }
 }
 
-TInputScriptWriter::~TInputScriptWriter() { Flush(); }
+TInputScriptWriter::~TInputScriptWriter() { Close(); }
+
+std::string TInputScriptWriter::Failure() const {
+  return "cannot write the record file " + m_path + ": " + std::strerror(m_error);
+}
 
 void TInputScriptWriter::Record(uint64_t tick, const std::set<int>& keys) {
+  if (!m_file) return;
   std::set<int> named;
   for (int key : keys)
     if (!KeyNames({key}).empty()) named.insert(key);
@@ -51,24 +66,34 @@ void TInputScriptWriter::Record(uint64_t tick, const std::set<int>& keys) {
     m_to = tick;
     return;
   }
-  Flush();
+  if (!Flush()) {
+    m_reported = true;
+    throw ECommandLine(Failure());
+  }
   if (named.empty()) return;
   m_keys = std::move(named);
   m_from = m_to = tick;
 }
 
-void TInputScriptWriter::Flush() {
-  if (m_from == 0) return;
-  m_file << m_from;
-  if (m_to != m_from) m_file << '-' << m_to;
-  m_file << ' ' << KeyNames(m_keys) << '\n';
-  m_file.flush();
+bool TInputScriptWriter::Flush() {
+  if (m_from == 0 || !m_file || m_error != 0) return m_error == 0;
+  std::string line = std::to_string(m_from);
+  if (m_to != m_from) line += '-' + std::to_string(m_to);
+  line += ' ' + KeyNames(m_keys) + '\n';
   m_from = m_to = 0;
   m_keys.clear();
-  if (!m_file && !m_failed) {
-    m_failed = true;  // Said once: the game goes on without its recording.
-    std::fprintf(stderr, "talmor: cannot write the record file %s\n", m_path.c_str());
+  if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() || std::fflush(m_file) != 0)
+    m_error = errno;
+  return m_error == 0;
+}
+
+std::string TInputScriptWriter::Close() {
+  if (m_file) {
+    Flush();
+    if (std::fclose(m_file) != 0 && m_error == 0) m_error = errno;
+    m_file = nullptr;
   }
+  return m_error == 0 || m_reported ? std::string() : Failure();
 }
 
 TInputTapeHost::TInputTapeHost(TOrlithHost& inner, const TKeyTable& keys,

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,27 +16,36 @@
 
 // Writes an input script as the session goes: the seed as the first comment line, then one
 // line for each run of ticks during which the same keys are held. Lines are written when
-// their run ends, so that a session that ends by an error keeps what came before.
+// their run ends, so that a session that ends by an error keeps what came before. A
+// recording that cannot be written whole ends the session: Record throws.
 class TInputScriptWriter {
 public:
-  // Throws ECommandLine naming the file when it cannot be created.
+  // Throws ECommandLine naming the file and the reason when it cannot be created or
+  // written.
   TInputScriptWriter(const std::string& path, uint64_t seed);
   ~TInputScriptWriter();
   TInputScriptWriter(const TInputScriptWriter&) = delete;
   TInputScriptWriter& operator=(const TInputScriptWriter&) = delete;
 
-  // The keys held during a tick; ticks come in order. Keys without a script name are left out.
+  // The keys held during a tick; ticks come in order. Keys without a script name are left
+  // out. Throws ECommandLine when the file cannot be written.
   void Record(uint64_t tick, const std::set<int>& keys);
-  // Writes the run still open; further ticks start a new one.
-  void Flush();
+  // Writes the run still open and closes the file; the message when the recording is not
+  // whole and that was not said yet by Record (empty: it is). Nothing is recorded after.
+  std::string Close();
 
 private:
+  // Writes the run still open; further ticks start a new one. False when it failed.
+  bool Flush();
+  std::string Failure() const;
+
   std::string m_path;
-  std::ofstream m_file;
+  std::FILE* m_file = nullptr;
   std::set<int> m_keys;
   uint64_t m_from = 0;
   uint64_t m_to = 0;
-  bool m_failed = false;
+  int m_error = 0;  // The first errno of a failed write.
+  bool m_reported = false;
 };
 
 // A host between the display and the window: the display still gets the window's events

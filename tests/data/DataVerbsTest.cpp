@@ -82,7 +82,7 @@ TEST_F(DataVerbs, FailuresExitOneAndLeaveTheOutputAlone) {
   };
   const Case cases[] = {
       {{"dump", Path("cut.b"), "-o", Path("keep")}, "cut.b: Stream read error"},
-      {{"dump", Path("missing.b"), "-o", Path("keep")}, "missing.b: cannot open file"},
+      {{"dump", Path("missing.b"), "-o", Path("keep")}, "missing.b: file not found"},
       {{"dump", Path("cut.b"), "-o", Path("keep"), "--encoding", "NOPE"}, "unknown encoding NOPE"},
       {{"build", Path("bad.json"), "-o", Path("keep")},
        "bad.json: Switches[0].Nmae: no such field"},

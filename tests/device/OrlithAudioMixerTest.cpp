@@ -264,3 +264,45 @@ TEST(OrlithAudioMixer, PlayerVolumesScaleMusicAndSoundsApartOverTheGamesLevels) 
     }
   }
 }
+
+// A sound that streams is heard exactly as the same sound held decoded: as a sound at
+// several tempos (slower, faster than a block a frame) and as looping music through a
+// fade, across its blocks and loops; and passing time without output moves it the same.
+TEST(OrlithAudioMixer, AStreamSoundsExactlyAsTheSameSoundHeldDecoded) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 9000 * channels; ++i)
+      samples.push_back(int16_t((i * 7919) % 20000 - 10000));
+    TOrlithWave decoded;
+    decoded.SampleRate = 32000;
+    decoded.Channels = channels;
+    decoded.Samples = samples;
+    const std::vector<uint8_t> file = EncodeOrlithSound(decoded, TSoundEncoding::WavePcm16);
+    bool cut = false;
+    auto held = std::make_shared<const TOrlithWave>(
+        OpenOrlithWave(SoundBytesInMemory(file), {uint64_t{1} << 20, uint64_t{1} << 20}, cut));
+    auto stream = std::make_shared<const TOrlithWave>(
+        OpenOrlithWave(SoundBytesInMemory(file), {1000, uint64_t{1} << 20}, cut));
+    ASSERT_FALSE(held->Stream);
+    ASSERT_TRUE(stream->Stream);
+    TOrlithAudioMixer a, b;
+    for (TOrlithAudioMixer* mixer : {&a, &b}) {
+      const auto& wave = mixer == &a ? held : stream;
+      mixer->PlayWaveMusic(wave);
+      mixer->FadeInMusic(100);
+      mixer->SetMusicSpeed(150);
+      mixer->PlaySound(wave, 80, 37, 30);
+      mixer->PlaySound(wave, 100, 1000, 70);
+    }
+    for (int chunk = 0; chunk < 12; ++chunk) {
+      ASSERT_EQ(Render(a, 1500), Render(b, 1500)) << chunk;
+      if (chunk == 5) {
+        a.Render(nullptr, 7000);
+        b.Render(nullptr, 7000);
+      }
+    }
+    EXPECT_TRUE(b.MusicLooped());
+    EXPECT_EQ(a.SoundCount(), b.SoundCount());
+  }
+}

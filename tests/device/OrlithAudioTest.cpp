@@ -490,3 +490,71 @@ TEST(OrlithAudio, CompressedMusicAndSoundsPlayWithTempoPanVolumeAndFades) {
     EXPECT_TRUE(h.Warnings.empty());
   }
 }
+
+// Eight small files of silence that each decode to more than a sound effect may play
+// stream, with one warning each naming the file, and hold nothing decoded; short sounds
+// stay decoded up to the cache's budget, the least recently played going first.
+TEST(OrlithAudio, SoundBombsStreamAndTheCacheKeepsToItsBudget) {
+  TOrlithWave second;
+  second.SampleRate = 44100;
+  second.Channels = 2;
+  second.Samples.assign(2 * 44100, 0);
+  // 200 seconds: past the 32 MB (190 seconds of CD sound) a sound effect may decode to.
+  const std::vector<uint8_t> bomb = EncodeOrlithSound(second, TSoundEncoding::Flac, 200);
+  ASSERT_LT(bomb.size(), 300000u);
+  THeadless h;
+  const char* const names[] = {"Cursor", "Decision", "Cancel", "Buzzer",
+                               "Item",   "Save",     "Door",   "Chest"};
+  for (const char* name : names) {
+    const std::string path = WriteTempFile(std::string(name) + ".flac", bomb);
+    h.Audio.PlaySound(path);
+    h.Audio.PlaySound(path);
+    EXPECT_EQ(h.Audio.CachedSoundBytes(), 0u);
+  }
+  EXPECT_EQ(Peak(h.Frames(10)), 0);
+  ASSERT_EQ(h.Warnings.size(), 8u);
+  for (size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(h.Warnings[i], "\"" + (audiotest::TempFolder() / names[i]).string() +
+                                 ".flac\" decodes to more than 32 MB: only its first 190 "
+                                 "seconds play");
+
+  // Sounds of almost 1 MB each, held decoded, more than the budget can take.
+  TOrlithWave shortSound = second;
+  shortSound.Samples.assign(2 * 260000, 1000);
+  const std::vector<uint8_t> bytes = EncodeOrlithSound(shortSound, TSoundEncoding::Flac);
+  std::vector<std::string> paths;
+  for (int i = 0; i < 80; ++i) {
+    paths.push_back(WriteTempFile("short" + std::to_string(i) + ".flac", bytes));
+    h.Audio.PlaySound(paths.back());
+    h.Audio.PlaySound(paths[0]);  // Played again each time: never the least recent.
+    EXPECT_LE(h.Audio.CachedSoundBytes(), TOrlithAudio::kSoundCacheBytes);
+  }
+  EXPECT_GT(h.Audio.CachedSoundBytes(), TOrlithAudio::kSoundCacheBytes - (uint64_t{2} << 20));
+  h.Warnings.clear();
+  for (const std::string& path : paths) std::filesystem::remove(path);
+  // Still decoded: the one played all along and the latest. Dropped: the second.
+  h.Audio.PlaySound(paths[0]);
+  h.Audio.PlaySound(paths[79]);
+  EXPECT_TRUE(h.Warnings.empty());
+  h.Audio.PlaySound(paths[1]);
+  EXPECT_EQ(h.Warnings,
+            std::vector<std::string>{"cannot play \"" + paths[1] + "\": file not found"});
+  EXPECT_GT(Peak(h.Frames(1)), 0);
+}
+
+// ALSA without a card to open (named so here, whatever the machine has): its library's own
+// lines stay off standard error, and the one warning says what they come to.
+TEST(OrlithAudio, WithoutACardOnlyTheOneWarningIsSaid) {
+  const TScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+  const TScopedEnv card("ALSA_CARD", "no-such-card");
+  std::vector<std::string> warnings;
+  testing::internal::CaptureStderr();
+  {
+    TOrlithAudio audio(TOrlithAudio::TMode::Device);
+    audio.SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
+    audio.Create();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("no audio device (", 0), 0u) << warnings[0];
+}

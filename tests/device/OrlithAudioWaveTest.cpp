@@ -213,3 +213,78 @@ TEST(OrlithAudioWave, WriterProducesAFileTheReaderReadsBack) {
 
   EXPECT_THROW(TOrlithWaveWriter("/nonexistent-folder/out.wav", 44100), std::runtime_error);
 }
+
+// A long sound streams: its reader gives, to the bit, what decoding it whole gives, block
+// after block and again from the start after a loop; past its cap only the first part
+// plays, and the caller is told.
+TEST(OrlithAudioWave, ALongSoundStreamsTheSamplesOfAWholeDecoding) {
+  struct Case {
+    const char* name;
+    TSoundEncoding encoding;
+    int channels;
+  };
+  const Case cases[] = {{"PCM 16 stereo", TSoundEncoding::WavePcm16, 2},
+                        {"PCM 16 mono", TSoundEncoding::WavePcm16, 1},
+                        {"FLAC", TSoundEncoding::Flac, 2},
+                        {"Ogg Vorbis", TSoundEncoding::OggVorbis, 2},
+                        {"MP3", TSoundEncoding::Mp3, 2}};
+  TOrlithWave stereo = Tone(22050, 10000);
+  TOrlithWave mono = stereo;
+  mono.Channels = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes =
+        EncodeOrlithSound(c.channels == 2 ? stereo : mono, c.encoding);
+    const TOrlithWave whole = ReadOrlithWave(bytes);
+    ASSERT_GT(whole.Frames(), 9000);
+    const uint64_t size = whole.DecodedBytes();
+    bool cut = true;
+    const TOrlithWave held = OpenOrlithWave(SoundBytesInMemory(bytes), {size, size}, cut);
+    EXPECT_FALSE(held.Stream);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(held.Samples, whole.Samples);
+
+    // A byte less and it streams, holding nothing decoded.
+    const TOrlithWave stream = OpenOrlithWave(SoundBytesInMemory(bytes), {size - 1, size}, cut);
+    ASSERT_TRUE(stream.Stream);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(stream.DecodedBytes(), 0u);
+    EXPECT_EQ(stream.Frames(), whole.Frames());
+    EXPECT_EQ(stream.Channels, c.channels);
+    EXPECT_EQ(stream.FirstFrame[0], whole.Samples[0]);
+    TOrlithWaveReader reader(stream);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<int16_t> read;
+      for (int64_t i = 0; i < stream.Frames(); ++i) {
+        const int16_t* frame = reader.Frame(uint64_t(i));
+        read.insert(read.end(), frame, frame + c.channels);
+      }
+      EXPECT_EQ(read, whole.Samples) << "pass " << pass;
+    }
+
+    // Capped at 3000 frames: those play, and the cut is told.
+    const uint64_t frameBytes = 2 * uint64_t(c.channels);
+    const TOrlithWave first =
+        OpenOrlithWave(SoundBytesInMemory(bytes), {1000 * frameBytes, 3000 * frameBytes}, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(first.Frames(), 3000);
+  }
+}
+
+// A small file of silence that decodes to many times its size is read through once for
+// its length, holding one block at a time, and cut at the cap.
+TEST(OrlithAudioWave, ASilentBombIsCutAtItsCapWithoutBeingHeld) {
+  TOrlithWave block;
+  block.SampleRate = 44100;
+  block.Channels = 2;
+  block.Samples.assign(2 * 44100, 0);
+  const std::vector<uint8_t> bytes = EncodeOrlithSound(block, TSoundEncoding::Flac, 120);
+  EXPECT_LT(bytes.size(), 200000u);  // Two minutes of silence.
+  bool cut = false;
+  const TOrlithWave wave =
+      OpenOrlithWave(SoundBytesInMemory(bytes), {1u << 20, uint64_t{8} << 20}, cut);
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(wave.Stream);
+  EXPECT_EQ(wave.Frames(), (8 << 20) / 4);
+  EXPECT_EQ(wave.DecodedBytes(), 0u);
+}

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "device/OrlithHost.h"
 #include "shell/CommandLine.h"
 
@@ -99,6 +105,48 @@ TEST(ScriptedInput, RangesKeysAndComments) {
     EXPECT_THROW(TScriptedInput::Parse(bad), ECommandLine);
   }
   EXPECT_THROW(TScriptedInput::Load("/nonexistent/talmor/input.txt"), ECommandLine);
+}
+
+// Ranges that overlap and come in any order: each tick holds the keys of every range
+// that covers it.
+TEST(ScriptedInput, OverlappingRangesInAnyOrder) {
+  using namespace VirtualKey;
+  const TScriptedInput script =
+      TScriptedInput::Parse("50-60 up\n1-100 shift\n55 decision\n10-20 left\n12 right\n");
+  const std::pair<uint64_t, std::set<int>> expected[] = {{1, {Shift}},
+                                                         {10, {Shift, Left}},
+                                                         {12, {Shift, Left, Right}},
+                                                         {21, {Shift}},
+                                                         {55, {Shift, Up, Space}},
+                                                         {60, {Shift, Up}},
+                                                         {100, {Shift}},
+                                                         {101, {}}};
+  for (const auto& [tick, keys] : expected) EXPECT_EQ(script.KeysAt(tick), keys) << tick;
+  EXPECT_EQ(script.LastTick(), 100u);
+}
+
+// The input script is read as the player reads its files: a FIFO or a device is refused
+// without waiting or reading, and so is a file past the script's cap, unread.
+TEST(ScriptedInput, OnlyRegularFilesOfAScriptsSizeAreRead) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("talmor_script_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  std::ofstream(folder / "huge") << "1 up\n";
+  std::filesystem::resize_file(folder / "huge", (uint64_t{16} << 20) + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {(folder / "fifo").string(), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {(folder / "huge").string(), "file too large (over 16 MB)"}};
+  for (const auto& [path, reason] : cases) {
+    try {
+      TScriptedInput::Load(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const ECommandLine& error) {
+      EXPECT_EQ(std::string(error.what()), "cannot read the input file " + path + ": " + reason);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -115,6 +115,56 @@ TEST_F(GameMain, HeadlessAudioIsMixedInStepWithTheTicks) {
   EXPECT_EQ(wave.size() - 44, 60u * 735 * 4);  // 16-bit stereo, 735 frames per tick.
 }
 
+// Every output a run was asked for is written whole, or the run ends with status 1 and a
+// message naming it: on a full disk (also when only closing the file tells), and where no
+// file can be made (a path under a regular file, whoever runs the tests).
+TEST_F(GameMain, OutputsThatCannotBeWrittenWholeEndTheRunWithAMessage) {
+  struct Case {
+    std::string option, value, message;
+  };
+  const std::string full = "No space left on device", notFolder = "Not a directory";
+  const Case cases[] = {
+      {"--audio-out", "/dev/full", "Cannot write the audio output file /dev/full: " + full},
+      {"--audio-out", "/etc/passwd/x",
+       "Cannot create the audio output file /etc/passwd/x: " + notFolder},
+      {"--record", "/dev/full", "talmor: cannot write the record file /dev/full: " + full},
+      {"--record", "/etc/passwd/x",
+       "talmor: cannot write the record file /etc/passwd/x: " + notFolder},
+      {"--dump-state", "/dev/full", "talmor: Cannot write the state dump /dev/full: " + full},
+      {"--dump-state", "/etc/passwd/x",
+       "talmor: Cannot write the state dump /etc/passwd/x: " + notFolder},
+      {"--dump-state-at", "5:/dev/full", "Cannot write the state dump /dev/full: " + full},
+      {"--dump-state-at", "5:/etc/passwd/x",
+       "Cannot write the state dump /etc/passwd/x: " + notFolder},
+      {"--screenshot", "5:/dev/full", "Cannot write file \"/dev/full\""},
+      {"--screenshot", "5:/etc/passwd/x", "Cannot write file \"/etc/passwd/x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.value);
+    std::string errors;
+    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "30", c.option, c.value},
+                  &errors),
+              1);
+    EXPECT_NE(errors.find(c.message + "\n"), std::string::npos) << errors;
+  }
+  // Each of them, where it can be written, is whole and the run ends well.
+  std::ofstream(m_root / "input.txt") << "3-4 down\n";
+  std::string errors;
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "30", "--input",
+                 Path("input.txt"), "--audio-out", Path("out.wav"), "--record", Path("rec.txt"),
+                 "--dump-state", Path("dump.json"), "--dump-state-at", "5:" + Path("at5.json"),
+                 "--screenshot", "5:" + Path("shot.png")},
+                &errors),
+            0)
+      << errors;
+  EXPECT_EQ(ReadFile(m_root / "out.wav").size(), 44u + 30 * 735 * 4);
+  EXPECT_EQ(ReadFile(m_root / "rec.txt").substr(ReadFile(m_root / "rec.txt").find('\n') + 1),
+            "3-4 down\n");
+  EXPECT_EQ(Dump()["ticks"], 30);
+  EXPECT_FALSE(ReadFile(m_root / "at5.json").empty());
+  EXPECT_FALSE(ReadFile(m_root / "shot.png").empty());
+}
+
 TEST_F(GameMain, ErrorsEndWithStatusOneAndTheirMessage) {
   std::string errors;
   // A battle test whose troop is not a whole number, by the editor's words.

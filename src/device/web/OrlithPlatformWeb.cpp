@@ -54,3 +54,5 @@ void PlatformVirtualTick() {
 bool PlatformHasThreads() { return false; }
 
 bool PlatformFolderWritten(const std::string&) { return SyncToDatabase() != 0; }
+
+std::shared_ptr<void> PlatformQuietSoundLibraries() { return nullptr; }  // The browser's own.
