@@ -28,8 +28,7 @@ struct TWindow {
 };
 constexpr TWindow kBattleWindow{"the battle's message window", kBattleLastX};
 constexpr TWindow kMessageWindow{"the message window", kMessageLastX};
-constexpr TWindow kMessageWindowWithFace{"the message window beside a face",
-                                         kMessageLastXWithFace};
+constexpr TWindow kMessageWindowWithFace{"the message window beside a face", kMessageLastXWithFace};
 constexpr TWindow kPartyPanel{"the menu's party panel", kTitleLastX};
 
 const std::string kThin(1, char(kThinSpaceByte));
@@ -69,10 +68,10 @@ std::vector<TTermFinding> CheckComposedTexts(const TOrlithCodePage& glyphs,
     const TRuxPlayerItem& actor = *dataBase.Player().Items(i);
     const std::string place =
         "actor " + std::to_string(actor.ID) + " \"" + codePage.Readable(actor.Name) + "\"";
-    check(place, "the level-up line",
-          actor.Name + "  " + terms.Term(kLevelTerm) + kThin + "0" + kThin +
-              terms.Term(kLevelUpTerm),
-          kMessageWindow);
+    check(
+        place, "the level-up line",
+        actor.Name + "  " + terms.Term(kLevelTerm) + kThin + "0" + kThin + terms.Term(kLevelUpTerm),
+        kMessageWindow);
     check(place, "the damage line", WithNumber(actor.Name + "  ", terms.Term(kActorDamageTerm)),
           kBattleWindow);
     check(place, "the no-damage line", actor.Name + terms.Term(kActorNoDamageTerm), kBattleWindow);
@@ -82,8 +81,8 @@ std::vector<TTermFinding> CheckComposedTexts(const TOrlithCodePage& glyphs,
     const TRuxMonsterItem& monster = *dataBase.Monster().Items(i);
     const std::string place =
         "monster " + std::to_string(monster.ID) + " \"" + codePage.Readable(monster.Name) + "\"";
-    check(place, "the damage line",
-          WithNumber(monster.Name + "  ", terms.Term(kMonsterDamageTerm)), kBattleWindow);
+    check(place, "the damage line", WithNumber(monster.Name + "  ", terms.Term(kMonsterDamageTerm)),
+          kBattleWindow);
     check(place, "the no-damage line", monster.Name + terms.Term(kMonsterNoDamageTerm),
           kBattleWindow);
   }
@@ -105,11 +104,11 @@ std::vector<TListFinding> CheckComposedListTexts(const TRuxEventScriptList& list
     } else if (line.Code == ecInn && line.Param(1) != 0) {
       // A free inn makes no offer; a set the vocabulary lacks has no texts.
       if (const TRuxVocabularyInn* inn = terms.InnTerms(line.Param(0)))
-        message = Overflow("the inn's offer",
-                           "\\$" + inn->BeforePrice + kThin + std::to_string(line.Param(1)) +
-                               terms.Term(kCurrencyTerm) + inn->AfterPrice,
-                           face ? kMessageWindowWithFace : kMessageWindow, glyphs, codePage,
-                           dataBase);
+        message =
+            Overflow("the inn's offer",
+                     "\\$" + inn->BeforePrice + kThin + std::to_string(line.Param(1)) +
+                         terms.Term(kCurrencyTerm) + inn->AfterPrice,
+                     face ? kMessageWindowWithFace : kMessageWindow, glyphs, codePage, dataBase);
     } else if (line.Code == ecChangeActorTitle) {
       message = Overflow("the class title", line.Text, kPartyPanel, glyphs, codePage, dataBase);
     }

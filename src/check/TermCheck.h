@@ -31,5 +31,4 @@ std::vector<TTermFinding> CheckComposedTexts(const TOrlithCodePage& glyphs,
 // a face the list chose), and the class titles that the list gives actors.
 std::vector<TListFinding> CheckComposedListTexts(const TRuxEventScriptList& list,
                                                  const TOrlithCodePage& glyphs,
-                                                 const TCodePage& codePage,
-                                                 TRuxDataBase& dataBase);
+                                                 const TCodePage& codePage, TRuxDataBase& dataBase);

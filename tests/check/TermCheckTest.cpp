@@ -127,10 +127,9 @@ TEST(TermCheck, TheInnsOfferAndTitlesGivenByAList) {
     SCOPED_TRACE(c.what);
     auto db = WordedDataBase();
     db->Vocabulary().SetTerm(80, Times('x', c.beforePrice));
-    const TRuxEventScriptList list = Lines({Line(ecSelectFace, 0, {0, 0, 0}, c.face),
-                                            Line(ecInn, 0, {0, c.price, 0})});
-    const std::vector<TListFinding> findings =
-        CheckComposedListTexts(list, glyphs, codePage, *db);
+    const TRuxEventScriptList list =
+        Lines({Line(ecSelectFace, 0, {0, 0, 0}, c.face), Line(ecInn, 0, {0, c.price, 0})});
+    const std::vector<TListFinding> findings = CheckComposedListTexts(list, glyphs, codePage, *db);
     ASSERT_EQ(findings.size(), c.reported ? 1u : 0u);
     if (c.reported) {
       EXPECT_EQ(findings[0].Line, 2);
@@ -139,11 +138,9 @@ TEST(TermCheck, TheInnsOfferAndTitlesGivenByAList) {
   }
 
   auto db = WordedDataBase();
-  const TRuxEventScriptList titles =
-      Lines({Line(ecChangeActorTitle, 0, {1}, "Lightbearer"),
-             Line(ecChangeActorTitle, 0, {1}, "Lantern Bearer")});
-  const std::vector<TListFinding> findings =
-      CheckComposedListTexts(titles, glyphs, codePage, *db);
+  const TRuxEventScriptList titles = Lines({Line(ecChangeActorTitle, 0, {1}, "Lightbearer"),
+                                            Line(ecChangeActorTitle, 0, {1}, "Lantern Bearer")});
+  const std::vector<TListFinding> findings = CheckComposedListTexts(titles, glyphs, codePage, *db);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].Line, 2);
   EXPECT_EQ(findings[0].Message,
