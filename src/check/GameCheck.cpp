@@ -14,6 +14,7 @@
 #include "base/CodePage.h"
 #include "base/GameFolders.h"
 #include "check/ListCheck.h"
+#include "check/TermCheck.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -382,6 +383,9 @@ void TGameChecker::CheckList(const TRuxEventScriptList& list, const TContext& wh
   };
   for (const TListFinding& finding : CheckMessages(list, m_glyphs, m_codePage, *m_dataBase))
     report(finding);
+  for (const TListFinding& finding :
+       CheckComposedListTexts(list, m_glyphs, m_codePage, *m_dataBase))
+    report(finding);
   if (event && page && page->Trigger == kTriggerParallel)
     if (std::optional<TListFinding> finding = SwitchedAway(*event, *page)) report(*finding);
   for (int n = 0; n < list.Count(); ++n) {
@@ -678,6 +682,8 @@ void TGameChecker::CheckWays(int32_t mapId, const TRuxMap& map) {
 TCheckReport TGameChecker::Run() {
   if (!LoadData()) return m_report;
   CheckDataBaseNames();
+  for (const TTermFinding& finding : CheckComposedTexts(m_glyphs, m_codePage, *m_dataBase))
+    Add(TSeverity::Warning, {"data/$$$.b", "database", finding.Place}, 0, finding.Message);
   for (auto& [mapId, info] : m_maps)
     if (info.Map) CheckMapNames(mapId, *info.Map);
   CheckStart();

@@ -35,8 +35,9 @@ struct TCheckReport {
 // Warnings: events the party cannot reach (unless an invisible wall above explains it);
 // events with a graphic that never step aside and close such a way; parallel pages
 // whose own commands change the page before their list ends; message lines wider than
-// the message window; choice branches no answer leads to; battle event pages that can
-// never run.
+// the message window; lines composed from the vocabulary (damage, level-up, the inn's
+// offer) and class titles wider than the window that draws them; choice branches no
+// answer leads to; battle event pages that can never run.
 TCheckReport CheckGame(const std::string& gameFolder, const std::string& encoding);
 
 // The report for people: findings grouped by file and place, then a count line.

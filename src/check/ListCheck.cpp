@@ -15,27 +15,27 @@
 
 namespace {
 
-// The last column at which the message window still draws a glyph.
-constexpr int kLastX = 298, kLastXWithFace = 226;
 constexpr int kGlyph = 6;
 // Choice cases with these numbers are the cancel branches, not choices.
 constexpr int32_t kCancelCase = 4;
 
-struct TWidth {
-  int Total = 0;
-  int LastStart = -1;  // Where the last glyph starts; -1 without glyphs.
-  void Glyph(int width) {
-    LastStart = Total;
-    Total += width;
-  }
-};
+}  // namespace
 
-// The line as the window types it: codes take no room, "$$" is one dollar sign, "$"
-// and another character one symbol of two cells, "\_" a half-width space.
-TWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs, TRuxDataBase& dataBase) {
-  TWidth width;
+void TTextWidth::Glyph(int width) {
+  LastStart = Total;
+  Total += width;
+}
+
+TTextWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs,
+                       TRuxDataBase& dataBase) {
+  TTextWidth width;
   for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<uint8_t>(text[i]);
+    if (byte == kThinSpaceByte) {
+      width.Total += kGlyph / 2;
+      ++i;
+      continue;
+    }
     if (glyphs.IsLeadByte(byte)) {
       width.Glyph(i + 1 < text.size() ? 2 * kGlyph : kGlyph);
       i += 2;
@@ -75,6 +75,8 @@ TWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs, TRuxD
   }
   return width;
 }
+
+namespace {
 
 const std::set<int32_t> kClosers = {ecEndOfList, 20141, 20713,     20722,
                                     20732,       22011, ecEndLoop, 23311};
@@ -192,8 +194,8 @@ std::vector<TListFinding> CheckMessages(const TRuxEventScriptList& list,
     const TRuxEventScriptLine& line = list.Lines(n);
     if (line.Code == ecSelectFace) face = !line.Text.empty();
     if (line.Code != ecShowMessage && line.Code != ecMessageLine) continue;
-    const TWidth width = MeasureLine(line.Text, glyphs, dataBase);
-    const int limit = face ? kLastXWithFace : kLastX;
+    const TTextWidth width = MeasureLine(line.Text, glyphs, dataBase);
+    const int limit = face ? kMessageLastXWithFace : kMessageLastX;
     if (width.LastStart > limit)
       findings.push_back({n + 1, true,
                           "the message line \"" + codePage.Readable(line.Text) + "\" is " +

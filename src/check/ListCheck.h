@@ -3,6 +3,7 @@
 // battle pages whose conditions cannot hold.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,25 @@ struct TListFinding {
   bool Warning = true;
   std::string Message;
 };
+
+// The last pen position (from the text's start) at which the message window still
+// draws a glyph; a face takes 72 pixels of the line.
+inline constexpr int kMessageLastX = 298, kMessageLastXWithFace = 226;
+// The byte the text drawer takes as a thin space of 3 pixels.
+inline constexpr uint8_t kThinSpaceByte = 1;
+
+struct TTextWidth {
+  int Total = 0;
+  int LastStart = -1;  // Where the last glyph starts; -1 without glyphs.
+  void Glyph(int width);
+};
+
+// A line as the message window types it: codes take no room, "$$" is one dollar
+// sign, "$" and another character one symbol of two cells, "\_" and the thin space
+// half a cell; an actor's name counts as the database names it, a variable as one
+// digit. Other windows draw the same glyphs, without the codes.
+TTextWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs,
+                       TRuxDataBase& dataBase);
 
 // "event 5 \"Gate\" (14, 12)", with ", page 2" when pageId is not 0.
 std::string EventPlace(const TCodePage& codePage, const TRuxEventItem& event, int pageId);

@@ -124,7 +124,7 @@ TEST(AuthorsCheck, TheDemoPassesAndABrokenCopyFailsWithItsThreeFaults) {
       "characters' "
       "layer, an invisible wall on the way to \"Boulder\", \"Boulder\", \"Reset lever\", \"Gate\", "
       "\"Sela\", "
-      "\"Golem wakes\", \"Stone golem\", \"Warp crystal\"",
+      "\"Golem wakes\", \"Stone golem\", \"Warp crystal\", \"Shore crystal\"",
   };
   EXPECT_EQ(found, expected) << json.Output;
 
@@ -182,7 +182,7 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
        {"event 11 \"Gate\" (14, 12), page 2 | 0 | error: has no graphic but stands on the "
         "characters' layer, an "
         "invisible wall on the way to \"Sela\", \"Golem wakes\", \"Stone golem\", \"Warp "
-        "crystal\""}},
+        "crystal\", \"Shore crystal\""}},
       {"an empty page on the characters' layer that the way passes beside",
        [](const fs::path& game) {
          EditMap(game, 3, [](TRuxMap& map) { EventNamed(map, "Sela").Pages.Find(2)->Layer = 1; });
@@ -225,7 +225,7 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
       {"the boat placed on land, the escape target off the map, a teleport to a map the tree lacks",
        [](const fs::path& game) {
          EditMap(game, 1, [](TRuxMap& map) {
-           FirstLine(*EventNamed(map, "Pier bell").Pages.Find(1), ecSetVehiclePosition)
+           FirstLine(*EventNamed(map, "Pier's end").Pages.Find(1), ecSetVehiclePosition)
                .SetParam(4, 11);
            FirstLine(*EventNamed(map, "Storehouse door").Pages.Find(2), ecTeleport).SetParam(0, 9);
          });
@@ -236,7 +236,8 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
        {"event 6 \"Storehouse door\" (7, 16), page 2 | 2 | error: the teleport (map 9, 9, 8): the "
         "map tree has no "
         "such map",
-        "event 21 \"Pier bell\" (14, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, 11): "
+        "event 21 \"Pier's end\" (14, 21), page 1 | 5 | error: the vehicle's place (map 1, 14, "
+        "11): "
         "a cell the boat "
         "cannot float on",
         "event 2 \"Cave air\" (0, 25), page 1 | 3 | error: the escape target (map 2, 99, 3): "

@@ -60,9 +60,11 @@ inline std::vector<TPictureAsset> DrawAllPictures() {
   all.push_back({"Cavern", F::Bmp, K::TileSet, DrawCavernTiles()});
   all.push_back({"Heroes", F::Png, K::CharSet, DrawHeroes()});
   all.push_back({"People", F::Png, K::CharSet, DrawPeople()});
+  all.push_back({"Villagers", F::Png, K::CharSet, DrawVillagers()});
   all.push_back({"Vehicles", F::Png, K::CharSet, DrawVehicles()});
   all.push_back({"Objects", F::Png, K::CharSet, DrawObjects()});
   all.push_back({"Faces", F::Png, K::FaceSet, DrawFaceSet()});
+  all.push_back({"VillagerFaces", F::Png, K::FaceSet, DrawVillagerFaces()});
   all.push_back({"Slime", F::Png, K::Monster, DrawSlime()});
   all.push_back({"Bat", F::Png, K::Monster, DrawBat()});
   all.push_back({"Mushroom", F::Png, K::Monster, DrawMushroom()});

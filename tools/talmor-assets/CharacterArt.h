@@ -153,6 +153,16 @@ inline TPicture DrawPeople() {
   });
 }
 
+// More villagers, each with a look of their own: the hermit of the islet (hooded, in a
+// brown robe) and the registrar (a scribe's cap and a teal coat).
+inline TPicture DrawVillagers() {
+  return DrawFigureSheet({
+      {Grey1, Grey2, Skin2, Skin3, Brown2, Brown3, Brown2, Brown3, Tan1, Brown4, EHair::Hood},
+      {Brown2, Brown3, Skin1, Skin2, Teal2, Teal3, Grey2, Grey3, Yellow2, Brown4, EHair::Cap,
+       Teal1},
+  });
+}
+
 // Vehicles and things that stand on maps, each a small piece of text art per facing.
 inline void DrawBoat(TPicture& pic, int x, int y, int facing, int column) {
   const int bob = column == 1 ? 0 : (column == 0 ? 1 : -1);
@@ -197,10 +207,12 @@ inline void DrawAirship(TPicture& pic, int x, int y, int facing, int column) {
       "...kRRrrrrrrrrrrRRRxk...", "....kkRRRRRRRRRRxxkk....", "......kkkkkkkkkkkk......",
       ".......k..k..k..k.......", "......kkkkkkkkkkkk......", ".....kbbbbbbbbbbbbk.....",
       ".....kBnBnBnBnBnBBk.....", "......kkkkkkkkkkkk......"};
-  pic.DrawArt(x, y + 4 + (column == 1 ? 0 : 1), balloon, DefaultLegend(), facing == 3);
+  // Drawn in the lower half, on the airship's own cell: a picture in the upper half would
+  // stand on the cell above and cover whoever walks behind the landed airship.
+  pic.DrawArt(x, y + 17 + (column == 1 ? 0 : 1), balloon, DefaultLegend(), facing == 3);
   // The propeller turns with the columns.
   const int px = facing == 1 ? x + 1 : (facing == 3 ? x + 22 : x + 11);
-  const int py = y + 15;
+  const int py = y + 28;
   if (column == 0) pic.FillRect(px, py - 2, 1, 5, Grey1);
   if (column == 1) pic.FillRect(px - 1, py, 3, 1, Grey1);
   if (column == 2)

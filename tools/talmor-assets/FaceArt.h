@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <iterator>
 
 #include "Shapes.h"
 
@@ -146,7 +147,12 @@ inline TPicture DrawFaceSet() {
       {fair, blond, {Red3, Red2, Red1}, Blue3, EFaceHair::Cap, EMood::Smile, false, Green3},
       {tan, brown, {Green4, Green3, Green2}, Brown2, EFaceHair::Bun, EMood::Smile},
       {tan, brown, {Brown3, Tan2, Tan1}, Green3, EFaceHair::Cap, EMood::Calm, false, Yellow2},
-      {fair, grey, {Orange2, Orange1, Sand1}, Brown3, EFaceHair::Spiky, EMood::Smile, true},
+      {fair,
+       {Grey4, Grey3, Grey2},
+       {Orange2, Orange1, Sand1},
+       Brown3,
+       EFaceHair::Spiky,
+       EMood::Smile},
       {fair, brown, {Blue4, Blue3, Blue2}, Brown2, EFaceHair::Helm, EMood::Calm, false, Blue2},
       {tan, dark, {Blue3, Water2, White}, Brown3, EFaceHair::Cap, EMood::Smile, true, Blue3},
       {fair, pink, {Red3, Red2, Sand1}, Purple2, EFaceHair::Bun, EMood::Smile},
@@ -164,6 +170,22 @@ inline TPicture DrawFaceSet() {
   };
   TPicture sheet(192, 192);
   for (int i = 0; i < 16; ++i) {
+    const TPicture face = DrawFace(looks[i]);
+    sheet.Blit(face, 0, 0, 48, 48, (i % 4) * 48, (i / 4) * 48);
+  }
+  return sheet;
+}
+
+// The faces of the villagers sheet, in its order.
+inline TPicture DrawVillagerFaces() {
+  const TRamp fair = {Skin2, Skin1, White}, tan = {Skin3, Skin2, Skin1};
+  const TRamp brown = {Brown3, Brown2, Brown1}, grey = {Grey3, Grey2, Grey1};
+  const TFaceLook looks[] = {
+      {tan, grey, {Brown3, Brown2, Tan1}, Brown2, EFaceHair::Hood, EMood::Calm, true, Tan1},
+      {fair, brown, {Teal3, Teal2, Teal1}, Green3, EFaceHair::Cap, EMood::Calm, false, Teal2},
+  };
+  TPicture sheet(192, 192);
+  for (int i = 0; i < int(std::size(looks)); ++i) {
     const TPicture face = DrawFace(looks[i]);
     sheet.Blit(face, 0, 0, 48, 48, (i % 4) * 48, (i / 4) * 48);
   }

@@ -11,10 +11,11 @@
 namespace resources {
 
 // Palette layout shared by the logos.
-constexpr int kSky = 1, kSkyCount = 64;          // Background, top to bottom.
-constexpr int kGold = 64, kGoldCount = 16;       // Lettering, top to bottom of a glyph.
-constexpr int kShadow = 80;                      // Behind the lettering.
-constexpr int kPale = 81;                        // Small print.
+// Each range starts past the last entry of the one before, so that no colour is set twice.
+constexpr int kSky = 1, kSkyCount = 64;          // Background, top to bottom: 1 to 64.
+constexpr int kGold = 65, kGoldCount = 16;       // Lettering, top to bottom of a glyph.
+constexpr int kShadow = 81;                      // Behind the lettering.
+constexpr int kPale = 82;                        // Small print.
 constexpr int kCrystal = 96, kCrystalCount = 8;  // Emblem facets, light to dark.
 constexpr int kStar = 110, kStarCount = 4;
 

@@ -66,6 +66,8 @@ OBJ_CHEST, OBJ_DOOR, OBJ_LEVER, OBJ_CRYSTAL, OBJ_BOULDER, OBJ_SLIME, OBJ_BAT, OB
 FACE_ARLEN, FACE_MIRA, FACE_BRAM, FACE_SELA = 0, 1, 2, 3
 FACE_ELDER, FACE_CHILD, FACE_WOMAN, FACE_FARMER = 4, 5, 6, 7
 FACE_MERCHANT, FACE_GUARD, FACE_SAILOR, FACE_INNKEEPER = 8, 9, 10, 11
+# The villagers sheet and its faces ("VillagerFaces"), in the same order.
+VILLAGER_HERMIT, VILLAGER_REGISTRAR = 0, 1
 
 
 def S():
@@ -208,6 +210,8 @@ def village_events():
             s.msg("Bless you. Take this for the road.")
             s.gold(100)
             s.items(HERB, 3)
+            s.no_face()
+            s.msg("The elder gives you 100 G and 3 Herbs.")
             s.add(11810, [0, VILLAGE, 15, 11, 0, 0])
             s.switch(MET_ELDER)
 
@@ -332,7 +336,7 @@ def village_events():
 
     # 13. The tailor: new clothes and a new look.
     s = S().face("Faces", FACE_WOMAN)
-    s.msg("New clothes for your journey, Arlen?")
+    s.msg("New clothes for your journey, \\N[1]?")
 
     def travel(s):
         s.add(10630, [ARLEN, 4, 0], text="Heroes")
@@ -349,14 +353,14 @@ def village_events():
     add("Tailor", 10, 9, [page(s.finish(), "People", PEOPLE_WOMAN)])
 
     # 14. The registrar asks for a name.
-    s = S().face("Faces", FACE_GUARD)
+    s = S().face("VillagerFaces", VILLAGER_REGISTRAR)
     s.msg("Every traveller signs our book.", "What is your name?")
     s.add(12110, [1])
     s.add(10740, [ARLEN, 0, 1])
     s.msg("\\N[1]... Did I write that right?")
     s.choices(0, [(0, "Yes", lambda s: s.msg("Welcome to Mossvale, \\N[1]!")),
                   (1, "No", lambda s: s.add(12120, [1]))])
-    add("Registrar", 16, 3, [page(s.finish(), "People", PEOPLE_GUARD, direction=3)])
+    add("Registrar", 16, 3, [page(s.finish(), "Villagers", VILLAGER_REGISTRAR, direction=3)])
 
     # 15. The curio dealer: window style and cursor sound.
     s = S().face("Faces", FACE_MERCHANT)
@@ -402,14 +406,14 @@ def village_events():
 
     # 20. The sailor explains the boat.
     s = S().face("Faces", FACE_SAILOR)
-    s.msg("That boat is yours to borrow.", "Stand at the end of the pier and ring",
-          "the bell, and sail to the islet.")
+    s.msg("That boat is yours to borrow. Call it", "from the end of the pier and sail to",
+          "the islet.")
     s.add(10650, [0, 1], text="Vehicles")
     s.msg("I fitted it with a sail, too.")
     add("Sailor", 13, 19, [page(s.finish(), "People", PEOPLE_SAILOR, direction=1)])
 
-    # 21. The bell at the pier's end brings the boat and helps the party aboard.
-    s = S().msg("Ring the bell and board the boat?")
+    # 21. The pier's end: a call brings the boat and helps the party aboard.
+    s = S().msg("Call the boat and climb aboard?")
 
     def board(s):
         s.sound("Decision")
@@ -419,17 +423,17 @@ def village_events():
         s.add(10840)
 
     s.choices(2, [(0, "Yes", board), (1, "No", lambda s: s.add(12310))])
-    s.msg("Ding! The bell echoes over the water.")
-    add("Pier bell", PIER_END[0], PIER_END[1], [page(s.finish(), layer=0)])
+    s.msg("All aboard! To go ashore, sail up to", "the land and press the decision key", "(Space, Enter or Z).")
+    add("Pier's end", PIER_END[0], PIER_END[1], [page(s.finish(), layer=0)])
 
     # 22. The hermit on the islet.
-    s = S().face("Faces", FACE_ELDER)
+    s = S().face("VillagerFaces", VILLAGER_HERMIT)
     s.msg("Few sail out here. Let the sea wind", "make you stronger.")
     s.add(10430, [0, 0, 0, 0, 0, 20])
     s.add(11210, [ANIM_HEAL, PARTY, 1, 0])
     s.msg("Everyone's maximum HP rose by 20!")
     s.add(12320)
-    add("Hermit", 23, 24, [page(s.finish(), "People", PEOPLE_ELDER)])
+    add("Hermit", 23, 24, [page(s.finish(), "Villagers", VILLAGER_HERMIT)])
 
     # 23. The islet's chest.
     s = S().sound("Chest").switch(ISLET_CHEST).items(POWER_SEED, 1).msg("Found a Power Seed!")
@@ -609,7 +613,7 @@ def field_events():
     s.branch([1, TERRAIN, 0, 2, 0], lambda s: s.msg("Forest underfoot. Monsters hide here."),
              lambda s: s.branch([1, TERRAIN, 0, 5, 0],
                                 lambda s: s.msg("Tall grass! Watch your step."),
-                                lambda s: s.msg("Open grass. A fine day for walking.")))
+                                lambda s: s.msg("Open grass. Easy walking, wet or dry.")))
     s.msg("Shall I scare the monsters away?")
     s.choices(2, [(0, "Please do.", lambda s: s.add(11740, [80]).msg("They will keep their distance.")),
                   (1, "Bring them on!", lambda s: s.add(11740, [12]).msg("Ha! As you wish."))])
@@ -729,6 +733,8 @@ def cavern_events():
     def right(s):
         s.sound("Door").flash(31, 31, 20, 20, 6, 1).switch(RUNES_OPEN)
         s.msg("The runes flare and the door grinds open.")
+        s.msg("Boulders and stone plates lie beyond.", "To push a boulder, face it and press the",
+              "decision key (Space, Enter or Z).")
 
     s.branch([1, RUNE_CODE, 0, 312, 0], right, lambda s: s.msg("The runes fade. Nothing happens.")
              .add(12330, [1, scratches, 1]))
@@ -854,7 +860,7 @@ def cavern_events():
     s.add(11120, [2, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 2, 3, 10, 1])
     s.items(LANTERN, 1)
     s.switch(BOSS_BEATEN, last=LANTERN_LIT)
-    s.add(10620, [ARLEN], text="Lantern Bearer")
+    s.add(10620, [ARLEN], text="Lightbearer")
     s.msg("You found the Lantern of Mossvale!")
     s.add(11130, [2])
     s.add(11540)
@@ -883,6 +889,11 @@ def cavern_events():
                    victory=lambda s: s.add(12320))
     add("Slime", 26, 19, [page(s.finish(), "Objects", OBJ_SLIME, move=1, trigger=2,
                                 frequency=4)])
+
+    # 17. A save crystal on the lake's shore, where the party can save before crossing to
+    # the golem's platform (the golem wakes as soon as the party steps onto it).
+    s = S().add(12330, [0, CE_SAVE_CRYSTAL])
+    add("Shore crystal", 17, 10, [page(s.finish(), "Objects", OBJ_CRYSTAL, animation=3)])
     return events
 
 

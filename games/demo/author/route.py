@@ -151,9 +151,9 @@ def play(w):
     w.shot_here = True
     menu_screens(w)
     w.mark("menu")
-    # The boat: the bell at the pier's end brings it, and it sails to the islet.
+    # The boat: a call from the pier's end brings it, and it sails to the islet.
     w.walk(14, 21)
-    w.face(LEFT)  # Not toward the boat: the key would board it before the bell rings.
+    w.face(LEFT)  # Not toward the boat: the key would board it before it is called.
     w.talk(1)
     w.until(lambda d: d["party"]["aboard"] and not w.busy(d), step=10)
     w.mark("aboard")
