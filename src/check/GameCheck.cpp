@@ -176,12 +176,12 @@ void TGameChecker::CheckResource(const std::string& name, TResourceKind kind, co
   if (name.empty()) return;
   // "(OFF)" is silence, not a file.
   if ((kind == TResourceKind::Music || kind == TResourceKind::Sound) && name == "(OFF)") return;
-  const std::string path = FindResourceFile(name, kind);
   const std::string label = what + " " + KindWord(kind) + " " + Quoted(name);
-  if (path.empty()) {
+  if (!IsPlainResourceName(name)) {
     Add(TSeverity::Error, where, line, label + " is a path, not a name: the player refuses it");
     return;
   }
+  const std::string path = FindResourceFile(name, kind);
   std::error_code error;
   if (!fs::is_regular_file(path, error))
     Add(TSeverity::Error, where, line,

@@ -9,9 +9,13 @@
 #include <sstream>
 
 #include "base/CodePage.h"
+#include "base/GameFolders.h"
+#include "base/IniFile.h"
+#include "base/Warnings.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_MapTree.h"
+#include "device/OrlithCodePage.h"
 
 namespace {
 
@@ -264,4 +268,33 @@ std::vector<std::string> GameTexts(const std::string& gameFolder,
     if (unreadable) unreadable->push_back("data/$$$.f");
   }
   return texts;
+}
+
+TCodePageGuess ChooseGameCodePage(const std::string& option, const std::string& gameFolder) {
+  if (!option.empty()) {
+    // Built only to see whether the player can draw with it: EOrlithCodePage passes.
+    const TOrlithCodePage chosen(option);
+    return {chosen.Name(), "from --encoding"};
+  }
+  const std::string settingsPath = WithTrailingSlash(gameFolder) + "talmor.ini";
+  const std::string set = TIniFile(settingsPath).ReadString("TALMOR", "Encoding", "");
+  std::string refused;
+  if (!set.empty()) {
+    try {
+      const TOrlithCodePage chosen(set);
+      return {chosen.Name(), "from talmor.ini"};
+    } catch (const EOrlithCodePage& error) {
+      refused = error.what();
+    }
+  }
+  // Nothing says (or what says means nothing): the texts of the database and the map
+  // tree tell. A file that cannot be read is reported when the game loads it.
+  std::vector<std::string> unreadable;
+  TCodePageGuess guess = GuessCodePage(GameTexts(gameFolder, &unreadable));
+  guess.Reason = "guessed: " + guess.Reason;
+  for (const std::string& file : unreadable) guess.Reason += "; " + file + " could not be read";
+  if (!refused.empty())
+    Warn(ShownPath(settingsPath) + ": " + refused + "; the guessed code page " + guess.Name +
+         " is used");
+  return guess;
 }

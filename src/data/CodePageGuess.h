@@ -26,6 +26,15 @@ const std::vector<std::string>& CodePageCandidates();
 // default stays.
 TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 
+// The code page of a game's texts as the player and the check choose it: `option` (the
+// --encoding option) when it is not empty, else "Encoding" under [TALMOR] in the game's
+// talmor.ini, else the guess from the game's texts. Names are taken in any spelling
+// CodePageCanonicalName knows and come back in its spelling. An option the player cannot
+// draw with raises EOrlithCodePage; such a talmor.ini setting is named in a warning and
+// the guess is used. The reason is "from --encoding", "from talmor.ini" or "guessed: "
+// and the guess's own.
+TCodePageGuess ChooseGameCodePage(const std::string& option, const std::string& gameFolder);
+
 // The texts of a game's database ("data/$$$.b": every name, description, term and
 // the event commands' texts) and map tree ("data/$$$.f": the map names). A file that
 // cannot be read adds nothing; `unreadable` then names it.

@@ -165,7 +165,7 @@ private:
   // The display's close handler: both pages black, audio released.
   void CloseDisplay();
   // The code page named by --encoding, else by the game's talmor.ini, else guessed.
-  std::string GameEncoding(const TIniFile& settings) const;
+  std::string GameEncoding() const;
   void OnTickBegin(uint64_t tick);
   void OnTickEnd(uint64_t tick);
   void OnHotKey(int key);
@@ -297,7 +297,7 @@ void TGameProgram::OpenDisplay() {
   m_draw->SetKeepPresented(!m_nullHost);
   m_draw->InitDevice();
   const TIniFile settings(ExeFolder + "talmor.ini");
-  SetGameCodePage(GameEncoding(settings));
+  SetGameCodePage(GameEncoding());
   // Game text reaches people as UTF-8: the window title, error lines and warnings.
   m_draw->SetTitle(ReadableGameText(settings.ReadString("TALMOR", "GameTitle", "Untitled")));
   m_draw->OnReadableText = ReadableMessage;
@@ -308,28 +308,11 @@ void TGameProgram::OpenDisplay() {
   m_draw->OnHotKey = [this](int key) { OnHotKey(key); };
 }
 
-std::string TGameProgram::GameEncoding(const TIniFile& settings) const {
-  if (!m_line.Encoding.empty()) {
-    if (m_line.Verbose)
-      std::fprintf(stderr, "talmor: code page %s, from --encoding\n", m_line.Encoding.c_str());
-    return m_line.Encoding;
-  }
-  const std::string set = settings.ReadString("TALMOR", "Encoding", "");
-  if (!set.empty()) {
-    if (m_line.Verbose)
-      std::fprintf(stderr, "talmor: code page %s, from talmor.ini\n", ReadableMessage(set).c_str());
-    return set;
-  }
-  // Nothing says: the texts of the database and the map tree tell. A file that cannot
-  // be read is reported when the game loads it.
-  std::vector<std::string> unreadable;
-  const TCodePageGuess guess = GuessCodePage(GameTexts(ExeFolder, &unreadable));
-  if (m_line.Verbose) {
-    std::string reason = guess.Reason;
-    for (const std::string& file : unreadable) reason += "; " + file + " could not be read";
-    std::fprintf(stderr, "talmor: code page %s, guessed: %s\n", guess.Name.c_str(), reason.c_str());
-  }
-  return guess.Name;
+std::string TGameProgram::GameEncoding() const {
+  const TCodePageGuess chosen = ChooseGameCodePage(m_line.Encoding, ExeFolder);
+  if (m_line.Verbose)
+    std::fprintf(stderr, "talmor: code page %s, %s\n", chosen.Name.c_str(), chosen.Reason.c_str());
+  return chosen.Name;
 }
 
 void TGameProgram::LoadGame() {
