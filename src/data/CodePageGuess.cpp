@@ -172,6 +172,17 @@ void CollectTexts(TCatalogBaseItem& record, std::vector<std::string>& texts) {
       if (!line.Text.empty()) texts.push_back(line.Text);
 }
 
+// Whole, shortest-form UTF-8 sequences only (no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(const std::string& text) {
+  static const TOrlithCodePage utf8("UTF-8");
+  for (size_t at = 0; at < text.size();) {
+    const int length = utf8.CharLength(text, at);
+    if (utf8.ToUnicode(std::string_view(text).substr(at, size_t(length))) == 0) return false;
+    at += size_t(length);
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& CodePageCandidates() {
@@ -205,6 +216,13 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts) {
   if (telling.empty())
     return {fallback,
             "no text beyond ASCII among " + std::to_string(texts.size()) + " texts: the default"};
+  // Text in the other code pages is hardly ever valid UTF-8 as a whole: their letters
+  // beyond ASCII do not come in UTF-8's lead-and-continuation pattern.
+  if (std::all_of(telling.begin(), telling.end(),
+                  [](const std::string* text) { return IsValidUtf8(*text); }))
+    return {"UTF-8", std::to_string(telling.size()) + " of " + std::to_string(texts.size()) +
+                         " texts hold bytes beyond ASCII (" + std::to_string(bytes) +
+                         " bytes); all of them are valid UTF-8"};
 
   std::optional<std::pair<int64_t, std::string>> best, second;
   std::vector<std::string> unclean;

@@ -16,13 +16,13 @@ struct TCodePageGuess {
 // the converter lacks is left out.
 const std::vector<std::string>& CodePageCandidates();
 
-// Texts as bytes from the game files. A candidate that cannot decode one of them is
-// out; among the rest the highest score wins, ties going to the earlier candidate.
-// Letters count for it, a point per byte (kana a little more); against it count
-// symbols, private-use and control characters, words that mix Latin letters with
-// another alphabet, Latin words made mostly of accented letters, Icelandic-only
-// letters, East Asian characters beside small Latin letters and Thai marks without
-// their consonant. Texts of plain ASCII decide nothing: with no other text, the
+// Texts as bytes from the game files. When every text beyond ASCII is valid UTF-8, the
+// texts are UTF-8 (the candidates' text hardly ever is). Else a candidate that cannot decode one of
+// them is out; among the rest the highest score wins, ties going to the earlier candidate. Letters
+// count for it, a point per byte (kana a little more); against it count symbols, private-use and
+// control characters, words that mix Latin letters with another alphabet, Latin words made mostly
+// of accented letters, Icelandic-only letters, East Asian characters beside small Latin letters and
+// Thai marks without their consonant. Texts of plain ASCII decide nothing: with no other text, the
 // default stays.
 TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 
