@@ -137,10 +137,10 @@ std::string TCodePage::Readable(std::string_view bytes, TSource source) const {
         continue;
       }
     }
-    // One character of one or two bytes in the code page: a second byte is taken only
-    // when the first alone is no character.
+    // One character of one or two bytes in the code page (up to four in UTF-8): a further
+    // byte is taken only when those before it are no character.
     bool decoded = false;
-    for (size_t length = 1; length <= 2 && length <= rest.size(); ++length) {
+    for (size_t length = 1; length <= 4 && length <= rest.size(); ++length) {
       const std::optional<std::string> text =
           Convert(m_toUtf8, std::string(rest.substr(0, length)));
       if (!text) continue;

@@ -13,6 +13,7 @@
 
 #include "base/IniFile.h"
 #include "base/Warnings.h"
+#include "device/OrlithFileRead.h"
 
 std::string ExeFolder;
 std::string GameFolderName;
@@ -66,11 +67,6 @@ std::string FindInFolder(const std::string& folder, const std::string& fileName)
     if (best.empty() || name < fs::path(best).filename().string()) best = entry.path().string();
   }
   return best;
-}
-
-bool ReachesOutside(const std::string& name) {
-  return name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-         name.find("..") != std::string::npos || name.find('\0') != std::string::npos;
 }
 
 // The real path of `path` lies inside the real path of `folder`.
@@ -139,9 +135,35 @@ std::string ReadRuntimePackageSetting(const std::string& optionValue) {
 
 std::string RuntimePackageFolder() { return runtimePackageFolder; }
 
+bool IsPlainResourceName(const std::string& name) {
+  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::string ResourceKindWord(TResourceKind kind) {
+  switch (kind) {
+  case TResourceKind::Image: return "picture";
+  case TResourceKind::Music: return "music";
+  case TResourceKind::Sound: return "sound";
+  case TResourceKind::Movie: return "movie";
+  }
+  return "file";
+}
+
+std::string RefusedNameMessage(const std::string& name, TResourceKind kind) {
+  return ResourceKindWord(kind) + " \"" + name +
+         "\" is refused: a name may not hold \"/\", \"\\\", \"..\" or a zero byte";
+}
+
 std::string FindResourceFile(const std::string& name, TResourceKind kind) {
+  if (name.empty()) return {};
+  if (!IsPlainResourceName(name)) {
+    // Said once per name: a refused picture is asked for at every frame that draws it.
+    WarnOnce("refused " + ResourceKindWord(kind) + ":" + name, RefusedNameMessage(name, kind));
+    return {};
+  }
   // Without a game folder there is nowhere to look (and no folder to fail in).
-  if (name.empty() || ReachesOutside(name) || ExeFolder.empty()) return {};
+  if (ExeFolder.empty()) return {};
   const std::vector<const char*> extensions = Extensions(kind);
   for (const std::string& base : {ExeFolder, runtimePackageFolder}) {
     // Without a package folder there is no second place to look: a relative
@@ -159,6 +181,16 @@ std::string FindResourceFile(const std::string& name, TResourceKind kind) {
   if (fs::exists(fs::symlink_status(fallback, error)) && !Admissible(fallback, ExeFolder))
     return {};
   return fallback;
+}
+
+std::vector<uint8_t> ReadGameFolderFile(const std::string& path, const std::string& gameFolder,
+                                        uint64_t cap) {
+  // A file that is not there, or a link that leads nowhere, is left for the reader to
+  // report as it reports any missing file.
+  std::error_code error;
+  if (fs::exists(path, error) && !StaysInside(path, gameFolder))
+    throw EOrlithFileError("leads outside the game folder");
+  return ReadRegularFile(path, cap);
 }
 
 std::string ShownPath(const std::string& path) {

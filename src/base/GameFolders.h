@@ -1,8 +1,10 @@
 // Where the game, the runtime package and the save files live, and resource file lookup.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The game folder takes the place of the program's folder: its sub-folder "data" holds
 // the data files and assets. Ends with a slash; set once at start.
@@ -25,10 +27,19 @@ std::string ReadRuntimePackageSetting(const std::string& optionValue);
 // XDG_CONFIG_HOME nor HOME says where it would be.
 std::string UserSettingsPath();
 
+// A name a game gives an asset is a plain file name: one that holds a path separator
+// ("/" or "\", so also a leading "/"), ".." or a zero byte could reach outside the data
+// folders, and is refused.
+bool IsPlainResourceName(const std::string& name);
+// "picture", "music", "sound" or "movie", as messages name the kinds.
+std::string ResourceKindWord(TResourceKind kind);
+// Why such a name is refused, naming it: 'picture "../System" is refused: ...'.
+std::string RefusedNameMessage(const std::string& name, TResourceKind kind);
+
 // A bare asset name (no folder, no extension) to a file path: the game's "data" folder
 // first, then the runtime package's, each kind's extensions in order. Names match
-// whatever the case of the files. A name that could reach outside the data folders (a
-// path separator or "..") resolves to the empty string, as an empty name does. A file
+// whatever the case of the files. A name that is not plain (above) resolves to the
+// empty string, as an empty name does, and is named once in a warning. A file
 // whose real path (symbolic links followed) lies outside the game folder or the runtime
 // package folder it was found in is not used, with a warning. A name found nowhere
 // resolves to a path in the game's data folder that does not exist, so that opening it
@@ -47,6 +58,13 @@ bool IsRiffFile(const std::string& path);
 // file that is not MIDI (neither "MThd" nor RIFF "RMID").
 bool IsSampledMusicFile(const std::string& path);
 std::string WithTrailingSlash(const std::string& folder);
+
+// A file of the game folder read whole, such as a data file or a settings file: one
+// whose real path (symbolic links followed) lies outside `gameFolder` is refused, as a
+// picture is, with EOrlithFileError "leads outside the game folder"; otherwise as
+// ReadRegularFile reads it (only regular files, up to `cap` bytes).
+std::vector<uint8_t> ReadGameFolderFile(const std::string& path, const std::string& gameFolder,
+                                        uint64_t cap);
 
 // A file as the player names it in messages: relative to the game folder when it lies
 // there ("data/0001.m"), else the path as it is.

@@ -1,6 +1,7 @@
 // Reader of the settings files: "key=value" lines grouped under "[section]" headers.
 #include "base/IniFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
@@ -46,20 +47,35 @@ std::string SettingsText(const std::string& path) {
   };
   std::vector<uint8_t> bytes;
   try {
-    bytes = ReadRegularFile(path, OrlithFileCap::kSettingsFile);
+    // The game's own settings files are game files: a link out of the game folder is
+    // refused as a data file is.
+    bytes = ShownPath(path) != path
+                ? ReadGameFolderFile(path, ExeFolder, OrlithFileCap::kSettingsFile)
+                : ReadRegularFile(path, OrlithFileCap::kSettingsFile);
   } catch (const EOrlithFileError& error) {
     return unreadable(error.what());
   }
   std::string text(bytes.begin(), bytes.end());
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) return text.substr(3);
-  // Keys and sections are single bytes: zero bytes mean a two-byte encoding.
-  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 ||
-      text.find('\0') != std::string::npos)
+  if (LooksLikeUtf16(text))
     return unreadable("UTF-16 text; save it as UTF-8 or in the game's code page");
   return text;
 }
 
 }  // namespace
+
+bool LooksLikeUtf16(std::string_view text) {
+  if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0) return true;
+  // Without a mark: settings are mostly ASCII, which UTF-16 writes as a zero byte beside
+  // each character, all on the same side of the pair. Stray zero bytes (a damaged or
+  // binary file) fall on both sides and are far fewer.
+  size_t zeros[2] = {0, 0};
+  const size_t pairs = text.size() / 2;
+  for (size_t i = 0; i < 2 * pairs; ++i)
+    if (text[i] == '\0') ++zeros[i % 2];
+  const size_t more = std::max(zeros[0], zeros[1]), fewer = std::min(zeros[0], zeros[1]);
+  return pairs > 0 && 2 * more >= pairs && 8 * fewer <= more;
+}
 
 TIniFile::TIniFile(const std::string& path) {
   std::istringstream file(SettingsText(path));

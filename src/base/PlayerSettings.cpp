@@ -191,8 +191,8 @@ std::string WritePlayerSettings(const std::string& path, const TPlayerSettings& 
     } catch (const EOrlithFileError& failure) {
       reason = failure.what();
     }
-    // Zero bytes: a two-byte encoding, which our lines would break.
-    if (reason.empty() && whole.find('\0') != std::string::npos) reason = "UTF-16 text";
+    // A two-byte encoding, which our lines would break.
+    if (reason.empty() && LooksLikeUtf16(whole)) reason = "UTF-16 text";
     if (!reason.empty())
       return path + ": cannot write the settings file: the file there cannot be read (" + reason +
              ") and is left as it is";

@@ -113,12 +113,10 @@ int RunCheckVerb(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   SetGameFolder(game);
   SetRuntimePackageFolder(ReadRuntimePackageSetting(rtp));
-  // The code page as the player chooses it: the option, the game's talmor.ini, the guess.
-  if (encoding.empty())
-    encoding = TIniFile(ExeFolder + "talmor.ini").ReadString("TALMOR", "Encoding", "");
-  if (encoding.empty()) encoding = GuessCodePage(GameTexts(ExeFolder)).Name;
   TCheckReport report;
   try {
+    // The code page as the player chooses it: the option, the game's talmor.ini, the guess.
+    encoding = ChooseGameCodePage(ExeFolder, TIniFile(ExeFolder + "talmor.ini"), encoding).Name;
     report = CheckGame(ExeFolder, encoding);
   } catch (const std::runtime_error& failure) {
     err << "talmor-data: " << failure.what() << "\n";

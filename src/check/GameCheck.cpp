@@ -80,7 +80,16 @@ private:
     // Appended rather than "\"" + ...: GCC 12 warns of a restrict overlap that cannot
     // happen (its bug 105651) when a literal is put before a string in optimised builds.
     std::string quoted(1, '"');
-    return quoted.append(Text(bytes)).append(1, '"');
+    // A name is one line: control characters in it (a zero byte) are shown as \xHH.
+    for (const char c : Text(bytes)) {
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+        quoted += c;
+        continue;
+      }
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      quoted.append("\\x").append(1, kDigits[(c >> 4) & 15]).append(1, kDigits[c & 15]);
+    }
+    return quoted.append(1, '"');
   }
   void Add(TSeverity severity, const TContext& where, int line, const std::string& message) {
     m_report.Findings.push_back({severity, where.File, where.Group, where.Place, line, message});
@@ -177,12 +186,12 @@ void TGameChecker::CheckResource(const std::string& name, TResourceKind kind, co
   if (name.empty()) return;
   // "(OFF)" is silence, not a file.
   if ((kind == TResourceKind::Music || kind == TResourceKind::Sound) && name == "(OFF)") return;
-  const std::string path = FindResourceFile(name, kind);
   const std::string label = what + " " + KindWord(kind) + " " + Quoted(name);
-  if (path.empty()) {
+  if (!IsPlainResourceName(name)) {
     Add(TSeverity::Error, where, line, label + " is a path, not a name: the player refuses it");
     return;
   }
+  const std::string path = FindResourceFile(name, kind);
   std::error_code error;
   if (!fs::is_regular_file(path, error))
     Add(TSeverity::Error, where, line,

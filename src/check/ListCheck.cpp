@@ -37,8 +37,9 @@ TTextWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs,
       continue;
     }
     if (glyphs.IsLeadByte(byte)) {
-      width.Glyph(i + 1 < text.size() ? 2 * kGlyph : kGlyph);
-      i += 2;
+      const int length = glyphs.CharLength(text, i);
+      width.Glyph(length * kGlyph);
+      i += size_t(length);
       continue;
     }
     if (byte == '\\') {

@@ -9,10 +9,13 @@
 #include <sstream>
 
 #include "base/CodePage.h"
+#include "base/GameFolders.h"
 #include "base/IniFile.h"
+#include "base/Warnings.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_MapTree.h"
+#include "device/OrlithCodePage.h"
 
 namespace {
 
@@ -169,6 +172,17 @@ void CollectTexts(TCatalogBaseItem& record, std::vector<std::string>& texts) {
       if (!line.Text.empty()) texts.push_back(line.Text);
 }
 
+// Whole, shortest-form UTF-8 sequences only (no surrogates, nothing past U+10FFFF).
+bool IsValidUtf8(const std::string& text) {
+  static const TOrlithCodePage utf8("UTF-8");
+  for (size_t at = 0; at < text.size();) {
+    const int length = utf8.CharLength(text, at);
+    if (utf8.ToUnicode(std::string_view(text).substr(at, size_t(length))) == 0) return false;
+    at += size_t(length);
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::vector<std::string>& CodePageCandidates() {
@@ -202,6 +216,13 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts) {
   if (telling.empty())
     return {fallback,
             "no text beyond ASCII among " + std::to_string(texts.size()) + " texts: the default"};
+  // Text in the other code pages is hardly ever valid UTF-8 as a whole: their letters
+  // beyond ASCII do not come in UTF-8's lead-and-continuation pattern.
+  if (std::all_of(telling.begin(), telling.end(),
+                  [](const std::string* text) { return IsValidUtf8(*text); }))
+    return {"UTF-8", std::to_string(telling.size()) + " of " + std::to_string(texts.size()) +
+                         " texts hold bytes beyond ASCII (" + std::to_string(bytes) +
+                         " bytes); all of them are valid UTF-8"};
 
   std::optional<std::pair<int64_t, std::string>> best, second;
   std::vector<std::string> unclean;
@@ -269,14 +290,30 @@ std::vector<std::string> GameTexts(const std::string& gameFolder,
 
 TCodePageGuess ChooseGameCodePage(const std::string& gameFolder, const TIniFile& settings,
                                   const std::string& option) {
-  if (!option.empty()) return {option, "from --encoding"};
-  if (std::string set = settings.ReadString("TALMOR", "Encoding", ""); !set.empty())
-    return {set, "from talmor.ini"};
-  // Nothing says: the texts of the database and the map tree tell. A file that cannot
-  // be read is reported when the game loads it.
+  if (!option.empty()) {
+    // Built only to see whether the player can draw with it: EOrlithCodePage passes.
+    const TOrlithCodePage chosen(option);
+    return {chosen.Name(), "from --encoding"};
+  }
+  const std::string settingsPath = WithTrailingSlash(gameFolder) + "talmor.ini";
+  const std::string set = settings.ReadString("TALMOR", "Encoding", "");
+  std::string refused;
+  if (!set.empty()) {
+    try {
+      const TOrlithCodePage chosen(set);
+      return {chosen.Name(), "from talmor.ini"};
+    } catch (const EOrlithCodePage& error) {
+      refused = error.what();
+    }
+  }
+  // Nothing says (or what says means nothing): the texts of the database and the map
+  // tree tell. A file that cannot be read is reported when the game loads it.
   std::vector<std::string> unreadable;
   TCodePageGuess guess = GuessCodePage(GameTexts(gameFolder, &unreadable));
   guess.Reason = "guessed: " + guess.Reason;
   for (const std::string& file : unreadable) guess.Reason += "; " + file + " could not be read";
+  if (!refused.empty())
+    Warn(ShownPath(settingsPath) + ": " + refused + "; the guessed code page " + guess.Name +
+         " is used");
   return guess;
 }

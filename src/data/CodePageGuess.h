@@ -18,13 +18,13 @@ struct TCodePageGuess {
 // the converter lacks is left out.
 const std::vector<std::string>& CodePageCandidates();
 
-// Texts as bytes from the game files. A candidate that cannot decode one of them is
-// out; among the rest the highest score wins, ties going to the earlier candidate.
-// Letters count for it, a point per byte (kana a little more); against it count
-// symbols, private-use and control characters, words that mix Latin letters with
-// another alphabet, Latin words made mostly of accented letters, Icelandic-only
-// letters, East Asian characters beside small Latin letters and Thai marks without
-// their consonant. Texts of plain ASCII decide nothing: with no other text, the
+// Texts as bytes from the game files. When every text beyond ASCII is valid UTF-8, the
+// texts are UTF-8 (the candidates' text hardly ever is). Else a candidate that cannot decode one of
+// them is out; among the rest the highest score wins, ties going to the earlier candidate. Letters
+// count for it, a point per byte (kana a little more); against it count symbols, private-use and
+// control characters, words that mix Latin letters with another alphabet, Latin words made mostly
+// of accented letters, Icelandic-only letters, East Asian characters beside small Latin letters and
+// Thai marks without their consonant. Texts of plain ASCII decide nothing: with no other text, the
 // default stays.
 TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 
@@ -34,9 +34,13 @@ TCodePageGuess GuessCodePage(const std::vector<std::string>& texts);
 std::vector<std::string> GameTexts(const std::string& gameFolder,
                                    std::vector<std::string>* unreadable = nullptr);
 
-// The code page of a game's texts: the one named by the player's option (--encoding),
-// else "Encoding" under [TALMOR] in the game's settings (its talmor.ini), else the guess
-// from its texts. The reason tells people which: "from --encoding", "from talmor.ini", or
-// "guessed: " and what decided it, with the files that could not be read.
+// The code page of a game's texts as the player, the chooser and the check choose it:
+// `option` (the --encoding option) when it is not empty, else "Encoding" under [TALMOR]
+// in the game's settings (its talmor.ini), else the guess from its texts. Names are taken
+// in any spelling CodePageCanonicalName knows and come back in its spelling. An option
+// the player cannot draw with raises EOrlithCodePage; such a talmor.ini setting is named
+// in a warning and the guess is used. The reason tells people which: "from --encoding",
+// "from talmor.ini", or "guessed: " and what decided it, with the files that could not
+// be read.
 TCodePageGuess ChooseGameCodePage(const std::string& gameFolder, const TIniFile& settings,
                                   const std::string& option);

@@ -1,6 +1,7 @@
 // Reading and writing the database file and resetting its sections.
 #include "data/DataBaseObj.h"
 #include "base/GameFolders.h"
+#include "device/OrlithFileRead.h"
 
 #include <filesystem>
 
@@ -48,7 +49,7 @@ void TRuxDataBase::Reset() {
 void TRuxDataBase::LoadFromFile(const std::string& gameFolder) {
   const std::filesystem::path path = std::filesystem::path(gameFolder) / "data" / "$$$.b";
   ReadNamingFile(path.string(), [&] {
-    TMemoryStream stream = TMemoryStream::FromFile(path.string());
+    TMemoryStream stream(ReadGameFolderFile(path.string(), gameFolder, OrlithFileCap::kDataFile));
     // Always from the defaults: a file changed behind the same size and time
     // must not leave another file's sections behind.
     Reset();

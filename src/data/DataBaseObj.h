@@ -45,7 +45,8 @@ public:
   // Every catalog holds exactly one default item with ID 1; the records are cleared.
   void Reset();
   // Reads "data/$$$.b" under the game folder. Every failure (unreadable, malformed)
-  // raises EGameFileError naming the file before the reader's message.
+  // raises EGameFileError naming the file before the reader's message; a file that
+  // leads outside the game folder (a symbolic link) is refused so.
   void LoadFromFile(const std::string& gameFolder);
   // Parses the header and the sections up to the stream's end. Sections may
   // come in any order; unknown section IDs are skipped by their length. A

@@ -1,6 +1,7 @@
 // Map files and their tile layers.
 #include "data/LD_Map.h"
 #include "base/GameFolders.h"
+#include "device/OrlithFileRead.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +54,11 @@ std::string TRuxBaseMapUnit::MapFileName(int32_t mapId) {
 }
 
 void TRuxBaseMapUnit::LoadMap(const std::string& gameFolder, int32_t mapId) {
-  LoadMapFile((std::filesystem::path(gameFolder) / MapFileName(mapId)).string());
+  const std::string path = (std::filesystem::path(gameFolder) / MapFileName(mapId)).string();
+  ReadNamingFile(path, [&] {
+    TMemoryStream stream(ReadGameFolderFile(path, gameFolder, OrlithFileCap::kDataFile));
+    LoadMapFromStream(stream);
+  });
   SetID(mapId);
 }
 

@@ -58,7 +58,8 @@ public:
   // "data/%.4d.m": at least four digits, so map 12345 is "data/12345.m".
   static std::string MapFileName(int32_t mapId);
 
-  // Loads the game folder's file of that map, then takes its ID.
+  // Loads the game folder's file of that map, then takes its ID. A file that leads
+  // outside the game folder (a symbolic link) is refused as unreadable.
   void LoadMap(const std::string& gameFolder, int32_t mapId);
   // Every failure (unreadable, wrong header, malformed map) raises EGameFileError
   // naming the file before the reader's message ("data/0001.m: Stream read error").

@@ -5,6 +5,7 @@
 
 #include "base/GameFolders.h"
 #include "data/Messages.h"
+#include "device/OrlithFileRead.h"
 
 TRuxMapTree* MapTree = nullptr;
 
@@ -81,7 +82,7 @@ TRuxMapTreeItem& TRuxMapTree::GetAt(int position) const {
 void TRuxMapTree::LoadTree(const std::string& gameFolder) {
   const std::filesystem::path path = std::filesystem::path(gameFolder) / "data" / "$$$.f";
   ReadNamingFile(path.string(), [&] {
-    TMemoryStream stream = TMemoryStream::FromFile(path.string());
+    TMemoryStream stream(ReadGameFolderFile(path.string(), gameFolder, OrlithFileCap::kDataFile));
     LoadTreeFromStream(stream);
   });
 }

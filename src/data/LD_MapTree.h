@@ -85,7 +85,8 @@ public:
 
   // Reads "data/$$$.f" under the game folder. Every failure raises EGameFileError
   // naming the file before the reader's message: "Stream read error" when it is
-  // malformed, "Invalid Map" when the tree order names a map the tree does not hold.
+  // malformed, "Invalid Map" when the tree order names a map the tree does not hold,
+  // "leads outside the game folder" for a symbolic link out of it.
   void LoadTree(const std::string& gameFolder);
   void LoadTreeFromStream(TMemoryStream& stream);
   // Writes what LoadTreeFromStream reads.

@@ -114,6 +114,7 @@ void TRuxAnimationGraphic::PlayFrameSounds(int frame) {
     if (int64_t{timing.Frame} != int64_t{frame} + 1 || timing.Sound.Name == TRuxSound::kOff)
       continue;
     const std::string path = FindResourceFile(timing.Sound.Name, TResourceKind::Sound);
+    if (path.empty()) continue;  // A refused name, named in a warning by the lookup.
     if (PlaySound) PlaySound(path, timing.Sound.Volume, timing.Sound.Tempo, timing.Sound.Balance);
     else if (OrlithAudio)
       OrlithAudio->PlaySoundEx(path, timing.Sound.Volume, timing.Sound.Tempo, timing.Sound.Balance);

@@ -50,6 +50,9 @@ void TRuxSystemGraphic::LoadExFont() {
 }
 
 void TRuxSystemGraphic::LoadGraphic(const std::string& name) {
+  // Nothing can be shown without it: a refused name ends the game as a missing file does.
+  if (!IsPlainResourceName(name))
+    throw std::runtime_error(RefusedNameMessage(name, TResourceKind::Image));
   LoadGraphicFile(FindResourceFile(name, TResourceKind::Image));
 }
 

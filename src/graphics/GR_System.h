@@ -35,7 +35,8 @@ public:
   int32_t FontIndex = 0;
 
   // The image of that name (game folder, then runtime package); the loader's errors are
-  // raised. A larger picture is cut, a smaller one leaves index 0 around it.
+  // raised, and a name that is no plain file name raises its refusal. A larger picture
+  // is cut, a smaller one leaves index 0 around it.
   void LoadGraphic(const std::string& name);
   // The same from a file path, for callers that resolved the name themselves.
   void LoadGraphicFile(const std::string& path);

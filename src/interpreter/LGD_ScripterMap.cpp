@@ -403,8 +403,12 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
     // A movie that cannot be played is skipped: a lost cut-scene is better than lost
     // progress.
     const std::string file = FindResourceFile(line.Text, TResourceKind::Movie);
+    // A refused name has been named in a warning by the lookup.
+    const bool refused = file.empty() && !line.Text.empty();
     const std::string failure =
-        OrlithDraw ? OrlithDraw->PlayMovie(file, left, top, line.Param(3), line.Param(4)) : "";
+        OrlithDraw && !refused
+            ? OrlithDraw->PlayMovie(file, left, top, line.Param(3), line.Param(4))
+            : "";
     if (!failure.empty())
       Warn("cannot play movie \"" + (file.empty() ? line.Text : ShownPath(file)) +
            "\": " + failure + "; skipped");

@@ -126,7 +126,7 @@ void TRuxMessageWindow::AddLine(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<uint8_t>(text[i]);
     if (codePage.IsLeadByte(byte)) {
-      const size_t length = std::min<size_t>(2, text.size() - i);
+      const size_t length = size_t(codePage.CharLength(text, i));
       line.append(text.substr(i, length));
       i += length;
       continue;
@@ -266,13 +266,16 @@ void TRuxMessageWindow::Type() {
       }
     }
 
-    // One glyph group: a double-byte character; at speed 1 two single-byte characters;
-    // "$" with the character after it (a symbol, or "$$" for the dollar sign).
+    // One glyph group: a double-byte character (in UTF-8 a character of its lead byte's
+    // length); at speed 1 two single-byte characters; "$" with the character after it (a
+    // symbol, or "$$" for the dollar sign).
     size_t group = 0;
     if (position < length) {
       const auto first = static_cast<uint8_t>(line[position]);
       group = position + 1 < length ? 2 : 1;
-      if (group == 2 && !codePage.IsLeadByte(first)) {
+      if (codePage.IsLeadByte(first)) {
+        group = size_t(codePage.CharLength(line, position));
+      } else if (group == 2) {
         const auto second = static_cast<uint8_t>(line[position + 1]);
         if (codePage.IsLeadByte(second) || second == '\\' || (second == '$' && first != '$') ||
             (TextSpeed > 1 && first != '$'))

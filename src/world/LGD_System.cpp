@@ -287,10 +287,13 @@ bool TRuxgSystem::FaceVisible() const {
 void TRuxgSystem::PlayMusic(const TRuxMusic& music, bool force) {
   if (TRuxgAudioPort* audio = Audio()) {
     if (force || MusicStopped || CurrentMusic.Name != music.Name) {
-      if (music.IsOff()) {
+      // A refused name (named in a warning by the lookup) plays as silence, as "(OFF)".
+      const std::string path =
+          music.IsOff() ? std::string() : FindResourceFile(music.Name, TResourceKind::Music);
+      if (path.empty()) {
         audio->StopMusic();
       } else {
-        audio->PlayMusic(FindResourceFile(music.Name, TResourceKind::Music));
+        audio->PlayMusic(path);
         audio->FadeInMusic(music.FadeIn);
       }
     }
@@ -318,8 +321,9 @@ void TRuxgSystem::StopMusic() {
 void TRuxgSystem::PlaySound(const TRuxSound& sound) {
   TRuxgAudioPort* audio = Audio();
   if (sound.IsOff() || !audio) return;
-  audio->PlaySoundEx(FindResourceFile(sound.Name, TResourceKind::Sound), sound.Volume, sound.Tempo,
-                     sound.Balance);
+  // A refused name has been named in a warning by the lookup: nothing to play.
+  const std::string path = FindResourceFile(sound.Name, TResourceKind::Sound);
+  if (!path.empty()) audio->PlaySoundEx(path, sound.Volume, sound.Tempo, sound.Balance);
 }
 
 const TRuxMusic& TRuxgSystem::DataBaseMusic(TRuxSystemMusic role) {

@@ -89,16 +89,74 @@ TEST_F(GameFoldersTest, NamesMatchWhateverTheirCase) {
   EXPECT_EQ(FindResourceFile("Door", TResourceKind::Image), ExeFolder + "data/Door");
 }
 
-TEST_F(GameFoldersTest, NamesThatCouldLeaveTheDataFoldersResolveToNothing) {
+TEST_F(GameFoldersTest, NamesThatCouldLeaveTheDataFoldersAreRefusedWithAWarning) {
+  std::vector<std::string> warnings;
+  SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
   Touch("game/Secret.png");
+  Touch("game/Secret.wav");
   Touch("game/data/Sub.png");
   fs::create_directories(m_root / "game" / "data" / "sub");
   Touch("game/data/sub/Inner.png");
-  for (const char* name :
-       {"", "../Secret", "..", "sub/Inner", "sub\\Inner", "/etc/passwd", "..\\Secret", "a..b"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(FindResourceFile(name, TResourceKind::Image), "");
+  Touch("game/data/Nul");
+  const std::string refusal =
+      "\" is refused: a name may not hold \"/\", \"\\\", \"..\" or a zero byte";
+  struct Case {
+    std::string name;
+    TResourceKind kind;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"../Secret", TResourceKind::Image, "picture \"../Secret" + refusal},
+      {"..", TResourceKind::Image, "picture \".." + refusal},
+      {"sub/Inner", TResourceKind::Image, "picture \"sub/Inner" + refusal},
+      {"sub\\Inner", TResourceKind::Image, "picture \"sub\\Inner" + refusal},
+      {"/etc/passwd", TResourceKind::Image, "picture \"/etc/passwd" + refusal},
+      {"..\\Secret", TResourceKind::Sound, "sound \"..\\Secret" + refusal},
+      {"../Secret", TResourceKind::Music, "music \"../Secret" + refusal},
+      {"/tmp/x", TResourceKind::Movie, "movie \"/tmp/x" + refusal},
+      {"a..b", TResourceKind::Image, "picture \"a..b" + refusal},
+      {std::string("Nul\0.png", 8), TResourceKind::Image,
+       "picture \"" + std::string("Nul\0.png", 8) + refusal},
+      {"", TResourceKind::Image, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    warnings.clear();
+    EXPECT_EQ(IsPlainResourceName(c.name), c.warning.empty());
+    EXPECT_EQ(FindResourceFile(c.name, c.kind), "");
+    EXPECT_EQ(warnings,
+              c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    // Named once, not at every lookup.
+    EXPECT_EQ(FindResourceFile(c.name, c.kind), "");
+    EXPECT_EQ(warnings.size(), c.warning.empty() ? 0u : 1u);
   }
+  SetWarningSink(nullptr);
+}
+
+// Data and settings files of the game folder are refused, as pictures are, when they are
+// links that lead out of it.
+TEST_F(GameFoldersTest, GameFolderFilesThatLeadOutsideAreRefused) {
+  const std::string secret = Touch("secret.m", "outside");
+  const std::string inside = Touch("game/data/0002.m", "inside");
+  fs::create_symlink(secret, m_root / "game" / "data" / "0001.m");
+  fs::create_symlink("../../secret.m", m_root / "game" / "data" / "0003.m");
+  fs::create_symlink(inside, m_root / "game" / "data" / "0004.m");
+  fs::create_symlink(m_root / "nowhere", m_root / "game" / "data" / "0005.m");
+  const auto read = [&](const char* name) -> std::string {
+    try {
+      const std::vector<uint8_t> bytes =
+          ReadGameFolderFile(ExeFolder + "data/" + name, ExeFolder, 1024);
+      return std::string(bytes.begin(), bytes.end());
+    } catch (const std::exception& error) {
+      return std::string("error: ") + error.what();
+    }
+  };
+  EXPECT_EQ(read("0001.m"), "error: leads outside the game folder");
+  EXPECT_EQ(read("0003.m"), "error: leads outside the game folder");
+  EXPECT_EQ(read("0002.m"), "inside");
+  EXPECT_EQ(read("0004.m"), "inside");
+  EXPECT_EQ(read("0005.m"), "error: file not found");
+  EXPECT_EQ(read("0006.m"), "error: file not found");
 }
 
 // A game folder cannot make the player read another file of the machine through a

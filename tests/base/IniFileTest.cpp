@@ -73,3 +73,40 @@ TEST(IniFile, ReadsAByteOrderMarkAndNamesWhatItCannotRead) {
   SetWarningSink(nullptr);
   fs::remove_all(folder);
 }
+
+// UTF-16 is told by its mark or by its zero bytes falling on one side of every pair; stray
+// zero bytes (random bytes, a damaged file) are not UTF-16.
+TEST(IniFile, Utf16IsAMarkOrARealPatternOfZeroBytes) {
+  std::string random;
+  uint32_t state = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    random += static_cast<char>(state >> 24);
+  }
+  ASSERT_NE(random.find('\0'), std::string::npos);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool utf16;
+  };
+  const Case cases[] = {
+      {"little-endian mark", std::string("\xFF\xFE[\0", 4), true},
+      {"big-endian mark", std::string("\xFE\xFF\0[", 4), true},
+      {"little-endian without mark", std::string("[\0T\0]\0\r\0\n\0", 10), true},
+      {"big-endian without mark", std::string("\0[\0T\0]", 6), true},
+      {"half the characters beyond Latin-1",
+       std::string("A\0\x42\x30"
+                   "B\0\x44\x30",
+                   8),
+       true},
+      {"random bytes", random, false},
+      {"a stray zero byte", std::string("[TALMOR]\nGameTitle=A\0B\n", 23), false},
+      {"zero bytes on both sides", std::string("\0\0\0\0AAAA", 8), false},
+      {"plain text", "[TALMOR]\nGameTitle=Quest\n", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(LooksLikeUtf16(c.text), c.utf16);
+  }
+}

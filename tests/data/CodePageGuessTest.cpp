@@ -57,6 +57,20 @@ TEST(CodePageGuess, FindsTheCodePageOfSmallGames) {
   }
 }
 
+// Texts that are all valid UTF-8 are UTF-8; one that is not (in a code page) leaves
+// the choice to the candidates.
+TEST(CodePageGuess, TextsThatAreAllUtf8AreUtf8) {
+  const std::vector<std::string> texts = {"Hero", "はじめから", "Продолжить", "Café ✓"};
+  TCodePageGuess guess = GuessCodePage(texts);
+  EXPECT_EQ(guess.Name, "UTF-8");
+  EXPECT_EQ(guess.Reason,
+            "3 of 4 texts hold bytes beyond ASCII (44 bytes); all of them are valid UTF-8");
+  std::vector<std::string> mixed = texts;
+  mixed.push_back(Encoded("WINDOWS-1251", {"Меч"})[0]);
+  guess = GuessCodePage(mixed);
+  EXPECT_NE(guess.Name, "UTF-8") << guess.Reason;
+}
+
 TEST(CodePageGuess, PlainAsciiOrNothingKeepsTheDefault) {
   for (const std::vector<std::string>& texts :
        {std::vector<std::string>{}, std::vector<std::string>{"Hero", "Potion", "New Game"}}) {

@@ -228,5 +228,23 @@ TEST(LD_Map, FilesAreNamedByMapIDAndSavedWithTheReadableHeader) {
   EXPECT_EQ(copy.Width, 4);
   EXPECT_EQ(copy.FileSaveCount, 1);
   EXPECT_THROW(copy.LoadMap(folder.string(), 2), std::runtime_error);
+
+  // A map that is a link out of the game folder is not played, however good it is; a
+  // link that stays inside is.
+  std::filesystem::create_directories(folder / "elsewhere");
+  map.SaveMapFile((folder / "elsewhere" / "0001.m").string());
+  const std::filesystem::path game = folder / "game";
+  std::filesystem::create_directories(game / "data");
+  std::filesystem::create_symlink(folder / "elsewhere" / "0001.m", game / "data" / "0001.m");
+  std::filesystem::create_symlink("12345.m", folder / "data" / "0003.m");
+  std::string message;
+  try {
+    copy.LoadMap(game.string(), 1);
+  } catch (const std::exception& error) {
+    message = error.what();
+  }
+  EXPECT_NE(message.find("0001.m: leads outside the game folder"), std::string::npos) << message;
+  copy.LoadMap(folder.string(), 3);
+  EXPECT_EQ(copy.Width, 4);
   std::filesystem::remove_all(folder);
 }

@@ -254,6 +254,19 @@ TEST_F(GameMain, StartUpProblemsNameTheFolderOrFile) {
          ASSERT_EQ(::mkfifo((m_game / "data" / "$$$.f").c_str(), 0600), 0);
        },
        "data/$$$.f: not a regular file"},
+      // Whole, good files, but links out of the game folder: refused as pictures are.
+      {"a database that leads outside",
+       [&] {
+         fs::rename(m_game / "data" / "$$$.b", m_root / "outside.b");
+         fs::create_symlink(m_root / "outside.b", m_game / "data" / "$$$.b");
+       },
+       "data/$$$.b: leads outside the game folder"},
+      {"a map tree that leads outside",
+       [&] {
+         fs::rename(m_game / "data" / "$$$.f", m_root / "outside.f");
+         fs::create_symlink("../../outside.f", m_game / "data" / "$$$.f");
+       },
+       "data/$$$.f: leads outside the game folder"},
   };
   const std::string pristine = m_root.string() + "_pristine";
   fs::remove_all(pristine);
@@ -272,6 +285,26 @@ TEST_F(GameMain, StartUpProblemsNameTheFolderOrFile) {
     EXPECT_EQ(Dump()["error"], c.message);
   }
   fs::remove_all(pristine);
+}
+
+// The system graphic is needed to show anything: a name that is a path ends the game
+// naming it, as a missing file does.
+TEST_F(GameMain, SystemGraphicNamedLikeAPathEndsTheGame) {
+  TRuxDataBase dataBase;
+  dataBase.System().SystemGraphic = "../System";
+  TMemoryStream dataBaseBytes;
+  dataBase.SaveSections(dataBaseBytes, false);
+  WriteBytes(m_game / "data" / "$$$.b", dataBaseBytes.Bytes());
+  std::string errors;
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "5", "--dump-state",
+                 Path("dump.json")},
+                &errors),
+            1);
+  const std::string message =
+      "picture \"../System\" is refused: a name may not hold \"/\", "
+      "\"\\\", \"..\" or a zero byte";
+  EXPECT_EQ(errors, message + "\n");
+  EXPECT_EQ(Dump()["error"], message);
 }
 
 TEST_F(GameMain, SettingsFilesWithAByteOrderMarkOrThatAreNotFiles) {
@@ -394,6 +427,57 @@ TEST_F(GameMain, TextEncodingFromTheOptionOrTheGameSettings) {
                 &errors),
             1);
   EXPECT_EQ(errors, "Unknown text encoding: NO-SUCH\n");
+  SetGameCodePage("Shift-JIS");
+}
+
+// talmor.ini spells the code page as people do; a name that means nothing is a warning
+// naming the file, and the guess is used.
+TEST_F(GameMain, TextEncodingSettingTakesTheUsualSpellings) {
+  struct Case {
+    const char* setting;
+    const char* codePage;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"1251", "WINDOWS-1251", ""},
+      {"cp1251", "WINDOWS-1251", ""},
+      {"windows-1251", "WINDOWS-1251", ""},
+      {"Windows-1252", "WINDOWS-1252", ""},
+      {"Shift_JIS", "Shift-JIS", ""},
+      {"sjis", "Shift-JIS", ""},
+      {"932", "Shift-JIS", ""},
+      {"cp949", "CP949", ""},
+      {"UTF-8", "UTF-8", ""},
+      {"klingon", "Shift-JIS",
+       "talmor: warning: talmor.ini: Unknown text encoding: klingon; the guessed code page "
+       "Shift-JIS is used\n"},
+      {"GB18030", "Shift-JIS",
+       "talmor: warning: talmor.ini: Unsupported text encoding: GB18030; the guessed code page "
+       "Shift-JIS is used\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    SetGameCodePage("WINDOWS-1250");
+    std::ofstream(m_game / "talmor.ini") << "[TALMOR]\nEncoding=" << c.setting << "\n";
+    std::string errors;
+    EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1"}, &errors), 0);
+    EXPECT_EQ(GameCodePage().Name(), c.codePage);
+    EXPECT_EQ(errors, c.errors);
+  }
+  // The option takes the same spellings.
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1", "--encoding", "1257"}),
+            0);
+  EXPECT_EQ(GameCodePage().Name(), "WINDOWS-1257");
+  // A talmor.ini that is a link out of the game folder is not read.
+  std::ofstream(m_root / "outside.ini") << "[TALMOR]\nEncoding=1251\n";
+  fs::remove(m_game / "talmor.ini");
+  fs::create_symlink(m_root / "outside.ini", m_game / "talmor.ini");
+  std::string errors;
+  EXPECT_EQ(Run({"--game", m_game.string(), "--headless", "--frames", "1"}, &errors), 0);
+  EXPECT_EQ(GameCodePage().Name(), "Shift-JIS");
+  EXPECT_EQ(errors,
+            "talmor: warning: talmor.ini: cannot read the settings file (leads outside the game "
+            "folder): its settings are not used\n");
   SetGameCodePage("Shift-JIS");
 }
 

@@ -212,6 +212,16 @@ TEST(AuthorsCheck, EachKindOfFaultInACopyOfTheDemo) {
        },
        {"event 9 \"Plates\" (0, 24) | 0 | warning: the party cannot reach it from where it comes "
         "onto the map"}},
+      // The player refuses the name with a warning; the report shows its zero byte.
+      {"a movie named with a zero byte",
+       [](const fs::path& game) {
+         EditMap(game, 1, [](TRuxMap& map) {
+           FirstLine(*EventNamed(map, "Puppeteer").Pages.Find(1), ecPlayMovie).Text =
+               std::string("Pup\0pets", 8);
+         });
+       },
+       {"event 17 \"Puppeteer\" (27, 16), page 1 | 5 | error: the movie \"Pup\\x00pets\" is a "
+        "path, not a name: the player refuses it"}},
       {"a map file that does not load",
        [](const fs::path& game) { fs::resize_file(game / "data" / "0004.m", 40); },
        {" | 0 | error: does not load: Stream read error"}},

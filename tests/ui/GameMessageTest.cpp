@@ -11,6 +11,7 @@
 #include "data/DataBaseObj.h"
 #include "data/Messages.h"
 #include "device/Devices.h"
+#include "device/OrlithCodePage.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
 #include "world/LGD_PartyInfo.h"
@@ -198,6 +199,32 @@ TEST_F(MessageWindowTest, TypingFramesFollowTheSpeed) {
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(window->TypeWait, 1);  // One idle frame before input is taken.
   }
+}
+
+// In a UTF-8 game a character is as long as its lead byte says, and 6 pixels a byte wide.
+TEST_F(MessageWindowTest, Utf8CharactersTypeWholeAtSixPixelsAByte) {
+  SetGameCodePage("UTF-8");
+  Page({"\xE3\x81\x82\\N[1]"});
+  EXPECT_EQ(window->Lines[0],
+            "\xE3\x81\x82"
+            "Ren");
+  // A sequence cut short takes only its continuation bytes: the code after it still works.
+  Page({"\xE3\x81\\N[1]"});
+  EXPECT_EQ(window->Lines[0],
+            "\xE3\x81"
+            "Ren");
+  Page(
+      {"\\S[1]\xE3\x81\x82"
+       "b\xD0\x98",
+       "z"});
+  std::vector<int> frames;
+  while (!window->TextComplete() && frames.size() < 50) {
+    Frame();
+    frames.push_back(window->TypeLine * 1000 + window->TypeX);
+  }
+  // "あ" alone (18), then "b" alone before a lead byte (24), then "И" (36, the line's end).
+  EXPECT_EQ(frames, (std::vector<int>{18, 24, 1000, 2000}));
+  SetGameCodePage("Shift-JIS");
 }
 
 TEST_F(MessageWindowTest, ColourAndSpeedCodesTakeNoFrameAndClampTheirValues) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Warnings.h"
 #include "world/WorldRig.h"
 
 namespace {
@@ -176,6 +177,27 @@ TEST(LGD_System, SoundsPlayResolvedAndOffIsSilent) {
   RuxgSystem->PlaySound(sound);
   EXPECT_EQ(port.Calls, (std::vector<std::string>{"sound Bell 70 150 10"}));
   RuxgSystem->SetAudioPort(nullptr);
+}
+
+// A name that is a path is refused by the lookup with a warning naming it: the music
+// stops (it plays as silence) and the sound is not played, never asked for as "".
+TEST(LGD_System, RefusedMusicAndSoundNamesPlayNothing) {
+  TWorldRig rig;
+  TRecordingPort port;
+  std::vector<std::string> warnings;
+  SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
+  RuxgSystem->SetAudioPort(&port);
+  RuxgSystem->PlayMusic(Music("../Town", 0, 90, 100, 50));
+  TRuxSound sound;
+  sound.Name = "/etc/Bell";
+  RuxgSystem->PlaySound(sound);
+  EXPECT_EQ(port.Calls, (std::vector<std::string>{"stop", "volume 90", "speed 100", "pan 50"}));
+  const std::string refusal =
+      "\" is refused: a name may not hold \"/\", \"\\\", \"..\" or a zero byte";
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"music \"../Town" + refusal, "sound \"/etc/Bell" + refusal}));
+  RuxgSystem->SetAudioPort(nullptr);
+  SetWarningSink(nullptr);
 }
 
 TEST(LGD_System, RolesFollowTheDataBaseUnlessReplaced) {
