@@ -181,7 +181,7 @@ private:
   // The display's close handler: both pages black, audio released.
   void CloseDisplay();
   // The code page named by --encoding, else by the game's talmor.ini, else guessed.
-  std::string GameEncoding() const;
+  std::string GameEncoding(const TIniFile& settings) const;
   void OnTickBegin(uint64_t tick);
   void OnTickEnd(uint64_t tick);
   void OnHotKey(int key);
@@ -313,7 +313,7 @@ void TGameProgram::OpenDisplay() {
   m_draw->SetKeepPresented(!m_nullHost);
   m_draw->InitDevice();
   const TIniFile settings(ExeFolder + "talmor.ini");
-  SetGameCodePage(GameEncoding());
+  SetGameCodePage(GameEncoding(settings));
   // Game text reaches people as UTF-8: the window title, error lines and warnings.
   m_draw->SetTitle(ReadableGameText(settings.ReadString("TALMOR", "GameTitle", "Untitled")));
   m_draw->OnReadableText = ReadableMessage;
