@@ -145,7 +145,9 @@ TEST_F(GameChooser, GamesAreKnownByTheTitleInTheirSettings) {
       {"told", "[TALMOR]\nGameTitle=Caf\xE9\n", "WINDOWS-1252", "Café"},
       {"untitled", "[TALMOR]\nGameTitle=\n", "", "untitled"},
       {"bare", "", "", "bare"},
-      {"unknown", "[TALMOR]\nEncoding=NO-SUCH-PAGE\nGameTitle=Caf\xE9\n", "", "unknown"},
+      // A code page the player does not know is warned of, and the guess stands.
+      {"unknown", "[TALMOR]\nEncoding=NO-SUCH-PAGE\nGameTitle=\x83\x89\x83\x93\x83\x5E\x83\x93\n", "",
+       "ランタン"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
