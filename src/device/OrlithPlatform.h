@@ -19,3 +19,7 @@ bool PlatformHasThreads();
 // The files just written into `folder` are made durable before this returns (the page
 // keeps its saves in the browser's database); false when they could not be.
 bool PlatformFolderWritten(const std::string& folder);
+// The program's last step, with its exit code: a page ends its runtime (which tells the
+// page the game is over) even while the browser still holds callbacks of it; the desktop
+// has nothing to do.
+void PlatformProgramEnded(int exitCode);

@@ -11,4 +11,6 @@ void PlatformVirtualTick() {}
 
 bool PlatformHasThreads() { return true; }
 
+void PlatformProgramEnded(int) {}
+
 bool PlatformFolderWritten(const std::string&) { return true; }

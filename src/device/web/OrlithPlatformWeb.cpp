@@ -53,4 +53,6 @@ void PlatformVirtualTick() {
 
 bool PlatformHasThreads() { return false; }
 
+void PlatformProgramEnded(int exitCode) { emscripten_force_exit(exitCode); }
+
 bool PlatformFolderWritten(const std::string&) { return SyncToDatabase() != 0; }
