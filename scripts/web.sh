@@ -160,9 +160,11 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release "${LAUNCHER[
 nice -n 19 cmake --build build-web -j 2
 SITE=build-web/site
 SYNTH=$NODE_DIR/node_modules/js-synthesizer
-cp "$SYNTH/externals/libfluidsynth-2.4.6.js" "$SITE/libfluidsynth.js"
-cp "$SYNTH/dist/js-synthesizer.min.js" "$SITE/"
-cp "$SYNTH/externals/LICENSE.fluidsynth.txt" "$SITE/"
+cp -p "$SYNTH/externals/libfluidsynth-2.4.6.js" "$SITE/libfluidsynth.js"
+cp -p "$SYNTH/dist/js-synthesizer.min.js" "$SITE/"
+cp -p "$SYNTH/externals/LICENSE.fluidsynth.txt" "$SITE/"
+# Brotli and gzip copies of the large files, for the server to send to browsers that take them.
+node web/precompress.mjs "$SITE"
 echo "web: the page is in $SITE ($((SECONDS - STARTED)) s)"
 
 case $MODE in
@@ -171,5 +173,6 @@ case $MODE in
     echo "web: open http://127.0.0.1:$PORT/ (Ctrl+C stops)"
     exec node web/serve.mjs "$SITE" "$PORT" ;;
   --test)
+    node --test web/serve.test.mjs
     TALMOR_WEB_NODE=$NODE_DIR exec node web/browser-test.mjs ;;
 esac

@@ -4,9 +4,14 @@
 //  2. In real time: the title music and a sound effect reach the page's audio output; keys
 //     tapped within one frame act; a new game is started and saved from the menu, the page
 //     is reloaded, and the title's Continue loads the save.
+//  3. Stalls: a busy main thread of 100 ms to 2 s at the title, during a fade, on the field
+//     and in a battle; each time the canvas picture moves again within a second after it.
+//  4. The title's Shut Down: the page says the game has ended and starts it again.
 // Run by scripts/web.sh --test (which builds everything first). Ends with "N passed, N failed".
+// node web/browser-test.mjs PART... runs only those parts (deterministic, sound, saves,
+// stalls, shut-down).
 import { spawnSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
@@ -92,15 +97,34 @@ async function deterministic(browser, base, work) {
 
 // Real time: the page on the wall clock, watched through the state dump it rewrites every
 // 15 ticks ("state-every"), and played with key presses.
-const kField = 0, kMenu = 1, kSaveFile = 5, kTitle = 6;
+const kField = 0, kMenu = 1, kBattle = 2, kSaveFile = 5, kTitle = 6;
 // The title takes keys once its logos, fade and window are through: its music has started
 // and its own frame count has run for a second and a half (game time, so a busy machine
 // only makes the wait longer).
 const titleReady = (s) => s.scene === kTitle && s.music === "Title" && s.frame_count >= 90;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Counts the page's draws: the time of every WebGL (or 2D canvas) draw call, in
+// window.talmorDraws. Runs in the page before its own scripts.
+function countDraws() {
+  const draws = (window.talmorDraws = []);
+  const prototypes = [window.WebGLRenderingContext, window.WebGL2RenderingContext, window.CanvasRenderingContext2D];
+  for (const type of prototypes) {
+    if (!type) continue;
+    for (const name of ["drawArrays", "drawElements", "putImageData", "drawImage"]) {
+      const original = type.prototype[name];
+      if (!original) continue;
+      type.prototype[name] = function (...args) {
+        draws.push(performance.now());
+        return original.apply(this, args);
+      };
+    }
+  }
+}
+
 async function openRealTime(browser, base, options = "") {
   const context = await browser.newContext();
+  await context.addInitScript(countDraws);
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log("page error:", error.message));
   const session = { context, page };
@@ -202,15 +226,106 @@ async function soundEffectAndTaps(browser, base) {
   await context.close();
 }
 
+// A busy loop of `ms` on the page's main thread; then, for a second, the canvas as the
+// screen shows it and the page's draws. The picture must move again within that second.
+// `move` (if any) is pressed during the second, for a scene whose picture stands still.
+const kStalls = [100, 200, 300, 500, 2000];
+async function stallAndWatch(session, where, ms, move = null) {
+  const { page } = session;
+  const end = await page.evaluate((length) => {
+    const start = performance.now();
+    while (performance.now() - start < length) { /* busy */ }
+    return performance.now();
+  }, ms);
+  if (move) await page.keyboard.down(move);
+  const watched = Date.now();
+  const pictures = new Set();
+  while (Date.now() - watched < 1000) pictures.add((await page.locator("#canvas").screenshot()).toString("base64"));
+  if (move) await page.keyboard.up(move);
+  const first = await page.evaluate((after) => window.talmorDraws.find((time) => time > after), end);
+  const delay = first === undefined ? Infinity : first - end;
+  const figures = `first draw ${delay === Infinity ? "never" : delay.toFixed(0) + " ms"} after the stall, ` +
+    `${pictures.size} different pictures in the second`;
+  check(`stall: ${where}, after ${ms} ms of a busy page the picture moves again within a second`,
+    delay <= 1000 && pictures.size > 1, figures);
+  console.log(`     (${figures})`);
+  return pictures.size;
+}
+
+// Draws since the page opened.
+const drawCount = (page) => page.evaluate(() => window.talmorDraws.length);
+
+async function stalls(browser, base) {
+  const session = await openRealTime(browser, base, "&midi=off");
+  const { context, page, until, press } = session;
+  check("stall: the title screen shows", (await until(titleReady, () => null)) !== null);
+  for (const ms of kStalls) await stallAndWatch(session, "at the title", ms);
+  await page.screenshot({ path: join(shots, "web-title-after-stall.png") });
+  // F12 starts the game over: the title fades in again from black. The stall comes a few
+  // frames into that fade.
+  for (const ms of kStalls) {
+    await page.keyboard.down("F12");
+    await sleep(60);
+    await page.keyboard.up("F12");
+    // The board is black for 20 frames after the key is let go, then the fade draws a
+    // new picture at every frame.
+    await sleep(400);
+    const before = await drawCount(page);
+    await page.waitForFunction((count) => window.talmorDraws.length >= count + 5, before, { timeout: 10_000, polling: "raf" });
+    await stallAndWatch(session, "during the title's fade-in", ms);
+    await until(titleReady, () => null);
+  }
+  // A new game, through the opening's messages to the field.
+  const field = await until((s) => s.scene === kField && !s.message && s.frame_count > 0,
+    (s) => (s && s.scene === kMenu ? "Escape" : "Space"), 120_000);
+  check("stall: a new game reaches the field", field !== null);
+  const moves = ["ArrowLeft", "ArrowRight"];
+  for (const [i, ms] of kStalls.entries()) await stallAndWatch(session, "on the field", ms, moves[i % 2]);
+  await context.close();
+
+  const battle = await openRealTime(browser, base, "&midi=off&battle-test=1");
+  check("stall: the battle test shows its battle", (await battle.until((s) => s.scene === kBattle && s.frame_count > 120, () => null)) !== null);
+  const keys = ["ArrowDown", "ArrowUp"];
+  for (const [i, ms] of kStalls.entries()) await stallAndWatch(battle, "in a battle", ms, keys[i % 2]);
+  await battle.page.screenshot({ path: join(shots, "web-battle-after-stall.png") });
+  await battle.context.close();
+}
+
+// The title's Shut Down: the page says so and offers to start again, which does.
+async function shutDown(browser, base) {
+  const { context, page, until, press } = await openRealTime(browser, base, "&midi=off");
+  await until(titleReady, () => null);
+  await press("ArrowDown"); await press("ArrowDown"); await press("Space");
+  let code;
+  try { code = await waitForExit(page, 20_000); } catch { code = "none"; }
+  check("shut down: the title's Shut Down ends the game", code === 0, `exit ${code}`);
+  const shown = await page.locator("#ended").isVisible();
+  const text = shown ? await page.locator("#ended-text").textContent() : "";
+  check("shut down: the page says the game has ended", shown && text === "The game has ended.", `"${text}"`);
+  await page.screenshot({ path: join(shots, "web-shut-down.png") });
+  check("shut down: the page offers to start again, with the button in focus",
+    await page.evaluate(() => document.activeElement && document.activeElement.id === "restart"));
+  await Promise.all([page.waitForEvent("load"), press("Enter", 0)]);
+  const title = await until(titleReady, () => null);
+  check("shut down: Start again starts the game again at its title", title !== null);
+  check("shut down: the message is gone once the game runs again", !(await page.locator("#ended").isVisible()));
+  await context.close();
+}
+
+const shots = process.env.TALMOR_WEB_SHOTS || join(root, "build-web/shots");
+mkdirSync(shots, { recursive: true });
 const server = await serve(site, 0);
 const base = `http://127.0.0.1:${server.address().port}`;
 const work = mkdtempSync(join(tmpdir(), "talmor-web-test-"));
 const browser = await chromium.launch({ executablePath: browserPath,
   args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--mute-audio"] });
 try {
-  await deterministic(browser, base, work);
-  await soundEffectAndTaps(browser, base);
-  await saveAndContinue(browser, base);
+  // The parts named on the command line, else all of them.
+  const parts = { deterministic: () => deterministic(browser, base, work), sound: () => soundEffectAndTaps(browser, base),
+    saves: () => saveAndContinue(browser, base), stalls: () => stalls(browser, base), "shut-down": () => shutDown(browser, base) };
+  const chosen = process.argv.slice(2);
+  for (const name of chosen) if (!parts[name]) throw new Error(`no part ${name}: ${Object.keys(parts).join(", ")}`);
+  for (const [name, run] of Object.entries(parts)) if (!chosen.length || chosen.includes(name)) await run();
 } finally {
   await browser.close();
   server.close();

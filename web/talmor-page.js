@@ -37,6 +37,21 @@
   addEventListener("resize", fit);
   fit();
 
+  // When the game has ended (the title's Shut Down, or an error), the page says so in
+  // place of the black picture and offers to start again: a fresh page, the saves kept.
+  function showEnd(error) {
+    if (headless) return;
+    const ended = document.getElementById("ended");
+    document.getElementById("ended-text").textContent = error ? "The game stopped with an error." : "The game has ended.";
+    document.getElementById("ended-error").textContent = error;
+    ended.hidden = false;
+    loading.style.display = "none";
+    document.getElementById("hint").style.display = "none";
+    const restart = document.getElementById("restart");
+    restart.onclick = () => location.reload();
+    restart.focus();
+  }
+
   function loadScript(src) {
     return new Promise((resolve, reject) => {
       const script = document.createElement("script");
@@ -93,8 +108,8 @@
       loading.style.display = "none";
       canvas.focus();
     },
-    onExit: (code) => { talmor.exitCode = code; },
-    onAbort: (what) => { talmor.exitCode = -1; talmor.output.push("abort: " + what); },
+    onExit: (code) => { talmor.exitCode = code; showEnd(code === 0 ? "" : talmor.output.slice(-3).join("\n")); },
+    onAbort: (what) => { talmor.exitCode = -1; talmor.output.push("abort: " + what); showEnd(String(what)); },
   };
 
   // The level of what the player sends to the speakers: an analyser between SDL's audio

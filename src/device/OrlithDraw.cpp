@@ -233,6 +233,7 @@ void TOrlithDraw::WaitFrameReal() {
   for (;;) {
     m_host.Sleep(1);
     if (FrameLag() > m_maxLag) ResetTiming();
+    RestartStuckLag();
     const int64_t start = Elapsed();
     for (;;) {
       ProcessMessages();
@@ -253,6 +254,27 @@ void TOrlithDraw::WaitFrameReal() {
     m_host.WaitEvent();
     if (movieSound) m_movieSound->PauseMovieSound(false);
     ResetTiming();
+  }
+}
+
+void TOrlithDraw::RestartStuckLag() {
+  // Drawing waits while the game is behind by half of MaxLag or more, for the waits to
+  // make the frames up. A wait that cannot (in the page each wait lasts one of the
+  // browser's frames, however late the game is) would keep the picture still for good:
+  // once the lag has not come down for a few waits, the clock restarts, as it does
+  // beyond MaxLag.
+  const int lag = FrameLag();
+  if (lag <= 0 || lag < m_maxLag / 2) {
+    m_waitsWithoutCatchUp = 0;
+    return;
+  }
+  if (m_waitsWithoutCatchUp == 0 || lag < m_lowestLag) {
+    m_lowestLag = lag;
+    m_waitsWithoutCatchUp = 0;
+  }
+  if (++m_waitsWithoutCatchUp > kWaitsToCatchUp) {
+    ResetTiming();
+    m_waitsWithoutCatchUp = 0;
   }
 }
 

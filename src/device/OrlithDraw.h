@@ -128,6 +128,9 @@ private:
   void WaitFrameVirtual();
   void WaitFrameReal();
   void WaitFrameFast();
+  // Restarts the clock when a lag that skips drawing has not come down for
+  // kWaitsToCatchUp waits.
+  void RestartStuckLag();
   bool FastForwardHeld() const;
   int64_t Elapsed() const;
   void AdvanceFrame();
@@ -153,6 +156,9 @@ private:
   int64_t m_secondBase = 0;
   int m_frameInSecond = 0;
   uint64_t m_ticks = 0;
+  static constexpr int kWaitsToCatchUp = 4;
+  int m_lowestLag = 0;  // The lowest lag since it began to skip drawing.
+  int m_waitsWithoutCatchUp = 0;
   bool m_inMain = false;
   bool m_terminated = false;
   bool m_closed = false;

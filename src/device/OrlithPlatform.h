@@ -24,3 +24,7 @@ bool PlatformFolderWritten(const std::string& folder);
 // off standard error (the desktop's ALSA prints lines of its own when no card is there);
 // the audio module says once, in its own words, what they come to.
 std::shared_ptr<void> PlatformQuietSoundLibraries();
+// The program's last step, with its exit code: a page ends its runtime (which tells the
+// page the game is over) even while the browser still holds callbacks of it; the desktop
+// has nothing to do.
+void PlatformProgramEnded(int exitCode);

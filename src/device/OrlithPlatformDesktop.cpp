@@ -18,6 +18,8 @@ void PlatformVirtualTick() {}
 
 bool PlatformHasThreads() { return true; }
 
+void PlatformProgramEnded(int) {}
+
 bool PlatformFolderWritten(const std::string&) { return true; }
 
 std::shared_ptr<void> PlatformQuietSoundLibraries() {

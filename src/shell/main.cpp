@@ -1,4 +1,9 @@
 // Program entry of the player: everything it does is in GameMain.
+#include "device/OrlithPlatform.h"
 #include "shell/GameMain.h"
 
-int main(int argc, char** argv) { return RunTalmor(argc, argv); }
+int main(int argc, char** argv) {
+  const int exitCode = RunTalmor(argc, argv);
+  PlatformProgramEnded(exitCode);
+  return exitCode;
+}

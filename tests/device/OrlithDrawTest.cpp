@@ -101,6 +101,68 @@ TEST(OrlithDraw, LagCountsFramesBehindAndRestartsBeyondMaxLag) {
   EXPECT_EQ(rig.draw->FrameLag(), 4);
 }
 
+// A stall of the program (a busy main thread, a paused process) leaves the clock behind.
+// Where the waits make up for it (a sleep of a millisecond on the desktop, a browser's frame
+// shorter than the game's) the frames are caught up as before; where they cannot (a
+// browser that shows as many frames as the game makes, so each wait lasts a frame and the
+// lag stays as it is) the clock restarts. Either way drawing (a lag below half of MaxLag)
+// resumes within a second of the stall's end.
+TEST(OrlithDraw, ALagTheWaitsCannotShrinkRestartsTheClockOneTheyCanIsCaughtUp) {
+  // Sleeps last until the next of the browser's frames at `rate` per second (0: the
+  // millisecond asked for); between them the clock stands still, as a page's frame time does.
+  struct TFrameHost : TOrlithNullHost {
+    int Rate = 0;
+    void Sleep(int milliseconds) override {
+      if (Rate == 0) return TOrlithNullHost::Sleep(milliseconds);
+      const uint64_t now = Milliseconds();
+      const uint64_t frame = now * uint64_t(Rate) / 1000 + 1;
+      Advance((frame * 1000 + uint64_t(Rate) - 1) / uint64_t(Rate) - now);
+    }
+  };
+  struct Case {
+    int rate;
+    int stall;
+    bool caughtUp;  // Every frame is made up; else some are given up (a 100 ms lag in the page
+                    // stays: drawing goes on behind it).
+  };
+  const Case cases[] = {
+      {0, 100, true},    {0, 200, true},   {0, 300, true},   {0, 500, false},    {0, 2000, false},
+      {60, 100, false},  {60, 200, false}, {60, 250, false}, {60, 300, false},   {60, 500, false},
+      {60, 2000, false}, {120, 200, true}, {120, 300, true}, {120, 2000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " frames per second, stall of " << c.stall);
+    TFrameHost host;
+    host.Rate = c.rate;
+    host.Advance(5000);
+    host.SetProcessStep(c.rate == 0 ? 1 : 0);
+    TOrlithDraw draw(host);
+    draw.SetFrameRate(60);
+    draw.SetMaxLag(20);
+    draw.InitDevice();
+    draw.ResetTiming();
+    for (int frame = 0; frame < 30; ++frame) draw.WaitFrame();
+    const uint64_t base = host.Milliseconds() - 30 * 1000 / 60;
+    host.Advance(uint64_t(c.stall));
+    const uint64_t stallEnd = host.Milliseconds();
+    // The frame loop draws when the lag is below half of MaxLag after an update.
+    int waits = 0;
+    while (draw.FrameLag() >= draw.MaxLag() / 2 && waits < 1000) {
+      draw.WaitFrame();
+      ++waits;
+    }
+    EXPECT_LT(host.Milliseconds() - stallEnd, 1000u) << waits << " waits";
+    // A while on: the frames waited for against the time that passed.
+    for (int frame = 0; frame < 60; ++frame) draw.WaitFrame();
+    const double made = double(draw.Ticks()) * 1000 / 60;
+    const double passed = double(host.Milliseconds() - base);
+    if (c.caughtUp) EXPECT_NEAR(made, passed, 17 + 1000.0 / std::max(c.rate, 60));
+    else EXPECT_LT(made, passed - 40);
+    EXPECT_GE(draw.FrameLag(), -1);
+    EXPECT_LT(draw.FrameLag(), draw.MaxLag() / 2);
+  }
+}
+
 // A picture the window shows already is not presented again, unless the window lost it;
 // the clock and the kept picture go on exactly as when every picture is presented.
 TEST(OrlithDraw, AnUnchangedPictureIsNotPresentedAgainWhileTheWindowShowsIt) {

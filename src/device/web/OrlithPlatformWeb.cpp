@@ -53,6 +53,8 @@ void PlatformVirtualTick() {
 
 bool PlatformHasThreads() { return false; }
 
+void PlatformProgramEnded(int exitCode) { emscripten_force_exit(exitCode); }
+
 bool PlatformFolderWritten(const std::string&) { return SyncToDatabase() != 0; }
 
 std::shared_ptr<void> PlatformQuietSoundLibraries() { return nullptr; }  // The browser's own.
