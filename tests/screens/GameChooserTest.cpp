@@ -146,8 +146,8 @@ TEST_F(GameChooser, GamesAreKnownByTheTitleInTheirSettings) {
       {"untitled", "[TALMOR]\nGameTitle=\n", "", "untitled"},
       {"bare", "", "", "bare"},
       // A code page the player does not know is warned of, and the guess stands.
-      {"unknown", "[TALMOR]\nEncoding=NO-SUCH-PAGE\nGameTitle=\x83\x89\x83\x93\x83\x5E\x83\x93\n", "",
-       "ランタン"},
+      {"unknown", "[TALMOR]\nEncoding=NO-SUCH-PAGE\nGameTitle=\x83\x89\x83\x93\x83\x5E\x83\x93\n",
+       "", "ランタン"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
