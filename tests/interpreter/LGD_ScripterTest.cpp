@@ -427,8 +427,11 @@ TEST(LGD_Scripter, CallsStopAtTheLimit) {
   try {
     for (int frame = 0; frame < 10; ++frame) RuxgScripter->UpdateMain();
     FAIL() << "no limit";
-  } catch (const ERuxError& error) {
-    EXPECT_STREQ(error.what(), "Events Call Limit Exceeded");
+  } catch (const ERuxEventError& error) {
+    // The call that fails is the common event's own, on its second line.
+    EXPECT_EQ(error.Reason(), "Events Call Limit Exceeded");
+    EXPECT_STREQ(error.what(),
+                 "data/$$$.b: common event 1 \"\", line 2: Events Call Limit Exceeded");
   }
   // The check saw 1001 frames: the bottom one and 1000 calls.
   EXPECT_EQ(RuxgScripter->Frames.Count(), 1001);
