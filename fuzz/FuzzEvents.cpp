@@ -36,28 +36,31 @@ namespace {
 // Every code the interpreter dispatches on, the case lines, and the closing lines
 // of blocks, which do nothing.
 constexpr int32_t kCodes[] = {
-    0,     10110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320, 10330,
-    10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610, 10620, 10630,
-    10640, 10650, 10660, 10670, 10680, 10690, 10710, 20710, 20711, 20712, 10720, 20720, 20721,
-    10730, 20730, 20731, 10740, 10810, 10820, 10830, 10840, 10850, 10860, 10870, 10910, 10920,
-    11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110, 11120, 11130, 11210, 11310, 11320,
-    11330, 11340, 11350, 11410, 11510, 11520, 11530, 11540, 11550, 11560, 11610, 11710, 11720,
-    11740, 11750, 11810, 11820, 11830, 11840, 11910, 11930, 11950, 11960, 12010, 22010, 12110,
-    12120, 12210, 22210, 12220, 12310, 12320, 12330, 12410, 12420, 12510, 13110, 13120, 13130,
-    13150, 13210, 13260, 13310, 23310, 13410, 20110, 22410, 22011, 20141, 20713, 20722, 20732,
-    23311};
+    0,     10110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320,
+    10330, 10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610,
+    10620, 10630, 10640, 10650, 10660, 10670, 10680, 10690, 10710, 20710, 20711, 20712,
+    10720, 20720, 20721, 10730, 20730, 20731, 10740, 10810, 10820, 10830, 10840, 10850,
+    10860, 10870, 10910, 10920, 11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110,
+    11120, 11130, 11210, 11310, 11320, 11330, 11340, 11350, 11410, 11510, 11520, 11530,
+    11540, 11550, 11560, 11610, 11710, 11720, 11740, 11750, 11810, 11820, 11830, 11840,
+    11910, 11930, 11950, 11960, 12010, 22010, 12110, 12120, 12210, 22210, 12220, 12310,
+    12320, 12330, 12410, 12420, 12510, 13110, 13120, 13130, 13150, 13210, 13260, 13310,
+    23310, 13410, 20110, 22410, 22011, 20141, 20713, 20722, 20732, 23311};
 
 // Numbers that mean something somewhere: IDs the game has and lacks, the
 // character references, flags, and the ends of the range.
-constexpr int32_t kNumbers[] = {0,     1,     2,     3,     4,     5,        6,       7,
-                                8,     9,     10,    20,    50,    99,       100,     255,
-                                999,   10001, 10002, 10003, 10004, 10005,    100000,  -1,
-                                -2,    -100,  65535, 65536, 1 << 24, INT32_MAX, INT32_MIN, 9999999};
+constexpr int32_t kNumbers[] = {0,   1,     2,     3,     4,       5,         6,         7,
+                                8,   9,     10,    20,    50,      99,        100,       255,
+                                999, 10001, 10002, 10003, 10004,   10005,     100000,    -1,
+                                -2,  -100,  65535, 65536, 1 << 24, INT32_MAX, INT32_MIN, 9999999};
 
-const char* const kTexts[] = {"", "(OFF)", "Tiles", "Face", "Missing", "../Tiles", "/etc/passwd",
-                              "\\x", "Actor1", "\x82\xa0", "$", "Cursor"};
+const char* const kTexts[] = {"",        "(OFF)",    "Tiles",       "Face",
+                              "Missing", "../Tiles", "/etc/passwd", "\\x",
+                              "Actor1",  "\x82\xa0", "$",           "Cursor"};
 
-constexpr int kFrames = 12;        // Frame ticks an input runs for.
+// Passes of the frame loop an input runs for, and the frame ticks it may take in
+// all: transitions, a battle's start and waits inside scenes run ticks of their own.
+constexpr int kFrames = 12, kMaxTicks = 360;
 constexpr int kMaxLines = 48;      // Command lines an input makes.
 constexpr int kMaxParams = 24;     // Integer parameters of one line (move routes read many).
 constexpr int kRangeLimit = 1000;  // Switch and variable ranges, kept to a sane span.
@@ -109,9 +112,9 @@ TRuxEventScriptList ListOf(TBytes& bytes) {
     // A range of switches or variables costs its length on every run; a wide one
     // is slow, not wrong.
     if ((line.Code == 10210 || line.Code == 10220) && line.Param(0) == 1 && count > 2)
-      line.Params[2] = std::clamp(line.Params[2], line.Params[1],
-                                  int32_t(std::min<int64_t>(INT32_MAX, int64_t(line.Params[1]) +
-                                                                           kRangeLimit)));
+      line.Params[2] =
+          std::clamp(line.Params[2], line.Params[1],
+                     int32_t(std::min<int64_t>(INT32_MAX, int64_t(line.Params[1]) + kRangeLimit)));
     list.Add(line);
   }
   TRuxEventScriptLine end;
@@ -170,10 +173,16 @@ struct TEventGame : scriptertest::TScripterRig {
   }
 
   void Tick() {
-    if (++m_ticks > kFrames) throw TFramesSpent{};
+    if (++m_ticks > kMaxTicks) throw TFramesSpent{};
     // The keys of this tick, from the input's choice of a pattern.
-    static const int kKeys[] = {0, VirtualKey::Enter, VirtualKey::Escape, VirtualKey::Down,
-                                VirtualKey::Up, VirtualKey::Left, VirtualKey::Right, 0};
+    static const int kKeys[] = {0,
+                                VirtualKey::Enter,
+                                VirtualKey::Escape,
+                                VirtualKey::Down,
+                                VirtualKey::Up,
+                                VirtualKey::Left,
+                                VirtualKey::Right,
+                                0};
     const int key = kKeys[(m_keyPattern >> (3 * (m_ticks % 5))) & 7];
     if (key != m_held && m_held) host.SetKeyDown(m_held, false);
     if (key) host.SetKeyDown(key, true);
@@ -210,32 +219,46 @@ struct TEventGame : scriptertest::TScripterRig {
         request.CanEscape = 1;
         FieldScene->StartBattle(std::move(request));
       } else {
-        RuxgScripter->StartList(flags & 4 ? 1 : 0, list,
-                                TRuxgListOrigin::MapEvent(1, 1, 1));
+        RuxgScripter->StartList(flags & 4 ? 1 : 0, list, TRuxgListOrigin::MapEvent(1, 1, 1));
       }
       RunFrames();
+      Tell("had its passes");
     } catch (const TFramesSpent&) {
+      Tell("had its ticks");
     } catch (const EOrlithDrawReset&) {
-    } catch (const std::exception&) {
+      Tell("reset");
+    } catch (const std::exception& error) {
       // An error with a message ends a game; that is an answer, not a fault.
+      Tell(error.what());
     }
     if (m_held) host.SetKeyDown(m_held, false);
     m_held = 0;
   }
 
+  // TALMOR_FUZZ_VERBOSE=1: how each input ended, to read what a finding did.
+  void Tell(const std::string& how) const {
+    static const bool verbose = std::getenv("TALMOR_FUZZ_VERBOSE") != nullptr;
+    if (verbose)
+      std::fprintf(stderr, "%s; scene %d, %d ticks, %d frames on the stack\n", how.c_str(),
+                   RuxgSystem->Scene, m_ticks, RuxgScripter->Frames.Count());
+  }
+
   // The frame loop of the program, without the title: the current scene's
-  // update, its draw, the frame tick. It stops where the game would leave the
+  // update, its draw now and then, the frame tick. It stops where the game would leave the
   // game for the title or the end.
   void RunFrames() {
-    for (;;) {
+    for (int pass = 0; pass < kFrames; ++pass) {
       const int scene = RuxgSystem->Scene;
       if (scene == TRuxgSystem::kSceneTitle || scene == TRuxgSystem::kSceneGameOver) return;
       ++RuxgSystem->FrameCount;
       MultiInput->Poll();
       if (TRuxScene* updated = SceneObject(scene)) updated->Update();
       if (RuxgSystem->Scene != scene) continue;
-      if (TRuxScene* current = SceneObject(scene)) current->Draw();
-      OrlithDraw->Present();
+      // Drawing is most of an input's time: every fourth pass draws.
+      if (pass % 4 == 3) {
+        if (TRuxScene* current = SceneObject(scene)) current->Draw();
+        OrlithDraw->Present();
+      }
       OrlithDraw->WaitFrame();
     }
   }
