@@ -56,8 +56,7 @@ public:
       Missing("battle animation", id, TEffect::Ends, Msg::kInvalidNameOfBattleAnimations);
   }
   void ChipSet(int32_t id) {
-    if (!m_db.ChipSet().Find(id))
-      Missing("tile set", id, TEffect::Ends, Msg::kInvalidChipSetName);
+    if (!m_db.ChipSet().Find(id)) Missing("tile set", id, TEffect::Ends, Msg::kInvalidChipSetName);
   }
   void Troop(int32_t id) {
     if (!m_db.MonGroup().Find(id))
@@ -77,7 +76,9 @@ public:
   }
   void Switch(int32_t id) { Numbered("switch", "switches", id, LastId(m_db.Switch())); }
   void Variable(int32_t id) { Numbered("variable", "variables", id, LastId(m_db.Variable())); }
-  void Switches(int32_t first, int32_t last) { Range("switches", first, last, LastId(m_db.Switch())); }
+  void Switches(int32_t first, int32_t last) {
+    Range("switches", first, last, LastId(m_db.Switch()));
+  }
   void Variables(int32_t first, int32_t last) {
     Range("variables", first, last, LastId(m_db.Variable()));
   }
@@ -115,8 +116,8 @@ public:
     }
     // Common and battle events run on whichever map the party is on.
     if (!m_scope.Map || m_scope.Map->Events.Find(reference)) return;
-    Add(false, "event " + std::to_string(reference) + " is not on this map: " +
-                   Ending(TEffect::Ends, Msg::kInvalidEventName));
+    Add(false, "event " + std::to_string(reference) +
+                   " is not on this map: " + Ending(TEffect::Ends, Msg::kInvalidEventName));
   }
   // Page `page` of a map event the list calls.
   void EventPage(int32_t reference, int32_t page) {
@@ -137,7 +138,8 @@ private:
   }
   void Missing(const char* kind, int32_t id, TEffect effect, const char* message,
                const char* when = "") {
-    const std::string what = std::string(kind) + " " + std::to_string(id) + " is not in the database";
+    const std::string what =
+        std::string(kind) + " " + std::to_string(id) + " is not in the database";
     if (effect == TEffect::Nothing) Add(true, what);
     else Add(false, what + ": " + Ending(effect, message, when));
   }
@@ -230,12 +232,14 @@ void LineReferences(TReferences& refs, const TRuxEventScriptLine& line) {
   switch (line.Code) {
   case ecInputNumber: refs.Variable(line.Param(1)); break;
   case ecChangeSwitches:
-    refs.Targets(line, [&](int32_t id) { refs.Switch(id); },
-                 [&](int32_t first, int32_t last) { refs.Switches(first, last); });
+    refs.Targets(
+        line, [&](int32_t id) { refs.Switch(id); },
+        [&](int32_t first, int32_t last) { refs.Switches(first, last); });
     break;
   case ecChangeVariables:
-    refs.Targets(line, [&](int32_t id) { refs.Variable(id); },
-                 [&](int32_t first, int32_t last) { refs.Variables(first, last); });
+    refs.Targets(
+        line, [&](int32_t id) { refs.Variable(id); },
+        [&](int32_t first, int32_t last) { refs.Variables(first, last); });
     OperandReferences(refs, line);
     break;
   case ecControlTimer:
@@ -249,7 +253,8 @@ void LineReferences(TReferences& refs, const TRuxEventScriptLine& line) {
     refs.ValueVariable(line, 3);
     break;
   case ecChangeParty:
-    if (line.Param(1) == 0) refs.Actor(line.Param(2), line.Param(0) == 0 ? TEffect::Ends : TEffect::Nothing);
+    if (line.Param(1) == 0)
+      refs.Actor(line.Param(2), line.Param(0) == 0 ? TEffect::Ends : TEffect::Nothing);
     else refs.Variable(line.Param(2));
     break;
   case ecChangeExperience:
@@ -360,7 +365,8 @@ std::vector<TListFinding> CheckReferences(const TRuxEventScriptList& list,
   return refs.Take();
 }
 
-std::vector<TListFinding> CheckPageReferences(const TRuxEventPageItem& page, TRuxDataBase& dataBase) {
+std::vector<TListFinding> CheckPageReferences(const TRuxEventPageItem& page,
+                                              TRuxDataBase& dataBase) {
   TReferences refs({dataBase});
   const TRuxEventCondition& c = page.Condition;
   using C = TRuxEventCondition;

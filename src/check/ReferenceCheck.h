@@ -36,7 +36,8 @@ std::vector<TListFinding> CheckReferences(const TRuxEventScriptList& list,
 
 // The conditions of a map event page, of a battle event page and of a common event
 // (Line 0: they belong to the page, not to a command).
-std::vector<TListFinding> CheckPageReferences(const TRuxEventPageItem& page, TRuxDataBase& dataBase);
+std::vector<TListFinding> CheckPageReferences(const TRuxEventPageItem& page,
+                                              TRuxDataBase& dataBase);
 std::vector<TListFinding> CheckBattlePageReferences(const TRuxBattleEventPageItem& page,
                                                     TRuxDataBase& dataBase);
 std::vector<TListFinding> CheckCommonEventReferences(const TRuxCommonEventItem& common,

@@ -53,17 +53,18 @@ TEST(LGD_ScripterPlaceRun, AnErrorOfAnEventCommandNamesItsPlace) {
     const fs::path dump = root / "dump.json", errors = root / "errors.txt",
                    input = root / "input.txt";
     std::ofstream(input) << "60 decision\n";  // New game, from the title.
-    const std::string command = player_run::PlayerPath().string() +
-                                " TestPlay HideTitle Window --game '" + (root / "game").string() +
-                                "' --headless --seed 5 --frames 400 --input '" + input.string() + "' --dump-state '" +
-                                dump.string() + "' 2>'" + errors.string() + "'";
+    const std::string command =
+        player_run::PlayerPath().string() + " TestPlay HideTitle Window --game '" +
+        (root / "game").string() + "' --headless --seed 5 --frames 400 --input '" + input.string() +
+        "' --dump-state '" + dump.string() + "' 2>'" + errors.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     // The last line of standard error is the error; warnings of missing pictures
     // may come before it.
     const std::string text = ReadText(errors);
-    EXPECT_TRUE(text.ends_with(std::string("\n") + c.message + "\n") || text == c.message + std::string("\n"))
+    EXPECT_TRUE(text.ends_with(std::string("\n") + c.message + "\n") ||
+                text == c.message + std::string("\n"))
         << text;
     EXPECT_EQ(nlohmann::json::parse(ReadText(dump))["error"], c.message);
   }
