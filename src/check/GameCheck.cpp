@@ -467,7 +467,7 @@ void TGameChecker::CheckTroops() {
       const TContext where{"data/$$$.b", "database",
                            "troop " + std::to_string(troop.ID) + " " + Quoted(troop.Name) +
                                ", page " + std::to_string(page.ID)};
-      if (std::optional<std::string> why = BattlePageNeverRuns(page, troop, *m_dataBase))
+      if (std::optional<std::string> why = BattlePageNeverRuns(page))
         Add(TSeverity::Warning, where, 0, *why);
     }
   }
@@ -494,7 +494,7 @@ void TGameChecker::CheckReferencesOfEvents() {
       const TContext where{"data/$$$.b", "database",
                            "troop " + std::to_string(troop.ID) + " " + Quoted(troop.Name) +
                                ", page " + std::to_string(page.ID)};
-      report(CheckBattlePageReferences(page, db), where);
+      report(CheckBattlePageReferences(page, troop, db), where);
       report(CheckReferences(page.Commands, {db, nullptr, &troop}), where);
     }
   }

@@ -37,8 +37,8 @@ public:
   void SetLine(int line) { m_line = line; }
   std::vector<TListFinding> Take() { return std::move(m_findings); }
 
-  void Actor(int32_t id, TEffect effect = TEffect::Ends) {
-    if (!m_db.Player().Find(id)) Missing("actor", id, effect, Msg::kInvalidHero);
+  void Actor(int32_t id, TEffect effect = TEffect::Ends, const char* when = "") {
+    if (!m_db.Player().Find(id)) Missing("actor", id, effect, Msg::kInvalidHero, when);
   }
   // Items and skills kept in the party's lists end the game when a list shows them.
   void Item(int32_t id, TEffect effect, const char* when = "once a list shows it") {
@@ -68,11 +68,11 @@ public:
   }
   // A position in the troop of a battle event, from 0; outside battle events the
   // troop is whichever the party fights.
-  void Monster(int32_t position) {
+  void Monster(int32_t position, TEffect effect = TEffect::Ends, const char* when = "") {
     if (!m_scope.Troop || (position >= 0 && position < m_scope.Troop->Members.Count())) return;
     Add(false, "monster " + std::to_string(position + 1) + " of a troop of " +
                    std::to_string(m_scope.Troop->Members.Count()) + ": " +
-                   Ending(TEffect::Ends, Msg::kInvalidMonsterChara));
+                   Ending(effect, Msg::kInvalidMonsterChara, when));
   }
   void Switch(int32_t id) { Numbered("switch", "switches", id, LastId(m_db.Switch())); }
   void Variable(int32_t id) { Numbered("variable", "variables", id, LastId(m_db.Variable())); }
@@ -379,14 +379,18 @@ std::vector<TListFinding> CheckPageReferences(const TRuxEventPageItem& page,
 }
 
 std::vector<TListFinding> CheckBattlePageReferences(const TRuxBattleEventPageItem& page,
+                                                    const TRuxMonGroupItem& troop,
                                                     TRuxDataBase& dataBase) {
-  // The monster and the actor a page waits on are the never-runs check's part.
-  TReferences refs({dataBase});
+  TReferences refs({dataBase, nullptr, &troop});
   const TRuxBattleEventTrigger& t = page.Trigger;
   using T = TRuxBattleEventTrigger;
   if (t.Flags & T::kSwitchA) refs.Switch(t.SwitchAId);
   if (t.Flags & T::kSwitchB) refs.Switch(t.SwitchBId);
   if (t.Flags & T::kVariable) refs.Variable(t.VariableId);
+  // The monster's and the actor's HP are tested last, once all else holds.
+  constexpr const char* kWhen = "once the page's other conditions hold";
+  if (t.Flags & T::kMonsterHp) refs.Monster(t.MonsterIndex, TEffect::EndsLater, kWhen);
+  if (t.Flags & T::kActorHp) refs.Actor(t.ActorId, TEffect::EndsLater, kWhen);
   return refs.Take();
 }
 

@@ -39,6 +39,7 @@ std::vector<TListFinding> CheckReferences(const TRuxEventScriptList& list,
 std::vector<TListFinding> CheckPageReferences(const TRuxEventPageItem& page,
                                               TRuxDataBase& dataBase);
 std::vector<TListFinding> CheckBattlePageReferences(const TRuxBattleEventPageItem& page,
+                                                    const TRuxMonGroupItem& troop,
                                                     TRuxDataBase& dataBase);
 std::vector<TListFinding> CheckCommonEventReferences(const TRuxCommonEventItem& common,
                                                      TRuxDataBase& dataBase);

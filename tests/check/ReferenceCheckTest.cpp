@@ -191,6 +191,23 @@ TEST(ReferenceCheck, EachKindOfNumberTheGameLacks) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(world.Check(c.line, c.list), c.findings);
   }
+
+  // A battle page's conditions: the monster's and the actor's HP are looked up last.
+  TRuxBattleEventPageItem page(1);
+  using T = TRuxBattleEventTrigger;
+  page.Trigger.Flags = T::kSwitchA | T::kMonsterHp | T::kActorHp;
+  page.Trigger.SwitchAId = 3;
+  page.Trigger.MonsterIndex = 2;
+  page.Trigger.ActorId = 9;
+  std::vector<std::string> texts;
+  for (const TListFinding& finding :
+       CheckBattlePageReferences(page, *world.db.MonGroup().Find(1), world.db))
+    texts.push_back(finding.Message);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "monster 3 of a troop of 1: the game ends with \"Invalid Monster Chara\" "
+                       "once the page's other conditions hold",
+                       "actor 9 is not in the database: the game ends with \"Invalid Hero\" once "
+                       "the page's other conditions hold"}));
 }
 
 TEST(ReferenceCheck, TheCheckFindsTheMissingActorWhereverItIsNamed) {
