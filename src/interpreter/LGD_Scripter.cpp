@@ -361,8 +361,10 @@ void TRuxgBaseScripter::SkipToSibling(TRuxgScriptData& frame, const TRuxEventScr
 }
 
 std::function<uint8_t*()> TRuxgBaseScripter::BranchSlotAccess(int32_t frameId, int indent) {
-  return [this, frameId, indent]() -> uint8_t* {
-    TRuxgScriptData* frame = Frames.Find(frameId);
+  return [alive = std::weak_ptr<TRuxgBaseScripter*>(m_alive), frameId, indent]() -> uint8_t* {
+    const std::shared_ptr<TRuxgBaseScripter*> self = alive.lock();
+    if (!self) return nullptr;
+    TRuxgScriptData* frame = (*self)->Frames.Find(frameId);
     return frame ? &frame->BranchSlot(indent) : nullptr;
   };
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -173,8 +174,9 @@ public:
   static void SkipToSibling(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // Where a window or a scene writes a choice or an outcome for the case
   // lines that follow: the slot of that indent in the frame with that ID, or
-  // null once the frame is gone. Held as frame and indent, never as an
-  // address, since a frame's slot array grows.
+  // null once the frame or this interpreter is gone (a parallel event's goes
+  // with its map, while the window may still hold the slot). Held as frame and
+  // indent, never as an address, since a frame's slot array grows.
   std::function<uint8_t*()> BranchSlotAccess(int32_t frameId, int indent);
 
   TRuxgScriptDataList Frames;
@@ -331,6 +333,8 @@ protected:
   static bool EscapedFromBattle();
 
 private:
+  // Expires with this interpreter: the slot accessors handed out check it.
+  std::shared_ptr<TRuxgBaseScripter*> m_alive = std::make_shared<TRuxgBaseScripter*>(this);
   // Save staging of KeyVariable: the low byte in its own chunk, the rest in
   // another so that a variable above 255 survives a save.
   uint8_t m_keyVariableLow = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "base/ProgramFlags.h"
 #include "interpreter/ScripterRig.h"
@@ -51,6 +52,16 @@ TEST(LGD_Scripter, FramesPushPopAndSlotsGrowWithZeros) {
   scripter.StartList(0, list);
   EXPECT_EQ(scripter.Frames.Count(), 1);
   EXPECT_EQ(scripter.WaitFrames, 0);
+
+  // An interpreter that is gone takes its slots with it: the message window may still
+  // hold an inn's slot of a parallel event whose map was left (found by the event fuzzer,
+  // which read the freed interpreter).
+  auto parallel = std::make_unique<TRuxgRegularScripter>();
+  parallel->StartList(0, list);
+  const std::function<uint8_t*()> orphan = parallel->BranchSlotAccess(1, 0);
+  ASSERT_NE(orphan(), nullptr);
+  parallel.reset();
+  EXPECT_EQ(orphan(), nullptr);
 }
 
 TEST(LGD_Scripter, SaveKeepsTheWholeStackAndEveryFlag) {
