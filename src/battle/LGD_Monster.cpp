@@ -343,7 +343,7 @@ void TRuxgMonster::SetUp(int32_t troopId) {
 
 TRuxgMonsterItem& TRuxgMonster::At(int position) const {
   if (TRuxgMonsterItem* monster = position >= 0 ? Items(position) : nullptr) return *monster;
-  throw std::runtime_error(Msg::kInvalidMonsterChara);
+  throw ERuxError(Msg::kInvalidMonsterChara);
 }
 
 void TRuxgMonster::PlayAnimation(int32_t animationId, int32_t target) {

@@ -15,6 +15,7 @@
 #include "base/GameFolders.h"
 #include "check/ListCheck.h"
 #include "check/TermCheck.h"
+#include "check/ReferenceCheck.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -112,6 +113,8 @@ private:
                      int line, const std::string& what);
   void CheckStart();
   void CheckTroops();
+  // Numbers in event commands and pages that name what the database or the map lacks.
+  void CheckReferencesOfEvents();
   void CheckWays(int32_t mapId, const TRuxMap& map);
 
   // Every list of the game with its place, for the passes that read them all.
@@ -477,8 +480,48 @@ void TGameChecker::CheckTroops() {
       const TContext where{"data/$$$.b", "database",
                            "troop " + std::to_string(troop.ID) + " " + Quoted(troop.Name) +
                                ", page " + std::to_string(page.ID)};
-      if (std::optional<std::string> why = BattlePageNeverRuns(page, troop, *m_dataBase))
+      if (std::optional<std::string> why = BattlePageNeverRuns(page))
         Add(TSeverity::Warning, where, 0, *why);
+    }
+  }
+}
+
+void TGameChecker::CheckReferencesOfEvents() {
+  TRuxDataBase& db = *m_dataBase;
+  const auto report = [&](const std::vector<TListFinding>& findings, const TContext& where) {
+    for (const TListFinding& finding : findings)
+      Add(finding.Warning ? TSeverity::Warning : TSeverity::Error, where, finding.Line,
+          finding.Message);
+  };
+  for (int i = 0; i < db.CommonEvent().Count(); ++i) {
+    const TRuxCommonEventItem& common = *db.CommonEvent().Items(i);
+    const TContext where{"data/$$$.b", "database",
+                         "common event " + std::to_string(common.ID) + " " + Quoted(common.Name)};
+    report(CheckCommonEventReferences(common, db), where);
+    report(CheckReferences(common.Commands, {db}), where);
+  }
+  for (int i = 0; i < db.MonGroup().Count(); ++i) {
+    const TRuxMonGroupItem& troop = *db.MonGroup().Items(i);
+    for (int p = 0; p < troop.Pages.Count(); ++p) {
+      const TRuxBattleEventPageItem& page = *troop.Pages.Items(p);
+      const TContext where{"data/$$$.b", "database",
+                           "troop " + std::to_string(troop.ID) + " " + Quoted(troop.Name) +
+                               ", page " + std::to_string(page.ID)};
+      report(CheckBattlePageReferences(page, troop, db), where);
+      report(CheckReferences(page.Commands, {db, nullptr, &troop}), where);
+    }
+  }
+  for (auto& [mapId, info] : m_maps) {
+    if (!info.Map) continue;
+    for (int e = 0; e < info.Map->Events.Count(); ++e) {
+      const TRuxEventItem& event = *info.Map->Events.Items(e);
+      for (int p = 0; p < event.Pages.Count(); ++p) {
+        const TRuxEventPageItem& page = *event.Pages.Items(p);
+        const TContext where{TRuxBaseMapUnit::MapFileName(mapId), info.Group,
+                             EventPlace(m_codePage, event, page.ID)};
+        report(CheckPageReferences(page, db), where);
+        report(CheckReferences(page.Commands, {db, info.Map.get()}), where);
+      }
     }
   }
 }
@@ -704,6 +747,7 @@ TCheckReport TGameChecker::Run() {
         if (line.Code == ecChangeChipSet) m_chipSetsUsed[mapId].insert(line.Param(0));
   });
   CheckTroops();
+  CheckReferencesOfEvents();
   for (auto& [mapId, info] : m_maps)
     if (info.Map) CheckWays(mapId, *info.Map);
   return m_report;

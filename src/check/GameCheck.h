@@ -31,13 +31,15 @@ struct TCheckReport {
 // teleport-list, start or vehicle position off the map tree, off its map, or on a cell
 // that neither a character (nor, for the boat and the ship, the vessel) may stand on;
 // an event page on the characters' layer without a graphic that closes the way to
-// events the party must reach.
+// events the party must reach; a number in an event command that names a record (or a
+// map event) the game lacks where the player would end the game on it.
 // Warnings: events the party cannot reach (unless an invisible wall above explains it);
 // events with a graphic that never step aside and close such a way; parallel pages
 // whose own commands change the page before their list ends; message lines wider than
 // the message window; lines composed from the vocabulary (damage, level-up, the inn's
 // offer) and class titles wider than the window that draws them; choice branches no
-// answer leads to; battle event pages that can never run.
+// answer leads to; battle event pages that can never run; numbers of switches, variables
+// and records the game lacks where the player goes on without them.
 TCheckReport CheckGame(const std::string& gameFolder, const std::string& encoding);
 
 // The report for people: findings grouped by file and place, then a count line.

@@ -273,9 +273,7 @@ std::optional<TListFinding> SwitchedAway(const TRuxEventItem& event,
   return std::nullopt;
 }
 
-std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page,
-                                               const TRuxMonGroupItem& troop,
-                                               TRuxDataBase& dataBase) {
+std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page) {
   // A page whose list is only its end has nothing to run anyway.
   if (page.Commands.Count() <= 1) return std::nullopt;
   const TRuxBattleEventTrigger& t = page.Trigger;
@@ -285,18 +283,12 @@ std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& pa
     return std::string(what) + " must lie between " + std::to_string(low) + " and " +
            std::to_string(high) + ", which no value does: the page never runs";
   };
-  if (t.Flags & TRuxBattleEventTrigger::kMonsterHp) {
-    if (t.MonsterIndex < 0 || t.MonsterIndex >= troop.Members.Count())
-      return "it waits on monster " + std::to_string(t.MonsterIndex + 1) + " of a troop of " +
-             std::to_string(troop.Members.Count()) + ": the page never runs";
+  // A monster the troop lacks and an actor the database lacks do not keep the page
+  // from running: their lookups end the game (the reference check's errors).
+  if (t.Flags & TRuxBattleEventTrigger::kMonsterHp)
     if (auto why = range("the monster's HP", t.MonsterHpMin, t.MonsterHpMax)) return why;
-  }
-  if (t.Flags & TRuxBattleEventTrigger::kActorHp) {
-    if (!dataBase.Player().Find(t.ActorId))
-      return "it waits on actor " + std::to_string(t.ActorId) +
-             ", whom the database lacks: the page never runs";
+  if (t.Flags & TRuxBattleEventTrigger::kActorHp)
     if (auto why = range("the actor's HP", t.ActorHpMin, t.ActorHpMax)) return why;
-  }
   if (t.Flags & TRuxBattleEventTrigger::kExhaustion)
     if (auto why = range("the party's exhaustion", t.ExhaustionMin, t.ExhaustionMax)) return why;
   return std::nullopt;

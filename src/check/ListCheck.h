@@ -65,6 +65,4 @@ std::vector<TListFinding> CheckChoices(const TRuxEventScriptList& list, const TC
 std::optional<TListFinding> SwitchedAway(const TRuxEventItem& event, const TRuxEventPageItem& page);
 
 // Why a battle event page with commands can never run, or nothing.
-std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page,
-                                               const TRuxMonGroupItem& troop,
-                                               TRuxDataBase& dataBase);
+std::optional<std::string> BattlePageNeverRuns(const TRuxBattleEventPageItem& page);

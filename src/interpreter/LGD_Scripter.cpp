@@ -4,7 +4,11 @@
 #include "interpreter/LGD_Scripter.h"
 
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
+#include "base/GameFolders.h"
 #include "base/ProgramFlags.h"
 #include "data/LD_Map.h"
 #include "data/Messages.h"
@@ -31,6 +35,7 @@ void TRuxgScriptData::Clear() {
   ByActionKey = false;
   SlotCount = 0;
   BranchSlots.clear();
+  Origin = {};
 }
 
 void TRuxgScriptData::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
@@ -123,16 +128,19 @@ void TRuxgBaseScripter::SaveToStream(TMemoryStream& stream) {
 
 // ---- Frames of the stack ----
 
-TRuxgScriptData& TRuxgBaseScripter::PushList(int32_t eventId, const TRuxEventScriptList& list) {
+TRuxgScriptData& TRuxgBaseScripter::PushList(int32_t eventId, const TRuxEventScriptList& list,
+                                             TRuxgListOrigin origin) {
   TRuxgScriptData& frame = Frames.Push();
   frame.List.Assign(list);
   frame.EventId = eventId;
+  frame.Origin = origin;
   return frame;
 }
 
-void TRuxgBaseScripter::StartList(int32_t eventId, const TRuxEventScriptList& list) {
+void TRuxgBaseScripter::StartList(int32_t eventId, const TRuxEventScriptList& list,
+                                  TRuxgListOrigin origin) {
   Reset();
-  PushList(eventId, list);
+  PushList(eventId, list, origin);
 }
 
 void TRuxgBaseScripter::EndList() {
@@ -208,6 +216,15 @@ bool IsSceneCommand(int32_t code) {
   return false;
 }
 
+// Called while `error` is handled: raises it again with the place in front, or
+// as it is when the place is not known.
+[[noreturn]] void RaiseAt(const TRuxgListOrigin& origin, int position,
+                          const std::exception& error) {
+  const std::string place = origin.Place(position);
+  if (place.empty()) throw;
+  throw ERuxEventError(place, error.what());
+}
+
 bool AnyForcedRouteUnfinished() {
   for (const TRuxgCharacter* character : MapCharacters())
     if (character->RouteForced && !character->RouteDone) return true;
@@ -241,8 +258,24 @@ bool TRuxgBaseScripter::Step() {
   const TRuxEventScriptLine& line = frame.Line(frame.Index);
   if (IsMessageCommand(line.Code) && MessageVisible() && !MessageFollowsDismissed()) return false;
   if (IsSceneCommand(line.Code) && MessageVisible()) return false;
-  ++frame.Index;
-  Dispatch(frame, line);
+  if (frame.Origin.Kind == TRuxgListOrigin::TKind::Unknown) frame.Origin = FindOrigin(frame);
+  // Kept by value: the command may pop its own frame before it fails.
+  const TRuxgListOrigin origin = frame.Origin;
+  const int32_t position = frame.Index++;
+  // The errors of what the command looks up take its place in front: a record or
+  // map event it names, a file it loads, a line past the end of a malformed list.
+  // Others (the program's own output, a frame tick's) are not the list's doing.
+  try {
+    Dispatch(frame, line);
+  } catch (const ERuxEventError&) {
+    throw;  // A list run from inside this command names its own place.
+  } catch (const ERuxError& error) {
+    RaiseAt(origin, position, error);
+  } catch (const EGameFileError& error) {
+    RaiseAt(origin, position, error);
+  } catch (const std::out_of_range& error) {
+    RaiseAt(origin, position, error);
+  }
   return true;
 }
 
@@ -328,8 +361,10 @@ void TRuxgBaseScripter::SkipToSibling(TRuxgScriptData& frame, const TRuxEventScr
 }
 
 std::function<uint8_t*()> TRuxgBaseScripter::BranchSlotAccess(int32_t frameId, int indent) {
-  return [this, frameId, indent]() -> uint8_t* {
-    TRuxgScriptData* frame = Frames.Find(frameId);
+  return [alive = std::weak_ptr<TRuxgBaseScripter*>(m_alive), frameId, indent]() -> uint8_t* {
+    const std::shared_ptr<TRuxgBaseScripter*> self = alive.lock();
+    if (!self) return nullptr;
+    TRuxgScriptData* frame = (*self)->Frames.Find(frameId);
     return frame ? &frame->BranchSlot(indent) : nullptr;
   };
 }

@@ -7,14 +7,60 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "data/Messages.h"
 
 class TRuxgCharacter;
 class TRuxgBaseScripter;
+
+// Where a running list comes from, so that an error of one of its commands can
+// name the place: the page of a map event, a common event, a troop's battle
+// event page. Not saved: a frame loaded from a save finds it again from its list.
+struct TRuxgListOrigin {
+  enum class TKind : uint8_t {
+    Unknown,  // Not told yet: looked for once, by the list, when the frame runs.
+    None,     // Looked for and not found; errors go out as they are.
+    MapEvent,
+    CommonEvent,
+    BattleEvent,
+  };
+  TKind Kind = TKind::Unknown;
+  int32_t MapId = 0;   // MapEvent: the map whose file holds the event.
+  int32_t Id = 0;      // The map event, the common event or the troop.
+  int32_t PageId = 0;  // MapEvent and BattleEvent: the page.
+
+  static TRuxgListOrigin MapEvent(int32_t mapId, int32_t eventId, int32_t pageId) {
+    return {TKind::MapEvent, mapId, eventId, pageId};
+  }
+  static TRuxgListOrigin CommonEvent(int32_t id) { return {TKind::CommonEvent, 0, id, 0}; }
+  static TRuxgListOrigin BattleEvent(int32_t troopId, int32_t pageId) {
+    return {TKind::BattleEvent, 0, troopId, pageId};
+  }
+  // "data/0001.m: event 1 \"Elder\", page 1, line 3" for the line at a position
+  // of the list (counted from 0), with the names the game's files hold for the
+  // map's events (when that map is loaded), common events and troops. Empty
+  // when the origin is not known (LGD_ScripterPlace.cpp).
+  std::string Place(int position) const;
+};
+
+// An error raised by an event command, with the place of the command in front of
+// the lookup's own message: `data/0001.m: event 1 "Elder", page 1, line 3: Invalid Hero`.
+class ERuxEventError : public ERuxError {
+public:
+  ERuxEventError(const std::string& place, const std::string& reason)
+      : ERuxError(place + ": " + reason), m_reason(reason) {}
+  // The message of the failing lookup, unchanged.
+  const std::string& Reason() const { return m_reason; }
+
+private:
+  std::string m_reason;
+};
 
 // One frame of the call stack: a copy of the list being run and where it is.
 // Its ID is its position in the stack, 1 at the bottom.
@@ -49,6 +95,7 @@ public:
   bool ByActionKey;  // That event was started by the decision key.
   int32_t SlotCount;
   std::vector<uint8_t> BranchSlots;
+  TRuxgListOrigin Origin;  // Transient.
 };
 
 // The call stack. The last frame is the top, the one being run.
@@ -99,11 +146,15 @@ public:
   // Raises "Invalid Event Name" when there are no frames.
   TRuxgScriptData& TopFrame() const { return Frames.At(Frames.Count() - 1); }
   // Reset, then one frame with a copy of the list.
-  void StartList(int32_t eventId, const TRuxEventScriptList& list);
+  void StartList(int32_t eventId, const TRuxEventScriptList& list, TRuxgListOrigin origin = {});
   // Pushes a frame with a copy of the list (an event or call starting).
-  TRuxgScriptData& PushList(int32_t eventId, const TRuxEventScriptList& list);
+  TRuxgScriptData& PushList(int32_t eventId, const TRuxEventScriptList& list,
+                            TRuxgListOrigin origin = {});
   // Runs at most one command of the top frame. False: stop for this frame
-  // without having run one; the same checks are made again next frame.
+  // without having run one; the same checks are made again next frame. An
+  // error of what the command looks up (a record, a map event, a file, a line
+  // of the list) comes out as an ERuxEventError naming its place, when the
+  // frame's origin is known.
   bool Step();
   // The foreground instance, once per field-scene frame: takes started
   // events when idle and runs commands until one waits, the scene changes or
@@ -123,8 +174,9 @@ public:
   static void SkipToSibling(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // Where a window or a scene writes a choice or an outcome for the case
   // lines that follow: the slot of that indent in the frame with that ID, or
-  // null once the frame is gone. Held as frame and indent, never as an
-  // address, since a frame's slot array grows.
+  // null once the frame or this interpreter is gone (a parallel event's goes
+  // with its map, while the window may still hold the slot). Held as frame and
+  // indent, never as an address, since a frame's slot array grows.
   std::function<uint8_t*()> BranchSlotAccess(int32_t frameId, int indent);
 
   TRuxgScriptDataList Frames;
@@ -154,6 +206,10 @@ protected:
   // The map event whose list ended turns back and may move by itself again.
   static void HandBackEvent(int32_t eventId);
   static bool IsEventErased(int32_t eventId);
+  // Where a frame pushed without an origin (one loaded from a save) comes from:
+  // the page of its event on the current map, or the common event, whose list
+  // is the frame's; None when no list is (LGD_ScripterPlace.cpp).
+  static TRuxgListOrigin FindOrigin(const TRuxgScriptData& frame);
 
   // The message window as the interpreter sees it (LGD_ScripterWindow.cpp).
   static bool MessageVisible();
@@ -277,6 +333,8 @@ protected:
   static bool EscapedFromBattle();
 
 private:
+  // Expires with this interpreter: the slot accessors handed out check it.
+  std::shared_ptr<TRuxgBaseScripter*> m_alive = std::make_shared<TRuxgBaseScripter*>(this);
   // Save staging of KeyVariable: the low byte in its own chunk, the rest in
   // another so that a variable above 255 survives a save.
   uint8_t m_keyVariableLow = 0;

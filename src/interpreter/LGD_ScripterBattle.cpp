@@ -178,7 +178,7 @@ bool TRuxgBattleScripter::StartBattlePage(int32_t troopId) {
     if (PageDone[i] || page.Trigger.Flags == 0) continue;
     if (!PageConditionsHold(page.Trigger)) continue;
     PageDone[i] = true;
-    PushList(0, page.Commands);
+    PushList(0, page.Commands, TRuxgListOrigin::BattleEvent(troopId, page.ID));
     return true;
   }
   return false;

@@ -176,8 +176,10 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
   // stack as it was.
   const TRuxEventScriptList* list;
   int32_t eventId = 0;
+  TRuxgListOrigin origin;
   if (line.Param(0) == 0) {
     list = &DataBase->CommonEvent().Get(line.Param(1)).Commands;
+    origin = TRuxgListOrigin::CommonEvent(line.Param(1));
   } else {
     int32_t page;
     if (line.Param(0) == 1) {
@@ -188,8 +190,9 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
       page = RuxgSystem->GetVariable(line.Param(2));
     }
     list = &MapData->Events.Get(eventId).Pages.Get(page).Commands;
+    origin = TRuxgListOrigin::MapEvent(MapData->ID, eventId, page);
   }
-  PushList(eventId, *list);
+  PushList(eventId, *list, origin);
 }
 
 void TRuxgBaseScripter::CmdWait(TRuxgScriptData&, const TRuxEventScriptLine& line) {

@@ -2,6 +2,7 @@
 // start lists and take them back, character references, the page refresh.
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
+#include "data/LD_Map.h"
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -32,7 +33,8 @@ void TRuxgBaseScripter::StartWaitingEvents() {
   for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
     const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
-    PushList(0, DataBase->CommonEvent().Get(item.ID).Commands);
+    PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
+             TRuxgListOrigin::CommonEvent(item.ID));
     ClearFace();
     break;
   }
@@ -42,7 +44,9 @@ void TRuxgBaseScripter::StartWaitingEvents() {
     event.Started = false;
     // An erased event only loses its request.
     if (!event.Active || !event.Page) continue;
-    TRuxgScriptData& frame = PushList(event.ID, event.Page->Commands);
+    TRuxgScriptData& frame =
+        PushList(event.ID, event.Page->Commands,
+                 TRuxgListOrigin::MapEvent(MapData->ID, event.ID, event.Page->ID));
     frame.ByActionKey = event.StartedByDecision;
     ClearFace();
     return;

@@ -30,6 +30,12 @@ constexpr int kShortPause = 15, kLongPause = 60;
 // The last pen positions that are still drawn: a face takes 72 pixels of the line.
 constexpr int kLastX = 298, kLastXWithFace = 226;
 constexpr int kGoldX = 232, kGoldWidth = 88, kGoldHeight = 32;
+// Digits a number input offers at most: more than the window's width holds. A game
+// may ask for millions (the command's count is a 32-bit number), which the window
+// would otherwise build and draw every frame.
+constexpr int32_t kMaxNumberDigits = 32;
+
+int OfferedDigits(int32_t numberDigits) { return std::clamp(numberDigits, 0, kMaxNumberDigits); }
 
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
@@ -322,7 +328,7 @@ void TRuxMessageWindow::TakeInput() {
   const bool cancel = Bit(trigger, InputButton::Cancel);
 
   if (!CursorActive && NumberDigits > 0) {
-    Columns = ItemCount = NumberDigits;
+    Columns = ItemCount = OfferedDigits(NumberDigits);
     LeftMargin = FaceOnLeft() ? 92 : 20;
     TopMargin = LineCount() * kLineHeight + kTextTop;
     ItemWidth = 6;
@@ -360,8 +366,8 @@ void TRuxMessageWindow::TakeInput() {
 
 std::string TRuxMessageWindow::PaddedNumber() const {
   std::string text = std::to_string(NumberValue);
-  if (text.size() < size_t(std::max(NumberDigits, 0)))
-    text.insert(0, size_t(NumberDigits) - text.size(), '0');
+  if (text.size() < size_t(OfferedDigits(NumberDigits)))
+    text.insert(0, size_t(OfferedDigits(NumberDigits)) - text.size(), '0');
   return text;
 }
 

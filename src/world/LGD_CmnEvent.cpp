@@ -53,7 +53,8 @@ void TRuxgCommonEvent::RunParallel(TRuxgCommonEventItem& item) {
   const TRuxCommonEventItem* event = DataBase ? DataBase->CommonEvent().Find(item.ID) : nullptr;
   if (!event || event->Trigger != kParallel) return;
   if (event->SwitchRequired && !RuxgSystem->GetSwitch(event->SwitchId)) return;
-  if (!item.Interpreter.IsRunning()) item.Interpreter.StartList(0, event->Commands);
+  if (!item.Interpreter.IsRunning())
+    item.Interpreter.StartList(0, event->Commands, TRuxgListOrigin::CommonEvent(item.ID));
   item.Interpreter.UpdateParallel();
 }
 

@@ -249,7 +249,9 @@ void TRuxgEventItem::DecideMove() {
 void TRuxgEventItem::Update() {
   if (!Active || !Page) return;
   if (Page->Trigger == kTriggerParallel) {
-    if (!Interpreter.IsRunning()) Interpreter.StartList(ID, Page->Commands);
+    if (!Interpreter.IsRunning())
+      Interpreter.StartList(ID, Page->Commands,
+                            TRuxgListOrigin::MapEvent(MapData->ID, ID, Page->ID));
     Interpreter.UpdateParallel();
     // The commands may have erased the event or taken its page away.
     if (!Active || !Page) return;

@@ -161,10 +161,6 @@ TEST(ListCheck, ParallelPagesThatShowAnotherPageBeforeTheirListEnds) {
 }
 
 TEST(ListCheck, BattlePagesThatCanNeverRun) {
-  auto db = std::make_unique<TRuxDataBase>();
-  TRuxMonGroupItem troop(1);
-  troop.Members.GetOrCreate(1)->MonsterId = 1;
-  troop.Members.GetOrCreate(2)->MonsterId = 1;
   using T = TRuxBattleEventTrigger;
   struct Case {
     const char* what;
@@ -189,13 +185,13 @@ TEST(ListCheck, BattlePagesThatCanNeverRun) {
          t.MonsterIndex = 2;
          t.MonsterHpMax = 50;
        },
-       true, "monster 3 of a troop of 2"},
+       true, nullptr},  // Its lookup ends the game: the reference check's error.
       {"an actor the database lacks", T::kActorHp,
        [](T& t) {
          t.ActorId = 9;
          t.ActorHpMax = 50;
        },
-       true, "actor 9"},
+       true, nullptr},
       {"an empty HP range", T::kActorHp,
        [](T& t) {
          t.ActorId = 1;
@@ -210,7 +206,7 @@ TEST(ListCheck, BattlePagesThatCanNeverRun) {
     page.Trigger.Flags = c.flags;
     c.set(page.Trigger);
     if (c.withCommands) page.Commands = Lines({Line(ecShowMessage, 0, {}, "Ha!")});
-    const std::optional<std::string> why = BattlePageNeverRuns(page, troop, *db);
+    const std::optional<std::string> why = BattlePageNeverRuns(page);
     ASSERT_EQ(why.has_value(), c.says != nullptr);
     if (why) {
       EXPECT_NE(why->find(c.says), std::string::npos) << *why;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "base/ProgramFlags.h"
 #include "interpreter/ScripterRig.h"
@@ -51,6 +52,16 @@ TEST(LGD_Scripter, FramesPushPopAndSlotsGrowWithZeros) {
   scripter.StartList(0, list);
   EXPECT_EQ(scripter.Frames.Count(), 1);
   EXPECT_EQ(scripter.WaitFrames, 0);
+
+  // An interpreter that is gone takes its slots with it: the message window may still
+  // hold an inn's slot of a parallel event whose map was left (found by the event fuzzer,
+  // which read the freed interpreter).
+  auto parallel = std::make_unique<TRuxgRegularScripter>();
+  parallel->StartList(0, list);
+  const std::function<uint8_t*()> orphan = parallel->BranchSlotAccess(1, 0);
+  ASSERT_NE(orphan(), nullptr);
+  parallel.reset();
+  EXPECT_EQ(orphan(), nullptr);
 }
 
 TEST(LGD_Scripter, SaveKeepsTheWholeStackAndEveryFlag) {
@@ -427,8 +438,11 @@ TEST(LGD_Scripter, CallsStopAtTheLimit) {
   try {
     for (int frame = 0; frame < 10; ++frame) RuxgScripter->UpdateMain();
     FAIL() << "no limit";
-  } catch (const ERuxError& error) {
-    EXPECT_STREQ(error.what(), "Events Call Limit Exceeded");
+  } catch (const ERuxEventError& error) {
+    // The call that fails is the common event's own, on its second line.
+    EXPECT_EQ(error.Reason(), "Events Call Limit Exceeded");
+    EXPECT_STREQ(error.what(),
+                 "data/$$$.b: common event 1 \"\", line 2: Events Call Limit Exceeded");
   }
   // The check saw 1001 frames: the bottom one and 1000 calls.
   EXPECT_EQ(RuxgScripter->Frames.Count(), 1001);

@@ -443,6 +443,19 @@ TEST_F(MessageWindowTest, NumberInputEditsDigitsUnderTheCursor) {
   EXPECT_TRUE(window->IsClosing());
 }
 
+TEST_F(MessageWindowTest, ANumberInputOfMillionsOfDigitsOffersWhatTheWindowHolds) {
+  // Found by the event fuzzer: every frame built and drew a text of that many digits.
+  Page({"How many?"});
+  window->NumberDigits = 9999999;
+  TypeAll();
+  Frame();
+  EXPECT_EQ(window->Columns, 32);  // More than the window's width holds.
+  Frame({VirtualKey::Up});         // The first digit: far beyond a 32-bit value.
+  EXPECT_EQ(window->NumberValue, 2147483647);
+  window->Draw();
+  EXPECT_EQ(InkColour(20, 24), 0);
+}
+
 TEST_F(MessageWindowTest, OpenPlacesThePageAndTakesOverAClosingWindow) {
   shell.system.MessagePosition = 1;
   window->Open();
