@@ -9,10 +9,11 @@
 # log alone is enough to reproduce it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+RUNS=""
 if [ "${1:-}" = "-t" ]; then
   LIMIT=(-max_total_time="${2:-60}")
 else
-  LIMIT=(-runs="${1:-20000}" -seed=1)
+  RUNS=${1:-20000}
 fi
 shopt -s nullglob
 targets=(fuzz/*.cpp)
@@ -23,6 +24,13 @@ BUILD_DIR=build-fuzz BUILD_TYPE=RelWithDebInfo \
 status=0
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
+  if [ -n "$RUNS" ]; then
+    # An input of the event fuzzer plays a few hundred frames of a game, a hundred times
+    # what a reader's input costs: it gets a tenth of the count.
+    runs=$RUNS
+    [ "$name" = FuzzEvents ] && runs=$(((RUNS + 9) / 10))
+    LIMIT=(-runs="$runs" -seed=1)
+  fi
   corpus="fuzz/corpus/$name"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work/corpus"/ 2>/dev/null || mkdir -p "$work/corpus"
