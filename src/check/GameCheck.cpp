@@ -42,16 +42,6 @@ struct TStep {
 };
 constexpr TStep kSteps[4] = {{0, 1, 0, 3}, {-1, 0, 1, 2}, {1, 0, 2, 1}, {0, -1, 3, 0}};
 
-const char* KindWord(TResourceKind kind) {
-  switch (kind) {
-  case TResourceKind::Image: return "picture";
-  case TResourceKind::Music: return "music";
-  case TResourceKind::Sound: return "sound";
-  case TResourceKind::Movie: return "movie";
-  }
-  return "file";
-}
-
 // Where a vehicle or the party is put: which rule its cell must pass.
 enum class TStander { Character, Boat, Ship };
 
@@ -189,7 +179,7 @@ void TGameChecker::CheckResource(const std::string& name, TResourceKind kind, co
   if (name.empty()) return;
   // "(OFF)" is silence, not a file.
   if ((kind == TResourceKind::Music || kind == TResourceKind::Sound) && name == "(OFF)") return;
-  const std::string label = what + " " + KindWord(kind) + " " + Quoted(name);
+  const std::string label = what + " " + ResourceKindWord(kind) + " " + Quoted(name);
   if (!IsPlainResourceName(name)) {
     Add(TSeverity::Error, where, line, label + " is a path, not a name: the player refuses it");
     return;
