@@ -25,10 +25,11 @@ status=0
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   if [ -n "$RUNS" ]; then
-    # An input of the event fuzzer plays a few hundred frames of a game, a hundred times
-    # what a reader's input costs: it gets a tenth of the count.
+    # An input of the event fuzzer plays a few hundred frames of a game, about a
+    # thousand times what a reader's input costs under the sanitizers: it gets a
+    # hundredth of the count.
     runs=$RUNS
-    [ "$name" = FuzzEvents ] && runs=$(((RUNS + 9) / 10))
+    [ "$name" = FuzzEvents ] && runs=$(((RUNS + 99) / 100))
     LIMIT=(-runs="$runs" -seed=1)
   fi
   corpus="fuzz/corpus/$name"
