@@ -29,8 +29,8 @@ const browserPath = process.env.CHROMIUM || "/usr/bin/chromium";
 
 // Through the title, the opening, name entry, the inn and the shop, up to the puppet film:
 // the page plays no movies, so from the film on its run is not the desktop's.
-const kFrames = 3100;
-const kShotTicks = [90, 628, 1228, 1458, 1800, 2302, 2600, 2928, 3100];
+const kFrames = 2640;
+const kShotTicks = [90, 628, 1228, 1458, 1800, 2302, 2470, 2600, 2640];
 
 let passed = 0, failed = 0;
 function check(name, ok, detail = "") {
