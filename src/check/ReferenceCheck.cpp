@@ -180,14 +180,20 @@ void OperandReferences(TReferences& refs, const TRuxEventScriptLine& line) {
   }
 }
 
+// The switch (kind 0) or the variables (kind 1, the second one when P[2] is not 0) a
+// branch tests; the map's and the battle's branches number them alike.
+void SwitchOrVariableCondition(TReferences& refs, const TRuxEventScriptLine& line) {
+  if (line.Param(0) == 0) refs.Switch(line.Param(1));
+  if (line.Param(0) != 1) return;
+  refs.Variable(line.Param(1));
+  if (line.Param(2) != 0) refs.Variable(line.Param(3));
+}
+
 // The condition of a conditional branch (12010).
 void BranchReferences(TReferences& refs, const TRuxEventScriptLine& line) {
   switch (line.Param(0)) {
-  case 0: refs.Switch(line.Param(1)); break;
-  case 1:
-    refs.Variable(line.Param(1));
-    if (line.Param(2) != 0) refs.Variable(line.Param(3));
-    break;
+  case 0:
+  case 1: SwitchOrVariableCondition(refs, line); break;
   case 4: refs.Item(line.Param(1), TEffect::Nothing); break;
   case 5:
     refs.Actor(line.Param(1));
@@ -340,11 +346,8 @@ void LineReferences(TReferences& refs, const TRuxEventScriptLine& line) {
     break;
   case ecBattleBranch:
     switch (line.Param(0)) {
-    case 0: refs.Switch(line.Param(1)); break;
-    case 1:
-      refs.Variable(line.Param(1));
-      if (line.Param(2) != 0) refs.Variable(line.Param(3));
-      break;
+    case 0:
+    case 1: SwitchOrVariableCondition(refs, line); break;
     case 2: refs.Actor(line.Param(1)); break;
     case 3: refs.Monster(line.Param(1)); break;
     }
