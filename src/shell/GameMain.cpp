@@ -52,6 +52,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/LS_Field.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
@@ -216,10 +218,13 @@ private:
   std::unique_ptr<TRuxMap> m_map;
   std::unique_ptr<TRuxMapTree> m_mapTree;
   std::unique_ptr<TMultiInput> m_input;
+  // The running game, handed to the parts that work on it; built last, freed first.
+  std::unique_ptr<TRuxGame> m_game;
 };
 
 TGameProgram::~TGameProgram() {
   // Creation order: input reader, map object, map tree, database, game state, scenes.
+  m_game.reset();
   MultiInput = nullptr;
   m_input.reset();
   MapData = nullptr;
@@ -370,7 +375,10 @@ void TGameProgram::LoadGame() {
   m_messageWindow =
       std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
   MessageWindow = m_messageWindow.get();
+  m_game = std::make_unique<TRuxGame>(*m_draw, *m_input, *m_audio, *m_dataBase, *m_mapTree, *m_map,
+                                      *m_saveData, *m_messagePool, *m_messageWindow);
   CreateScenes();
+  m_game->SetScenes(*FieldScene, *BattleScene);
   ApplySettings(m_settings, false);
 }
 
