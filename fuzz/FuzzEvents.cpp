@@ -27,25 +27,20 @@
 #include "data/LD_Status.h"
 #include "data/LD_Switch.h"
 #include "device/OrlithAudio.h"
+#include "interpreter/EventCode.h"
 #include "shell/GameScenes.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_Player.h"
 
 namespace {
 
-// Every code the interpreter dispatches on, the case lines, and the closing lines
-// of blocks, which do nothing.
+// Every code of the player's table, in its order: the codes the interpreter dispatches on,
+// the case lines, and the closing lines of blocks, which do nothing.
 constexpr int32_t kCodes[] = {
-    0,     10110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320,
-    10330, 10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610,
-    10620, 10630, 10640, 10650, 10660, 10670, 10680, 10690, 10710, 20710, 20711, 20712,
-    10720, 20720, 20721, 10730, 20730, 20731, 10740, 10810, 10820, 10830, 10840, 10850,
-    10860, 10870, 10910, 10920, 11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110,
-    11120, 11130, 11210, 11310, 11320, 11330, 11340, 11350, 11410, 11510, 11520, 11530,
-    11540, 11550, 11560, 11610, 11710, 11720, 11740, 11750, 11810, 11820, 11830, 11840,
-    11910, 11930, 11950, 11960, 12010, 22010, 12110, 12120, 12210, 22210, 12220, 12310,
-    12320, 12330, 12410, 12420, 12510, 13110, 13120, 13130, 13150, 13210, 13260, 13310,
-    23310, 13410, 20110, 22410, 22011, 20141, 20713, 20722, 20732, 23311};
+#define EVENT_CODE(name, number) name,
+#include "interpreter/EventCodes.def"
+#undef EVENT_CODE
+};
 
 // Numbers that mean something somewhere: IDs the game has and lacks, the
 // character references, flags, and the ends of the range.
@@ -111,7 +106,8 @@ TRuxEventScriptList ListOf(TBytes& bytes) {
     for (int i = 0; i < count; ++i) line.Params.push_back(bytes.Number());
     // A range of switches or variables costs its length on every run; a wide one
     // is slow, not wrong.
-    if ((line.Code == 10210 || line.Code == 10220) && line.Param(0) == 1 && count > 2)
+    if ((line.Code == ecChangeSwitches || line.Code == ecChangeVariables) && line.Param(0) == 1 &&
+        count > 2)
       line.Params[2] =
           std::clamp(line.Params[2], line.Params[1],
                      int32_t(std::min<int64_t>(INT32_MAX, int64_t(line.Params[1]) + kRangeLimit)));

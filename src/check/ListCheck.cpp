@@ -79,8 +79,9 @@ TTextWidth MeasureLine(const std::string& text, const TOrlithCodePage& glyphs,
 
 namespace {
 
-const std::set<int32_t> kClosers = {ecEndOfList, 20141, 20713,     20722,
-                                    20732,       22011, ecEndLoop, 23311};
+const std::set<int32_t> kClosers = {ecEndOfList,    ecEndChoices,     ecEndBattleCases,
+                                    ecEndShopCases, ecEndInnCases,    ecEndBranch,
+                                    ecEndLoop,      ecEndBattleBranch};
 
 // What a list knows of the game's state as it runs: a value is known, or it is absent
 // (nothing can be told).

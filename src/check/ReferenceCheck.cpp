@@ -189,7 +189,7 @@ void SwitchOrVariableCondition(TReferences& refs, const TRuxEventScriptLine& lin
   if (line.Param(2) != 0) refs.Variable(line.Param(3));
 }
 
-// The condition of a conditional branch (12010).
+// The condition of a conditional branch (ecConditionalBranch).
 void BranchReferences(TReferences& refs, const TRuxEventScriptLine& line) {
   switch (line.Param(0)) {
   case 0:
@@ -207,7 +207,8 @@ void BranchReferences(TReferences& refs, const TRuxEventScriptLine& line) {
   }
 }
 
-// Commands on actors (10410..10500): the actors of P[0..1], then what each one gets.
+// Commands on actors (ecChangeExperience..ecDealDamage): the actors of P[0..1], then what each one
+// gets.
 void ActorChangeReferences(TReferences& refs, const TRuxEventScriptLine& line) {
   if (line.Param(0) == 1) refs.Actor(line.Param(1));
   else if (line.Param(0) != 0) refs.Variable(line.Param(1));

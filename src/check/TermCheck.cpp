@@ -9,11 +9,6 @@
 
 namespace {
 
-// Terms of the composed lines.
-constexpr int kMonsterDamageTerm = 20, kMonsterNoDamageTerm = 21;
-constexpr int kActorDamageTerm = 22, kActorNoDamageTerm = 23;
-constexpr int kLevelUpTerm = 36, kLevelTerm = 123, kCurrencyTerm = 95;
-
 // The battle's message window writes its lines at x 8 of a 320-pixel window, whose
 // drawer leaves out a glyph that starts at 308 or later.
 constexpr int kBattleLastX = 299;
@@ -68,22 +63,23 @@ std::vector<TTermFinding> CheckComposedTexts(const TOrlithCodePage& glyphs,
     const TRuxPlayerItem& actor = *dataBase.Player().Items(i);
     const std::string place =
         "actor " + std::to_string(actor.ID) + " \"" + codePage.Readable(actor.Name) + "\"";
-    check(
-        place, "the level-up line",
-        actor.Name + "  " + terms.Term(kLevelTerm) + kThin + "0" + kThin + terms.Term(kLevelUpTerm),
-        kMessageWindow);
-    check(place, "the damage line", WithNumber(actor.Name + "  ", terms.Term(kActorDamageTerm)),
+    check(place, "the level-up line",
+          actor.Name + "  " + terms.Term(TRuxTerm::Level) + kThin + "0" + kThin +
+              terms.Term(TRuxTerm::LevelUp),
+          kMessageWindow);
+    check(place, "the damage line",
+          WithNumber(actor.Name + "  ", terms.Term(TRuxTerm::ActorDamaged)), kBattleWindow);
+    check(place, "the no-damage line", actor.Name + terms.Term(TRuxTerm::ActorUndamaged),
           kBattleWindow);
-    check(place, "the no-damage line", actor.Name + terms.Term(kActorNoDamageTerm), kBattleWindow);
     check(place, "the class title", actor.Title, kPartyPanel);
   }
   for (int i = 0; i < dataBase.Monster().Count(); ++i) {
     const TRuxMonsterItem& monster = *dataBase.Monster().Items(i);
     const std::string place =
         "monster " + std::to_string(monster.ID) + " \"" + codePage.Readable(monster.Name) + "\"";
-    check(place, "the damage line", WithNumber(monster.Name + "  ", terms.Term(kMonsterDamageTerm)),
-          kBattleWindow);
-    check(place, "the no-damage line", monster.Name + terms.Term(kMonsterNoDamageTerm),
+    check(place, "the damage line",
+          WithNumber(monster.Name + "  ", terms.Term(TRuxTerm::MonsterDamaged)), kBattleWindow);
+    check(place, "the no-damage line", monster.Name + terms.Term(TRuxTerm::MonsterUndamaged),
           kBattleWindow);
   }
   return findings;
@@ -107,7 +103,7 @@ std::vector<TListFinding> CheckComposedListTexts(const TRuxEventScriptList& list
         message =
             Overflow("the inn's offer",
                      "\\$" + inn->BeforePrice + kThin + std::to_string(line.Param(1)) +
-                         terms.Term(kCurrencyTerm) + inn->AfterPrice,
+                         terms.Term(TRuxTerm::Currency) + inn->AfterPrice,
                      face ? kMessageWindowWithFace : kMessageWindow, glyphs, codePage, dataBase);
     } else if (line.Code == ecChangeActorTitle) {
       message = Overflow("the class title", line.Text, kPartyPanel, glyphs, codePage, dataBase);

@@ -251,9 +251,9 @@ protected:
   void CmdChangeItems(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdKeyInput(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   void CmdChangeParty(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
-  // 10410..10500: one change applied to each actor the line names.
+  // ecChangeExperience..ecDealDamage: one change applied to each actor the line names.
   void CmdActorChange(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
-  // 10610..10640: an actor's name, title, sprite or face.
+  // ecChangeActorName..ecChangeActorFace: an actor's name, title, sprite or face.
   void CmdActorLooks(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // Messages, choices, number input and the inn (LGD_ScripterMessage.cpp).
   static std::span<const TRuxgCommand> MessageCommands();

@@ -15,7 +15,6 @@ namespace {
 constexpr int32_t kCancelCase = 4;
 // Cancel behaviour 5 chooses the separate cancel case, whose line is never shown.
 constexpr int32_t kCancelBySeparateCase = 5;
-constexpr int kCurrencyTerm = 95;
 
 // Opens the window for a command that may share the page of the message before it.
 void OpenUnlessShown() {
@@ -123,7 +122,7 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
   const TRuxVocabularyInn& texts = found ? *found : kNoTexts;
   // "\$" opens the gold window; the byte 1 is a half-width space.
   window.AddLine("\\$" + texts.BeforePrice + TRuxSystemGraphic::kThinSpace + std::to_string(price) +
-                 terms.Term(kCurrencyTerm) + texts.AfterPrice);
+                 terms.Term(TRuxTerm::Currency) + texts.AfterPrice);
   if (!texts.SecondLine.empty()) window.AddLine(texts.SecondLine);
   // Colour 3 marks a stay the party cannot pay for.
   window.AddChoice((RuxgPartyInfo->Gold < price ? "\\C[3]" : "\\C[0]") + texts.StayCommand);

@@ -27,13 +27,7 @@ constexpr double kFadeStep = 20, kLongFadeStep = 4;
 constexpr int kRow = 58;
 constexpr int kNormalColor = 0, kLabelColor = 1, kGreyColor = 3;
 
-// Terms the menu shows.
-constexpr int kItemTerm = 106, kSkillTerm = 107, kEquipTerm = 108, kSaveTerm = 110, kEndTerm = 112;
-constexpr int kQuantityTerm = 92, kSpCostTerm = 131;
-constexpr int kExpTerm = 127, kLevelTerm = 128, kHpTerm = 129, kSpTerm = 130;
-constexpr int kEndQuestionTerm = 151, kYesTerm = 152, kNoTerm = 153;
-
-const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
+const std::string& Term(TRuxTerm term) { return DataBase->Vocabulary().Term(term); }
 
 std::string Format(const char* format, int value) {
   char text[32];
@@ -85,10 +79,10 @@ void TRuxPartyPanel::OpenPanel() {
     const int y = kRow * a;
     DrawText(64, y + 8, true, kNormalColor, member.GetName());
     DrawText(152, y + 8, true, kNormalColor, member.GetTitle());
-    DrawText(64, y + 24, true, kLabelColor, Term(kLevelTerm));
-    DrawText(64, y + 40, true, kLabelColor, Term(kExpTerm));
-    DrawText(170, y + 24, true, kLabelColor, Term(kHpTerm));
-    DrawText(170, y + 40, true, kLabelColor, Term(kSpTerm));
+    DrawText(64, y + 24, true, kLabelColor, Term(TRuxTerm::LevelShort));
+    DrawText(64, y + 40, true, kLabelColor, Term(TRuxTerm::ExperienceShort));
+    DrawText(170, y + 24, true, kLabelColor, Term(TRuxTerm::HitPointsShort));
+    DrawText(170, y + 40, true, kLabelColor, Term(TRuxTerm::SkillPointsShort));
     DrawText(76, y + 24, true, kNormalColor, Format("%2d", member.Level));
     DrawText(106, y + 24, true, member.ConditionColor(), member.ConditionName());
     DrawText(76, y + 40, true, kNormalColor,
@@ -122,9 +116,9 @@ void TRuxTargetPanel::WriteMembers() {
     const TRuxgPlayerItem& member = *RuxgPartyInfo->Member(a);
     const int y = kRow * a;
     DrawText(64, y + 8, true, kNormalColor, member.GetName());
-    DrawText(64, y + 24, true, kLabelColor, Term(kLevelTerm));
-    DrawText(122, y + 24, true, kLabelColor, Term(kHpTerm));
-    DrawText(122, y + 40, true, kLabelColor, Term(kSpTerm));
+    DrawText(64, y + 24, true, kLabelColor, Term(TRuxTerm::LevelShort));
+    DrawText(122, y + 24, true, kLabelColor, Term(TRuxTerm::HitPointsShort));
+    DrawText(122, y + 40, true, kLabelColor, Term(TRuxTerm::SkillPointsShort));
     DrawText(76, y + 24, true, kNormalColor, Format("%2d", member.Level));
     DrawText(64, y + 40, true, member.ConditionColor(), member.ConditionName());
     DrawText(134, y + 24, true, member.HpColor(), Format("%3d", member.Hp));
@@ -198,12 +192,12 @@ void TRuxMenuScene::Enter() {
   GoldWindow.OpenAndRefresh(0, 208, 88, 32, false);
   PartyPanel.OpenPanel();
   const int partyColor = PartySize() == 0 ? kGreyColor : kNormalColor;
-  CommandWindow.DrawText(8, 8, true, partyColor, Term(kItemTerm));
-  CommandWindow.DrawText(8, 24, true, partyColor, Term(kSkillTerm));
-  CommandWindow.DrawText(8, 40, true, partyColor, Term(kEquipTerm));
+  CommandWindow.DrawText(8, 8, true, partyColor, Term(TRuxTerm::Item));
+  CommandWindow.DrawText(8, 24, true, partyColor, Term(TRuxTerm::Skill));
+  CommandWindow.DrawText(8, 40, true, partyColor, Term(TRuxTerm::Equipment));
   CommandWindow.DrawText(8, 56, true, RuxgSystem->SaveAllowed ? kNormalColor : kGreyColor,
-                         Term(kSaveTerm));
-  CommandWindow.DrawText(8, 72, true, kNormalColor, Term(kEndTerm));
+                         Term(TRuxTerm::Save));
+  CommandWindow.DrawText(8, 72, true, kNormalColor, Term(TRuxTerm::EndGame));
   CommandWindow.SetCursorActive(true);
   if (auto* save = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber));
       save && save->ReturnToMenu) {
@@ -270,7 +264,7 @@ void TRuxMenuScene::WriteItemHeaders() {
   TargetPanel.NameHeader.Refresh();
   TargetPanel.ValueHeader.Refresh();
   TargetPanel.NameHeader.DrawText(8, 8, true, kNormalColor, DataBase->Item().Get(UsedItem).Name);
-  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(kQuantityTerm));
+  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(TRuxTerm::Possessed));
   TargetPanel.ValueHeader.DrawText(116, 8, true, kNormalColor,
                                    Format("%2d", RuxgPartyInfo->QuantityOf(UsedItem)));
 }
@@ -278,13 +272,14 @@ void TRuxMenuScene::WriteItemHeaders() {
 void TRuxMenuScene::FadeToEndGame() {
   FadeOut(kFadeStep);
   SubScreen = kEndGame;
-  const int promptWidth = 6 * int(Term(kEndQuestionTerm).size()) + 16;
+  const int promptWidth = 6 * int(Term(TRuxTerm::EndGamePrompt).size()) + 16;
   EndPrompt.OpenAndRefresh(160 - promptWidth / 2, 72, promptWidth, 32, false);
-  EndPrompt.DrawText(8, 8, true, kNormalColor, Term(kEndQuestionTerm));
-  const int choiceWidth = 6 * int(std::max(Term(kYesTerm).size(), Term(kNoTerm).size())) + 16;
+  EndPrompt.DrawText(8, 8, true, kNormalColor, Term(TRuxTerm::EndGamePrompt));
+  const int choiceWidth =
+      6 * int(std::max(Term(TRuxTerm::Yes).size(), Term(TRuxTerm::No).size())) + 16;
   EndWindow.OpenAndRefresh(160 - choiceWidth / 2, 120, choiceWidth, 48, false);
-  EndWindow.DrawText(8, 8, true, kNormalColor, Term(kYesTerm));
-  EndWindow.DrawText(8, 24, true, kNormalColor, Term(kNoTerm));
+  EndWindow.DrawText(8, 8, true, kNormalColor, Term(TRuxTerm::Yes));
+  EndWindow.DrawText(8, 24, true, kNormalColor, Term(TRuxTerm::No));
   EndWindow.SetCursorActive(true);
   FadeIn(kFadeStep);
 }
@@ -562,7 +557,7 @@ void TRuxMenuScene::WriteSkillHeaders() {
   TargetPanel.NameHeader.Refresh();
   TargetPanel.ValueHeader.Refresh();
   TargetPanel.NameHeader.DrawText(8, 8, true, kNormalColor, skill.Name);
-  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(kSpCostTerm));
+  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(TRuxTerm::SkillCost));
   TargetPanel.ValueHeader.DrawText(110, 8, true, kNormalColor, Format("%3d", skill.SpCost));
 }
 

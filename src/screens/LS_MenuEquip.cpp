@@ -15,12 +15,15 @@ namespace {
 
 constexpr double kFadeStep = 20;
 constexpr int kNormalColor = 0, kLabelColor = 1, kHigherColor = 2, kLowerColor = 3;
-constexpr int kNameTerm = 132;  // Attack, defense, spirit, agility: 132..135.
-constexpr int kWeaponTerm = 136, kShieldTerm = 137, kArmorTerm = 138;  // Helmet 139, accessory 140.
+constexpr TRuxTerm kParameterTerms[4] = {TRuxTerm::AttackParameter, TRuxTerm::DefenseParameter,
+                                         TRuxTerm::SpiritParameter, TRuxTerm::AgilityParameter};
+// The five slots' names; a second weapon in the shield's slot is named a weapon.
+constexpr TRuxTerm kSlotTerms[5] = {TRuxTerm::Weapon, TRuxTerm::Shield, TRuxTerm::Armor,
+                                    TRuxTerm::Helmet, TRuxTerm::Accessory};
 // The column of the previewed values, cleared before each rewrite.
 constexpr TOrlithRect kNewValueStrip{98, 24, 98 + 18, 24 + 64};
 
-const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
+const std::string& Term(TRuxTerm term) { return DataBase->Vocabulary().Term(term); }
 
 std::string Format(const char* format, int value) {
   char text[32];
@@ -50,7 +53,7 @@ void TRuxEquipParameterWindow::Refresh() {
   DrawText(8, 8, true, kNormalColor, actor.GetName());
   for (int k = 0; k < 4; ++k) {
     const int y = 24 + 16 * k;
-    DrawText(8, y, true, kLabelColor, Term(kNameTerm + k));
+    DrawText(8, y, true, kLabelColor, Term(kParameterTerms[k]));
     DrawText(68, y, true, kNormalColor, Format("%3d", OldValues[k]));
     DrawText(86, y, true, kLabelColor, "->");
   }
@@ -75,9 +78,7 @@ void TRuxEquipParameterWindow::WriteNewValues() {
 
 void TRuxEquipSlotWindow::DrawItem(int x, int y, int index) {
   const TRuxgPlayerItem& actor = m_owner.Actor();
-  int term = kArmorTerm + index - 2;
-  if (index == 0 || (index == 1 && actor.HasTwoWeapons())) term = kWeaponTerm;
-  else if (index == 1) term = kShieldTerm;
+  const TRuxTerm term = index == 1 && actor.HasTwoWeapons() ? TRuxTerm::Weapon : kSlotTerms[index];
   DrawText(x, y, false, kLabelColor, Term(term));
   if (const int id = actor.EquipmentAt(index))
     DrawText(x + 60, y, false, kNormalColor, DataBase->Item().Get(id).Name);

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kSaveHelpTerm = 146, kLoadHelpTerm = 147, kSlotTerm = 148;
-constexpr int kLevelTerm = 128, kHpTerm = 129;
 constexpr int kFaceCells = 4;  // Columns of a face file.
 
 bool Triggered(int button) { return (MultiInput->Trigger() >> button) & 1u; }
@@ -40,7 +38,7 @@ std::string Format(const char* format, int value) {
   return text;
 }
 
-const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
+const std::string& Term(TRuxTerm term) { return DataBase->Vocabulary().Term(term); }
 
 // A folder as the help window can draw it: the home folder as "~", and in the game's
 // code page; a character the code page lacks is drawn as "?".
@@ -104,14 +102,15 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   TRuxSaveFileWindow& window = SlotWindow(slot);
   window.Open(0, 0, 320, kSlotHeight, false);
   window.ItemCount = 1;
-  window.ItemWidth = 6 * int(Term(kSlotTerm).size()) + 7;  // A cursor 6 x length + 15 wide.
+  window.ItemWidth =
+      6 * int(Term(TRuxTerm::SaveSlot).size()) + 7;  // A cursor 6 x length + 15 wide.
   window.Slot = slot;
   window.HasSave = GameState().LoadHeader(slot);
   window.Damage = !window.HasSave ? GameState().HeaderError() : std::string();
   const TRuxgSaveHeader* header = window.HasSave ? &GameState().Header() : nullptr;
   window.SaveTime = header ? header->SaveTime : 0;
   window.DrawText(8, 8, true, window.HasSave || SaveMode ? 0 : 3,
-                  Term(kSlotTerm) + '\x01' + Format("%2d", slot));
+                  Term(TRuxTerm::SaveSlot) + '\x01' + Format("%2d", slot));
   for (TOrlithSheet& face : window.Faces) {
     face.Release();
     face.Transparent = true;
@@ -123,9 +122,9 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   }
   if (!header) return;
   window.DrawText(8, 24, true, 0, header->LeaderName);
-  window.DrawText(8, 40, true, 1, Term(kLevelTerm));
+  window.DrawText(8, 40, true, 1, Term(TRuxTerm::LevelShort));
   window.DrawText(20, 40, true, 0, Format("%2d", header->LeaderLevel));
-  window.DrawText(50, 40, true, 1, Term(kHpTerm));
+  window.DrawText(50, 40, true, 1, Term(TRuxTerm::HitPointsShort));
   window.DrawText(62, 40, true, 0, Format("%3d", header->LeaderHP));
   for (int k = 0; k < TRuxgSaveHeader::kFaces; ++k) {
     const int index = header->FaceIndexes[k];
@@ -145,7 +144,8 @@ void TRuxSaveFileScene::Enter() {
   OrlithDraw->Present();
   Entered = true;
   HelpWindow.Open(0, 0, 320, 32, false);
-  std::string help = Notice.empty() ? Term(SaveMode ? kSaveHelpTerm : kLoadHelpTerm) : Notice;
+  std::string help =
+      Notice.empty() ? Term(SaveMode ? TRuxTerm::SavePrompt : TRuxTerm::LoadPrompt) : Notice;
   // A game folder that cannot be written saves elsewhere: the first save of the run
   // says where, so that the player can find (and keep) the saves.
   if (SaveMode && ExeReadOnly && !ToldSaveFolder) {

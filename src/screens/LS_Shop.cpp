@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kHeldTerm = 92, kEquippedTerm = 93, kCurrencyTerm = 95;
 constexpr int kGreyColor = 3;
 
 std::string Format(const char* format, int value) {
@@ -117,7 +116,7 @@ void TRuxShopItemNumberWindow::Refresh() {
   ComposeItem(0, true);
   const TRuxItemRecord& item = DataBase->Item().Get(ItemId);
   const int32_t unit = Selling ? ShopSellPrice(item.Price) : item.Price;
-  const std::string& currency = DataBase->Vocabulary().Term(kCurrencyTerm);
+  const std::string& currency = DataBase->Vocabulary().Term(TRuxTerm::Currency);
   const int shift = 6 * int(currency.size());
   DrawText(8, 40, true, 0, item.Name);
   DrawText(140, 40, true, 0, "x ");
@@ -241,8 +240,8 @@ void TRuxShopScene::ShowPossession(int itemId) {
   HelpWindow.SetText(itemId != 0 ? std::string_view(DataBase->Item().Get(itemId).Description) : "");
   PossessionWindow.Refresh();
   const TRuxVocabulary& terms = DataBase->Vocabulary();
-  PossessionWindow.DrawText(8, 8, true, 1, terms.Term(kHeldTerm));
-  PossessionWindow.DrawText(8, 24, true, 1, terms.Term(kEquippedTerm));
+  PossessionWindow.DrawText(8, 8, true, 1, terms.Term(TRuxTerm::Possessed));
+  PossessionWindow.DrawText(8, 24, true, 1, terms.Term(TRuxTerm::Equipped));
   const int held = itemId != 0 ? RuxgPartyInfo->QuantityOf(itemId) : 0;
   const int worn = itemId != 0 ? RuxgPartyInfo->EquippedCount(itemId) : 0;
   PossessionWindow.DrawText(116, 8, true, 0, Format("%2d", held));

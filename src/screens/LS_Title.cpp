@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kFieldScene = 0;
-constexpr int kNewGameTerm = 114, kContinueTerm = 115, kShutDownTerm = 117;
 constexpr const char* kLogos[] = {"LOGO1", "LOGO2", "LOGO3"};
 
 bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
@@ -84,15 +83,15 @@ void TRuxTitleScene::Enter() {
 
   const TRuxVocabulary& terms = DataBase->Vocabulary();
   const size_t longest =
-      std::max({terms.Term(kNewGameTerm).size(), terms.Term(kContinueTerm).size(),
-                terms.Term(kShutDownTerm).size()});
+      std::max({terms.Term(TRuxTerm::NewGame).size(), terms.Term(TRuxTerm::Continue).size(),
+                terms.Term(TRuxTerm::ShutDown).size()});
   const int width = 6 * static_cast<int>(longest) + 16;
   if (ShowTitle && FirstTime) FadeIn(3);
   if (ShowTitle) CommandWindow.Open(160 - width / 2, 148, width, 64, FirstTime);
   else CommandWindow.Open(160 - width / 2, 88, width, 64, false);
-  CommandWindow.DrawText(8, 8, true, 0, terms.Term(kNewGameTerm));
-  CommandWindow.DrawText(8, 24, true, HasSaves ? 0 : 3, terms.Term(kContinueTerm));
-  CommandWindow.DrawText(8, 40, true, 0, terms.Term(kShutDownTerm));
+  CommandWindow.DrawText(8, 8, true, 0, terms.Term(TRuxTerm::NewGame));
+  CommandWindow.DrawText(8, 24, true, HasSaves ? 0 : 3, terms.Term(TRuxTerm::Continue));
+  CommandWindow.DrawText(8, 40, true, 0, terms.Term(TRuxTerm::ShutDown));
   CommandWindow.SetCursorActive(true);
   if (!FirstTime) CommandWindow.SetIndex(kContinue);
   FadeIn(20);

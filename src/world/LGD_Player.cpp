@@ -25,10 +25,6 @@ TRuxgPlayer* RuxgPlayer = nullptr;
 namespace {
 
 constexpr int32_t kAlways = 2147483647;  // Default that keeps a chunk always written.
-constexpr int kLevelTerm = 123;
-constexpr int kLevelUpTerm = 36;
-constexpr int kSkillLearnedTerm = 37;
-constexpr int kSkillCommandTerm = 107;
 constexpr int32_t kUnarmedHitRate = 90;
 // Levels beyond this are figured as this one: the curve has long passed the
 // experience limit (or stays flat), and a loop over billions of levels asked
@@ -222,8 +218,8 @@ std::vector<std::string> TRuxgPlayerItem::LevelUpTexts(int oldLevel) const {
   const TRuxVocabulary& terms = DataBase->Vocabulary();
   std::vector<std::string> lines;
   const std::string name = GetName();
-  const std::string& level = terms.Term(kLevelTerm);
-  const std::string& levelUp = terms.Term(kLevelUpTerm);
+  const std::string& level = terms.Term(TRuxTerm::Level);
+  const std::string& levelUp = terms.Term(TRuxTerm::LevelUp);
   std::vector<char> buffer(name.size() + level.size() + levelUp.size() + 32);
   std::snprintf(buffer.data(), buffer.size(), "%s  %s\x01%d\x01%s", name.c_str(), level.c_str(),
                 Level, levelUp.c_str());
@@ -233,7 +229,8 @@ std::vector<std::string> TRuxgPlayerItem::LevelUpTexts(int oldLevel) const {
     const TRuxPlayerLearningItem& entry = *learning.Items(i);
     // Named even when the skill was known already.
     if (entry.Level > oldLevel && entry.Level <= Level)
-      lines.push_back(DataBase->Skill().Get(entry.SkillID).Name + terms.Term(kSkillLearnedTerm));
+      lines.push_back(DataBase->Skill().Get(entry.SkillID).Name +
+                      terms.Term(TRuxTerm::SkillLearned));
   }
   lines.emplace_back();  // The readers of the queue end a page here.
   return lines;
@@ -712,7 +709,7 @@ bool TRuxgPlayerItem::IsAutomatic() const { return Record().AutoBattle; }
 std::string TRuxgPlayerItem::SkillCommandName() const {
   const TRuxPlayerItem& record = Record();
   return record.UseSkillCommandName ? record.SkillCommandName
-                                    : DataBase->Vocabulary().Term(kSkillCommandTerm);
+                                    : DataBase->Vocabulary().Term(TRuxTerm::Skill);
 }
 
 int32_t TRuxgPlayerItem::AttackAnimation() const {

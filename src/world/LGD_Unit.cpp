@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int32_t kMaxEffective = 9999;
-constexpr int kNoConditionTerm = 126;
 constexpr int kIncapacitated = 1;
 constexpr uint16_t kNoShift = 1;  // Stored shift + 1.
 // Influences run 0..10: a seal threshold of 11 seals nothing.
@@ -249,7 +248,8 @@ int TRuxgUnitItem::WorstState() const {
 
 std::string TRuxgUnitItem::ConditionName() const {
   const int worst = WorstState();
-  return worst ? DataBase->Status().Get(worst).Name : DataBase->Vocabulary().Term(kNoConditionTerm);
+  return worst ? DataBase->Status().Get(worst).Name
+               : DataBase->Vocabulary().Term(TRuxTerm::NormalCondition);
 }
 
 int TRuxgUnitItem::ConditionColor() const {

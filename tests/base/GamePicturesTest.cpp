@@ -19,6 +19,7 @@
 #include "device/OrlithSheet.h"
 #include "fixtures/FixtureFiles.h"
 #include "fixtures/PlayerRun.h"
+#include "interpreter/EventCode.h"
 
 namespace fs = std::filesystem;
 
@@ -48,10 +49,12 @@ void WriteGame(const fs::path& folder) {
   TRuxEventPageItem& page = event.Pages.Get(1);
   page.Trigger = 3;  // Autorun.
   const auto show = [](int number, const char* name) {
-    return Line(11110, 0, {number, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0}, name);
+    return Line(ecShowPicture, 0, {number, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0},
+                name);
   };
-  page.Commands = Lines({show(1, "Nowhere"), show(2, "Broken"), show(3, "Nowhere"),
-                         show(4, "Broken"), Line(10220, 0, {0, 1, 0, 0, 0, 1}), Line(12320, 0)});
+  page.Commands =
+      Lines({show(1, "Nowhere"), show(2, "Broken"), show(3, "Nowhere"), show(4, "Broken"),
+             Line(ecChangeVariables, 0, {0, 1, 0, 0, 0, 1}), Line(ecEraseEvent, 0)});
   map.SaveMapFile((folder / TRuxBaseMapUnit::MapFileName(1)).string());
 }
 

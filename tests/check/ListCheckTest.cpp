@@ -86,8 +86,8 @@ TEST(ListCheck, ChoiceBranchesNoAnswerLeadsTo) {
     TRuxEventScriptList list;
     list.Add(Line(ecShowChoices, 0, {c.cancelChoice}, "yes/no"));
     for (int32_t number : c.caseNumbers) list.Add(Line(ecChoiceCase, 0, {number}, "x"));
-    list.Add(Line(20141, 0));
-    list.Add(Line(0, 0));
+    list.Add(Line(ecEndChoices, 0));
+    list.Add(Line(ecEndOfList, 0));
     EXPECT_EQ(LinesOf(CheckChoices(list, codePage)), c.reportedLines);
   }
 }
@@ -135,8 +135,8 @@ TEST(ListCheck, ParallelPagesThatShowAnotherPageBeforeTheirListEnds) {
       {"a switch range that holds switch 5",
        Lines({Line(ecChangeSwitches, 0, {1, 4, 6, 0}), message}), 1, "page 2 shows"},
       {"only end lines after the switch",
-       Lines({Line(12010, 0, {0, 1, 0}), Line(ecChangeSwitches, 1, {0, 5, 5, 0}), Line(0, 1),
-              Line(22011, 0)}),
+       Lines({Line(ecConditionalBranch, 0, {0, 1, 0}), Line(ecChangeSwitches, 1, {0, 5, 5, 0}),
+              Line(ecEndOfList, 1), Line(ecEndBranch, 0)}),
        {},
        ""},
   };

@@ -9,6 +9,7 @@
 
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
+#include "interpreter/EventCode.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
 #include "world/LGD_Player.h"
@@ -182,7 +183,7 @@ TEST_F(BattleEvents, EndBattleRunsNoCaseOfTheBattleCommand) {
                                  SetVar(1, 1, 2),
                                  Cmd(ecDefeatCase, 0),
                                  SetVar(1, 1, 3),
-                                 Cmd(20713, 0),
+                                 Cmd(ecEndBattleCases, 0),
                                  SetVar(0, 2, 9),
                              }));
   TRuxgScriptData& frame = RuxgScripter->TopFrame();
@@ -216,7 +217,7 @@ TEST_F(BattleEvents, StartBattleFillsTheSceneAndTakesTheOutcome) {
                                    SetVar(1, 1, 1),
                                    Cmd(ecEscapeCase, 0),
                                    SetVar(1, 1, 2),
-                                   Cmd(20713, 0),
+                                   Cmd(ecEndBattleCases, 0),
                                    AddVar(0, 1, 10),
                                }));
     RuxgScripter->UpdateMain();

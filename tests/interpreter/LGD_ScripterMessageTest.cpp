@@ -14,8 +14,6 @@ namespace {
 
 using namespace scriptertest;
 
-constexpr int kEndChoices = 20141, kEndInn = 20732;
-
 TRuxEventScriptLine Message(int indent, const std::string& text) {
   return Cmd(ecShowMessage, indent, {}, text);
 }
@@ -72,7 +70,7 @@ TEST(LGD_ScripterMessage, ChoicesShareTheMessageWindowOnlyWhenTheyFit) {
   {
     TMessageRig rig;
     rig.Start(Script({Message(0, "One"), More(0, "Two"), Choices(0, 5), ChoiceCase(0, 0, "Yes"),
-                      ChoiceCase(0, 1, "No"), ChoiceCase(0, 4), Cmd(kEndChoices, 0)}));
+                      ChoiceCase(0, 1, "No"), ChoiceCase(0, 4), Cmd(ecEndChoices, 0)}));
     rig.Frame();
     EXPECT_EQ(rig.window.Lines, (std::vector<std::string>{"One", "Two", "  Yes", "  No"}));
     EXPECT_EQ(rig.window.ItemCount, 2);
@@ -84,7 +82,7 @@ TEST(LGD_ScripterMessage, ChoicesShareTheMessageWindowOnlyWhenTheyFit) {
   {
     TMessageRig rig;
     rig.Start(Script({Message(0, "One"), More(0, "Two"), More(0, "Three"), Choices(0, 1),
-                      ChoiceCase(0, 0, "Yes"), ChoiceCase(0, 1, "No"), Cmd(kEndChoices, 0)}));
+                      ChoiceCase(0, 0, "Yes"), ChoiceCase(0, 1, "No"), Cmd(ecEndChoices, 0)}));
     rig.Frame();
     EXPECT_EQ(rig.window.LineCount(), 3);
     EXPECT_EQ(rig.window.ItemCount, 0);
@@ -115,7 +113,7 @@ TEST(LGD_ScripterMessage, TheChosenCaseRunsAndTheOthersAreSkipped) {
     TMessageRig rig;
     rig.Start(Script({Message(0, "Pick"), Choices(0, c.cancel), ChoiceCase(0, 0, "A"),
                       SetVar(1, 1, 10), ChoiceCase(0, 1, "B"), SetVar(1, 1, 20), ChoiceCase(0, 4),
-                      SetVar(1, 1, 40), Cmd(kEndChoices, 0), SetVar(0, 2, 1)}));
+                      SetVar(1, 1, 40), Cmd(ecEndChoices, 0), SetVar(0, 2, 1)}));
     rig.UntilAsked();
     for (int key : c.keys) rig.Press(key);
     for (int frame = 0; frame < 10; ++frame) rig.Frame();
@@ -175,7 +173,7 @@ TEST(LGD_ScripterMessage, InnOffersItsTermsAndTakesThePriceOnlyForAStay) {
     rig.dataBase.Vocabulary().SetTerm(84, "Leave");
     RuxgPartyInfo->Gold = c.gold;
     rig.Start(Script({Cmd(ecInn, 0, {0, c.price}), Cmd(ecInnStayCase, 0), SetVar(1, 1, 1),
-                      Cmd(ecInnLeaveCase, 0), SetVar(1, 1, 2), Cmd(kEndInn, 0)}));
+                      Cmd(ecInnLeaveCase, 0), SetVar(1, 1, 2), Cmd(ecEndInnCases, 0)}));
     if (c.price == 0) {
       rig.Frame();
       rig.Frame();

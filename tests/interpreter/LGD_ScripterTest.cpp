@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/ProgramFlags.h"
+#include "interpreter/EventCode.h"
 #include "interpreter/ScripterRig.h"
 #include "world/LGD_Player.h"
 
@@ -291,25 +292,25 @@ TEST(LGD_Scripter, ControlFlowConstructs) {
        {}},
       {"the case of the slot's value runs, later cases skip",
        Script({Cmd(ecChoiceCase, 0, {0}), SetVar(1, 1, 1), Cmd(ecChoiceCase, 0, {4}),
-               SetVar(1, 2, 1), Cmd(ecChoiceCase, 0, {4}), SetVar(1, 3, 1), Cmd(20141, 0)}),
+               SetVar(1, 2, 1), Cmd(ecChoiceCase, 0, {4}), SetVar(1, 3, 1), Cmd(ecEndChoices, 0)}),
        {{2, 1}},
        {},
        4},
       {"outcome cases: defeat is 2",
        Script({Cmd(ecVictoryCase, 0), SetVar(1, 1, 1), Cmd(ecEscapeCase, 0), SetVar(1, 2, 1),
-               Cmd(ecDefeatCase, 0), SetVar(1, 3, 1), Cmd(20713, 0)}),
+               Cmd(ecDefeatCase, 0), SetVar(1, 3, 1), Cmd(ecEndBattleCases, 0)}),
        {{3, 1}},
        {},
        2},
       {"shop cases",
        Script({Cmd(ecShopTradedCase, 0), SetVar(1, 1, 1), Cmd(ecShopNoTradeCase, 0),
-               SetVar(1, 2, 1), Cmd(20722, 0)}),
+               SetVar(1, 2, 1), Cmd(ecEndShopCases, 0)}),
        {{2, 1}},
        {},
        1},
       {"inn cases",
        Script({Cmd(ecInnStayCase, 0), SetVar(1, 3, 1), Cmd(ecInnLeaveCase, 0), SetVar(1, 4, 1),
-               Cmd(20732, 0)}),
+               Cmd(ecEndInnCases, 0)}),
        {{3, 1}},
        {},
        0},

@@ -56,7 +56,7 @@ inline TRuxEventScriptLine IfVar(int indent, int var, int comparison, int value)
 }
 inline TRuxEventScriptLine Else(int indent) { return Cmd(ecElseBranch, indent); }
 // The closing line of a branch: a code the interpreter does not handle.
-inline TRuxEventScriptLine EndIf(int indent) { return Cmd(22011, indent); }
+inline TRuxEventScriptLine EndIf(int indent) { return Cmd(ecEndBranch, indent); }
 inline TRuxEventScriptLine Loop(int indent) { return Cmd(ecLoop, indent); }
 inline TRuxEventScriptLine EndLoop(int indent) { return Cmd(ecEndLoop, indent); }
 inline TRuxEventScriptLine Break(int indent) { return Cmd(ecBreakLoop, indent); }

@@ -12,6 +12,7 @@
 #include "data/DataBaseObj.h"
 #include "fixtures/FixtureFiles.h"
 #include "fixtures/PlayerRun.h"
+#include "interpreter/EventCode.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ void WriteNameGame(const fs::path& folder) {
   event.Y = 2;
   TRuxEventPageItem& page = event.Pages.Get(1);
   page.Trigger = 3;  // Autorun: name entry for actor 1 on the first page, then gone.
-  page.Commands = Lines({Line(10740, 0, {1, 0, 0}), Line(12320, 0)});
+  page.Commands = Lines({Line(ecInputName, 0, {1, 0, 0}), Line(ecEraseEvent, 0)});
   map.SaveMapFile((folder / TRuxBaseMapUnit::MapFileName(1)).string());
 }
 

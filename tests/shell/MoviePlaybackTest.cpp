@@ -23,6 +23,7 @@
 #include "fixtures/FileText.h"
 #include "fixtures/FixtureFiles.h"
 #include "fixtures/PlayerRun.h"
+#include "interpreter/EventCode.h"
 
 namespace fs = std::filesystem;
 using namespace fixture_files;
@@ -61,7 +62,7 @@ void WriteGame(const fs::path& folder) {
   const fs::path data = folder / "data";
   fs::create_directories(data);
   const auto set = [](int variable, int value) {
-    return Line(10220, 0, {0, variable, 0, 0, 0, value});
+    return Line(ecChangeVariables, 0, {0, variable, 0, 0, 0, value});
   };
   TRuxDataBase db;
   SetUpOneActor(db, "Ren");
@@ -77,8 +78,9 @@ void WriteGame(const fs::path& folder) {
   TRuxEventPageItem& page = event.Pages.Get(1);
   page.Trigger = 3;  // Autorun.
   page.Commands =
-      Lines({set(1, 1), Line(11560, 0, {0, kLeft, kTop, 2 * kWidth, 2 * kHeight}, "Clip"),
-             set(2, 2), Line(11560, 0, {0, 0, 0, 320, 240}, "Broken"), set(3, 3), Line(12320, 0)});
+      Lines({set(1, 1), Line(ecPlayMovie, 0, {0, kLeft, kTop, 2 * kWidth, 2 * kHeight}, "Clip"),
+             set(2, 2), Line(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Broken"), set(3, 3),
+             Line(ecEraseEvent, 0)});
   map.SaveMapFile((folder / TRuxBaseMapUnit::MapFileName(1)).string());
   WriteBytes(data / "Clip.mpg",
              EncodeOrlithMovie(

@@ -15,14 +15,13 @@
 
 #include "../../tools/talmor-assets/Assets.h"
 #include "data/RecordJson.h"
+#include "interpreter/EventCode.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kDemo = fs::path(TALMOR_TEST_DIR) / ".." / "games" / "demo";
-const fs::path kEventCodeHeader =
-    fs::path(TALMOR_TEST_DIR) / ".." / "src" / "interpreter" / "EventCode.h";
 
 TJson ReadJson(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,27 +87,14 @@ std::vector<TCommand> AllCommands() {
   return out;
 }
 
-// The interpreter's own list of codes when it exists; until then the codes of its command table.
+// Every code of the player's table: the commands, their case and continuation lines, and the
+// closing lines of blocks.
 std::set<int> InterpreterCodes() {
-  std::set<int> codes;
-  if (fs::exists(kEventCodeHeader)) {
-    std::ifstream in(kEventCodeHeader);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::regex constant(R"(\bec[A-Za-z]+\s*=\s*(\d+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), constant);
-         it != std::sregex_iterator(); ++it)
-      codes.insert(std::stoi((*it)[1]));
-    return codes;
-  }
-  return {0,     10110, 10120, 10130, 10140, 20140, 10150, 10210, 10220, 10230, 10310, 10320, 10330,
-          10410, 10420, 10430, 10440, 10450, 10460, 10470, 10480, 10490, 10500, 10610, 10620, 10630,
-          10640, 10650, 10660, 10670, 10680, 10690, 10710, 20710, 20711, 20712, 10720, 20720, 20721,
-          10730, 20730, 20731, 10740, 10810, 10820, 10830, 10840, 10850, 10860, 10870, 10910, 10920,
-          11010, 11020, 11030, 11040, 11050, 11060, 11070, 11110, 11120, 11130, 11210, 11310, 11320,
-          11330, 11340, 11350, 11410, 11510, 11520, 11530, 11540, 11550, 11560, 11610, 11710, 11720,
-          11740, 11750, 11810, 11820, 11830, 11840, 11910, 11930, 11950, 11960, 12010, 22010, 12110,
-          12120, 12210, 22210, 12220, 12310, 12320, 12330, 12410, 12420, 12510, 13110, 13120, 13130,
-          13150, 13210, 13260, 13310, 23310, 13410, 20110, 22410};
+  return {
+#define EVENT_CODE(name, number) name,
+#include "interpreter/EventCodes.def"
+#undef EVENT_CODE
+  };
 }
 
 // The interpreter trusts lists: a case or a failed branch looks for the next line at its own
@@ -116,8 +102,10 @@ std::set<int> InterpreterCodes() {
 // code 0 at indent 0, and the indent rises by one only into a block's body and falls one step
 // at a time.
 TEST(DemoEvents, ListsAreWellFormed) {
-  const std::set<int> bodies = {12010, 22010, 12210, 13310, 23310, 20140, 20710,
-                                20711, 20712, 20720, 20721, 20730, 20731};
+  const std::set<int> bodies = {
+      ecConditionalBranch, ecElseBranch,  ecLoop,        ecBattleBranch, ecBattleElseBranch,
+      ecChoiceCase,        ecVictoryCase, ecEscapeCase,  ecDefeatCase,   ecShopTradedCase,
+      ecShopNoTradeCase,   ecInnStayCase, ecInnLeaveCase};
   std::vector<TCommand> all = AllCommands();
   for (size_t i = 0; i < all.size(); ++i) {
     const TCommand& c = all[i];
@@ -186,11 +174,13 @@ TEST(DemoEvents, TeleportsLandOnCellsOfExistingMaps) {
   };
   int teleports = 0;
   for (const TCommand& c : AllCommands()) {
-    if (c.Code == 10810) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true), ++teleports;
-    if (c.Code == 11810 && c.Param(0) == 0)
+    if (c.Code == ecTeleport)
+      expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true), ++teleports;
+    if (c.Code == ecEditTeleportList && c.Param(0) == 0)
       expectCell(c.Where, c.Param(1), c.Param(2), c.Param(3), true);
-    if (c.Code == 11830) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true);
-    if (c.Code == 10850 && c.Param(1) == 0) expectCell(c.Where, c.Param(2), c.Param(3), c.Param(4));
+    if (c.Code == ecSetEscapeTarget) expectCell(c.Where, c.Param(0), c.Param(1), c.Param(2), true);
+    if (c.Code == ecSetVehiclePosition && c.Param(1) == 0)
+      expectCell(c.Where, c.Param(2), c.Param(3), c.Param(4));
   }
   EXPECT_GT(teleports, 4);
   const TJson tree = ReadJson(kDemo / "maptree.json");
@@ -222,8 +212,8 @@ TEST(DemoEvents, MessageLinesFitTheWindow) {
   std::string list;
   for (const TCommand& c : AllCommands()) {
     if (c.Where != list) list = c.Where, face = false;  // A face lasts until its list ends.
-    if (c.Code == 10130) face = !c.Text.empty();
-    if (c.Code != 10110 && c.Code != 20110) continue;
+    if (c.Code == ecSelectFace) face = !c.Text.empty();
+    if (c.Code != ecShowMessage && c.Code != ecMessageLine) continue;
     const size_t length = std::regex_replace(c.Text, insert, "NNNNNN").size();
     EXPECT_LE(length, face ? 38u : 50u) << c.Where << ": " << c.Text;
   }
@@ -242,25 +232,26 @@ TEST(DemoEvents, NameOnlyGeneratedAssets) {
   };
   for (const TCommand& c : AllCommands()) {
     switch (c.Code) {
-    case 10130:
-    case 10640:
+    case ecSelectFace:
+    case ecChangeActorFace:
       if (!c.Text.empty()) expectIn(pictures, c.Text, c.Where);
       break;
-    case 10630:
-    case 10650:
-    case 10680:
-    case 11110:
-    case 11720:
-    case 13210: expectIn(pictures, c.Text, c.Where); break;
-    case 10710:
+    case ecChangeActorSprite:
+    case ecChangeVehicleSprite:
+    case ecChangeSystemGraphic:
+    case ecShowPicture:
+    case ecChangePanorama:
+    case ecChangeBattleBackground: expectIn(pictures, c.Text, c.Where); break;
+    case ecStartBattle:
       if (c.Param(2) == 1) expectIn(pictures, c.Text, c.Where);
       break;
-    case 10660:
-    case 11510: expectIn(music, c.Text, c.Where); break;
-    case 11560: expectIn(movies, c.Text, c.Where); break;
-    case 10670:
-    case 11550: expectIn(sounds, c.Text, c.Where); break;
-    case 11330: {  // Route bytes from parameter 4 on; the demo's codes and numbers fit a byte.
+    case ecChangeSystemMusic:
+    case ecPlayMusic: expectIn(music, c.Text, c.Where); break;
+    case ecPlayMovie: expectIn(movies, c.Text, c.Where); break;
+    case ecChangeSystemSound:
+    case ecPlaySound: expectIn(sounds, c.Text, c.Where); break;
+    case ecSetMoveRoute: {  // Route bytes from parameter 4 on; the demo's codes and numbers fit a
+                            // byte.
       const std::vector<int> bytes(c.Params.begin() + std::min<size_t>(4, c.Params.size()),
                                    c.Params.end());
       for (size_t i = 0; i < bytes.size();) {

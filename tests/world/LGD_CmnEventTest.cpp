@@ -6,6 +6,7 @@
 
 #include "data/LD_CmnEvent.h"
 #include "data/Messages.h"
+#include "interpreter/EventCode.h"
 #include "world/MovementRig.h"
 
 using namespace movement_rig;
@@ -21,7 +22,7 @@ void AddCommonEvents(TMovementRig& rig, int count, uint8_t trigger) {
     TRuxCommonEventItem& event = *rig.Db().CommonEvent().GetOrCreate(id);
     event.Trigger = trigger;
     event.Commands.Clear();
-    event.Commands.Add().Code = 10110;
+    event.Commands.Add().Code = ecShowMessage;
     event.Commands.Add();
   }
 }

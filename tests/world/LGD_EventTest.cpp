@@ -11,6 +11,7 @@
 #include "base/GameRandom.h"
 #include "data/LD_Event.h"
 #include "data/Messages.h"
+#include "interpreter/EventCode.h"
 #include "world/LGD_Event.h"
 #include "world/MovementRig.h"
 
@@ -34,7 +35,7 @@ TRuxEventPageItem& AddPage(TRuxEventItem& event, int id) { return *event.Pages.G
 void GiveCommands(TRuxEventPageItem& page) {
   page.Commands.Clear();
   TRuxEventScriptLine& message = page.Commands.Add();
-  message.Code = 10110;
+  message.Code = ecShowMessage;
   page.Commands.Add();
 }
 

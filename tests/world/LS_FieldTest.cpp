@@ -4,6 +4,7 @@
 
 #include "data/LD_Event.h"
 #include "device/Devices.h"
+#include "interpreter/EventCode.h"
 #include "world/LGD_Event.h"
 #include "world/WorldRig.h"
 
@@ -148,7 +149,7 @@ TEST(LS_Field, MapEventsAreDrawnInTheirLayersAroundTheParty) {
   TRuxEventPageItem& autorun = add(5, 30, 25, "", TRuxgCharacter::kBelow);
   autorun.Trigger = TRuxgEventItem::kTriggerAutorun;
   autorun.Commands.Clear();
-  autorun.Commands.Add().Code = 10110;
+  autorun.Commands.Add().Code = ecShowMessage;
   autorun.Commands.Add();
   file.SaveMapFile(rig.Folder() + "/" + TRuxMap::MapFileName(1));
 

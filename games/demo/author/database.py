@@ -4,7 +4,7 @@ battle events. Everything else in database.json is edited there directly."""
 
 import copy
 
-from eventlib import Script, PARTY
+from eventlib import *  # noqa: F401,F403  Script, PARTY and the command codes (ecShowMessage, ...)
 import maps as m
 
 
@@ -21,10 +21,10 @@ def common_events():
 
     # Called by the save crystals.
     s = Script()
-    s.add(11210, [m.ANIM_HEAL, PARTY, 1, 0])
-    s.add(10490, [0, 0])
+    s.add(ecShowAnimation, [m.ANIM_HEAL, PARTY, 1, 0])
+    s.add(ecRecoverAll, [0, 0])
     s.msg("The crystal's light restores everyone.", "Record your journey?")
-    s.choices(2, [(0, "Save", lambda s: s.add(11910)), (1, "Not now", lambda s: None)])
+    s.choices(2, [(0, "Save", lambda s: s.add(ecOpenSaveScreen)), (1, "Not now", lambda s: None)])
     add("Save crystal", 5, s.finish())
 
     # While the lantern is carried, the party glows now and then.
@@ -32,8 +32,8 @@ def common_events():
 
     def glow(s):
         s.wait(30)
-        s.add(11320, [PARTY, 31, 24, 8, 20, 8, 0])
-        s.branch([0, m.ENDING, 0], lambda s: s.add(12220))
+        s.add(ecFlashCharacter, [PARTY, 31, 24, 8, 20, 8, 0])
+        s.branch([0, m.ENDING, 0], lambda s: s.add(ecBreakLoop))
 
     s.loop(glow)
     add("Lantern glow", 4, s.finish(), m.LANTERN_LIT)
@@ -41,7 +41,7 @@ def common_events():
     # The whistle (an item that turns on its switch) brings the boat back to the pier.
     s = Script()
     s.sound("Splash")
-    s.add(10850, [0, 0, m.VILLAGE, m.BOAT_START[0], m.BOAT_START[1]])
+    s.add(ecSetVehiclePosition, [0, 0, m.VILLAGE, m.BOAT_START[0], m.BOAT_START[1]])
     s.msg("Far away, a boat drifts back to the", "Mossvale pier.")
     s.switch(m.FERRY_CALLED, on=False)
     add("Whistle", 3, s.finish(), m.FERRY_CALLED)
@@ -52,8 +52,8 @@ def common_events():
     def thrown_out(s):
         s.switch(m.ESCAPING, on=False)
         s.timer(2)
-        s.add(11930, [1])
-        s.add(10460, [0, 0, 1, 0, 10, 0])
+        s.add(ecAllowSave, [1])
+        s.add(ecChangeHp, [0, 0, 1, 0, 10, 0])
         s.teleport(m.FIELD, *m.FIELD_FROM_CAVE)
         s.msg("The cave falls in behind you!", "You are thrown out, bruised but alive.")
 
@@ -62,26 +62,26 @@ def common_events():
 
     # The ending, started by the elder; it returns to the title.
     s = Script()
-    s.add(11960, [0])
-    s.add(11520, [2000])
-    s.add(11010, [0])
-    s.add(11310, [0])
-    s.add(11110, [1, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0], text="TheEnd")
-    s.add(11110, [2, 0, 280, 40, 0, 40, 0, 1, 100, 100, 100, 100, 0, 0], text="Moon")
-    s.add(11020, [0])
+    s.add(ecAllowMenu, [0])
+    s.add(ecFadeOutMusic, [2000])
+    s.add(ecEraseScreen, [0])
+    s.add(ecSetPartyVisibility, [0])
+    s.add(ecShowPicture, [1, 0, 160, 120, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0], text="TheEnd")
+    s.add(ecShowPicture, [2, 0, 280, 40, 0, 40, 0, 1, 100, 100, 100, 100, 0, 0], text="Moon")
+    s.add(ecShowScreen, [0])
     s.music("Title")
     s.msg("The lantern burns in Mossvale again.", "Thank you for playing!")
 
     def wait_key(s):
-        s.add(11610, [m.KEY, 1, 0, 1, 1])
-        s.branch([1, m.KEY, 0, 5, 1], lambda s: s.add(12220))
+        s.add(ecKeyInput, [m.KEY, 1, 0, 1, 1])
+        s.branch([1, m.KEY, 0, 5, 1], lambda s: s.add(ecBreakLoop))
 
     s.loop(wait_key)
-    s.add(11520, [1000])
-    s.add(11010, [0])
-    s.add(11130, [1]).add(11130, [2])
+    s.add(ecFadeOutMusic, [1000])
+    s.add(ecEraseScreen, [0])
+    s.add(ecErasePicture, [1]).add(ecErasePicture, [2])
     s.switch(m.ENDING, on=False)
-    s.add(12510)
+    s.add(ecReturnToTitle)
     add("Ending", 3, s.finish(), m.ENDING)
     return events
 
@@ -92,23 +92,23 @@ def golem_pages():
 
     pages = []
     s = Script().msg("The golem's eyes flare with stolen light!")
-    s.add(13260, [m.ANIM_FIRE, 0, 1])
+    s.add(ecShowBattleAnimation, [m.ANIM_FIRE, 0, 1])
     pages.append(page(1, {"Flags": 8, "TurnA": 0, "TurnB": 0}, s.finish()))
 
     s = Script().msg("Wisps gather around the golem!")
-    s.add(13150, [1]).add(13150, [2])
-    s.add(13260, [m.ANIM_THUNDER, -1, 1])
+    s.add(ecShowMonster, [1]).add(ecShowMonster, [2])
+    s.add(ecShowBattleAnimation, [m.ANIM_THUNDER, -1, 1])
     pages.append(page(2, {"Flags": 8, "TurnA": 0, "TurnB": 2}, s.finish()))
 
     s = Script().msg("The golem staggers... the lantern glows!")
-    s.add(13210, text="Shrine")
-    s.add(13130, [0, 0, m.STATE_WEAK])
-    s.add(13120, [0, 1, 0, 20])
+    s.add(ecChangeBattleBackground, text="Shrine")
+    s.add(ecChangeMonsterState, [0, 0, m.STATE_WEAK])
+    s.add(ecChangeMonsterSp, [0, 1, 0, 20])
     pages.append(page(3, {"Flags": 32, "MonsterIndex": 0, "MonsterHpMin": 0, "MonsterHpMax": 50},
                       s.finish()))
 
     s = Script().msg("The lantern's light lashes the golem!")
-    s.add(13110, [0, 1, 0, 40, 0])
+    s.add(ecChangeMonsterHp, [0, 1, 0, 40, 0])
     pages.append(page(4, {"Flags": 64, "ActorId": m.ARLEN, "ActorHpMin": 0, "ActorHpMax": 30},
                       s.finish()))
 
@@ -116,19 +116,19 @@ def golem_pages():
 
     def kneels(s):
         s.msg("The golem kneels and lets the lantern fall.")
-        s.add(13410)
+        s.add(ecEndBattle)
 
     def crumbles(s):
         s.msg("The helpless golem crumbles.")
-        s.add(13130, [0, 0, 1])
+        s.add(ecChangeMonsterState, [0, 0, 1])
 
-    s.add(13310, [3, 0])
+    s.add(ecBattleBranch, [3, 0])
     with s.body():
         kneels(s)
-    s.add(23310)
+    s.add(ecBattleElseBranch)
     with s.body():
         crumbles(s)
-    s.add(23311)
+    s.add(ecEndBattleBranch)
     pages.append(page(5, {"Flags": 32, "MonsterIndex": 0, "MonsterHpMin": 0, "MonsterHpMax": 20},
                       s.finish()))
     return pages

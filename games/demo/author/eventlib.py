@@ -6,10 +6,27 @@ laid out as text and the event scripts written as calls instead of raw code numb
 
 import json
 import os
+import re
 import subprocess
 import tempfile
 
 # --- Event command lists ---------------------------------------------------------------------
+
+EVENT_CODES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "src",
+                                "interpreter", "EventCodes.def")
+
+
+def read_event_codes(path=EVENT_CODES_FILE):
+    """The player's table of command codes, name -> number in the table's order."""
+    with open(path, encoding="utf-8") as f:
+        table = f.read()
+    return {name: int(number)
+            for name, number in re.findall(r"^EVENT_CODE\((ec\w+), (-?\d+)\)", table, re.M)}
+
+
+# The codes by the player's own names (ecShowMessage, ...), as names of this module.
+EVENT_CODES = read_event_codes()
+globals().update(EVENT_CODES)
 
 PARTY, BOAT, SHIP, AIRSHIP, THIS = 10001, 10002, 10003, 10004, 10005
 
@@ -35,7 +52,7 @@ class Script:
 
     def finish(self):
         assert self.indent == 0, "unclosed block"
-        self.lines.append({"Code": 0})
+        self.lines.append({"Code": ecEndOfList})
         return self.lines
 
     # A block body is indented one level deeper; the caller closes it with the closing code.
@@ -55,136 +72,136 @@ class Script:
     # --- Messages and choices (code, params, text as the message commands lay them out) ---
     def msg(self, *lines):
         assert 1 <= len(lines) <= 4
-        self.add(10110, text=lines[0])
+        self.add(ecShowMessage, text=lines[0])
         for more in lines[1:]:
-            self.add(20110, text=more)
+            self.add(ecMessageLine, text=more)
         return self
 
     def options(self, transparent=0, position=2, avoid=0, keep_moving=0):
-        return self.add(10120, [transparent, position, avoid, keep_moving])
+        return self.add(ecMessageOptions, [transparent, position, avoid, keep_moving])
 
     def face(self, name="Faces", index=0, right=0, mirrored=0):
-        return self.add(10130, [index, right, mirrored], text=name)
+        return self.add(ecSelectFace, [index, right, mirrored], text=name)
 
     def no_face(self):
-        return self.add(10130, [0, 0, 0])
+        return self.add(ecSelectFace, [0, 0, 0])
 
     def choices(self, cancel, cases):
         """cases: list of (case number, text, callable filling the body)."""
-        self.add(10140, [cancel])
+        self.add(ecShowChoices, [cancel])
         for number, text, fill in cases:
-            self.add(20140, [number], text=text)
+            self.add(ecChoiceCase, [number], text=text)
             with self.body():
                 fill(self)
-        return self.add(20141)
+        return self.add(ecEndChoices)
 
     def input_number(self, digits, variable):
-        return self.add(10150, [digits, variable])
+        return self.add(ecInputNumber, [digits, variable])
 
     def inn(self, texts, price, stay, leave):
-        self.add(10730, [texts, price])
-        self.add(20730)
+        self.add(ecInn, [texts, price])
+        self.add(ecInnStayCase)
         with self.body():
             stay(self)
-        self.add(20731)
+        self.add(ecInnLeaveCase)
         with self.body():
             leave(self)
-        return self.add(20732)
+        return self.add(ecEndInnCases)
 
     # --- Switches, variables, timer, gold, items, party ---
     def switch(self, first, on=True, last=None, toggle=False):
         op = 2 if toggle else (0 if on else 1)
         if last is None:
-            return self.add(10210, [0, first, first, op])
-        return self.add(10210, [1, first, last, op])
+            return self.add(ecChangeSwitches, [0, first, first, op])
+        return self.add(ecChangeSwitches, [1, first, last, op])
 
     def variable(self, target, op, operand_kind, a=0, b=0, last=None):
         """op: 0 set, 1 add, 2 sub, 3 mul, 4 div, 5 mod; operand kinds as the command defines."""
         if last is None:
-            return self.add(10220, [0, target, target, op, operand_kind, a, b])
-        return self.add(10220, [1, target, last, op, operand_kind, a, b])
+            return self.add(ecChangeVariables, [0, target, target, op, operand_kind, a, b])
+        return self.add(ecChangeVariables, [1, target, last, op, operand_kind, a, b])
 
     def timer(self, op, seconds=0, shown=0, in_battle=0):
-        return self.add(10230, [op, 0, seconds, shown, in_battle])
+        return self.add(ecControlTimer, [op, 0, seconds, shown, in_battle])
 
     def gold(self, amount):
-        return self.add(10310, [0 if amount >= 0 else 1, 0, abs(amount)])
+        return self.add(ecChangeGold, [0 if amount >= 0 else 1, 0, abs(amount)])
 
     def items(self, item, count):
-        return self.add(10320, [0 if count >= 0 else 1, 0, item, 0, abs(count)])
+        return self.add(ecChangeItems, [0 if count >= 0 else 1, 0, item, 0, abs(count)])
 
     def party(self, actor, join=True):
-        return self.add(10330, [0 if join else 1, 0, actor])
+        return self.add(ecChangeParty, [0 if join else 1, 0, actor])
 
     # --- Branches ---
     def branch(self, params, then, otherwise=None, text=None):
-        self.add(12010, params, text=text)
+        self.add(ecConditionalBranch, params, text=text)
         with self.body():
             then(self)
         if otherwise is not None:
-            self.add(22010)
+            self.add(ecElseBranch)
             with self.body():
                 otherwise(self)
-        return self.add(22011)
+        return self.add(ecEndBranch)
 
     def battle(self, troop, background=None, escape=0, defeat=0, first=0,
                victory=None, escaped=None, lost=None):
-        self.add(10710, [0, troop, 1 if background else 0, escape, defeat, first], text=background)
-        for code, fill in ((20710, victory), (20711, escaped), (20712, lost)):
+        self.add(ecStartBattle, [0, troop, 1 if background else 0, escape, defeat, first], text=background)
+        for code, fill in ((ecVictoryCase, victory), (ecEscapeCase, escaped), (ecDefeatCase, lost)):
             self.add(code)
             with self.body():
                 if fill:
                     fill(self)
-        return self.add(20713)
+        return self.add(ecEndBattleCases)
 
     def shop(self, kind, terms, goods, traded, not_traded):
-        self.add(10720, [kind, terms, 0, 0] + list(goods))
-        self.add(20720)
+        self.add(ecOpenShop, [kind, terms, 0, 0] + list(goods))
+        self.add(ecShopTradedCase)
         with self.body():
             traded(self)
-        self.add(20721)
+        self.add(ecShopNoTradeCase)
         with self.body():
             not_traded(self)
-        return self.add(20722)
+        return self.add(ecEndShopCases)
 
     def loop(self, fill):
-        self.add(12210)
+        self.add(ecLoop)
         with self.body():
             fill(self)
-        return self.add(22210)
+        return self.add(ecEndLoop)
 
     # --- World ---
     def teleport(self, map_id, x, y):
-        return self.add(10810, [map_id, x, y])
+        return self.add(ecTeleport, [map_id, x, y])
 
     def wait(self, tenths):
-        return self.add(11410, [tenths])
+        return self.add(ecWait, [tenths])
 
     def sound(self, name, volume=100, tempo=100, balance=50):
-        return self.add(11550, [volume, tempo, balance], text=name)
+        return self.add(ecPlaySound, [volume, tempo, balance], text=name)
 
     def music(self, name, fade=0, volume=100, tempo=100, balance=50):
-        return self.add(11510, [fade, volume, tempo, balance], text=name)
+        return self.add(ecPlayMusic, [fade, volume, tempo, balance], text=name)
 
     def tint(self, r, g, b, s, tenths, wait=0):
-        return self.add(11030, [r, g, b, s, tenths, wait])
+        return self.add(ecTintScreen, [r, g, b, s, tenths, wait])
 
     def flash(self, r, g, b, strength, tenths, wait=0):
-        return self.add(11040, [r, g, b, strength, tenths, wait])
+        return self.add(ecFlashScreen, [r, g, b, strength, tenths, wait])
 
     def shake(self, power, speed, tenths, wait=0):
-        return self.add(11050, [power, speed, tenths, wait])
+        return self.add(ecShakeScreen, [power, speed, tenths, wait])
 
     def weather(self, kind, strength):
-        return self.add(11070, [kind, strength])
+        return self.add(ecSetWeather, [kind, strength])
 
     def route(self, character, commands, frequency=8, repeat=0, skip=0):
-        return self.add(11330, [character, frequency, repeat, skip] + route_bytes(commands))
+        return self.add(ecSetMoveRoute, [character, frequency, repeat, skip] + route_bytes(commands))
 
     def comment(self, *lines):
-        self.add(12410, text=lines[0])
+        self.add(ecComment, text=lines[0])
         for more in lines[1:]:
-            self.add(22410, text=more)
+            self.add(ecCommentLine, text=more)
         return self
 
 

@@ -184,7 +184,7 @@ def village_events():
     s.msg("Come and see me by the fountain.", "I will tell you what I know.")
     s.no_face()
     s.switch(INTRO_SEEN)
-    s.add(12320)
+    s.add(ecEraseEvent)
     add("Opening", 0, 26, [
         page(s.finish(), trigger=3, layer=0, switch_a=VILLAGE_READY),
         page([{"Code": 0}], layer=0, switch_a=INTRO_SEEN),
@@ -212,7 +212,7 @@ def village_events():
             s.items(HERB, 3)
             s.no_face()
             s.msg("The elder gives you 100 G and 3 Herbs.")
-            s.add(11810, [0, VILLAGE, 15, 11, 0, 0])
+            s.add(ecEditTeleportList, [0, VILLAGE, 15, 11, 0, 0])
             s.switch(MET_ELDER)
 
         s.choices(5, [(0, "I will go.", accept),
@@ -261,7 +261,7 @@ def village_events():
         s = S().sound("Switch")
         s.variable(LEVER_COUNT, 1, 0, 1)
         s.switch(GATE_SWITCH, toggle=True)
-        s.add(11320, [door_id, 31, 31, 16, 31, 6, 1])
+        s.add(ecFlashCharacter, [door_id, 31, 31, 16, 31, 6, 1])
         s.msg("Clunk! The storehouse door swings open." if not on else "Clunk. The door shuts again.")
         return s.finish()
 
@@ -273,7 +273,7 @@ def village_events():
     # 8. A chest by the pond.
     s = S()
     s.route(THIS, [(ROUTE_SOUND, "Chest", 100, 100, 50)])
-    s.add(11340)
+    s.add(ecWaitForAllMoves)
     s.switch(CHEST_TAKEN)
     s.items(POTION, 2)
     s.gold(50)
@@ -290,7 +290,7 @@ def village_events():
     s.msg("After the lantern? Not without me!")
     s.party(MIRA)
     s.items(RIBBON, 1)
-    s.add(10450, [1, MIRA, 0, 0, RIBBON])
+    s.add(ecChangeEquipment, [1, MIRA, 0, 0, RIBBON])
     s.no_face()
     s.msg("Mira joins the party!")
     add("Mira", 4, 7, [
@@ -305,7 +305,7 @@ def village_events():
     def spar(s):
         def won(s):
             s.msg("Not bad at all! You have earned this.")
-            s.add(10410, [0, 0, 0, 0, 30, 1])
+            s.add(ecChangeExperience, [0, 0, 0, 0, 30, 1])
             s.switch(SPAR_WON)
 
         def fled(s):
@@ -313,7 +313,7 @@ def village_events():
 
         def lost(s):
             s.msg("Ha! Do not worry, I patched you up.")
-            s.add(10490, [0, 0])
+            s.add(ecRecoverAll, [0, 0])
 
         s.battle(TROOP_SLIMES, escape=2, defeat=1, victory=won, escaped=fled, lost=lost)
 
@@ -325,13 +325,13 @@ def village_events():
     s.variable(TALKS, 1, 0, 1)
     s.msg("Watch this! One, two, three...")
     child = len(events) + 1
-    s.add(10870, [child, child + 1])
+    s.add(ecSwapEvents, [child, child + 1])
     s.sound("Magic")
     s.msg("Ta-da! We swapped places!")
     add("Child", 18, 14, [page(s.finish(), "People", PEOPLE_CHILD, move=1, frequency=2)])
     s = S().face("Faces", FACE_CHILD)
     s.msg("Hide and seek! I'll hide by the tree.")
-    s.add(10860, [THIS, 0, 11, 15])
+    s.add(ecSetEventPosition, [THIS, 0, 11, 15])
     add("Other child", 25, 14, [page(s.finish(), "People", PEOPLE_CHILD, direction=1)])
 
     # 13. The tailor: new clothes and a new look.
@@ -339,14 +339,14 @@ def village_events():
     s.msg("New clothes for your journey, \\N[1]?")
 
     def travel(s):
-        s.add(10630, [ARLEN, 4, 0], text="Heroes")
-        s.add(10640, [ARLEN, 12], text="Faces")
+        s.add(ecChangeActorSprite, [ARLEN, 4, 0], text="Heroes")
+        s.add(ecChangeActorFace, [ARLEN, 12], text="Faces")
         s.face("Faces", 12, 1)
         s.msg("It fits perfectly!")
 
     def usual(s):
-        s.add(10630, [ARLEN, 0, 0], text="Heroes")
-        s.add(10640, [ARLEN, 0], text="Faces")
+        s.add(ecChangeActorSprite, [ARLEN, 0, 0], text="Heroes")
+        s.add(ecChangeActorFace, [ARLEN, 0], text="Faces")
         s.msg("The good old coat it is.")
 
     s.choices(0, [(0, "Travelling clothes", travel), (1, "My usual coat", usual)])
@@ -355,21 +355,21 @@ def village_events():
     # 14. The registrar asks for a name.
     s = S().face("VillagerFaces", VILLAGER_REGISTRAR)
     s.msg("Every traveller signs our book.", "What is your name?")
-    s.add(12110, [1])
-    s.add(10740, [ARLEN, 0, 1])
+    s.add(ecLabel, [1])
+    s.add(ecInputName, [ARLEN, 0, 1])
     s.msg("\\N[1]... Did I write that right?")
     s.choices(0, [(0, "Yes", lambda s: s.msg("Welcome to Mossvale, \\N[1]!")),
-                  (1, "No", lambda s: s.add(12120, [1]))])
+                  (1, "No", lambda s: s.add(ecJumpToLabel, [1]))])
     add("Registrar", 16, 3, [page(s.finish(), "Villagers", VILLAGER_REGISTRAR, direction=3)])
 
     # 15. The curio dealer: window style and cursor sound.
     s = S().face("Faces", FACE_MERCHANT)
     s.msg("Curios for sale! Frames, cursors...", "Which would you like?")
     s.choices(5, [
-        (0, "Wooden windows", lambda s: s.add(10680, [0, 0], text="SystemWood")),
-        (1, "Blue windows", lambda s: s.add(10680, [0, 0], text="System")),
-        (2, "Clicking cursor", lambda s: s.add(10670, [0, 100, 100, 50], text="Switch")),
-        (3, "Usual cursor", lambda s: s.add(10670, [0, 100, 100, 50], text="Cursor")),
+        (0, "Wooden windows", lambda s: s.add(ecChangeSystemGraphic, [0, 0], text="SystemWood")),
+        (1, "Blue windows", lambda s: s.add(ecChangeSystemGraphic, [0, 0], text="System")),
+        (2, "Clicking cursor", lambda s: s.add(ecChangeSystemSound, [0, 100, 100, 50], text="Switch")),
+        (3, "Usual cursor", lambda s: s.add(ecChangeSystemSound, [0, 100, 100, 50], text="Cursor")),
         (4, "", lambda s: s.msg("Another time, then.")),
     ])
     add("Curio dealer", 26, 12, [page(s.finish(), "People", PEOPLE_MERCHANT, direction=3)])
@@ -377,12 +377,12 @@ def village_events():
     # 16. The musician plays the inn's tune, then the village's again.
     s = S().face("Faces", FACE_FARMER)
     s.msg("A song for the road!")
-    s.add(11530)
+    s.add(ecMemorizeMusic)
     s.music("Inn")
     s.wait(40)
-    s.add(11520, [1500])
+    s.add(ecFadeOutMusic, [1500])
     s.wait(15)
-    s.add(11540)
+    s.add(ecPlayMemorizedMusic)
     s.msg("Thank you, thank you!")
     add("Musician", 5, 9, [page(s.finish(), "People", PEOPLE_FARMER, direction=1)])
 
@@ -390,25 +390,25 @@ def village_events():
     s = S().face("Faces", FACE_WOMAN)
     s.msg("Would you watch my puppet play?")
     s.choices(2, [
-        (0, "Yes, please.", lambda s: s.add(11560, [0, 80, 60, 160, 120], text="Puppets")),
+        (0, "Yes, please.", lambda s: s.add(ecPlayMovie, [0, 80, 60, 160, 120], text="Puppets")),
         (1, "No, thanks.", lambda s: s.msg("Maybe next time.")),
     ])
     add("Puppeteer", 27, 16, [page(s.finish(), "People", PEOPLE_WOMAN, direction=3)])
 
     # 18. The crystal that heals and saves.
-    s = S().add(12330, [0, CE_SAVE_CRYSTAL])
+    s = S().add(ecCallEvent, [0, CE_SAVE_CRYSTAL])
     add("Save crystal", 12, 6, [page(s.finish(), "Objects", OBJ_CRYSTAL, animation=3)])
 
     # 19. The notice board explains the menu and opens it.
     s = S().msg("NOTICE: Press Escape or X to open the", "menu. Shall I open it for you now?")
-    s.choices(2, [(0, "Yes", lambda s: s.add(11950)), (1, "No", lambda s: None)])
+    s.choices(2, [(0, "Yes", lambda s: s.add(ecOpenMenu)), (1, "No", lambda s: None)])
     add("Notice board", 12, 12, [page(s.finish(), layer=1)])
 
     # 20. The sailor explains the boat.
     s = S().face("Faces", FACE_SAILOR)
     s.msg("That boat is yours to borrow. Call it", "from the end of the pier and sail to",
           "the islet.")
-    s.add(10650, [0, 1], text="Vehicles")
+    s.add(ecChangeVehicleSprite, [0, 1], text="Vehicles")
     s.msg("I fitted it with a sail, too.")
     add("Sailor", 13, 19, [page(s.finish(), "People", PEOPLE_SAILOR, direction=1)])
 
@@ -417,22 +417,22 @@ def village_events():
 
     def board(s):
         s.sound("Decision")
-        s.add(10850, [0, 0, VILLAGE, BOAT_START[0], BOAT_START[1]])
+        s.add(ecSetVehiclePosition, [0, 0, VILLAGE, BOAT_START[0], BOAT_START[1]])
         s.route(PARTY, [FACE_DOWN])
-        s.add(11340)
-        s.add(10840)
+        s.add(ecWaitForAllMoves)
+        s.add(ecBoardOrLeaveVehicle)
 
-    s.choices(2, [(0, "Yes", board), (1, "No", lambda s: s.add(12310))])
+    s.choices(2, [(0, "Yes", board), (1, "No", lambda s: s.add(ecEndEvent))])
     s.msg("All aboard! To go ashore, sail up to", "the land and press the decision key", "(Space, Enter or Z).")
     add("Pier's end", PIER_END[0], PIER_END[1], [page(s.finish(), layer=0)])
 
     # 22. The hermit on the islet.
     s = S().face("VillagerFaces", VILLAGER_HERMIT)
     s.msg("Few sail out here. Let the sea wind", "make you stronger.")
-    s.add(10430, [0, 0, 0, 0, 0, 20])
-    s.add(11210, [ANIM_HEAL, PARTY, 1, 0])
+    s.add(ecChangeParameters, [0, 0, 0, 0, 0, 20])
+    s.add(ecShowAnimation, [ANIM_HEAL, PARTY, 1, 0])
     s.msg("Everyone's maximum HP rose by 20!")
-    s.add(12320)
+    s.add(ecEraseEvent)
     add("Hermit", 23, 24, [page(s.finish(), "Villagers", VILLAGER_HERMIT)])
 
     # 23. The islet's chest.
@@ -444,9 +444,9 @@ def village_events():
     ])
 
     # 24. On every visit: clear weather and the normal tint; save allowed again.
-    s = S().weather(0, 0).tint(100, 100, 100, 100, 0).add(11820, [1]).add(11930, [1])
+    s = S().weather(0, 0).tint(100, 100, 100, 100, 0).add(ecAllowTeleport, [1]).add(ecAllowSave, [1])
     s.switch(VILLAGE_READY)
-    s.add(12320)
+    s.add(ecEraseEvent)
     add("Village air", 1, 26, [page(s.finish(), trigger=4, layer=0)])
 
     # 25. The fortune teller rolls a die.
@@ -456,7 +456,7 @@ def village_events():
 
     def lucky(s):
         s.msg("A five or six! Fortune smiles on you.")
-        s.add(10420, [1, ARLEN, 0, 0, 1, 1])
+        s.add(ecChangeLevel, [1, ARLEN, 0, 0, 1, 1])
 
     s.branch([1, DICE, 0, 5, 1], lucky, lambda s: s.msg("The stars are cloudy today."))
     add("Fortune teller", 29, 6, [page(s.finish(), "People", PEOPLE_WOMAN, direction=3)])
@@ -512,10 +512,10 @@ def storehouse_events():
     ])
 
     s = S()
-    s.add(11110, [1, 0, 160, 100, 0, 60, 0, 1, 100, 100, 100, 100, 0, 0], text="OldMap")
-    s.add(11120, [1, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 8, 1])
+    s.add(ecShowPicture, [1, 0, 160, 100, 0, 60, 0, 1, 100, 100, 100, 100, 0, 0], text="OldMap")
+    s.add(ecMovePicture, [1, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 0, 0, 8, 1])
     s.msg("An old map of the region. A cavern is", "marked beyond the northern fields.")
-    s.add(11130, [1])
+    s.add(ecErasePicture, [1])
     add("Old map", 10, 3, [page(s.finish(), layer=1)])
     return events
 
@@ -574,10 +574,10 @@ def field_events():
     add("To Mossvale", 27, 29, [page(s.finish(), trigger=1, layer=0)])
 
     # 2. The cave mouth: keep the place to come back to, then a darker transition inside.
-    s = S().add(10820, [MAP_ID, PARTY_X, PARTY_Y])
-    s.add(10690, [0, 17]).add(10690, [1, 17])
+    s = S().add(ecStorePartyPosition, [MAP_ID, PARTY_X, PARTY_Y])
+    s.add(ecChangeTransition, [0, 17]).add(ecChangeTransition, [1, 17])
     s.teleport(CAVERN, *CAVE_FROM_FIELD)
-    s.add(10690, [0, 0]).add(10690, [1, 0])
+    s.add(ecChangeTransition, [0, 0]).add(ecChangeTransition, [1, 0])
     locked = S().msg("A heavy iron gate bars the cave.", "It needs a key.").finish()
     add("Cave mouth", 22, 2, [
         page(locked),
@@ -585,9 +585,9 @@ def field_events():
     ])
 
     # 3. The weather of the fields: rain while the lantern is lost, drifting clouds after.
-    s = S().weather(1, 1).tint(85, 85, 95, 90, 0).add(11820, [1]).add(12320)
+    s = S().weather(1, 1).tint(85, 85, 95, 90, 0).add(ecAllowTeleport, [1]).add(ecEraseEvent)
     after = S().weather(0, 0).tint(100, 100, 100, 100, 0)
-    after.add(11720, [1, 0, 1, 4, 0, 0], text="Sky").add(11820, [1]).add(12320)
+    after.add(ecChangePanorama, [1, 0, 1, 4, 0, 0], text="Sky").add(ecAllowTeleport, [1]).add(ecEraseEvent)
     add("Field air", 0, 29, [
         page(s.finish(), trigger=4, layer=0),
         page(after.finish(), trigger=4, layer=0, switch_a=BOSS_BEATEN),
@@ -597,7 +597,7 @@ def field_events():
     s = S().face("Faces", FACE_BRAM)
     s.msg("Halt! Oh, you are after the golem too?", "Then we go together.")
     s.party(BRAM)
-    s.add(10420, [1, BRAM, 0, 0, 2, 0])
+    s.add(ecChangeLevel, [1, BRAM, 0, 0, 2, 0])
     s.switch(BRAM_JOINED)
     s.no_face()
     s.msg("Bram joins the party!")
@@ -608,38 +608,38 @@ def field_events():
 
     # 5. The ranger reads the ground and offers a charm against monsters.
     s = S().face("Faces", FACE_GUARD)
-    s.add(10820, [MAP_ID, PARTY_X, PARTY_Y])
-    s.add(10910, [1, PARTY_X, PARTY_Y, TERRAIN])
+    s.add(ecStorePartyPosition, [MAP_ID, PARTY_X, PARTY_Y])
+    s.add(ecGetTerrainId, [1, PARTY_X, PARTY_Y, TERRAIN])
     s.branch([1, TERRAIN, 0, 2, 0], lambda s: s.msg("Forest underfoot. Monsters hide here."),
              lambda s: s.branch([1, TERRAIN, 0, 5, 0],
                                 lambda s: s.msg("Tall grass! Watch your step."),
                                 lambda s: s.msg("Open grass. Easy walking, wet or dry.")))
     s.msg("Shall I scare the monsters away?")
-    s.choices(2, [(0, "Please do.", lambda s: s.add(11740, [80]).msg("They will keep their distance.")),
-                  (1, "Bring them on!", lambda s: s.add(11740, [12]).msg("Ha! As you wish."))])
+    s.choices(2, [(0, "Please do.", lambda s: s.add(ecChangeEncounterRate, [80]).msg("They will keep their distance.")),
+                  (1, "Bring them on!", lambda s: s.add(ecChangeEncounterRate, [12]).msg("Ha! As you wish."))])
     add("Ranger", 25, 17, [page(s.finish(), "People", PEOPLE_GUARD, direction=3)])
 
     # 6. A healing spring by the river.
-    s = S().add(11210, [ANIM_HEAL, PARTY, 1, 0])
-    s.add(10460, [0, 0, 0, 0, 999]).add(10470, [0, 0, 0, 0, 999]).add(10480, [0, 0, 1, STATE_POISON])
+    s = S().add(ecShowAnimation, [ANIM_HEAL, PARTY, 1, 0])
+    s.add(ecChangeHp, [0, 0, 0, 0, 999]).add(ecChangeSp, [0, 0, 0, 0, 999]).add(ecChangeState, [0, 0, 1, STATE_POISON])
     s.msg("The spring's water heals every wound.")
     add("Spring", 9, 13, [page(s.finish(), layer=1)])
 
     # 7. Toadstools that poison.
-    s = S().add(10480, [0, 0, 0, STATE_POISON]).sound("Splash")
+    s = S().add(ecChangeState, [0, 0, 0, STATE_POISON]).sound("Splash")
     s.msg("Puff! Spores from the toadstools.", "Everyone is poisoned.")
     add("Toadstools", 10, 20, [page(s.finish(), trigger=1, layer=0)])
 
     # 8. The cliff's edge over the clouds: jumping is the end.
     s = S().msg("Far below, nothing but clouds.", "Jump?")
     s.choices(2, [
-        (0, "Jump!", lambda s: s.msg("You fall, and fall, and fall...").add(12420)),
-        (1, "Step back", lambda s: s.msg("Wise.").add(12310)),
+        (0, "Jump!", lambda s: s.msg("You fall, and fall, and fall...").add(ecGameOver)),
+        (1, "Step back", lambda s: s.msg("Wise.").add(ecEndEvent)),
     ])
     add("Cliff edge", 5, 16, [page(s.finish())])
 
     # 9. Back from the collapsing cave: stop the clock.
-    s = S().switch(ESCAPING, on=False).timer(2).add(11930, [1])
+    s = S().switch(ESCAPING, on=False).timer(2).add(ecAllowSave, [1])
     s.msg("You made it out! The cavern settles", "behind you with a last rumble.")
     add("Safe", 0, 28, [page(s.finish(), trigger=3, layer=0, switch_a=ESCAPING)])
 
@@ -701,16 +701,16 @@ def cavern_events():
 
     # 2. Cave air on every visit: dust, gloom, and the ways out.
     s = S().weather(2, 0).tint(75, 75, 95, 80, 0)
-    s.add(11830, [FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 0, 0]).add(11840, [1])
-    s.add(11820, [0])
+    s.add(ecSetEscapeTarget, [FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 0, 0]).add(ecAllowEscape, [1])
+    s.add(ecAllowTeleport, [0])
     s.branch([0, CAVE_VISITED, 1], lambda s: s.add(
-        11810, [0, FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 0, 0]).switch(CAVE_VISITED))
-    s.branch([0, LAKE_FROZEN, 0], lambda s: s.add(11710, [3]).tint(80, 90, 115, 80, 0))
-    s.add(12320)
+        ecEditTeleportList, [0, FIELD, FIELD_FROM_CAVE[0], FIELD_FROM_CAVE[1], 0, 0]).switch(CAVE_VISITED))
+    s.branch([0, LAKE_FROZEN, 0], lambda s: s.add(ecChangeChipSet, [3]).tint(80, 90, 115, 80, 0))
+    s.add(ecEraseEvent)
     add("Cave air", 0, 25, [page(s.finish(), trigger=4, layer=0)])
 
     # 3. Save crystal.
-    s = S().add(12330, [0, CE_SAVE_CRYSTAL])
+    s = S().add(ecCallEvent, [0, CE_SAVE_CRYSTAL])
     add("Save crystal", 5, 20, [page(s.finish(), "Objects", OBJ_CRYSTAL, animation=3)])
 
     # 4. A warning scratched beside the bones.
@@ -721,9 +721,9 @@ def cavern_events():
     # 5. Falling rocks: a scare on the way in, a few points of damage, never a knock-out for a
     # party fresh from the village (12 less a quarter of the defence, give or take a little).
     s = S().shake(4, 6, 6).sound("EnemyAttack")
-    s.add(10500, [0, 0, 12, 100, 0, 3, 1, DAMAGE])
+    s.add(ecDealDamage, [0, 0, 12, 100, 0, 3, 1, DAMAGE])
     s.msg("Rocks fall from the ceiling!", "Everyone takes \\V[13] damage.")
-    s.add(12320)
+    s.add(ecEraseEvent)
     add("Loose rocks", 15, 21, [page(s.finish(), trigger=1, layer=0)])
 
     # 6. The rune door.
@@ -737,7 +737,7 @@ def cavern_events():
               "decision key (Space, Enter or Z).")
 
     s.branch([1, RUNE_CODE, 0, 312, 0], right, lambda s: s.msg("The runes fade. Nothing happens.")
-             .add(12330, [1, scratches, 1]))
+             .add(ecCallEvent, [1, scratches, 1]))
     add("Rune door", 14, 18, [
         page(s.finish(), "Objects", OBJ_DOOR, direction=0, pattern=0, animation=4),
         gone(switch_a=RUNES_OPEN),
@@ -745,7 +745,7 @@ def cavern_events():
 
     # 7, 8. Boulders to push onto the two plates.
     def boulder(x, y):
-        s = S().route(THIS, [MOVE_AWAY], frequency=8, skip=1).add(11340)
+        s = S().route(THIS, [MOVE_AWAY], frequency=8, skip=1).add(ecWaitForAllMoves)
         add("Boulder", x, y, [page(s.finish(), "Objects", OBJ_BOULDER, animation=4, speed=2)])
 
     boulder(8, 15)
@@ -756,12 +756,12 @@ def cavern_events():
     s = S().comment("Every few frames: which events stand on the two plates?",
                     "A boulder on each one solves the puzzle.")
     s.wait(2)
-    s.add(10920, [0, PLATE_A_AT[0], PLATE_A_AT[1], PLATE_A_EVENT])
-    s.add(10920, [0, PLATE_B_AT[0], PLATE_B_AT[1], PLATE_B_EVENT])
+    s.add(ecGetEventId, [0, PLATE_A_AT[0], PLATE_A_AT[1], PLATE_A_EVENT])
+    s.add(ecGetEventId, [0, PLATE_B_AT[0], PLATE_B_AT[1], PLATE_B_EVENT])
 
     def solved(s):
         s.switch(PLATE_A, last=PLATE_B)
-        s.add(11750, [0, 5006, 5007])
+        s.add(ecReplaceTile, [0, 5006, 5007])
         s.sound("Door")
         s.shake(3, 5, 10, 1)
         # The switch shows the event's empty page, which ends this list: the message first.
@@ -777,7 +777,7 @@ def cavern_events():
 
     # 10. The lever that puts the boulders back.
     s = S().sound("Switch")
-    s.add(10860, [boulders[0], 0, 8, 15]).add(10860, [boulders[1], 0, 25, 15])
+    s.add(ecSetEventPosition, [boulders[0], 0, 8, 15]).add(ecSetEventPosition, [boulders[1], 0, 25, 15])
     s.msg("Clank! The boulders roll back into place.")
     add("Reset lever", 17, 13, [
         page(s.finish(), "Objects", OBJ_LEVER, direction=0, animation=4),
@@ -800,17 +800,17 @@ def cavern_events():
     def freeze(s):
         s.msg("You have it! Then watch.")
         s.items(TOME_OF_ICE, -1)
-        s.add(10440, [1, SELA, 0, 0, SKILL_ICE])
-        s.add(11210, [ANIM_ICE, THIS, 1, 0])
+        s.add(ecChangeSkills, [1, SELA, 0, 0, SKILL_ICE])
+        s.add(ecShowAnimation, [ANIM_ICE, THIS, 1, 0])
         s.flash(20, 24, 31, 31, 10, 1)
-        s.add(11710, [3])
+        s.add(ecChangeChipSet, [3])
         s.tint(80, 90, 115, 80, 10)
         s.switch(LAKE_FROZEN)
-        s.add(10610, [SELA], text="Sela")
-        s.add(10620, [SELA], text="Frost Mage")
+        s.add(ecChangeActorName, [SELA], text="Sela")
+        s.add(ecChangeActorTitle, [SELA], text="Frost Mage")
         s.msg("I am Sela, the frost mage. Let me come", "with you!")
         s.party(SELA)
-        s.add(10640, [SELA, 15], text="Faces")
+        s.add(ecChangeActorFace, [SELA, 15], text="Faces")
         s.no_face()
         s.msg("Sela joins the party!")
 
@@ -822,25 +822,25 @@ def cavern_events():
 
     # 13. The golem awakes: a scene with the camera, move routes and effects.
     s = S()
-    s.add(11960, [0])
-    s.add(11530)
-    s.add(11520, [1000])
-    s.add(11060, [0])
-    s.add(11060, [2, 0, 3, 3, 1])
+    s.add(ecAllowMenu, [0])
+    s.add(ecMemorizeMusic)
+    s.add(ecFadeOutMusic, [1000])
+    s.add(ecPanScreen, [0])
+    s.add(ecPanScreen, [2, 0, 3, 3, 1])
     golem = 14
     s.shake(5, 5, 10, 1)
     s.route(golem, [MOVE_DOWN, MOVE_DOWN, FACE_DOWN], frequency=8)
-    s.add(11340)
-    s.add(11320, [golem, 31, 8, 0, 31, 10, 1])
-    s.add(11210, [ANIM_FIRE, golem, 1, 0])
+    s.add(ecWaitForAllMoves)
+    s.add(ecFlashCharacter, [golem, 31, 8, 0, 31, 10, 1])
+    s.add(ecShowAnimation, [ANIM_FIRE, golem, 1, 0])
     s.msg("GRRROOOAAARR!")
     s.route(golem, [MOVE_LEFT, MOVE_RIGHT, MOVE_RIGHT, MOVE_LEFT], frequency=6, repeat=1)
-    s.add(11060, [3, 0, 0, 3, 1])
-    s.add(11060, [1])
-    s.add(11350)
+    s.add(ecPanScreen, [3, 0, 0, 3, 1])
+    s.add(ecPanScreen, [1])
+    s.add(ecCancelAllMoves)
     s.music("Boss")
     s.switch(GOLEM_AWAKE)
-    s.add(11960, [1])
+    s.add(ecAllowMenu, [1])
     add("Golem wakes", 14, 6, [
         page(s.finish(), trigger=1, layer=0),
         page([{"Code": 0}], layer=0, switch_a=GOLEM_AWAKE),
@@ -848,29 +848,29 @@ def cavern_events():
 
     # 14. The golem and the battle.
     s = S().msg("The golem raises its fists!")
-    s.add(11820, [0]).add(11840, [0])
-    s.add(10660, [0, 0, 100, 100, 50], text="Boss")
-    s.add(10690, [2, 8])
+    s.add(ecAllowTeleport, [0]).add(ecAllowEscape, [0])
+    s.add(ecChangeSystemMusic, [0, 0, 100, 100, 50], text="Boss")
+    s.add(ecChangeTransition, [2, 8])
     s.battle(TROOP_GOLEM, background="CavernDepths", escape=0, defeat=0,
              victory=lambda s: s.msg("The golem crumbles into dust."))
-    s.add(10660, [0, 0, 100, 100, 50], text="Battle")
-    s.add(10690, [2, 0])
-    s.add(11840, [1])
-    s.add(11110, [2, 0, 160, 100, 0, 50, 100, 1, 100, 100, 100, 100, 2, 3], text="Lantern")
-    s.add(11120, [2, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 2, 3, 10, 1])
+    s.add(ecChangeSystemMusic, [0, 0, 100, 100, 50], text="Battle")
+    s.add(ecChangeTransition, [2, 0])
+    s.add(ecAllowEscape, [1])
+    s.add(ecShowPicture, [2, 0, 160, 100, 0, 50, 100, 1, 100, 100, 100, 100, 2, 3], text="Lantern")
+    s.add(ecMovePicture, [2, 0, 160, 100, 0, 100, 0, 0, 100, 100, 100, 100, 2, 3, 10, 1])
     s.items(LANTERN, 1)
     s.switch(BOSS_BEATEN, last=LANTERN_LIT)
-    s.add(10620, [ARLEN], text="Lightbearer")
+    s.add(ecChangeActorTitle, [ARLEN], text="Lightbearer")
     s.msg("You found the Lantern of Mossvale!")
-    s.add(11130, [2])
-    s.add(11540)
+    s.add(ecErasePicture, [2])
+    s.add(ecPlayMemorizedMusic)
     s.shake(6, 6, 20)
     s.msg("The cavern is collapsing! Run!")
     s.timer(0, 90)
     s.timer(1, shown=1, in_battle=0)
-    s.add(11930, [0])
+    s.add(ecAllowSave, [0])
     s.switch(ESCAPING)
-    s.add(12320)
+    s.add(ecEraseEvent)
     assert len(events) + 1 == golem
     add("Stone golem", 14, 3, [
         page([{"Code": 0}], "Objects", OBJ_GOLEM),
@@ -880,19 +880,19 @@ def cavern_events():
 
     # 15. A warp crystal that returns to where the party entered the cave.
     s = S().msg("A warp crystal hums softly.", "Return to the cave mouth?")
-    s.choices(2, [(0, "Yes", lambda s: s.sound("Magic").add(10830, [MAP_ID, PARTY_X, PARTY_Y])),
+    s.choices(2, [(0, "Yes", lambda s: s.sound("Magic").add(ecTeleportByVariables, [MAP_ID, PARTY_X, PARTY_Y])),
                   (1, "No", lambda s: None)])
     add("Warp crystal", 21, 4, [page(s.finish(), "Objects", OBJ_CRYSTAL, animation=3)])
 
     # 16. A slime guarding the mossy corner: a small fight.
     s = S().battle(TROOP_SLIMES3, escape=1, defeat=0,
-                   victory=lambda s: s.add(12320))
+                   victory=lambda s: s.add(ecEraseEvent))
     add("Slime", 26, 19, [page(s.finish(), "Objects", OBJ_SLIME, move=1, trigger=2,
                                 frequency=4)])
 
     # 17. A save crystal on the lake's shore, where the party can save before crossing to
     # the golem's platform (the golem wakes as soon as the party steps onto it).
-    s = S().add(12330, [0, CE_SAVE_CRYSTAL])
+    s = S().add(ecCallEvent, [0, CE_SAVE_CRYSTAL])
     add("Shore crystal", 17, 10, [page(s.finish(), "Objects", OBJ_CRYSTAL, animation=3)])
     return events
 
