@@ -643,7 +643,7 @@ void TRuxBattleScene::Victory() {
 
   for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position) {
     TRuxgPlayerItem& member = *RuxgPartyInfo->Member(position);
-    if (member.Hp > 0) member.GainExp(exp, true);
+    if (member.Hp > 0) MessagePool->PushAll(member.GainExp(exp, true));
   }
   RuxgPartyInfo->AddGold(gold);
   for (int32_t item : found) RuxgPartyInfo->AddItem(item, 1);
