@@ -56,6 +56,7 @@ void TRuxFieldScene::Update() {
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   // Positions written behind the index's back (a loaded save) are caught here.
   RuxgMap->SyncEventCells();
+  RuxgParty->MessageShown = [] { return MessageWindow && MessageWindow->IsVisible(); };
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
   RunParallelCommonEvents();
