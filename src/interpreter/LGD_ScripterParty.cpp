@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "device/Devices.h"
@@ -13,6 +12,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"

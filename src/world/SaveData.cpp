@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "base/GameFolders.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
 #include "data/LD_Map.h"
@@ -18,6 +17,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"

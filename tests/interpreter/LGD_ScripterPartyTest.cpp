@@ -4,10 +4,10 @@
 #include <map>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "data/LD_Status.h"
 #include "interpreter/ScripterRig.h"
 #include "ui/GameMessage.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Player.h"
 
 namespace {
