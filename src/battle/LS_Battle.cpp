@@ -20,13 +20,13 @@
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/FieldControl.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 

@@ -15,6 +15,7 @@
 #include "data/Messages.h"
 #include "device/OrlithPlatform.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/FieldControl.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Monster.h"
@@ -27,7 +28,6 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "world/LS_Field.h"
 
 TRuxgSaveData* RuxgSaveData = nullptr;
 
