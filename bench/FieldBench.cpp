@@ -32,11 +32,11 @@
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "scenes/LS_Field.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 #include "world/SaveData.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "base/GameRandom.h"
 #include "base/LS_Base.h"
 #include "base/ProgramFlags.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "device/Devices.h"
 #include "device/Extended.h"
@@ -21,12 +20,13 @@
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/FieldControl.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 
@@ -643,7 +643,7 @@ void TRuxBattleScene::Victory() {
 
   for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position) {
     TRuxgPlayerItem& member = *RuxgPartyInfo->Member(position);
-    if (member.Hp > 0) member.GainExp(exp, true);
+    if (member.Hp > 0) MessagePool->PushAll(member.GainExp(exp, true));
   }
   RuxgPartyInfo->AddGold(gold);
   for (int32_t item : found) RuxgPartyInfo->AddItem(item, 1);

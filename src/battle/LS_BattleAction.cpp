@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "device/Extended.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"

@@ -2,9 +2,9 @@
 // and the four message lines.
 #include <cstdio>
 
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 

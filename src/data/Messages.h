@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "device/DeviceMessages.h"
+
 namespace Msg {
 
 // Lookups of records by ID or list position that find nothing.
@@ -33,19 +35,19 @@ inline constexpr const char* kCreateStartPartyPosition = "Create Start Party Pos
 // Data files: a malformed or truncated stream, or a wrong header string.
 inline constexpr const char* kStreamReadError = "Stream read error";
 
-// Image readers and the picture loader.
-inline constexpr const char* kInvalidPngImage = "Invalid PNG Image";
-inline constexpr const char* kUnsupportedPngImage = "Unsupported PNG Image";
-inline constexpr const char* kZlibError = "Zlib Error";
-inline constexpr const char* kInvalidXyzImage = "Invalid XYZ Image";
-inline constexpr const char* kImageFormatIllegal = "An image format is illegal";
-inline constexpr const char* kBitmapEmpty = "A bitmap is empty";
+// Image readers and the picture loader (the device raises these).
+inline constexpr const char* kInvalidPngImage = OrlithMsg::kInvalidPng;
+inline constexpr const char* kUnsupportedPngImage = OrlithMsg::kUnsupportedPng;
+inline constexpr const char* kZlibError = OrlithMsg::kZlibError;
+inline constexpr const char* kInvalidXyzImage = OrlithMsg::kInvalidXyz;
+inline constexpr const char* kImageFormatIllegal = OrlithMsg::kFormatIllegal;
+inline constexpr const char* kBitmapEmpty = OrlithMsg::kBitmapEmpty;
 
-// Display device and movies; %s is the symbolic name of the failing code.
-inline constexpr const char* kDirectDrawError = "DirectDraw Error(%s)";
-inline constexpr const char* kUnableToUseDirectShow = "Unable to use DirectShow";
-inline constexpr const char* kDirectShowError = "DirectShow Error(%s)";
-inline constexpr const char* kOutOfMemory = "Out of memory";
+// Display device and movies (raised by the device); %s is the symbolic name of the failing code.
+inline constexpr const char* kDirectDrawError = OrlithMsg::kDirectDrawError;
+inline constexpr const char* kUnableToUseDirectShow = OrlithMsg::kUnableToUseDirectShow;
+inline constexpr const char* kDirectShowError = OrlithMsg::kDirectShowError;
+inline constexpr const char* kOutOfMemory = OrlithMsg::kOutOfMemory;
 
 // Start-up message boxes, shown before the main window exists under this caption.
 inline constexpr const char* kStartupCaption = "Talmorkit";

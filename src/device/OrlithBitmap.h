@@ -9,18 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "device/DeviceMessages.h"
 #include "device/OrlithFileRead.h"
-
-namespace OrlithMsg {
-inline constexpr const char* kInvalidXyz = "Invalid XYZ Image";
-inline constexpr const char* kInvalidPng = "Invalid PNG Image";
-inline constexpr const char* kUnsupportedPng = "Unsupported PNG Image";
-inline constexpr const char* kZlibError = "Zlib Error";
-inline constexpr const char* kBitmapEmpty = "A bitmap is empty";
-inline constexpr const char* kFormatIllegal = "An image format is illegal";
-inline constexpr const char* kStreamRead = "Stream read error";
-inline constexpr const char* kInvalidBitmap = "Bitmap image is not valid";
-}  // namespace OrlithMsg
 
 // A picture that cannot be decoded or used ("Invalid PNG Image", "A bitmap is empty" ...).
 class EOrlithInvalidGraphic : public std::runtime_error {

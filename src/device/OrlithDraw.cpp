@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 
-#include "data/Messages.h"
+#include "device/DeviceMessages.h"
 #include "device/OrlithMovie.h"
 
 TOrlithDraw::TOrlithDraw(TOrlithHost& host)
@@ -339,7 +339,7 @@ void TOrlithDraw::Run() {
     } catch (const EOrlithDrawAbort&) {
     } catch (const std::bad_alloc&) {
       m_inMain = false;
-      ShowError(Msg::kOutOfMemory);
+      ShowError(OrlithMsg::kOutOfMemory);
     } catch (const std::exception& error) {
       m_inMain = false;
       ShowError(error.what());

@@ -5,17 +5,17 @@
 #include <iterator>
 #include <utility>
 
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_MonGroup.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/FieldControl.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "screens/LS_SaveFile.h"
 #include "ui/GameMessage.h"
+#include "world/FieldControl.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -28,7 +29,6 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "world/LS_Field.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
 #include "ui/GameMessage.h"
+#include "world/FieldControl.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 namespace {
 

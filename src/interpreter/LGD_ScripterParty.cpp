@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "device/Devices.h"
@@ -11,12 +10,14 @@
 #include "device/OrlithAudio.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/LGD_Scripter.h"
+#include "ui/GameMessage.h"
+#include "world/FieldControl.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 namespace {
 
@@ -257,6 +258,11 @@ void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLi
 
 namespace {
 
+// The lines of a level gained wait in the message pool for the next message.
+void PushLevelUpTexts(std::vector<std::string> lines) {
+  if (MessagePool) MessagePool->PushAll(std::move(lines));
+}
+
 // The actors of an actor command: the party in order (P[0] = 0), actor P[1]
 // (1), or the actor whose ID variable P[1] holds.
 std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxEventScriptLine& line) {
@@ -294,11 +300,11 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
   for (TRuxgPlayerItem* actor : actors) {
     switch (line.Code) {
     case ecChangeExperience:
-      if (p2 == 0) actor->GainExp(ValuePair(line, 3), line.Param(5) != 0);
+      if (p2 == 0) PushLevelUpTexts(actor->GainExp(ValuePair(line, 3), line.Param(5) != 0));
       else if (p2 == 1) actor->LoseExp(ValuePair(line, 3));
       break;
     case ecChangeLevel:
-      if (p2 == 0) actor->GainLevels(ValuePair(line, 3), line.Param(5) != 0);
+      if (p2 == 0) PushLevelUpTexts(actor->GainLevels(ValuePair(line, 3), line.Param(5) != 0));
       else if (p2 == 1) actor->LoseLevels(ValuePair(line, 3));
       break;
     case ecChangeParameters:

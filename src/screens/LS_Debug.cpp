@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
@@ -14,6 +13,7 @@
 #include "graphics/GR_System.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_System.h"
 
 TRuxDebugState DebugState;

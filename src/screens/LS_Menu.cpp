@@ -14,12 +14,12 @@
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
 #include "screens/LS_SaveFile.h"
+#include "world/FieldControl.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "world/LS_Field.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "screens/LS_Menu.h"
+#include "world/FieldControl.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "world/LS_Field.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
+#include "scenes/LS_Field.h"
 #include "screens/LS_Debug.h"
 #include "screens/LS_GameOver.h"
 #include "screens/LS_Menu.h"
@@ -16,7 +17,6 @@
 #include "shell/GameMain.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/CodePage.h"
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"

@@ -94,6 +94,9 @@ public:
   int Count() const { return static_cast<int>(Lines.size()); }
   void Clear() { Lines.clear(); }
   void Push(std::string text) { Lines.push_back(std::move(text)); }
+  void PushAll(std::vector<std::string> texts) {
+    for (std::string& text : texts) Lines.push_back(std::move(text));
+  }
   // The first line, removed; empty when the pool is empty.
   std::string Pop();
 

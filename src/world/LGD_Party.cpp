@@ -19,7 +19,7 @@
 #include "device/Extended.h"
 #include "device/MultiInput.h"
 #include "interpreter/LGD_Scripter.h"
-#include "ui/GameMessage.h"
+#include "world/FieldControl.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -29,7 +29,6 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 
 static_assert(kExtendedDigits == 64, "the encounter test is specified with a 64-bit mantissa");
 
@@ -230,7 +229,7 @@ void TRuxgParty::DecideMove() {
     MenuRequested = false;
     return;
   }
-  if (Running || RouteForced || (MessageWindow && MessageWindow->IsVisible())) return;
+  if (Running || RouteForced || (MessageShown && MessageShown())) return;
   if (EncounterPending) {
     MenuRequested = false;
     StartEncounter();
@@ -417,7 +416,7 @@ void TRuxgParty::Update() {
   if (Aboard && vehicle) vehicle->FollowParty(*this);
   Pan();
   if (Pressed(InputButton::Cancel) && RuxgSystem->MenuAllowed &&
-      !(MessageWindow && MessageWindow->IsVisible()) && !RuxgScripter->IsRunning()) {
+      !(MessageShown && MessageShown()) && !RuxgScripter->IsRunning()) {
     MenuRequested = true;
   }
 }

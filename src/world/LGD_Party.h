@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
   bool EncounterPending;
   int32_t MapSaveCount;
   int32_t DatabaseSaveCount;
+  // Whether a message shows: the party stands still and asks for no menu meanwhile. The
+  // field scene hands the question over before the characters' frame; unset, none shows.
+  std::function<bool()> MessageShown;
 
 private:
   // Test play with Ctrl held: through walls and events, no encounters.

@@ -13,7 +13,6 @@
 #include "data/LD_Skill.h"
 #include "data/Messages.h"
 #include "device/Extended.h"
-#include "ui/GameMessage.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Screen.h"
 #include "world/SaveData.h"
@@ -236,21 +235,22 @@ std::vector<std::string> TRuxgPlayerItem::LevelUpTexts(int oldLevel) const {
   return lines;
 }
 
-void TRuxgPlayerItem::GainExp(int32_t n, bool showTexts) {
+std::vector<std::string> TRuxgPlayerItem::GainExp(int32_t n, bool showTexts) {
   Exp = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Exp} + n, 0, kMaxExp));
   const int old = Level;
   const int32_t maxLevel = MaxLevel();
   while (Level < maxLevel && Exp >= ExpForLevel(Level + 1)) ++Level;
+  std::vector<std::string> lines;
   if (Level > old) {
     const TRuxPlayerLearning& learning = Record().Skills;
     for (int i = 0; i < learning.Count(); ++i) {
       const TRuxPlayerLearningItem& entry = *learning.Items(i);
       if (entry.Level > old && entry.Level <= Level) LearnSkill(entry.SkillID);
     }
-    if (showTexts && MessagePool)
-      for (std::string& line : LevelUpTexts(old)) MessagePool->Push(std::move(line));
+    if (showTexts) lines = LevelUpTexts(old);
   }
   LowerToMaxima();
+  return lines;
 }
 
 void TRuxgPlayerItem::LoseExp(int32_t n) {
@@ -259,12 +259,12 @@ void TRuxgPlayerItem::LoseExp(int32_t n) {
   LowerToMaxima();
 }
 
-void TRuxgPlayerItem::GainLevels(int32_t n, bool showTexts) {
+std::vector<std::string> TRuxgPlayerItem::GainLevels(int32_t n, bool showTexts) {
   const int target =
       static_cast<int>(std::clamp<int64_t>(int64_t{Level} + n, INT32_MIN, INT32_MAX));
-  GainExp(static_cast<int32_t>(
-              std::clamp<int64_t>(int64_t{ExpForLevel(target)} - Exp, INT32_MIN, INT32_MAX)),
-          showTexts);
+  return GainExp(static_cast<int32_t>(
+                     std::clamp<int64_t>(int64_t{ExpForLevel(target)} - Exp, INT32_MIN, INT32_MAX)),
+                 showTexts);
 }
 
 void TRuxgPlayerItem::LoseLevels(int32_t n) {

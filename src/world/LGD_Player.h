@@ -99,11 +99,12 @@ public:
   int32_t ExpForLevel(int level) const;
   int32_t MaxLevel() const;
   int32_t NextLevelExp() const { return ExpForLevel(Level + 1); }
-  // With showTexts the level-up lines go to the message queue: one naming the
-  // final level, one per skill learned on the way, then an empty line.
-  void GainExp(int32_t n, bool showTexts);
+  // With showTexts a level gained returns the lines for the message queue, which
+  // the caller pushes: one naming the final level, one per skill learned on the
+  // way, then an empty line. Without a level gained, or without showTexts, none.
+  std::vector<std::string> GainExp(int32_t n, bool showTexts);
   void LoseExp(int32_t n);
-  void GainLevels(int32_t n, bool showTexts);
+  std::vector<std::string> GainLevels(int32_t n, bool showTexts);
   void LoseLevels(int32_t n);
   // kind 0..5: max HP, max SP, attack, defense, spirit, agility bonus.
   void ChangeParameter(int kind, int32_t n);
@@ -156,7 +157,7 @@ public:
   uint16_t Equipment[kSlotCount];
 
 private:
-  // The lines GainExp pushes for a climb from oldLevel to Level, learning
+  // The lines GainExp returns for a climb from oldLevel to Level, learning
   // nothing: the caller learns the skills.
   std::vector<std::string> LevelUpTexts(int oldLevel) const;
   const TRuxPlayerItem& Record() const;

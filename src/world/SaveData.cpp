@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "base/GameFolders.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
 #include "data/InputLimits.h"
 #include "data/LD_Map.h"
@@ -16,8 +15,10 @@
 #include "data/Messages.h"
 #include "device/OrlithPlatform.h"
 #include "interpreter/LGD_Scripter.h"
+#include "world/FieldControl.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
@@ -27,7 +28,6 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "world/LS_Field.h"
 
 TRuxgSaveData* RuxgSaveData = nullptr;
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"

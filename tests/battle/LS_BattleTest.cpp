@@ -10,13 +10,13 @@
 
 #include "base/GameRandom.h"
 #include "base/ProgramFlags.h"
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "device/Devices.h"
 #include "interpreter/ScripterRig.h"
 #include "screens/LS_Debug.h"
 #include "shell/GameScenes.h"
 #include "ui/GameMessage.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Player.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <set>
 #include <stdexcept>
 
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "interpreter/EventCode.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Player.h"
 
 namespace {

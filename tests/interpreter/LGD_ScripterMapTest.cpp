@@ -90,7 +90,7 @@ TEST(LGD_ScripterMap, ForegroundTeleportMovesAtOnceAndDropsTheOldMapsEvent) {
     EXPECT_EQ(RuxgParty->MapID, c.map);
     EXPECT_EQ(RuxgParty->X, c.x);
     EXPECT_EQ(RuxgParty->Y, c.y);
-    EXPECT_FALSE(FieldScene->TeleportQueued);
+    EXPECT_FALSE(rig.field->TeleportQueued);
     ASSERT_TRUE(RuxgScripter->IsRunning());
     EXPECT_EQ(RuxgScripter->TopFrame().EventId, c.eventIdAfter);
     RuxgScripter->Reset();
@@ -102,8 +102,8 @@ TEST(LGD_ScripterMap, ParallelTeleportOnlyRequestsAndTheListGoesOn) {
   TRuxgRegularScripter parallel;
   parallel.StartList(0, Script({Cmd(ecTeleport, 0, {1, 8, 9}), SetVar(0, 4, 1)}));
   parallel.UpdateParallel();
-  EXPECT_TRUE(FieldScene->TeleportQueued);
-  EXPECT_EQ(FieldScene->TeleportX, 8);
+  EXPECT_TRUE(rig.field->TeleportQueued);
+  EXPECT_EQ(rig.field->TeleportX, 8);
   EXPECT_EQ(RuxgParty->X, 5);
   EXPECT_EQ(rig.Var(4), 1);
 }

@@ -4,9 +4,10 @@
 #include <map>
 
 #include "base/GameRandom.h"
-#include "battle/LGD_Monster.h"
 #include "data/LD_Status.h"
 #include "interpreter/ScripterRig.h"
+#include "ui/GameMessage.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Player.h"
 
 namespace {
@@ -254,6 +255,41 @@ TEST(LGD_ScripterParty, PartyAndActorCommands) {
                   Cmd(ecDealDamage, 0, {0, 0, 100, 0, 0, 0, 1, 5})}));
   EXPECT_EQ(RuxgPartyInfo->MemberCount, 0);
   EXPECT_EQ(rig.Var(5), 0);
+}
+
+// The lines of a level gained wait in the message pool, actor after actor, when the
+// command shows them, and the window takes the first page in the same frame; without
+// showing, or without a level gained, none.
+TEST(LGD_ScripterParty, LevelsGainedQueueTheirLinesWhenShown) {
+  TScripterRig rig;
+  rig.dataBase.Vocabulary().SetTerm(123, "LV");
+  rig.dataBase.Vocabulary().SetTerm(36, "up!");
+  rig.dataBase.Player().GetOrCreate(2)->Name = "Mira";
+  RuxgPlayer->ResetActors();
+  TRuxMessagePool pool;
+  MessagePool = &pool;
+  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  MessageWindow = &window;
+  RunList(Script({
+      Cmd(ecChangeParty, 0, {0, 0, 2}),                // Actor 2 joins.
+      Cmd(ecChangeLevel, 0, {0, 0, 0, 0, 1, 0}),       // Everyone gains a level, silently.
+      Cmd(ecChangeExperience, 0, {0, 0, 0, 0, 0, 1}),  // No experience, no level.
+  }));
+  EXPECT_TRUE(pool.Lines.empty());
+  EXPECT_EQ(window.LineCount(), 0);
+  RuxgScripter->StartList(0, Script({Cmd(ecChangeLevel, 0, {0, 0, 0, 0, 1, 1})}));
+  RuxgScripter->UpdateMain();
+  const TRuxgPlayerItem& first = RuxgPlayer->Get(1);
+  ASSERT_EQ(first.Level, 3);
+  ASSERT_EQ(RuxgPlayer->Get(2).Level, 3);
+  EXPECT_EQ(window.Lines, (std::vector<std::string>{first.GetName() + "  LV\x01"
+                                                                      "3\x01up!"}));
+  EXPECT_EQ(pool.Lines, (std::deque<std::string>{"Mira  LV\x01"
+                                                 "3\x01up!",
+                                                 ""}));
+  RuxgScripter->Reset();
+  MessageWindow = nullptr;
+  MessagePool = nullptr;
 }
 
 TEST(LGD_ScripterParty, NobodyLeftWhoCanActEndsTheGameInTheFieldOnly) {

@@ -20,11 +20,11 @@
 #include "graphics/GR_System.h"
 #include "graphics/ProgramResources.h"
 #include "graphics/SystemGraphicRig.h"
+#include "scenes/LS_Field.h"
 #include "screens/LS_GameOver.h"
 #include "screens/LS_Title.h"
 #include "shell/ShellRig.h"
 #include "world/LGD_Party.h"
-#include "world/LS_Field.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/CodePage.h"
-#include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "device/OrlithCodePage.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Player.h"

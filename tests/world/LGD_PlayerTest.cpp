@@ -6,7 +6,6 @@
 
 #include "battle/BattleRig.h"
 #include "data/Messages.h"
-#include "ui/GameMessage.h"
 #include "world/LGD_Screen.h"
 
 namespace {
@@ -78,20 +77,18 @@ TEST_F(Player, LevelsFollowExperienceAndLearnSkillsOnTheWay) {
   rig.db.Vocabulary().SetTerm(123, "LV");
   rig.db.Vocabulary().SetTerm(36, "up!");
   rig.db.Vocabulary().SetTerm(37, " learned");
-  TRuxMessagePool pool;
-  MessagePool = &pool;
   TRuxgPlayerItem& hero = Hero();
   EXPECT_EQ(hero.Skills, (std::vector<uint16_t>{1}));
   hero.Hp = 10;
-  hero.GainLevels(3, true);
+  const std::vector<std::string> lines = hero.GainLevels(3, true);
   EXPECT_EQ(hero.Level, 4);
   EXPECT_EQ(hero.Exp, 172);
   EXPECT_EQ(hero.Skills, (std::vector<uint16_t>{1, 2, 3}));
   EXPECT_EQ(hero.Hp, 10);  // A level-up raises neither HP nor SP.
   // One line naming the final level, one per skill learned, an empty line.
-  EXPECT_EQ(pool.Lines, (std::deque<std::string>{"Hero  LV\x01"
-                                                 "4\x01up!",
-                                                 "Skill2 learned", "Skill3 learned", ""}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Hero  LV\x01"
+                                             "4\x01up!",
+                                             "Skill2 learned", "Skill3 learned", ""}));
   EXPECT_EQ(hero.NextLevelExp(), 307);
 
   hero.Hp = hero.MaxHp();
@@ -107,13 +104,11 @@ TEST_F(Player, LevelsFollowExperienceAndLearnSkillsOnTheWay) {
   hero.LoseLevels(10);
   EXPECT_EQ(hero.Level, 1);
   EXPECT_EQ(hero.Exp, 0);
-  hero.GainLevels(100, false);
+  EXPECT_TRUE(hero.GainLevels(100, false).empty());  // Nothing without texts.
   EXPECT_EQ(hero.Level, 50);
   EXPECT_EQ(hero.Exp, 999999);
   hero.GainLevels(2000000000, false);  // No overflow, no endless curve.
   EXPECT_EQ(hero.Level, 50);
-  EXPECT_EQ(pool.Count(), 4);  // Nothing more without texts.
-  MessagePool = nullptr;
 }
 
 TEST_F(Player, ParametersFromCurvesBonusesAndEquipment) {

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "base/GameFolders.h"
-#include "battle/LGD_Monster.h"
 #include "data/LD_Player.h"
 #include "data/Messages.h"
 #include "interpreter/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Monster.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Picture.h"

@@ -21,11 +21,11 @@
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "scenes/LS_Field.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 #include "world/SaveData.h"
 
 namespace worldtest {

@@ -1,4 +1,4 @@
-#include "battle/LGD_Monster.h"
+#include "world/LGD_Monster.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "base/ProgramFlags.h"
 #include "device/Devices.h"
 #include "graphics/SystemGraphicRig.h"
+#include "scenes/LS_Field.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
 #include "world/WorldRig.h"
 
 namespace {

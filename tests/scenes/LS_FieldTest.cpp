@@ -1,4 +1,4 @@
-#include "world/LS_Field.h"
+#include "scenes/LS_Field.h"
 
 #include <gtest/gtest.h>
 

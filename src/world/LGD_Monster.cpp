@@ -1,7 +1,7 @@
 // The troop being fought: members built from the troop record, the battle
 // animation on the monsters, drawing back to front, and the monsters' choice
 // of actions.
-#include "battle/LGD_Monster.h"
+#include "world/LGD_Monster.h"
 
 #include <algorithm>
 #include <cmath>

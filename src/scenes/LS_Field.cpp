@@ -1,5 +1,5 @@
 // The field scene: the frame order, the layered drawing and the teleport.
-#include "world/LS_Field.h"
+#include "scenes/LS_Field.h"
 
 #include <algorithm>
 #include <utility>
@@ -25,8 +25,6 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
-TRuxFieldScene* FieldScene = nullptr;
-
 namespace {
 
 constexpr double kFadeStep = 10;
@@ -41,8 +39,7 @@ constexpr int kTimerX = 4, kTimerY = 4, kTimerLowY = 220;
 }  // namespace
 
 void TRuxFieldScene::Reset() {
-  TRuxScene::Reset();
-  Started = false;
+  TRuxFieldControl::Reset();
   TeleportQueued = false;
   TeleportMapID = TeleportX = TeleportY = 0;
 }
@@ -56,6 +53,7 @@ void TRuxFieldScene::Update() {
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   // Positions written behind the index's back (a loaded save) are caught here.
   RuxgMap->SyncEventCells();
+  RuxgParty->MessageShown = [] { return MessageWindow && MessageWindow->IsVisible(); };
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
   RunParallelCommonEvents();

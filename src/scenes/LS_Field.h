@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/LS_Base.h"
 #include "graphics/GR_ChipSetView.h"
-#include "world/BattleRequest.h"
+#include "world/FieldControl.h"
 
 class TRuxgCharacter;
 
-class TRuxFieldScene final : public TRuxScene {
+class TRuxFieldScene final : public TRuxFieldControl {
 public:
   static constexpr int kTransitionNone = 20;  // Teleport erase role that keeps the picture.
 
@@ -25,25 +24,24 @@ public:
   void Draw() override;
   bool ForcesDraw() const override { return ForceDraw; }
 
-  void RequestTeleport(int32_t mapId, int32_t x, int32_t y);
+  void RequestTeleport(int32_t mapId, int32_t x, int32_t y) override;
   // Carries out a pending teleport: erase, move the party (loading the map),
   // show again unless the screen was black before.
-  void PerformTeleport();
+  void PerformTeleport() override;
   // Hands the request over to the battle scene and leaves for it: the battle's music
   // and sound, a flash unless the screen is black, the erase.
-  void StartBattle(TRuxBattleRequest request);
+  void StartBattle(TRuxBattleRequest request) override;
   // The rest at an inn: the music fades, the screen goes dark while the inn music
   // plays (at most 600 frames), then the map's music and picture come back.
-  void StayAtInn();
+  void StayAtInn() override;
   // When the party has members and none of them can act: the message window
   // closes, the game-over music plays and the game-over scene follows.
-  void CheckGameOver();
+  void CheckGameOver() override;
   // The map's events take one frame by themselves, so that a new map shows
   // them on their pages' first step (after a teleport and after the menu used
   // an item or skill).
-  void UpdateMapEventsOnce();
+  void UpdateMapEventsOnce() override;
 
-  bool Started = false;
   bool TeleportQueued = false;
   int32_t TeleportMapID = 0, TeleportX = 0, TeleportY = 0;
   // Draw the next frame even while the frame loop lags; cleared by Draw.
@@ -63,6 +61,3 @@ private:
   TRuxMapCells m_cells;
   std::vector<TRuxgCharacter*> m_below, m_middle, m_above;
 };
-
-// The field scene, set while it exists.
-extern TRuxFieldScene* FieldScene;
