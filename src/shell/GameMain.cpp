@@ -52,7 +52,7 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
-#include "world/LS_Field.h"
+#include "scenes/LS_Field.h"
 #include "world/RuxGame.h"
 #include "world/SaveData.h"
 

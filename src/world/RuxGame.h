@@ -19,7 +19,7 @@ class TRuxMap;
 class TRuxgSaveData;
 class TRuxMessagePool;
 class TRuxMessageWindow;
-class TRuxFieldScene;
+class TRuxFieldControl;
 class TRuxBattleScene;
 
 class TRuxGame final {
@@ -55,12 +55,13 @@ public:
   TRuxMessageWindow& MessageWindow() const { return m_messageWindow; }
 
   // The scenes are built with the game, so they join it afterwards, once, before it
-  // runs; asking for one before then is a fault of the builder.
-  void SetScenes(TRuxFieldScene& field, TRuxBattleScene& battle) {
+  // runs; asking for one before then is a fault of the builder. The floors below the
+  // field scene see it as what they may ask of it (world/FieldControl.h).
+  void SetScenes(TRuxFieldControl& field, TRuxBattleScene& battle) {
     m_field = &field;
     m_battle = &battle;
   }
-  TRuxFieldScene& Field() const { return *Present(m_field); }
+  TRuxFieldControl& Field() const { return *Present(m_field); }
   TRuxBattleScene& Battle() const { return *Present(m_battle); }
 
 private:
@@ -79,6 +80,6 @@ private:
   TRuxgSaveData& m_state;
   TRuxMessagePool& m_messagePool;
   TRuxMessageWindow& m_messageWindow;
-  TRuxFieldScene* m_field = nullptr;
+  TRuxFieldControl* m_field = nullptr;
   TRuxBattleScene* m_battle = nullptr;
 };
