@@ -41,6 +41,7 @@
 #include "device/OrlithNullHost.h"
 #include "device/OrlithPlatform.h"
 #include "device/PngWriter.h"
+#include "scenes/LS_Field.h"
 #include "screens/GameChooser.h"
 #include "screens/SettingsScreen.h"
 #include "shell/CommandLine.h"
@@ -52,7 +53,6 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
-#include "scenes/LS_Field.h"
 #include "world/RuxGame.h"
 #include "world/SaveData.h"
 
