@@ -27,6 +27,8 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 
@@ -69,16 +71,17 @@ void ResetScreenEffects() {
 
 }  // namespace
 
-TRuxBattleScene::TRuxBattleScene(TRuxSystemGraphic& graphic)
-    : StatusWindow(graphic),
-      PartyCommandWindow(graphic),
-      ActorCommandWindow(graphic),
-      SkillWindow(graphic),
-      ItemWindow(graphic),
-      AllyTargetWindow(graphic),
-      MonsterTargetWindow(graphic),
-      MessageLines(graphic),
-      m_graphic(graphic) {
+TRuxBattleScene::TRuxBattleScene(TRuxGame& game)
+    : StatusWindow(game),
+      PartyCommandWindow(game),
+      ActorCommandWindow(game),
+      SkillWindow(game),
+      ItemWindow(game),
+      AllyTargetWindow(game),
+      MonsterTargetWindow(game),
+      MessageLines(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {
   Reset();
 }
 

@@ -80,8 +80,8 @@ public:
   // Values of Phase.
   enum : uint8_t { kPartyCommand = 0, kActorCommand = 1, kExecution = 2 };
 
-  // The system graphic must outlive the scene.
-  explicit TRuxBattleScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxBattleScene(TRuxGame& game);
 
   // Not started, no windows, no background, no troop, the battle interpreter reset.
   // The parameters stay.
@@ -228,6 +228,7 @@ private:
   // The debug screen's own loop while F9 is held in test play.
   void RunDebugScene();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };
 

@@ -15,6 +15,8 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 TRuxDebugState DebugState;
 
@@ -79,7 +81,7 @@ void TRuxDebugRightWindow::DrawItem(int x, int y, int index) {
   }
 }
 
-TRuxDebugValueWindow::TRuxDebugValueWindow(TRuxSystemGraphic& graphic) : TRuxWindow(graphic) {
+TRuxDebugValueWindow::TRuxDebugValueWindow(const TRuxWindowParts& parts) : TRuxWindow(parts) {
   Columns = kCells;
 }
 
@@ -135,8 +137,12 @@ void TRuxDebugValueWindow::Update() {
 
 // ---- The scene ----
 
-TRuxDebugScene::TRuxDebugScene(TRuxSystemGraphic& graphic)
-    : LeftWindow(graphic), RightWindow(graphic), ValueWindow(graphic), m_graphic(graphic) {}
+TRuxDebugScene::TRuxDebugScene(TRuxGame& game)
+    : LeftWindow(game),
+      RightWindow(game),
+      ValueWindow(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {}
 
 int32_t& TRuxDebugScene::Range() {
   return DebugState.DebugMode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;

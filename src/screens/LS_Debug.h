@@ -40,7 +40,7 @@ class TRuxDebugValueWindow : public TRuxWindow {
 public:
   static constexpr int kCells = 7, kCellWidth = 12;
 
-  explicit TRuxDebugValueWindow(TRuxSystemGraphic& graphic);
+  explicit TRuxDebugValueWindow(const TRuxWindowParts& parts);
 
   // Opens at its place with the cursor active on the last digit.
   void OpenWith(int32_t value);
@@ -60,8 +60,8 @@ class TRuxDebugScene : public TRuxScene {
 public:
   static constexpr int kSceneNumber = 8;
 
-  // The system graphic must outlive the scene.
-  explicit TRuxDebugScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxDebugScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -87,5 +87,6 @@ private:
   void RefreshBoth();
   void RefreshRight();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };

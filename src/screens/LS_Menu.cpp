@@ -20,6 +20,8 @@
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 #include "world/LS_Field.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -160,18 +162,19 @@ void TRuxTargetPanel::Draw() {
 
 // ---- TRuxMenuScene ----
 
-TRuxMenuScene::TRuxMenuScene(TRuxSystemGraphic& graphic)
-    : CommandWindow(graphic),
-      GoldWindow(graphic, m_gold),
-      PartyPanel(graphic),
-      TargetPanel(graphic),
-      ItemWindow(graphic),
-      SkillWindow(graphic),
-      TeleportWindow(graphic),
-      EquipWindow(graphic, *this),
-      EndWindow(graphic),
-      EndPrompt(graphic),
-      m_graphic(graphic) {}
+TRuxMenuScene::TRuxMenuScene(TRuxGame& game)
+    : CommandWindow(game),
+      GoldWindow(game, m_gold),
+      PartyPanel(game),
+      TargetPanel(game),
+      ItemWindow(game),
+      SkillWindow(game),
+      TeleportWindow(game),
+      EquipWindow(game, *this),
+      EndWindow(game),
+      EndPrompt(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {}
 
 void TRuxMenuScene::Reset() {
   TRuxScene::Reset();

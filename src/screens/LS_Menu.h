@@ -22,8 +22,8 @@ public:
 // The party as targets of an item, beside a name header and a value header.
 class TRuxTargetPanel : public TRuxWindow {
 public:
-  explicit TRuxTargetPanel(TRuxSystemGraphic& graphic)
-      : TRuxWindow(graphic), NameHeader(graphic), ValueHeader(graphic) {}
+  explicit TRuxTargetPanel(const TRuxWindowParts& parts)
+      : TRuxWindow(parts), NameHeader(parts), ValueHeader(parts) {}
 
   TRuxWindow NameHeader;
   TRuxWindow ValueHeader;
@@ -56,8 +56,8 @@ class TRuxEquipWindow;
 class TRuxEquipParameterWindow : public TRuxWindow {
 public:
   // The owner outlives the panel; the panel reads its actor and its list cursor.
-  TRuxEquipParameterWindow(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
-      : TRuxWindow(graphic), m_owner(owner) {}
+  TRuxEquipParameterWindow(const TRuxWindowParts& parts, const TRuxEquipWindow& owner)
+      : TRuxWindow(parts), m_owner(owner) {}
 
   // Takes the actor's present values as the old ones and writes the whole panel.
   void Refresh() override;
@@ -74,8 +74,8 @@ private:
 // The five slots with the names of the items in them; its cursor picks the slot.
 class TRuxEquipSlotWindow : public TRuxWindow {
 public:
-  TRuxEquipSlotWindow(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
-      : TRuxWindow(graphic), m_owner(owner) {}
+  TRuxEquipSlotWindow(const TRuxWindowParts& parts, const TRuxEquipWindow& owner)
+      : TRuxWindow(parts), m_owner(owner) {}
 
   void DrawItem(int x, int y, int index) override;
 
@@ -90,11 +90,11 @@ private:
 class TRuxEquipWindow : public TRuxWindow {
 public:
   // The scene runs the fades of a change of actor; both must outlive the window.
-  TRuxEquipWindow(TRuxSystemGraphic& graphic, TRuxScene& scene)
-      : TRuxWindow(graphic),
-        HelpWindow(graphic),
-        ParameterWindow(graphic, *this),
-        SlotWindow(graphic, *this),
+  TRuxEquipWindow(const TRuxWindowParts& parts, TRuxScene& scene)
+      : TRuxWindow(parts),
+        HelpWindow(parts),
+        ParameterWindow(parts, *this),
+        SlotWindow(parts, *this),
         m_scene(scene) {}
 
   int32_t ActorId = 0;
@@ -147,8 +147,8 @@ public:
     kEndCommand = 4
   };
 
-  // The system graphic must outlive the scene.
-  explicit TRuxMenuScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxMenuScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -219,6 +219,7 @@ private:
   void WriteItemHeaders();
   bool UseItem();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
   int32_t m_gold = 0;
 };

@@ -14,6 +14,8 @@
 #include "graphics/GR_System.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -249,8 +251,12 @@ void TRuxNameInputWindow::Update() {
 
 // ---- Scene ----
 
-TRuxNameScene::TRuxNameScene(TRuxSystemGraphic& graphic)
-    : FaceWindow(graphic), NameWindow(graphic), LetterWindow(graphic), m_graphic(graphic) {
+TRuxNameScene::TRuxNameScene(TRuxGame& game)
+    : FaceWindow(game),
+      NameWindow(game),
+      LetterWindow(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {
   Reset();
 }
 

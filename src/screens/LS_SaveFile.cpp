@@ -23,6 +23,7 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
@@ -78,10 +79,10 @@ void TRuxSaveFileWindow::Draw() {
     if (!Faces[k].Empty()) board->Draw(X + 96 + 56 * int(k), Y + 8, Faces[k].GetRect(), Faces[k]);
 }
 
-TRuxSaveFileScene::TRuxSaveFileScene(TRuxSystemGraphic& graphic)
-    : HelpWindow(graphic), m_graphic(graphic) {
+TRuxSaveFileScene::TRuxSaveFileScene(TRuxGame& game)
+    : HelpWindow(game), m_game(game), m_graphic(game.State().System().SystemGraphic) {
   for (int slot = 1; slot <= kSlots; ++slot) {
-    m_slots[size_t(slot - 1)] = std::make_unique<TRuxSaveFileWindow>(graphic);
+    m_slots[size_t(slot - 1)] = std::make_unique<TRuxSaveFileWindow>(game);
     m_slots[size_t(slot - 1)]->Slot = slot;
   }
   Reset();

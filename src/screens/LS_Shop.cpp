@@ -15,6 +15,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -144,17 +146,18 @@ void TRuxShopItemNumberWindow::Update() {
 
 // ---- TRuxShopScene ----
 
-TRuxShopScene::TRuxShopScene(TRuxSystemGraphic& graphic)
-    : BackdropWindow(graphic),
-      TalkWindow(graphic),
-      HelpWindow(graphic),
-      BuyWindow(graphic, Goods),
-      SellWindow(graphic),
-      NumberWindow(graphic),
-      PartyWindow(graphic),
-      PossessionWindow(graphic),
-      GoldWindow(graphic, m_shownGold),
-      m_graphic(graphic) {}
+TRuxShopScene::TRuxShopScene(TRuxGame& game)
+    : BackdropWindow(game),
+      TalkWindow(game),
+      HelpWindow(game),
+      BuyWindow(game, Goods),
+      SellWindow(game),
+      NumberWindow(game),
+      PartyWindow(game),
+      PossessionWindow(game),
+      GoldWindow(game, m_shownGold),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {}
 
 void TRuxShopScene::Reset() {
   TRuxScene::Reset();

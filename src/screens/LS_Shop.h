@@ -32,8 +32,8 @@ int ShopEquipMark(TRuxgPlayerItem& actor, int itemId);
 // The goods with their prices; greyed when the gold does not reach or 99 are held.
 class TRuxShopBuyItemWindow : public TRuxWindow {
 public:
-  TRuxShopBuyItemWindow(TRuxSystemGraphic& graphic, const std::vector<int32_t>& goods)
-      : TRuxWindow(graphic), Goods(goods) {}
+  TRuxShopBuyItemWindow(const TRuxWindowParts& parts, const std::vector<int32_t>& goods)
+      : TRuxWindow(parts), Goods(goods) {}
 
   const std::vector<int32_t>& Goods;
 
@@ -82,8 +82,8 @@ public:
     kSoldPause
   };
 
-  // The system graphic must outlive the scene.
-  explicit TRuxShopScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxShopScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -129,5 +129,6 @@ private:
 
   // The gold as last shown; the gold window reads it.
   int32_t m_shownGold = 0;
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };

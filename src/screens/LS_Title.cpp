@@ -18,6 +18,7 @@
 #include "screens/GameEntry.h"
 #include "screens/LS_SaveFile.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
@@ -47,8 +48,11 @@ TSaveSlotSurvey SurveySaveSlots(TRuxgSaveData& state) {
   return survey;
 }
 
-TRuxTitleScene::TRuxTitleScene(TRuxSystemGraphic& graphic)
-    : CommandWindow(graphic), NoticeWindow(graphic), m_graphic(graphic) {
+TRuxTitleScene::TRuxTitleScene(TRuxGame& game)
+    : CommandWindow(game),
+      NoticeWindow(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {
   Reset();
 }
 

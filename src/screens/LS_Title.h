@@ -17,8 +17,8 @@ public:
   static constexpr int kSceneNumber = 6;
   static constexpr int kNewGame = 0, kContinue = 1, kShutDown = 2;
 
-  // The system graphic must outlive the scene.
-  explicit TRuxTitleScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxTitleScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -45,6 +45,7 @@ private:
   void Continue();
   void ShutDown();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };
 

@@ -372,12 +372,14 @@ void TGameProgram::LoadGame() {
   m_gameLoaded = true;
   m_messagePool = std::make_unique<TRuxMessagePool>();
   MessagePool = m_messagePool.get();
-  m_messageWindow =
-      std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  m_messageWindow = std::make_unique<TRuxMessageWindow>(
+      TRuxWindowParts{m_saveData->System().SystemGraphic, *m_draw, *m_input, *m_dataBase,
+                      *m_saveData},
+      IsTestPlay);
   MessageWindow = m_messageWindow.get();
   m_game = std::make_unique<TRuxGame>(*m_draw, *m_input, *m_audio, *m_dataBase, *m_mapTree, *m_map,
                                       *m_saveData, *m_messagePool, *m_messageWindow);
-  CreateScenes();
+  CreateScenes(*m_game);
   m_game->SetScenes(*FieldScene, *BattleScene);
   ApplySettings(m_settings, false);
 }
@@ -452,7 +454,7 @@ void TGameProgram::OpenSettingsScreen() {
   m_settings.FullScreen = m_draw->ScreenMode() == smFullScreen;
   const TPlayerSettings before = m_settings;
   TSettingsScreen screen(
-      *m_draw, *m_displayHost, RuxgSystem->SystemGraphic, m_settings,
+      *m_game, *m_displayHost, m_settings,
       [this](const TPlayerSettings& settings) { ApplySettings(settings, true); });
   screen.Run();
   // What was typed into the screen is not the game's.

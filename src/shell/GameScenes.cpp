@@ -31,28 +31,22 @@ void PartyScreenPosition(int& x, int& y) {
 
 }  // namespace
 
-void CreateScenes() {
+void CreateScenes(TRuxGame& game) {
   // Each scene joins here, in the order of its number, as it is built.
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
   PlayerScreenPosition = &PartyScreenPosition;
   SetSceneObject(0, std::move(field));
-  SetSceneObject(TRuxMenuScene::kSceneNumber,
-                 std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic));
-  auto battle = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
+  SetSceneObject(TRuxMenuScene::kSceneNumber, std::make_unique<TRuxMenuScene>(game));
+  auto battle = std::make_unique<TRuxBattleScene>(game);
   BattleScene = battle.get();
   SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(battle));
-  SetSceneObject(TRuxShopScene::kSceneNumber,
-                 std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxNameScene::kSceneNumber,
-                 std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxSaveFileScene::kSceneNumber,
-                 std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxTitleScene::kSceneNumber,
-                 std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxShopScene::kSceneNumber, std::make_unique<TRuxShopScene>(game));
+  SetSceneObject(TRuxNameScene::kSceneNumber, std::make_unique<TRuxNameScene>(game));
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(game));
+  SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(game));
   SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>());
-  SetSceneObject(TRuxDebugScene::kSceneNumber,
-                 std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxDebugScene::kSceneNumber, std::make_unique<TRuxDebugScene>(game));
 }
 
 void DestroyScenes() {

@@ -5,9 +5,12 @@
 
 #include "base/LS_Base.h"
 
+class TRuxGame;
+
 // Creates the nine scenes in their order (field, menu, battle, shop, name, save-file,
-// title, game over, debug), once; DestroyScenes frees them in the same order.
-void CreateScenes();
+// title, game over, debug), once, each handed the running game; DestroyScenes frees
+// them in the same order.
+void CreateScenes(TRuxGame& game);
 void DestroyScenes();
 
 // The frame loop: the display device runs it, and again after every soft reset. It

@@ -15,6 +15,7 @@
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "ui/RigGame.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
@@ -129,7 +130,7 @@ protected:
     for (const auto& [sound, name] : sounds) (db.System().*sound).Name = name;
     rig.saveData->ClearAll();
     RuxgSystem->SetAudioPort(&log);
-    battle = std::make_unique<TWatchedBattle>(RuxgSystem->SystemGraphic);  // Clears the troop.
+    battle = std::make_unique<TWatchedBattle>(played.game);  // Clears the troop.
     watched = battle.get();
     for (int position = 0; position < 2; ++position) {
       TRuxgMonsterItem& monster = *RuxgMonster->GetOrCreate(position + 1);
@@ -176,6 +177,7 @@ protected:
   }
 
   worldtest::TWorldRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   const TWatchedBattle* watched = nullptr;
   TSoundLog log{watched};
   std::unique_ptr<TWatchedBattle> battle;

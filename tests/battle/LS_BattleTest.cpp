@@ -17,6 +17,7 @@
 #include "screens/LS_Debug.h"
 #include "shell/GameScenes.h"
 #include "ui/GameMessage.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Player.h"
 
 namespace {
@@ -26,8 +27,7 @@ using scriptertest::TScripterRig;
 // The scripter rig's world on the map with the program's message window and pool and
 // a battle scene; keys come from a script read at every frame tick.
 struct TBattleSceneRig : TScripterRig {
-  TBattleSceneRig()
-      : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold), scene(RuxgSystem->SystemGraphic) {
+  TBattleSceneRig() {
     MessageWindow = &window;
     MessagePool = &pool;
     BattleScene = &scene;
@@ -130,9 +130,10 @@ struct TBattleSceneRig : TScripterRig {
     return [key](uint64_t tick) { return tick % 2 == 0 ? std::set<int>{key} : std::set<int>{}; };
   }
 
-  TRuxMessageWindow window;
-  TRuxMessagePool pool;
-  TRuxBattleScene scene;
+  TRigGame played{draw, input, dataBase, mapTree, map, *saveData};
+  TRuxMessageWindow& window = played.messageWindow;
+  TRuxMessagePool& pool = played.messagePool;
+  TRuxBattleScene scene{played.game};
   std::function<std::set<int>(uint64_t)> script;
   uint64_t limit = 0;
 
@@ -383,7 +384,7 @@ TEST(BattleScene, F9InTestPlayOpensTheDebugScreenWhichReturnsToTheBattle) {
   rig.Troop({1});
   rig.Run(1);
   IsTestPlay = true;
-  auto debug = std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic);
+  auto debug = std::make_unique<TRuxDebugScene>(rig.played.game);
   const TRuxDebugScene& screen = *debug;
   SetSceneObject(TRuxDebugScene::kSceneNumber, std::move(debug));
   // F9 for one tick; cancel ten ticks later leaves the debug screen.

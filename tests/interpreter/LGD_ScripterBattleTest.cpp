@@ -11,6 +11,7 @@
 #include "battle/LS_Battle.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Player.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
     TRuxMonGroupItem& troop = *rig.dataBase.MonGroup().GetOrCreate(1);
     for (int i = 0; i < 3; ++i) troop.Members.AddNew()->MonsterId = 1;
     troop.Members.Items(2)->Hidden = true;
-    auto owned = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
+    auto owned = std::make_unique<TRuxBattleScene>(played.game);
     scene = owned.get();
     BattleScene = scene;
     SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(owned));
@@ -58,6 +59,7 @@ protected:
   }
 
   TScripterRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   TRuxBattleScene* scene = nullptr;
 };
 

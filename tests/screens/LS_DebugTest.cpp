@@ -19,6 +19,7 @@
 #include "fixtures/PlayerRun.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ protected:
 
   TShellRig shell;
   TRuxDataBase dataBase;
-  TRuxDebugScene scene{shell.system.SystemGraphic};
+  TRigGame played{shell.draw, shell.input, dataBase, shell.state};
+  TRuxDebugScene scene{played.game};
 };
 
 TEST_F(DebugScreen, DecisionFlipsTheSwitchUnderTheCursor) {

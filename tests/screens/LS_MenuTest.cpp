@@ -88,8 +88,7 @@ TEST_F(MainMenu, CancelLeavesToTheMapAndTheNextOpeningStartsAfresh) {
 }
 
 TEST_F(MainMenu, ComingBackFromTheSaveScreenPutsTheCursorOnSave) {
-  SetSceneObject(TRuxSaveFileScene::kSceneNumber,
-                 std::make_unique<TRuxSaveFileScene>(battle.system->SystemGraphic));
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(played.game));
   Choose(TRuxMenuScene::kSaveCommand);
   auto* save = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber));
   ASSERT_EQ(battle.system->Scene, TRuxgSystem::kSceneSaveFile);

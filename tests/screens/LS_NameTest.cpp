@@ -12,6 +12,7 @@
 #include "device/OrlithCodePage.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Player.h"
 #include "world/SilentAudioPort.h"
 
@@ -80,7 +81,8 @@ protected:
   TShellRig shell;
   TRuxDataBase dataBase;
   TSoundLog sounds;
-  TRuxNameScene scene{shell.system.SystemGraphic};
+  TRigGame played{shell.draw, shell.input, dataBase, shell.state};
+  TRuxNameScene scene{played.game};
 
 private:
   std::string m_oldFolder;

@@ -12,6 +12,7 @@
 #include "base/GameFolders.h"
 #include "base/Warnings.h"
 #include "graphics/SystemGraphicRig.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/SaveRig.h"
@@ -58,7 +59,7 @@ protected:
     for (int term : {128, 129, 146, 147, 148})
       rig.dataBase.Vocabulary().SetTerm(term, "T" + std::to_string(term));
     RuxgSystem->SetAudioPort(&sounds);
-    scene = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
+    scene = std::make_unique<TRuxSaveFileScene>(played.game);
     SetWarningSink([this](const std::string& text) { warnings.push_back(text); });
   }
   ~SaveFileScene() override {
@@ -100,6 +101,7 @@ protected:
   }
 
   TSaveRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   TSoundLog sounds;
   std::unique_ptr<TRuxSaveFileScene> scene;
   std::vector<std::string> warnings;

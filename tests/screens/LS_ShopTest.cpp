@@ -7,6 +7,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
+#include "ui/RigGame.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
@@ -59,7 +60,7 @@ protected:
     item(kShield, "Shield", 50, TRuxItemRecord::kShield, 0);
     item(kClub, "Club", 10, TRuxItemRecord::kWeapon, -5);
     rig.saveData->NewGame();
-    auto made = std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic);
+    auto made = std::make_unique<TRuxShopScene>(played.game);
     shop = made.get();
     SetSceneObject(TRuxShopScene::kSceneNumber, std::move(made));
     shop->OutcomeSlot = TRuxResultSlot([this] { return &slot; });
@@ -79,6 +80,7 @@ protected:
   }
 
   TScripterRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   TRuxShopScene* shop = nullptr;
   uint8_t slot = 7;
 };

@@ -23,6 +23,7 @@
 #include "screens/LS_GameOver.h"
 #include "screens/LS_Title.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Party.h"
 #include "world/LS_Field.h"
 
@@ -137,6 +138,7 @@ protected:
 
   TShellRig shell;
   TRuxDataBase dataBase;
+  TRigGame played{shell.draw, shell.input, dataBase, shell.state};
   fs::path m_root;
   std::map<int, uint64_t> m_held;                 // Key -> first tick it is held.
   std::vector<std::pair<int, uint16_t>> m_ticks;  // Brightness and pixel (5, 5) per tick.
@@ -146,7 +148,7 @@ protected:
 
 TEST_F(TitleScene, LogosShowOnceEachEightyFramesAtFullBrightness) {
   ShowLogos = true;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"}) {
     SCOPED_TRACE(logo);
@@ -168,7 +170,7 @@ TEST_F(TitleScene, LogosShowOnceEachEightyFramesAtFullBrightness) {
 TEST_F(TitleScene, HoldingDecisionCutsEachLogoToTwentyFrames) {
   ShowLogos = true;
   m_held[VirtualKey::Enter] = 1;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"})
     EXPECT_EQ(TicksWhere(100, LogoColour(logo, 5, 5)), 21) << logo;
@@ -178,7 +180,7 @@ TEST_F(TitleScene, HoldingDecisionCutsEachLogoToTwentyFrames) {
 }
 
 TEST_F(TitleScene, TitleFadesInThenOpensTheMenuAnimatedAtTheBottom) {
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   EXPECT_EQ(m_ticks.size(), 34u);  // FadeIn with step 3.
   const TRuxWindow& window = title.CommandWindow;
@@ -194,7 +196,7 @@ TEST_F(TitleScene, TitleFadesInThenOpensTheMenuAnimatedAtTheBottom) {
 
 TEST_F(TitleScene, HiddenTitleShowsTheMenuInTheMiddleOverTheBackground) {
   ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   EXPECT_EQ(m_ticks.size(), 5u);  // Only the FadeIn with step 20.
   EXPECT_EQ(title.CommandWindow.Y, 88);
@@ -206,7 +208,7 @@ TEST_F(TitleScene, HiddenTitleShowsTheMenuInTheMiddleOverTheBackground) {
 
 TEST_F(TitleScene, ContinueIsGreyedAndRefusedWithoutSaves) {
   ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   EXPECT_FALSE(title.HasSaves);
   EXPECT_EQ(RowColours(title, 0), std::set<int>{0});
@@ -226,7 +228,7 @@ TEST_F(TitleScene, ContinueSaysWhyWhenEverySaveIsDamaged) {
   std::ofstream(m_root / "Save02.qsv") << "not a save";
   std::ofstream(m_root / "Save05.qsv").flush();
   ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   EXPECT_FALSE(title.HasSaves);
   EXPECT_EQ(RowColours(title, 1), std::set<int>{3});
@@ -260,7 +262,7 @@ TEST_F(TitleScene, ContinueWithASaveLeavesForTheLoadScreen) {
   EXPECT_TRUE(survey.HasSaves);
   EXPECT_EQ(survey.DamagedSlots, std::vector<int>{1});
   ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   EXPECT_TRUE(title.HasSaves);
   EXPECT_EQ(RowColours(title, 1), std::set<int>{0});
@@ -286,7 +288,7 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
   MapData = &map;
   FieldScene = &field;
 
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   for (int frame = 0; frame < 7; ++frame) Pass(title);
   m_ticks.clear();
@@ -313,7 +315,7 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
 
 TEST_F(TitleScene, ShutDownFadesOutAndClosesTheProgram) {
   ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game);
   Pass(title);
   Pass(title, {VirtualKey::Up});  // Wraps to the last command.
   EXPECT_EQ(title.CommandWindow.Index, 2);
