@@ -17,6 +17,7 @@
 #include "../tests/interpreter/ScripterRig.h"
 #include "../tests/ui/RigGame.h"
 #include "base/LS_Base.h"
+#include "base/SceneFlags.h"
 #include "base/Warnings.h"
 #include "battle/LS_Battle.h"
 #include "data/LD_Animation.h"
@@ -168,7 +169,7 @@ struct TEventGame : scriptertest::TScripterRig {
     // Missing pictures and sounds are named in warnings: a million of them say nothing.
     SetWarningSink([](const std::string&) {});
     saveData->ClearAll();
-    CreateScenes(played.game);
+    CreateScenes(played.game, {});
     // The scenes installed by CreateScenes replace the rig's own field scene.
     draw.OnTickBegin = [this](uint64_t) { Tick(); };
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/LS_Base.h"
+#include "base/SceneFlags.h"
 #include "device/OrlithSheet.h"
 #include "ui/GameMessage.h"
 #include "ui/GameWindows.h"
@@ -80,8 +81,9 @@ public:
   // Values of Phase.
   enum : uint8_t { kPartyCommand = 0, kActorCommand = 1, kExecution = 2 };
 
-  // The running game must outlive the scene.
-  explicit TRuxBattleScene(TRuxGame& game);
+  // The running game must outlive the scene. In a battle test the battle ends the
+  // game; in test play F9 opens the debug screen.
+  TRuxBattleScene(TRuxGame& game, const TRuxSceneFlags& flags);
 
   // Not started, no windows, no background, no troop, the battle interpreter reset.
   // The parameters stay.
@@ -228,7 +230,10 @@ private:
   // The debug screen's own loop while F9 is held in test play.
   void RunDebugScene();
 
+  const std::string& Term(int id) const;
+
   TRuxGame& m_game;
+  const TRuxSceneFlags m_flags;
   TRuxSystemGraphic& m_graphic;
 };
 

@@ -26,6 +26,7 @@
 #include "base/IniFile.h"
 #include "base/PlayerSettings.h"
 #include "base/ProgramFlags.h"
+#include "base/SceneFlags.h"
 #include "base/Warnings.h"
 #include "battle/LS_Battle.h"
 #include "data/CodePageGuess.h"
@@ -379,7 +380,10 @@ void TGameProgram::LoadGame() {
   MessageWindow = m_messageWindow.get();
   m_game = std::make_unique<TRuxGame>(*m_draw, *m_input, *m_audio, *m_dataBase, *m_mapTree, *m_map,
                                       *m_saveData, *m_messagePool, *m_messageWindow);
-  CreateScenes(*m_game);
+  CreateScenes(*m_game, {.BattleTest = IsBattleTest,
+                         .TestPlay = IsTestPlay,
+                         .WithLogos = ShowLogos,
+                         .WithTitle = ShowTitle});
   m_game->SetScenes(*FieldScene, *BattleScene);
   ApplySettings(m_settings, false);
 }

@@ -2,6 +2,7 @@
 #include "shell/GameScenes.h"
 
 #include "base/ProgramFlags.h"
+#include "base/SceneFlags.h"
 #include "battle/LS_Battle.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
@@ -31,14 +32,14 @@ void PartyScreenPosition(int& x, int& y) {
 
 }  // namespace
 
-void CreateScenes(TRuxGame& game) {
+void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags) {
   // Each scene joins here, in the order of its number, as it is built.
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
   PlayerScreenPosition = &PartyScreenPosition;
   SetSceneObject(0, std::move(field));
   SetSceneObject(TRuxMenuScene::kSceneNumber, std::make_unique<TRuxMenuScene>(game));
-  auto battle = std::make_unique<TRuxBattleScene>(game);
+  auto battle = std::make_unique<TRuxBattleScene>(game, flags);
   BattleScene = battle.get();
   SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(battle));
   SetSceneObject(TRuxShopScene::kSceneNumber, std::make_unique<TRuxShopScene>(game));

@@ -130,8 +130,9 @@ protected:
     for (const auto& [sound, name] : sounds) (db.System().*sound).Name = name;
     rig.saveData->ClearAll();
     RuxgSystem->SetAudioPort(&log);
-    battle = std::make_unique<TWatchedBattle>(played.game);  // Clears the troop.
+    battle = std::make_unique<TWatchedBattle>(played.game, TRuxSceneFlags{});  // Clears the troop.
     watched = battle.get();
+    played.game.SetScenes(*rig.field, *battle);
     for (int position = 0; position < 2; ++position) {
       TRuxgMonsterItem& monster = *RuxgMonster->GetOrCreate(position + 1);
       monster.MonsterId = position + 1;

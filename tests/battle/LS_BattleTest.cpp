@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/GameRandom.h"
-#include "base/ProgramFlags.h"
 #include "battle/LGD_Monster.h"
 #include "battle/LS_Battle.h"
 #include "device/Devices.h"
@@ -27,7 +26,8 @@ using scriptertest::TScripterRig;
 // The scripter rig's world on the map with the program's message window and pool and
 // a battle scene; keys come from a script read at every frame tick.
 struct TBattleSceneRig : TScripterRig {
-  TBattleSceneRig() {
+  explicit TBattleSceneRig(const TRuxSceneFlags& flags = {}) : scene(played.game, flags) {
+    played.game.SetScenes(*field, scene);
     MessageWindow = &window;
     MessagePool = &pool;
     BattleScene = &scene;
@@ -133,7 +133,7 @@ struct TBattleSceneRig : TScripterRig {
   TRigGame played{draw, input, dataBase, mapTree, map, *saveData};
   TRuxMessageWindow& window = played.messageWindow;
   TRuxMessagePool& pool = played.messagePool;
-  TRuxBattleScene scene{played.game};
+  TRuxBattleScene scene;
   std::function<std::set<int>(uint64_t)> script;
   uint64_t limit = 0;
 
@@ -379,11 +379,10 @@ TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
 }
 
 TEST(BattleScene, F9InTestPlayOpensTheDebugScreenWhichReturnsToTheBattle) {
-  TBattleSceneRig rig;
+  TBattleSceneRig rig({.TestPlay = true});
   rig.Monster(1, 10);
   rig.Troop({1});
   rig.Run(1);
-  IsTestPlay = true;
   auto debug = std::make_unique<TRuxDebugScene>(rig.played.game);
   const TRuxDebugScene& screen = *debug;
   SetSceneObject(TRuxDebugScene::kSceneNumber, std::move(debug));
@@ -397,7 +396,6 @@ TEST(BattleScene, F9InTestPlayOpensTheDebugScreenWhichReturnsToTheBattle) {
     return std::set<int>{};
   };
   rig.Run(3);
-  IsTestPlay = false;
   EXPECT_EQ(sceneMeanwhile, TRuxgSystem::kSceneDebug);
   EXPECT_FALSE(screen.Entered);
   EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);

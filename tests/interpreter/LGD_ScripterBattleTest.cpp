@@ -32,8 +32,9 @@ protected:
     TRuxMonGroupItem& troop = *rig.dataBase.MonGroup().GetOrCreate(1);
     for (int i = 0; i < 3; ++i) troop.Members.AddNew()->MonsterId = 1;
     troop.Members.Items(2)->Hidden = true;
-    auto owned = std::make_unique<TRuxBattleScene>(played.game);
+    auto owned = std::make_unique<TRuxBattleScene>(played.game, TRuxSceneFlags{});
     scene = owned.get();
+    played.game.SetScenes(*rig.field, *scene);
     BattleScene = scene;
     SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(owned));
     RuxgSystem->Scene = TRuxgSystem::kSceneBattle;

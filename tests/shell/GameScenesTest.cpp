@@ -2,6 +2,7 @@
 
 #include "ShellRig.h"
 #include "base/ProgramFlags.h"
+#include "base/SceneFlags.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "ui/RigGame.h"
@@ -151,7 +152,7 @@ TEST(GameScenesZoom, AimsAtThePartyOnlyWhileTheFieldIsCurrent) {
   TRuxDataBase dataBase;
   TRuxMapTree mapTree;
   TRigGame played(rig.draw, rig.input, dataBase, mapTree, map, rig.state);
-  CreateScenes(played.game);
+  CreateScenes(played.game, {});
   ASSERT_NE(PlayerScreenPosition, nullptr);
   RuxgParty->X = 3;
   RuxgParty->Y = 4;

@@ -70,7 +70,7 @@ TEST(WorldState, DumpIsValidUtf8WhateverBytesTheGameHolds) {
   db.Item().GetOrCreate(1);
   rig.saveData->ClearAll();
   TRigGame played(rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData);
-  TRuxBattleScene battle(played.game);
+  TRuxBattleScene battle(played.game, {});
   BattleScene = &battle;
   RuxgMonster->GetOrCreate(1)->MonsterId = 1;
   battle.Started = true;
