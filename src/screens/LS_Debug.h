@@ -81,7 +81,7 @@ private:
   // The range of the mode shown.
   int32_t& Range();
   // Switch or variable names in the database for the mode.
-  static int RecordCount(int mode);
+  int RecordCount(int mode) const;
   // The number on the right window's cursor row.
   int32_t SelectedNumber() const;
   void RefreshBoth();

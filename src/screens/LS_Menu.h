@@ -7,6 +7,7 @@
 #include "ui/GameWindows.h"
 
 class TRuxItemRecord;
+class TRuxMapTree;
 class TRuxgPlayerItem;
 
 // Every party member in a 58-pixel row with face, level, condition, experience, HP and SP.
@@ -42,11 +43,16 @@ public:
 // escape destination at position 0, by the name of its map.
 class TRuxTeleportWindow : public TRuxWindow {
 public:
-  using TRuxWindow::TRuxWindow;
+  // The map tree names the maps; it must outlive the window.
+  TRuxTeleportWindow(const TRuxWindowParts& parts, TRuxMapTree& mapTree)
+      : TRuxWindow(parts), m_mapTree(mapTree) {}
 
   // Opens at (0, 160), 320 x 80, with the cursor active on the first destination.
   void OpenList();
   void DrawItem(int x, int y, int index) override;
+
+private:
+  TRuxMapTree& m_mapTree;
 };
 
 class TRuxEquipWindow;
@@ -162,10 +168,10 @@ public:
   static bool ApplyToMember(const TRuxItemRecord& item, TRuxgPlayerItem& member);
   // A skill from a user on one target: whether it did anything. A revived target gets the
   // skill's recovery on top of the 1 HP of revival.
-  static bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
+  bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
   // Who uses a special item's skill: the member of highest level (the first on a tie)
   // who may use the item and can act; null when nobody can.
-  static TRuxgPlayerItem* ItemUser(const TRuxItemRecord& item);
+  TRuxgPlayerItem* ItemUser(const TRuxItemRecord& item);
 
   TRuxWindow CommandWindow;
   TRuxGoldWindow GoldWindow;

@@ -12,6 +12,7 @@
 class TRuxSystemGraphic;
 class TRuxgPlayerItem;
 class TRuxItemRecord;
+class TRuxDataBase;
 
 // The most of one item the party may hold; a purchase never goes beyond it.
 inline constexpr int kShopMaxHeld = 99;
@@ -27,7 +28,7 @@ bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemRecord& item);
 // The mark over a member for a piece of equipment: 0 stronger, 1 no change,
 // 2 weaker, 3 already worn (unless the trial changes the sum). The actor's slots are
 // tried and restored.
-int ShopEquipMark(TRuxgPlayerItem& actor, int itemId);
+int ShopEquipMark(TRuxDataBase& dataBase, TRuxgPlayerItem& actor, int itemId);
 
 // The goods with their prices; greyed when the gold does not reach or 99 are held.
 class TRuxShopBuyItemWindow : public TRuxWindow {

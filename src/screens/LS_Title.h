@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/LS_Base.h"
+#include "base/SceneFlags.h"
 #include "device/OrlithSheet.h"
 #include "ui/GameWindows.h"
 
@@ -18,7 +19,7 @@ public:
   static constexpr int kNewGame = 0, kContinue = 1, kShutDown = 2;
 
   // The running game must outlive the scene.
-  explicit TRuxTitleScene(TRuxGame& game);
+  TRuxTitleScene(TRuxGame& game, const TRuxSceneFlags& flags);
 
   void Reset() override;
   void Update() override;
@@ -28,6 +29,8 @@ public:
   bool Entered = false;
   // True after a Reset (start, soft reset); false once the title was left.
   bool FirstTime = true;
+  // The logos are still to be shown: asked for, and not shown since the start.
+  bool LogosPending;
   bool HasSaves = false;
   // Some slot holds a file that cannot be read.
   bool HasDamagedSaves = false;
@@ -46,6 +49,7 @@ private:
   void ShutDown();
 
   TRuxGame& m_game;
+  const bool m_showTitle;
   TRuxSystemGraphic& m_graphic;
 };
 

@@ -45,8 +45,8 @@ void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags) {
   SetSceneObject(TRuxShopScene::kSceneNumber, std::make_unique<TRuxShopScene>(game));
   SetSceneObject(TRuxNameScene::kSceneNumber, std::make_unique<TRuxNameScene>(game));
   SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(game));
-  SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(game));
-  SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>());
+  SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(game, flags));
+  SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>(game));
   SetSceneObject(TRuxDebugScene::kSceneNumber, std::make_unique<TRuxDebugScene>(game));
 }
 

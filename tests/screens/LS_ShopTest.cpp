@@ -175,12 +175,12 @@ TEST_F(ShopScene, MenuShopWithoutGoodsLeavesTheOutcomeAtNoTrade) {
 
 TEST_F(ShopScene, EquipmentMarksAndWhoMayUseIt) {
   TRuxgPlayerItem& hero = *RuxgPartyInfo->Member(0);
-  EXPECT_EQ(ShopEquipMark(hero, kSword), 0);
-  EXPECT_EQ(ShopEquipMark(hero, kClub), 2);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kSword), 0);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kClub), 2);
   hero.SetEquipmentRaw(0, kSword);
-  EXPECT_EQ(ShopEquipMark(hero, kSword), 3);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kSword), 3);
   EXPECT_EQ(hero.EquipmentAt(0), kSword);  // the trial is undone
-  EXPECT_EQ(ShopEquipMark(hero, kClub), 2);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kClub), 2);
   EXPECT_TRUE(ShopCanUse(hero, rig.dataBase.Item().Get(kShield)));
   rig.dataBase.Player().Get(1).TwoWeapons = true;
   EXPECT_FALSE(ShopCanUse(hero, rig.dataBase.Item().Get(kShield)));
