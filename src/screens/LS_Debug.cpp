@@ -18,8 +18,6 @@
 #include "world/RuxGame.h"
 #include "world/SaveData.h"
 
-TRuxDebugState DebugState;
-
 namespace {
 
 constexpr int kSwitchMode = 0;  // The other mode, 1, lists variables.
@@ -27,8 +25,8 @@ constexpr char kThin = TRuxSystemGraphic::kThinSpace;
 
 bool Held(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
-int32_t ModeRange(int mode) {
-  return mode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;
+int32_t ModeRange(const TRuxDebugState& shown, int mode) {
+  return mode == kSwitchMode ? shown.SwitchRange : shown.VariableRange;
 }
 
 // Division toward zero, as the page arithmetic expects for an empty list too.
@@ -48,10 +46,10 @@ std::string Name(TRuxDataBase& dataBase, int mode, int32_t number) {
 // ---- Windows ----
 
 void TRuxDebugLeftWindow::DrawItem(int x, int y, int index) {
-  const int32_t group = 10 * (ModeRange(DebugState.DebugMode) / 10) + index;
+  const int32_t group = 10 * (ModeRange(m_shown, m_shown.DebugMode) / 10) + index;
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%.4d-%.4d", int(10 * group + 1), int(10 * group + 10));
-  std::string text = DebugState.DebugMode == kSwitchMode ? "S" : "V";
+  std::string text = m_shown.DebugMode == kSwitchMode ? "S" : "V";
   text += kThin;
   text += '[';
   text += kThin;
@@ -62,8 +60,8 @@ void TRuxDebugLeftWindow::DrawItem(int x, int y, int index) {
 }
 
 void TRuxDebugRightWindow::DrawItem(int x, int y, int index) {
-  const int mode = DebugState.DebugMode;
-  const int64_t number = 10 * int64_t{ModeRange(mode)} + index + 1;
+  const int mode = m_shown.DebugMode;
+  const int64_t number = 10 * int64_t{ModeRange(m_shown, mode)} + index + 1;
   const int count =
       mode == kSwitchMode ? Parts.DataBase().Switch().Count() : Parts.DataBase().Variable().Count();
   if (number > count) return;
@@ -140,14 +138,14 @@ void TRuxDebugValueWindow::Update() {
 // ---- The scene ----
 
 TRuxDebugScene::TRuxDebugScene(TRuxGame& game)
-    : LeftWindow(game),
-      RightWindow(game),
+    : LeftWindow(game, Remembered),
+      RightWindow(game, Remembered),
       ValueWindow(game),
       m_game(game),
       m_graphic(game.State().System().SystemGraphic) {}
 
 int32_t& TRuxDebugScene::Range() {
-  return DebugState.DebugMode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;
+  return Remembered.DebugMode == kSwitchMode ? Remembered.SwitchRange : Remembered.VariableRange;
 }
 
 int TRuxDebugScene::RecordCount(int mode) const {
@@ -156,7 +154,7 @@ int TRuxDebugScene::RecordCount(int mode) const {
 }
 
 int32_t TRuxDebugScene::SelectedNumber() const {
-  return 10 * ModeRange(DebugState.DebugMode) + RightWindow.Index + 1;
+  return 10 * ModeRange(Remembered, Remembered.DebugMode) + RightWindow.Index + 1;
 }
 
 void TRuxDebugScene::RefreshRight() {
@@ -185,12 +183,12 @@ void TRuxDebugScene::Enter() {
   LeftWindow.SetIndex(Range() % 10);
   LeftWindow.SetCursorActive(true);
   RightWindow.Open(96, 32, 224, 176, false);
-  RightWindow.SetIndex(DebugState.RightRow);
+  RightWindow.SetIndex(Remembered.RightRow);
   RefreshBoth();
 }
 
 void TRuxDebugScene::Leave() {
-  DebugState.RightRow = RightWindow.Index;
+  Remembered.RightRow = RightWindow.Index;
   Reset();
   // A troop with members means the screen was opened from a battle.
   const bool inBattle = m_game.State().Monster().Count() > 0;
@@ -219,13 +217,13 @@ void TRuxDebugScene::UpdateLeft() {
   }
   const uint16_t repeat = m_game.Input().Repeat();
   const uint16_t trigger = m_game.Input().Trigger();
-  const int other = 1 - DebugState.DebugMode;
+  const int other = 1 - Remembered.DebugMode;
   if (Held(repeat, InputButton::Right)) {
     m_game.State().System().PlaySystemSound(ssCursor);
-    if (range / 10 < LastPage(RecordCount(DebugState.DebugMode))) {
+    if (range / 10 < LastPage(RecordCount(Remembered.DebugMode))) {
       range += 10;
     } else {
-      DebugState.DebugMode = other;
+      Remembered.DebugMode = other;
       Range() = row;
     }
     RefreshBoth();
@@ -235,7 +233,7 @@ void TRuxDebugScene::UpdateLeft() {
     if (range / 10 > 0) {
       range -= 10;
     } else {
-      DebugState.DebugMode = other;
+      Remembered.DebugMode = other;
       Range() = LastPage(RecordCount(other)) * 10 + row;
     }
     RefreshBoth();
@@ -252,7 +250,7 @@ void TRuxDebugScene::UpdateLeft() {
 
 void TRuxDebugScene::UpdateRight() {
   const uint16_t trigger = m_game.Input().Trigger();
-  const int mode = DebugState.DebugMode;
+  const int mode = Remembered.DebugMode;
   const int32_t n = SelectedNumber();
   if (Held(trigger, InputButton::Decision)) {
     // Rows past the last switch or variable are blank and take no decision.

@@ -19,20 +19,29 @@ struct TRuxDebugState {
   int32_t VariableRange = 0;
   int32_t RightRow = 0;
 };
-extern TRuxDebugState DebugState;
 
 // The ten groups of the page.
 class TRuxDebugLeftWindow : public TRuxWindow {
 public:
-  using TRuxWindow::TRuxWindow;
+  // The screen's remembered state must outlive the window.
+  TRuxDebugLeftWindow(const TRuxWindowParts& parts, const TRuxDebugState& shown)
+      : TRuxWindow(parts), m_shown(shown) {}
   void DrawItem(int x, int y, int index) override;
+
+private:
+  const TRuxDebugState& m_shown;
 };
 
 // The switches or variables of the selected group, with names and values.
 class TRuxDebugRightWindow : public TRuxWindow {
 public:
-  using TRuxWindow::TRuxWindow;
+  // The screen's remembered state must outlive the window.
+  TRuxDebugRightWindow(const TRuxWindowParts& parts, const TRuxDebugState& shown)
+      : TRuxWindow(parts), m_shown(shown) {}
   void DrawItem(int x, int y, int index) override;
+
+private:
+  const TRuxDebugState& m_shown;
 };
 
 // A variable's value being typed: a sign cell and six digit cells.
@@ -67,6 +76,8 @@ public:
   void Update() override;
   void Draw() override;
 
+  // Kept for the whole run: resets leave it alone.
+  TRuxDebugState Remembered;
   TRuxDebugLeftWindow LeftWindow;
   TRuxDebugRightWindow RightWindow;
   TRuxDebugValueWindow ValueWindow;
