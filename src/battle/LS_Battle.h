@@ -69,9 +69,9 @@ public:
 
 // Scene 2. The field scene hands over a battle request and sets Scene to 2; the
 // scene reads the party, the actors, the troop, the battle interpreter and the game
-// system state, and draws with the program's message window. Waiting (messages,
-// slides, target choice) runs whole frames in place; FinishBattle leaves them all by
-// raising ERuxBattleEnd.
+// system state of the running game it is built with, and draws with its message
+// window. Waiting (messages, slides, target choice) runs whole frames in place;
+// FinishBattle leaves them all by raising ERuxBattleEnd.
 class TRuxBattleScene : public TRuxScene, public TRuxBattleRecipient {
 public:
   static constexpr int kSceneNumber = 2;
