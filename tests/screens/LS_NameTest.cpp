@@ -265,7 +265,7 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   Choose(1, 3);  // b
   Choose(4, 0);  // E
   Choose(8, 8);
-  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "bE");
+  EXPECT_EQ(shell.state.Player().Get(1).GetName(), "bE");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
   EXPECT_FALSE(scene.Entered);
   EXPECT_EQ(scene.ActorId, 0);
@@ -283,7 +283,7 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneName);
   // Done again keeps the name as it was: it round-trips.
   Choose(8, 8);
-  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "bE");
+  EXPECT_EQ(shell.state.Player().Get(1).GetName(), "bE");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
 }
 

@@ -292,9 +292,9 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
   m_ticks.clear();
   Pass(title, {VirtualKey::Enter});
   EXPECT_EQ(shell.system.Scene, 0);
-  EXPECT_EQ(RuxgParty->MapID, 1);
-  EXPECT_EQ(RuxgParty->X, 2);
-  EXPECT_EQ(RuxgParty->Y, 3);
+  EXPECT_EQ(shell.state.Party().MapID, 1);
+  EXPECT_EQ(shell.state.Party().X, 2);
+  EXPECT_EQ(shell.state.Party().Y, 3);
   EXPECT_FALSE(title.Entered);
   EXPECT_FALSE(title.FirstTime);
   // Fade out with step 20, then 48 and 16 frames of waiting (the last ones not drawn).
