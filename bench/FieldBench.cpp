@@ -68,8 +68,10 @@ public:
     // An autorun may open a message at once.
     m_messagePool = std::make_unique<TRuxMessagePool>();
     MessagePool = m_messagePool.get();
-    m_messageWindow =
-        std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+    m_messageWindow = std::make_unique<TRuxMessageWindow>(
+        TRuxWindowParts{m_saveData->System().SystemGraphic, m_draw, m_input, m_dataBase,
+                        *m_saveData},
+        false);
     MessageWindow = m_messageWindow.get();
     m_field = std::make_unique<TRuxFieldScene>();
     FieldScene = m_field.get();

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "../tests/interpreter/ScripterRig.h"
+#include "../tests/ui/RigGame.h"
 #include "base/LS_Base.h"
+#include "base/SceneFlags.h"
 #include "base/Warnings.h"
 #include "battle/LS_Battle.h"
 #include "data/LD_Animation.h"
@@ -122,7 +124,7 @@ TRuxEventScriptList ListOf(TBytes& bytes) {
 // the audio (headless), the message window and pool, the nine scenes; and a
 // database with a little of everything an event command may name.
 struct TEventGame : scriptertest::TScripterRig {
-  TEventGame() : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold) {
+  TEventGame() {
     OrlithAudio = &audio;
     audio.Create();
     audio.InitWave();
@@ -163,7 +165,7 @@ struct TEventGame : scriptertest::TScripterRig {
     // Missing pictures and sounds are named in warnings: a million of them say nothing.
     SetWarningSink([](const std::string&) {});
     saveData->ClearAll();
-    CreateScenes();
+    CreateScenes(played.game, {});
     // The scenes installed by CreateScenes replace the rig's own field scene.
     draw.OnTickBegin = [this](uint64_t) { Tick(); };
   }
@@ -260,8 +262,9 @@ struct TEventGame : scriptertest::TScripterRig {
   }
 
   TOrlithAudio audio{TOrlithAudio::TMode::Headless};
-  TRuxMessageWindow window;
-  TRuxMessagePool pool;
+  TRigGame played{draw, input, dataBase, mapTree, map, *saveData};
+  TRuxMessageWindow& window = played.messageWindow;
+  TRuxMessagePool& pool = played.messagePool;
 
 private:
   int m_ticks = 0;

@@ -6,7 +6,7 @@
 
 extern bool IsBattleTest;
 extern bool IsTestPlay;
-// Cleared by the title scene once it has shown the logos.
+// Whether the title shows the logos first (the shell hands it to the title scene).
 extern bool ShowLogos;
 extern bool ShowTitle;
 // Word 4 of the command line (or --battle-test): the troop of a battle test.

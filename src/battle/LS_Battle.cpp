@@ -27,6 +27,8 @@
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 
@@ -47,8 +49,6 @@ constexpr int kArrivalTerm = 1, kFirstStrikeTerm = 2, kEscapeTerm = 3, kEscapeFa
 constexpr int kFightTerm = 101, kAutoTerm = 102, kEscapeCommandTerm = 103;
 constexpr int kAttackTerm = 104, kDefendTerm = 105, kItemTerm = 106;
 
-const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
-
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
 // Writes one command per row of a plain command window.
@@ -61,24 +61,30 @@ void WriteCommands(TRuxWindow& window,
 }
 
 // The flash and the shake stop; the tint carries over into and out of the battle.
-void ResetScreenEffects() {
-  RuxgScreen->SetFlash(0, 0, 0, 0, 0);
-  RuxgScreen->SetShake(0, 0, 0);
-  RuxgScreen->ShakeX = 0;
+void ResetScreenEffects(TRuxgScreen& screen) {
+  screen.SetFlash(0, 0, 0, 0, 0);
+  screen.SetShake(0, 0, 0);
+  screen.ShakeX = 0;
 }
 
 }  // namespace
 
-TRuxBattleScene::TRuxBattleScene(TRuxSystemGraphic& graphic)
-    : StatusWindow(graphic),
-      PartyCommandWindow(graphic),
-      ActorCommandWindow(graphic),
-      SkillWindow(graphic),
-      ItemWindow(graphic),
-      AllyTargetWindow(graphic),
-      MonsterTargetWindow(graphic),
-      MessageLines(graphic),
-      m_graphic(graphic) {
+const std::string& TRuxBattleScene::Term(int id) const {
+  return m_game.DataBase().Vocabulary().Term(id);
+}
+
+TRuxBattleScene::TRuxBattleScene(TRuxGame& game, const TRuxSceneFlags& flags)
+    : StatusWindow(game),
+      PartyCommandWindow(game),
+      ActorCommandWindow(game),
+      SkillWindow(game),
+      ItemWindow(game),
+      AllyTargetWindow(game),
+      MonsterTargetWindow(game),
+      MessageLines(game),
+      m_game(game),
+      m_flags(flags),
+      m_graphic(game.State().System().SystemGraphic) {
   Reset();
 }
 
@@ -99,7 +105,7 @@ void TRuxBattleScene::Reset() {
   EscapeChance = 0;
   MessageLine = 0;
   TurnOrder.clear();
-  RuxgMonster->Clear();
+  m_game.State().Monster().Clear();
   RuxgBattleScripter->Reset();
 }
 
@@ -131,33 +137,33 @@ void TRuxBattleScene::Update() {
 }
 
 void TRuxBattleScene::BattleFrame() {
-  RuxgScreen->Update();
-  RuxgMonster->Update();
+  m_game.State().Screen().Update();
+  m_game.State().Monster().Update();
   UpdateWindows();
   RuxgBattleScripter->UpdateBattle();
-  TRuxgPartyInfo& party = *RuxgPartyInfo;
+  TRuxgPartyInfo& party = m_game.State().PartyInfo();
   if (party.TimerRunning && party.TimerInBattle) {
     party.UpdateTimer();
     if (party.TimerSeconds() == 0) FinishBattle(kAborted);
   }
-  if (IsTestPlay && MultiInput->IsKeyDown(VirtualKey::F9)) RunDebugScene();
+  if (m_flags.TestPlay && m_game.Input().IsKeyDown(VirtualKey::F9)) RunDebugScene();
 }
 
 void TRuxBattleScene::RunDebugScene() {
-  RuxgSystem->Scene = TRuxgSystem::kSceneDebug;
+  m_game.State().System().Scene = TRuxgSystem::kSceneDebug;
   TRuxScene* debug = SceneObject(TRuxgSystem::kSceneDebug);
   if (!debug) {
-    RuxgSystem->Scene = kSceneNumber;
+    m_game.State().System().Scene = kSceneNumber;
     return;
   }
-  while (RuxgSystem->Scene == TRuxgSystem::kSceneDebug) {
-    MultiInput->Poll();
+  while (m_game.State().System().Scene == TRuxgSystem::kSceneDebug) {
+    m_game.Input().Poll();
     debug->Update();
-    if (OrlithDraw->ScreenBoard() && OrlithDraw->FrameLag() < OrlithDraw->MaxLag() / 2) {
+    if (m_game.Draw().ScreenBoard() && m_game.Draw().FrameLag() < m_game.Draw().MaxLag() / 2) {
       debug->Draw();
-      OrlithDraw->Present();
+      m_game.Draw().Present();
     }
-    OrlithDraw->WaitFrame();
+    m_game.Draw().WaitFrame();
   }
 }
 
@@ -170,37 +176,37 @@ void TRuxBattleScene::UpdateWindows() {
   AllyTargetWindow.Update();
   MonsterTargetWindow.Update();
   MessageLines.Update();
-  if (MessageWindow) MessageWindow->Update();
+  m_game.MessageWindow().Update();
 }
 
 void TRuxBattleScene::WaitFrame() {
-  MultiInput->Poll();
+  m_game.Input().Poll();
   BattleFrame();
   IdleFrame();
 }
 
 void TRuxBattleScene::Pause(int count, int frames) {
-  OrlithDraw->ResetTiming();
+  m_game.Draw().ResetTiming();
   for (int frame = 1; frame <= frames; ++frame) {
     WaitFrame();
-    const uint16_t held = MultiInput->Press();
+    const uint16_t held = m_game.Input().Press();
     if (frame >= count && (Bit(held, InputButton::Decision) || Bit(held, InputButton::Shift)))
       break;
   }
-  while (Bit(MultiInput->Press(), InputButton::Cancel)) WaitFrame();
-  MultiInput->Flush();
+  while (Bit(m_game.Input().Press(), InputButton::Cancel)) WaitFrame();
+  m_game.Input().Flush();
 }
 
 bool TRuxBattleScene::WaitDecision() {
   for (;;) {
     WaitFrame();
-    const uint16_t pressed = MultiInput->Trigger();
+    const uint16_t pressed = m_game.Input().Trigger();
     if (Bit(pressed, InputButton::Decision)) {
-      RuxgSystem->PlaySystemSound(ssDecision);
+      m_game.State().System().PlaySystemSound(ssDecision);
       return true;
     }
     if (Bit(pressed, InputButton::Cancel)) {
-      RuxgSystem->PlaySystemSound(ssCancel);
+      m_game.State().System().PlaySystemSound(ssCancel);
       return false;
     }
   }
@@ -218,32 +224,32 @@ void TRuxBattleScene::BeginBattle() {
   Reset();
   Started = true;
   LoadBackground();
-  RuxgMonster->SetUp(Request.TroopId);
-  RuxgPartyInfo->ResetTurns();
-  ResetScreenEffects();
+  m_game.State().Monster().SetUp(Request.TroopId);
+  m_game.State().PartyInfo().ResetTurns();
+  ResetScreenEffects(m_game.State().Screen());
 
   // The troop's agility against the party's: equal gives 50, twice as fast monsters 0.
-  const TExtended ratio =
-      static_cast<TExtended>(RuxgMonster->AverageAgility()) / RuxgPartyInfo->AverageAgility() * 100;
+  const TExtended ratio = static_cast<TExtended>(m_game.State().Monster().AverageAgility()) /
+                          m_game.State().PartyInfo().AverageAgility() * 100;
   EscapeChance = std::clamp(150 - static_cast<int32_t>(ExtNearbyInt(ratio)), 0, 100);
 
   ClearLines();
-  ShowScreen(RuxgSystem->GetTransition(stBattleStartShow));
+  ShowScreen(m_game.State().System().GetTransition(stBattleStartShow));
 
-  MessagePool->Clear();
-  for (int i = 0; i < RuxgMonster->Count(); ++i) {
-    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
-    if (monster.Shown) MessagePool->Push(monster.GetName() + Term(kArrivalTerm));
+  m_game.MessagePool().Clear();
+  for (int i = 0; i < m_game.State().Monster().Count(); ++i) {
+    const TRuxgMonsterItem& monster = *m_game.State().Monster().Items(i);
+    if (monster.Shown) m_game.MessagePool().Push(monster.GetName() + Term(kArrivalTerm));
   }
   int line = 0;
-  while (MessagePool->Count() > 0) {
+  while (m_game.MessagePool().Count() > 0) {
     if (line == 0) {
       ClearLines();
       Pause(4, 4);
     }
-    SetLine(line, MessagePool->Pop());
+    SetLine(line, m_game.MessagePool().Pop());
     line = (line + 1) % TRuxBattleMessageWindow::kLines;
-    if (line != 0 && MessagePool->Count() > 0) Pause(8, 8);
+    if (line != 0 && m_game.MessagePool().Count() > 0) Pause(8, 8);
     else Pause(30, 90);
   }
   if (Request.FirstStrike) {
@@ -258,7 +264,7 @@ void TRuxBattleScene::BeginBattle() {
 void TRuxBattleScene::OpenPartyCommands() {
   RunBattleEvents();
   MessageLines.Close();
-  if (!RuxgPartyInfo->AnyoneTakesCommands()) {
+  if (!m_game.State().PartyInfo().AnyoneTakesCommands()) {
     ActorIndex = -1;
     NextActor();
     return;
@@ -276,7 +282,7 @@ void TRuxBattleScene::OpenPartyCommands() {
 
 void TRuxBattleScene::OpenActorCommands() {
   PartyCommandWindow.SetCursorActive(false);
-  Actor = RuxgPartyInfo->Member(ActorIndex);
+  Actor = m_game.State().PartyInfo().Member(ActorIndex);
   StatusWindow.SetIndex(ActorIndex);
   StatusWindow.SetCursorVisible(true);
   ActorCommandWindow.Open(kActorCommandX, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
@@ -291,11 +297,11 @@ void TRuxBattleScene::OpenActorCommands() {
 void TRuxBattleScene::NextActor() {
   for (;;) {
     ++ActorIndex;
-    if (ActorIndex >= RuxgPartyInfo->MemberCount) {
+    if (ActorIndex >= m_game.State().PartyInfo().MemberCount) {
       StartExecution();
       return;
     }
-    TRuxgPlayerItem& member = *RuxgPartyInfo->Member(ActorIndex);
+    TRuxgPlayerItem& member = *m_game.State().PartyInfo().Member(ActorIndex);
     if (member.TakesCommands()) {
       OpenActorCommands();
       return;
@@ -313,7 +319,7 @@ void TRuxBattleScene::PreviousActor() {
       SlideOut();
       return;
     }
-    if (RuxgPartyInfo->Member(ActorIndex)->TakesCommands()) {
+    if (m_game.State().PartyInfo().Member(ActorIndex)->TakesCommands()) {
       OpenActorCommands();
       return;
     }
@@ -321,7 +327,7 @@ void TRuxBattleScene::PreviousActor() {
 }
 
 void TRuxBattleScene::SlideIn() {
-  OrlithDraw->ResetTiming();
+  m_game.Draw().ResetTiming();
   for (int step = 1; step <= kSlideSteps; ++step) {
     const int d = kSlideStep * step;
     PartyCommandWindow.X = -d - 4;
@@ -330,11 +336,11 @@ void TRuxBattleScene::SlideIn() {
     BattleFrame();
     IdleFrame();
   }
-  MultiInput->Flush();
+  m_game.Input().Flush();
 }
 
 void TRuxBattleScene::SlideOut() {
-  OrlithDraw->ResetTiming();
+  m_game.Draw().ResetTiming();
   for (int step = kSlideSteps - 1; step >= 0; --step) {
     const int d = kSlideStep * step;
     PartyCommandWindow.X = -d;
@@ -343,28 +349,28 @@ void TRuxBattleScene::SlideOut() {
     BattleFrame();
     IdleFrame();
   }
-  MultiInput->Flush();
+  m_game.Input().Flush();
 }
 
 void TRuxBattleScene::UpdatePartyCommand() {
-  if (!Bit(MultiInput->Trigger(), InputButton::Decision)) return;
+  if (!Bit(m_game.Input().Trigger(), InputButton::Decision)) return;
   switch (PartyCommandWindow.Index) {
   case 0:
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     ActorIndex = -1;
     NextActor();
     SlideIn();
     break;
   case 1:
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     AutoBattle();
     break;
   case 2:
     if (Request.CanEscape) {
-      RuxgSystem->PlaySystemSound(ssDecision);
+      m_game.State().System().PlaySystemSound(ssDecision);
       TryEscape();
     } else {
-      RuxgSystem->PlaySystemSound(ssBuzzer);
+      m_game.State().System().PlaySystemSound(ssBuzzer);
     }
     break;
   default: break;
@@ -372,9 +378,9 @@ void TRuxBattleScene::UpdatePartyCommand() {
 }
 
 void TRuxBattleScene::UpdateActorCommand() {
-  const uint16_t pressed = MultiInput->Trigger();
+  const uint16_t pressed = m_game.Input().Trigger();
   if (Bit(pressed, InputButton::Decision)) {
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     ActorCommandWindow.SetCursorActive(false);
     TRuxgUnitActItem& action = Actor->Action;
     bool chosen = false;
@@ -407,7 +413,7 @@ void TRuxBattleScene::UpdateActorCommand() {
     if (chosen) NextActor();
     else ActorCommandWindow.SetCursorActive(true);
   } else if (Bit(pressed, InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+    m_game.State().System().PlaySystemSound(ssCancel);
     PreviousActor();
   }
 }
@@ -437,7 +443,7 @@ bool TRuxBattleScene::ChooseMonsterTarget() {
     chosen = true;
     break;
   }
-  MultiInput->Flush();
+  m_game.Input().Flush();
   MonsterTargetWindow.Close();
   return chosen;
 }
@@ -450,7 +456,7 @@ bool TRuxBattleScene::ChooseAllyTarget() {
     Actor->Action.TargetKind = TRuxgUnitActItem::kOneActor;
     Actor->Action.TargetIndex = AllyTargetWindow.Index;
   }
-  MultiInput->Flush();
+  m_game.Input().Flush();
   AllyTargetWindow.Close();
   return chosen;
 }
@@ -474,7 +480,7 @@ bool TRuxBattleScene::ChooseSkill() {
 }
 
 bool TRuxBattleScene::ChooseSkillTarget(int skillId) {
-  const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(skillId);
   TRuxgUnitActItem& action = Actor->Action;
   if (skill.Type == TRuxSkillItem::kTeleport || skill.Type == TRuxSkillItem::kEscape ||
       skill.Type == TRuxSkillItem::kSwitch) {
@@ -505,7 +511,7 @@ bool TRuxBattleScene::ChooseItem() {
       [&] {
         ItemTopRow = ItemWindow.TopRow;
         ItemIndex = ItemWindow.Index;
-        Actor->Action.ItemId = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
+        Actor->Action.ItemId = m_game.State().PartyInfo().ItemIDAt(ItemWindow.Index);
         return Actor->CanUseItem(Actor->Action.ItemId);
       },
       [&] { return ChooseItemTarget(Actor->Action.ItemId); });
@@ -516,17 +522,17 @@ bool TRuxBattleScene::ChooseFromList(TRuxWindow& window, const std::function<boo
   bool chosen = false;
   for (;;) {
     WaitFrame();
-    const uint16_t pressed = MultiInput->Trigger();
+    const uint16_t pressed = m_game.Input().Trigger();
     if (Bit(pressed, InputButton::Cancel)) {
-      RuxgSystem->PlaySystemSound(ssCancel);
+      m_game.State().System().PlaySystemSound(ssCancel);
       break;
     }
     if (!Bit(pressed, InputButton::Decision)) continue;
     if (!take()) {
-      RuxgSystem->PlaySystemSound(ssBuzzer);
+      m_game.State().System().PlaySystemSound(ssBuzzer);
       continue;
     }
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     window.SetCursorActive(false);
     if (chooseTarget()) {
       chosen = true;
@@ -534,13 +540,13 @@ bool TRuxBattleScene::ChooseFromList(TRuxWindow& window, const std::function<boo
     }
     window.SetCursorActive(true);
   }
-  MultiInput->Flush();
+  m_game.Input().Flush();
   window.Close();
   return chosen;
 }
 
 bool TRuxBattleScene::ChooseItemTarget(int itemId) {
-  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
+  const TRuxItemRecord& item = m_game.DataBase().Item().Get(itemId);
   TRuxgUnitActItem& action = Actor->Action;
   if (item.Type == TRuxItemRecord::kMedicine) {
     if (item.Scope == 0) return ChooseAllyTarget();
@@ -555,22 +561,23 @@ bool TRuxBattleScene::ChooseItemTarget(int itemId) {
 // ---- The turn ----
 
 void TRuxBattleScene::StartExecution() {
-  RuxgPartyInfo->CountTurn();
+  m_game.State().PartyInfo().CountTurn();
   if (Request.FirstStrike) {
-    for (int i = 0; i < RuxgMonster->Count(); ++i)
-      RuxgMonster->Items(i)->Action.Kind = TRuxgUnitActItem::kNone;
+    for (int i = 0; i < m_game.State().Monster().Count(); ++i)
+      m_game.State().Monster().Items(i)->Action.Kind = TRuxgUnitActItem::kNone;
   } else {
-    RuxgMonster->ChooseActions();
+    m_game.State().Monster().ChooseActions();
   }
   StatusWindow.Close();
   PartyCommandWindow.Close();
   ActorCommandWindow.Close();
   ClearLines();
   TurnOrder.clear();
-  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
-    TurnOrder.push_back(RuxgPartyInfo->Member(position));
-  for (int i = 0; i < RuxgMonster->Count(); ++i)
-    if (RuxgMonster->Items(i)->Shown) TurnOrder.push_back(RuxgMonster->Items(i));
+  for (int position = 0; position < m_game.State().PartyInfo().MemberCount; ++position)
+    TurnOrder.push_back(m_game.State().PartyInfo().Member(position));
+  for (int i = 0; i < m_game.State().Monster().Count(); ++i)
+    if (m_game.State().Monster().Items(i)->Shown)
+      TurnOrder.push_back(m_game.State().Monster().Items(i));
   for (TRuxgUnitItem* battler : TurnOrder)
     if (battler->Action.Kind == TRuxgUnitActItem::kAutomatic) battler->ChooseAction();
   for (TRuxgUnitItem* battler : TurnOrder) battler->RollSpeed();
@@ -585,13 +592,13 @@ void TRuxBattleScene::RunBattleEvents() {
   ClearLines();
   for (;;) {
     while (RuxgBattleScripter->IsRunning()) {
-      MultiInput->Poll();
+      m_game.Input().Poll();
       BattleFrame();
       if (RuxgBattleScripter->IsRunning()) IdleFrame();
     }
     // An event's game over leaves the battle as it stands; the reset that follows
     // the game-over screen clears it.
-    if (RuxgSystem->Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
+    if (m_game.State().System().Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
     CheckBattleEnd();
     if (!RuxgBattleScripter->StartBattlePage(Request.TroopId)) return;
   }
@@ -599,23 +606,23 @@ void TRuxBattleScene::RunBattleEvents() {
 
 void TRuxBattleScene::CheckBattleEnd() {
   bool allDown = true;
-  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
-    if (!RuxgPartyInfo->Member(position)->IsPermanentlyDown()) allDown = false;
+  for (int position = 0; position < m_game.State().PartyInfo().MemberCount; ++position)
+    if (!m_game.State().PartyInfo().Member(position)->IsPermanentlyDown()) allDown = false;
   if (allDown) Defeat();
-  else if (RuxgMonster->LivingCount() == 0) Victory();
+  else if (m_game.State().Monster().LivingCount() == 0) Victory();
 }
 
 // ---- The end ----
 
 void TRuxBattleScene::Victory() {
-  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smBattleEnd));
+  m_game.State().System().PlayMusic(m_game.State().System().GetSystemMusic(smBattleEnd));
   MessageLines.Close();
-  MessageWindow->Open();
+  m_game.MessageWindow().Open();
 
   int32_t exp = 0, gold = 0;
   std::vector<int32_t> found;
-  for (int i = 0; i < RuxgMonster->Count(); ++i) {
-    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
+  for (int i = 0; i < m_game.State().Monster().Count(); ++i) {
+    const TRuxgMonsterItem& monster = *m_game.State().Monster().Items(i);
     if (!monster.Shown) continue;
     const TRuxMonsterItem& record = monster.Record();
     exp += record.Exp;
@@ -625,41 +632,42 @@ void TRuxBattleScene::Victory() {
       found.push_back(record.DropItem);
   }
 
-  MessagePool->Clear();
-  MessagePool->Push(Term(kVictoryTerm) + "\\|");
+  m_game.MessagePool().Clear();
+  m_game.MessagePool().Push(Term(kVictoryTerm) + "\\|");
   char text[512];
   if (exp > 0) {
     std::snprintf(text, sizeof text, "%d\x01%s\\.", exp, Term(kExpTerm).c_str());
-    MessagePool->Push(text);
+    m_game.MessagePool().Push(text);
   }
   if (gold > 0) {
     std::snprintf(text, sizeof text, "%s\x01%d%s%s\\.", Term(kGoldTerm).c_str(), gold,
                   Term(kCurrencyTerm).c_str(), Term(kGoldTailTerm).c_str());
-    MessagePool->Push(text);
+    m_game.MessagePool().Push(text);
   }
   for (int32_t item : found)
-    MessagePool->Push(DataBase->Item().Get(item).Name + Term(kItemFoundTerm) + "\\.");
+    m_game.MessagePool().Push(m_game.DataBase().Item().Get(item).Name + Term(kItemFoundTerm) +
+                              "\\.");
   ShowPooledMessages();
 
-  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position) {
-    TRuxgPlayerItem& member = *RuxgPartyInfo->Member(position);
-    if (member.Hp > 0) MessagePool->PushAll(member.GainExp(exp, true));
+  for (int position = 0; position < m_game.State().PartyInfo().MemberCount; ++position) {
+    TRuxgPlayerItem& member = *m_game.State().PartyInfo().Member(position);
+    if (member.Hp > 0) m_game.MessagePool().PushAll(member.GainExp(exp, true));
   }
-  RuxgPartyInfo->AddGold(gold);
-  for (int32_t item : found) RuxgPartyInfo->AddItem(item, 1);
+  m_game.State().PartyInfo().AddGold(gold);
+  for (int32_t item : found) m_game.State().PartyInfo().AddItem(item, 1);
   ShowPooledMessages();
   ClearLines();
   FinishBattle(kVictory);
 }
 
 void TRuxBattleScene::ShowPooledMessages() {
-  TRuxMessageWindow& window = *MessageWindow;
-  while (MessagePool->Count() > 0) {
-    RuxgSystem->MessageFromEvent = false;
+  TRuxMessageWindow& window = m_game.MessageWindow();
+  while (m_game.MessagePool().Count() > 0) {
+    m_game.State().System().MessageFromEvent = false;
     window.Open();
     // Up to four lines a page; an empty line ends the page early.
-    while (MessagePool->Count() > 0 && window.LineCount() <= 3) {
-      const std::string line = MessagePool->Pop();
+    while (m_game.MessagePool().Count() > 0 && window.LineCount() <= 3) {
+      const std::string line = m_game.MessagePool().Pop();
       if (!line.empty()) window.AddLine(line);
       else if (window.LineCount() > 0) break;
     }
@@ -670,10 +678,10 @@ void TRuxBattleScene::ShowPooledMessages() {
 }
 
 void TRuxBattleScene::Defeat() {
-  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smGameOver));
+  m_game.State().System().PlayMusic(m_game.State().System().GetSystemMusic(smGameOver));
   MessageLines.Close();
-  TRuxMessageWindow& window = *MessageWindow;
-  RuxgSystem->MessageFromEvent = false;
+  TRuxMessageWindow& window = m_game.MessageWindow();
+  m_game.State().System().MessageFromEvent = false;
   window.Open();
   window.AddLine(Term(kDefeatTerm));
   while (window.IsVisible() && !window.IsClosing()) WaitFrame();
@@ -683,19 +691,19 @@ void TRuxBattleScene::Defeat() {
 }
 
 void TRuxBattleScene::AutoBattle() {
-  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
-    RuxgPartyInfo->Member(position)->Action.Kind = TRuxgUnitActItem::kAutomatic;
+  for (int position = 0; position < m_game.State().PartyInfo().MemberCount; ++position)
+    m_game.State().PartyInfo().Member(position)->Action.Kind = TRuxgUnitActItem::kAutomatic;
   StartExecution();
 }
 
 void TRuxBattleScene::TryEscape() {
-  for (int position = 0; position < RuxgPartyInfo->MemberCount; ++position)
-    RuxgPartyInfo->Member(position)->Action.Kind = TRuxgUnitActItem::kNone;
+  for (int position = 0; position < m_game.State().PartyInfo().MemberCount; ++position)
+    m_game.State().PartyInfo().Member(position)->Action.Kind = TRuxgUnitActItem::kNone;
   ClearLines();
   if (RandomInt(100) < EscapeChance || Request.FirstStrike) {
     SetLine(0, Term(kEscapeTerm));
     Pause(10, 40);
-    RuxgSystem->PlaySystemSound(ssEscape);
+    m_game.State().System().PlaySystemSound(ssEscape);
     FinishBattle(kEscape);
   }
   SetLine(0, Term(kEscapeFailTerm));
@@ -707,31 +715,31 @@ void TRuxBattleScene::TryEscape() {
 
 void TRuxBattleScene::FinishBattle(int outcome) {
   Request.OutcomeSlot.Write(static_cast<uint8_t>(outcome));
-  for (int i = 0; i < RuxgPlayer->Count(); ++i) RuxgPlayer->Items(i)->EndBattle();
-  EraseScreen(RuxgSystem->GetTransition(stBattleEndErase));
+  for (int i = 0; i < m_game.State().Player().Count(); ++i)
+    m_game.State().Player().Items(i)->EndBattle();
+  EraseScreen(m_game.State().System().GetTransition(stBattleEndErase));
   Reset();
-  ResetScreenEffects();
-  if (IsBattleTest) {
+  ResetScreenEffects(m_game.State().Screen());
+  if (m_flags.BattleTest) {
     Pause(30, 30);
-    RuxgSystem->Scene = TRuxgSystem::kSceneGameOver;
+    m_game.State().System().Scene = TRuxgSystem::kSceneGameOver;
   } else if (outcome != kDefeat || Request.DefeatContinues) {
-    TRuxgPartyInfo& party = *RuxgPartyInfo;
+    TRuxgPartyInfo& party = m_game.State().PartyInfo();
     party.CountBattle();
     if (outcome == kVictory) party.CountWin();
     if (outcome == kEscape) party.CountEscape();
     if (outcome == kDefeat) party.CountDefeat();
-    RuxgMap->Events.RefreshAll();
-    RuxgSystem->Scene = TRuxgSystem::kSceneField;
+    m_game.State().Map().Events.RefreshAll();
+    m_game.State().System().Scene = TRuxgSystem::kSceneField;
     TRuxMusic music;
-    music.Assign(RuxgSystem->BattleReturnMusic);
+    music.Assign(m_game.State().System().BattleReturnMusic);
     music.FadeIn = 0;
-    RuxgSystem->PlayMusic(music);
-    if (FieldScene) {
-      if (!ScreenWasBlack) FieldScene->ShowScreen(RuxgSystem->GetTransition(stBattleEndShow));
-      FieldScene->Started = true;
-    }
+    m_game.State().System().PlayMusic(music);
+    TRuxFieldControl& field = m_game.Field();
+    if (!ScreenWasBlack) field.ShowScreen(m_game.State().System().GetTransition(stBattleEndShow));
+    field.Started = true;
   } else {
-    RuxgSystem->Scene = TRuxgSystem::kSceneGameOver;
+    m_game.State().System().Scene = TRuxgSystem::kSceneGameOver;
   }
   throw ERuxBattleEnd();
 }
@@ -739,16 +747,16 @@ void TRuxBattleScene::FinishBattle(int outcome) {
 // ---- Drawing ----
 
 void TRuxBattleScene::Draw() {
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   if (!board) return;
   board->Clear();
-  const int shakeX = RuxgScreen->ShakeX, shakeY = RuxgScreen->ShakeY;
+  const int shakeX = m_game.State().Screen().ShakeX, shakeY = m_game.State().Screen().ShakeY;
   if (!Background.Empty()) {
-    RuxgScreen->ApplyScreenTone(Background);
+    m_game.State().Screen().ApplyScreenTone(Background);
     board->Draw(shakeX, shakeY, {0, 0, kBackgroundWidth, kBackgroundHeight}, Background);
   }
-  RuxgMonster->Draw(*board);
-  RuxgScreen->DrawWeather(*board);
+  m_game.State().Monster().Draw(*board);
+  m_game.State().Screen().DrawWeather(*board);
   StatusWindow.Draw();
   PartyCommandWindow.Draw();
   ActorCommandWindow.Draw();
@@ -757,8 +765,8 @@ void TRuxBattleScene::Draw() {
   AllyTargetWindow.Draw();
   MonsterTargetWindow.Draw();
   MessageLines.Draw();
-  if (MessageWindow) MessageWindow->Draw();
-  const TRuxgPartyInfo& party = *RuxgPartyInfo;
+  m_game.MessageWindow().Draw();
+  const TRuxgPartyInfo& party = m_game.State().PartyInfo();
   if (party.TimerRunning && party.TimerInBattle && party.TimerVisible)
     m_graphic.DrawTimer(*board, kTimerX, kTimerY, party.TimerFrames);
 }

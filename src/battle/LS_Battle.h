@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/LS_Base.h"
+#include "base/SceneFlags.h"
 #include "device/OrlithSheet.h"
 #include "ui/GameMessage.h"
 #include "ui/GameWindows.h"
@@ -68,9 +69,9 @@ public:
 
 // Scene 2. The field scene hands over a battle request and sets Scene to 2; the
 // scene reads the party, the actors, the troop, the battle interpreter and the game
-// system state, and draws with the program's message window. Waiting (messages,
-// slides, target choice) runs whole frames in place; FinishBattle leaves them all by
-// raising ERuxBattleEnd.
+// system state of the running game it is built with, and draws with its message
+// window. Waiting (messages, slides, target choice) runs whole frames in place;
+// FinishBattle leaves them all by raising ERuxBattleEnd.
 class TRuxBattleScene : public TRuxScene, public TRuxBattleRecipient {
 public:
   static constexpr int kSceneNumber = 2;
@@ -80,8 +81,9 @@ public:
   // Values of Phase.
   enum : uint8_t { kPartyCommand = 0, kActorCommand = 1, kExecution = 2 };
 
-  // The system graphic must outlive the scene.
-  explicit TRuxBattleScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene. In a battle test the battle ends the
+  // game; in test play F9 opens the debug screen.
+  TRuxBattleScene(TRuxGame& game, const TRuxSceneFlags& flags);
 
   // Not started, no windows, no background, no troop, the battle interpreter reset.
   // The parameters stay.
@@ -228,6 +230,10 @@ private:
   // The debug screen's own loop while F9 is held in test play.
   void RunDebugScene();
 
+  const std::string& Term(int id) const;
+
+  TRuxGame& m_game;
+  const TRuxSceneFlags m_flags;
   TRuxSystemGraphic& m_graphic;
 };
 

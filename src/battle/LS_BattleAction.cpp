@@ -15,6 +15,8 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Unit.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -58,22 +60,24 @@ const TExtended kRaisedEvasion = 25;
 // Parameter kind 1 of LowerParameter and RaiseParameter; 2..5 are the buffs.
 constexpr int kKindSp = 1;
 
-const std::string& Term(int id) { return DataBase->Vocabulary().Term(id); }
-
 // "<lead>", thin space, the amount, thin space, "<term>".
 std::string WithAmount(const std::string& lead, int32_t amount, const std::string& term) {
   return lead + kThinSpace + std::to_string(amount) + kThinSpace + term;
 }
-std::string DamageText(const TRuxgUnitItem& target, int32_t amount, int term) {
-  return WithAmount(target.GetName() + "  ", amount, Term(term));
+std::string DamageText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, int32_t amount,
+                       int term) {
+  return WithAmount(target.GetName() + "  ", amount, terms.Term(term));
 }
 // Recovery, raise and lowering of a quantity.
-std::string ChangeText(const TRuxgUnitItem& target, int quantity, int32_t amount, int term) {
-  return WithAmount(target.GetName() + "  " + Term(quantity) + "- ", amount, Term(term));
+std::string ChangeText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, int quantity,
+                       int32_t amount, int term) {
+  return WithAmount(target.GetName() + "  " + terms.Term(quantity) + "- ", amount,
+                    terms.Term(term));
 }
-std::string DrainText(const TRuxgUnitItem& target, int quantity, int32_t amount) {
-  return WithAmount(target.GetName() + "  " + Term(quantity) + " ?", amount,
-                    Term(target.IsMonster() ? kTermDrainedMonster : kTermDrainedActor));
+std::string DrainText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, int quantity,
+                      int32_t amount) {
+  return WithAmount(target.GetName() + "  " + terms.Term(quantity) + " ?", amount,
+                    terms.Term(target.IsMonster() ? kTermDrainedMonster : kTermDrainedActor));
 }
 
 TRuxgMonsterItem* AsMonster(TRuxgUnitItem& unit) { return dynamic_cast<TRuxgMonsterItem*>(&unit); }
@@ -120,28 +124,32 @@ int32_t HalvedCost(const TRuxgUnitItem& unit, int32_t cost) {
   return unit.HalfSpCost() ? (cost + 1) / 2 : cost;
 }
 
-int StateCount() { return DataBase->Status().Count(); }
+int StateCount(TRuxDataBase& dataBase) { return dataBase.Status().Count(); }
 
 // Null outside the troop.
-TRuxgMonsterItem* TroopMember(int position) { return RuxgMonster->Items(position); }
+TRuxgMonsterItem* TroopMember(const TRuxgMonster& troop, int position) {
+  return troop.Items(position);
+}
 
 // Calls visit(target) for the action's target or for each battler of the target
 // side in order; targets that do not exist are skipped.
 template <class TVisit>
-void ForEachTarget(const TRuxgUnitActItem& action, TVisit visit) {
+void ForEachTarget(const TRuxgSaveData& state, const TRuxgUnitActItem& action, TVisit visit) {
+  const TRuxgPartyInfo& party = state.PartyInfo();
+  const TRuxgMonster& troop = state.Monster();
   switch (action.TargetKind) {
   case TRuxgUnitActItem::kOneActor:
-    if (TRuxgPlayerItem* member = RuxgPartyInfo->Member(action.TargetIndex)) visit(*member);
+    if (TRuxgPlayerItem* member = party.Member(action.TargetIndex)) visit(*member);
     break;
   case TRuxgUnitActItem::kAllActors:
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-      if (TRuxgPlayerItem* member = RuxgPartyInfo->Member(i)) visit(*member);
+    for (int i = 0; i < party.MemberCount; ++i)
+      if (TRuxgPlayerItem* member = party.Member(i)) visit(*member);
     break;
   case TRuxgUnitActItem::kOneMonster:
-    if (TRuxgMonsterItem* monster = TroopMember(action.TargetIndex)) visit(*monster);
+    if (TRuxgMonsterItem* monster = TroopMember(troop, action.TargetIndex)) visit(*monster);
     break;
   case TRuxgUnitActItem::kAllMonsters:
-    for (int i = 0; i < RuxgMonster->Count(); ++i) visit(*RuxgMonster->Items(i));
+    for (int i = 0; i < troop.Count(); ++i) visit(*troop.Items(i));
     break;
   default: break;
   }
@@ -161,16 +169,17 @@ int32_t AnimationTarget(const TRuxgUnitActItem& action) {
 void TRuxBattleScene::ExecuteAction(TRuxgUnitItem& unit) {
   TRuxgUnitActItem& action = unit.Action;
   if (Request.FirstStrike && unit.IsMonster()) return;
-  if (unit.IsActor() && !RuxgPartyInfo->IsMember(unit.ID)) return;
+  if (unit.IsActor() && !m_game.State().PartyInfo().IsMember(unit.ID)) return;
   if (action.Kind == TRuxgUnitActItem::kSkill && !unit.CanUseSkill(action.SkillId)) return;
-  if (action.Kind == TRuxgUnitActItem::kItem && RuxgPartyInfo->QuantityOf(action.ItemId) < 1)
+  if (action.Kind == TRuxgUnitActItem::kItem &&
+      m_game.State().PartyInfo().QuantityOf(action.ItemId) < 1)
     return;
   if (action.TargetKind == TRuxgUnitActItem::kOneActor &&
-      action.TargetIndex >= RuxgPartyInfo->MemberCount)
+      action.TargetIndex >= m_game.State().PartyInfo().MemberCount)
     return;
   if (unit.IsMonster() && action.Kind == TRuxgUnitActItem::kSkill &&
       action.TargetKind == TRuxgUnitActItem::kOneMonster) {
-    const TRuxgMonsterItem* target = TroopMember(action.TargetIndex);
+    const TRuxgMonsterItem* target = TroopMember(m_game.State().Monster(), action.TargetIndex);
     if (!target || !target->SkillUseful(action.SkillId)) return;
   }
   if (action.Kind == TRuxgUnitActItem::kAutomatic || unit.IsBerserk() || unit.IsConfused())
@@ -191,16 +200,16 @@ void TRuxBattleScene::ExecuteAction(TRuxgUnitItem& unit) {
   case TRuxgUnitActItem::kItem: UseItem(unit); break;
   default: break;
   }
-  if (action.SwitchOn > 0) RuxgSystem->SetSwitch(action.SwitchOn, 1);
-  if (action.SwitchOff > 0) RuxgSystem->SetSwitch(action.SwitchOff, 0);
+  if (action.SwitchOn > 0) m_game.State().System().SetSwitch(action.SwitchOn, 1);
+  if (action.SwitchOff > 0) m_game.State().System().SetSwitch(action.SwitchOff, 0);
 }
 
 void TRuxBattleScene::StateTurnEffects(TRuxgUnitItem& unit) {
   const int shown = unit.WorstState();
-  for (int state = 1; state <= StateCount(); ++state) {
+  for (int state = 1; state <= StateCount(m_game.DataBase()); ++state) {
     const int turns = unit.StateCounter(state);
     if (turns < 1) continue;
-    const TRuxStatusItem& record = DataBase->Status().Get(state);
+    const TRuxStatusItem& record = m_game.DataBase().Status().Get(state);
     if (turns > record.RecoveryTurns && RandomInt(100) < record.RecoveryChance) {
       unit.RemoveState(state);
       if (state == shown) {
@@ -216,7 +225,7 @@ void TRuxBattleScene::StateTurnEffects(TRuxgUnitItem& unit) {
     unit.LoseSp(unit.MaxSp() * record.SpLossPercent / 100 + record.SpLossAmount);
   }
   if (shown > 0 && unit.HasState(shown)) {
-    const std::string& message = DataBase->Status().Get(shown).TurnMessage;
+    const std::string& message = m_game.DataBase().Status().Get(shown).TurnMessage;
     if (!message.empty()) {
       ClearLines();
       Pause(4, 4);
@@ -229,10 +238,10 @@ void TRuxBattleScene::StateTurnEffects(TRuxgUnitItem& unit) {
 bool TRuxBattleScene::RetargetIfDown(TRuxgUnitItem& unit) {
   TRuxgUnitActItem& action = unit.Action;
   if (action.TargetKind == TRuxgUnitActItem::kOneActor) {
-    const TRuxgPlayerItem* target = RuxgPartyInfo->Member(action.TargetIndex);
+    const TRuxgPlayerItem* target = m_game.State().PartyInfo().Member(action.TargetIndex);
     if (target && target->IsAlive()) return true;
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) {
-      const TRuxgPlayerItem* member = RuxgPartyInfo->Member(i);
+    for (int i = 0; i < m_game.State().PartyInfo().MemberCount; ++i) {
+      const TRuxgPlayerItem* member = m_game.State().PartyInfo().Member(i);
       if (member && member->IsAlive()) {
         action.TargetIndex = i;
         return true;
@@ -241,10 +250,10 @@ bool TRuxBattleScene::RetargetIfDown(TRuxgUnitItem& unit) {
     return false;
   }
   if (action.TargetKind == TRuxgUnitActItem::kOneMonster) {
-    const TRuxgMonsterItem* target = TroopMember(action.TargetIndex);
+    const TRuxgMonsterItem* target = TroopMember(m_game.State().Monster(), action.TargetIndex);
     if (target && target->IsAlive()) return true;
-    for (int i = 0; i < RuxgMonster->Count(); ++i) {
-      if (RuxgMonster->Items(i)->IsAlive()) {
+    for (int i = 0; i < m_game.State().Monster().Count(); ++i) {
+      if (m_game.State().Monster().Items(i)->IsAlive()) {
         action.TargetIndex = i;
         return true;
       }
@@ -279,18 +288,20 @@ void TRuxBattleScene::NormalAttack(TRuxgUnitItem& unit) {
   SetLine(0, unit.GetName() + Term(kTermAttacks));
   unit.LoseSp(HalvedCost(unit, unit.WeaponSpCost()));
   if (unit.IsMonster()) {
-    RuxgMonster->PlayAnimation(0, TRuxgMonster::kTargetParty);
+    m_game.State().Monster().PlayAnimation(0, TRuxgMonster::kTargetParty);
   } else if (const TRuxgPlayerItem* actor = dynamic_cast<const TRuxgPlayerItem*>(&unit)) {
     const int32_t target = AnimationTarget(unit.Action);
-    if (actor->AttackAnimation() > 0) RuxgMonster->PlayAnimation(actor->AttackAnimation(), target);
+    if (actor->AttackAnimation() > 0)
+      m_game.State().Monster().PlayAnimation(actor->AttackAnimation(), target);
     if (actor->SecondAttackAnimation() > 0) {
       WaitForAnimation();
-      RuxgMonster->PlayAnimation(actor->SecondAttackAnimation(), target);
+      m_game.State().Monster().PlayAnimation(actor->SecondAttackAnimation(), target);
     }
   }
   Pause(20, 40);
   WaitForAnimation();
-  ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { AttackTarget(unit, target); });
+  ForEachTarget(m_game.State(), unit.Action,
+                [&](TRuxgUnitItem& target) { AttackTarget(unit, target); });
 }
 
 void TRuxBattleScene::AttackTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
@@ -324,7 +335,7 @@ void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   unit.Charged = false;
   DealDamage(target, WithVariance(damage), 10, 100);
   if (target.Hp <= 0) return;
-  for (int state = 1; state <= StateCount(); ++state) {
+  for (int state = 1; state <= StateCount(m_game.DataBase()); ++state) {
     const int32_t chance = unit.AttackStateChance(state);
     if (chance > 0 && !target.HasState(state)) InflictState(target, state, chance);
   }
@@ -336,19 +347,21 @@ bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cure
   ClearFromLine();
   damage = std::min(kMaxAmount, DefendedAmount(target, damage));
   if (TRuxgMonsterItem* monster = AsMonster(target)) {
-    const std::string text = damage < 1 ? target.GetName() + Term(kTermMonsterNoDamage)
-                                        : DamageText(target, damage, kTermMonsterDamage);
+    const std::string text =
+        damage < 1 ? target.GetName() + Term(kTermMonsterNoDamage)
+                   : DamageText(m_game.DataBase().Vocabulary(), target, damage, kTermMonsterDamage);
     Pause(4, 4);
     SetLine(MessageLine, text);
-    RuxgSystem->PlaySystemSound(ssEnemyDamaged);
+    m_game.State().System().PlaySystemSound(ssEnemyDamaged);
     monster->SetBlink(20);
   } else {
-    const std::string text = damage < 1 ? target.GetName() + Term(kTermActorNoDamage)
-                                        : DamageText(target, damage, kTermActorDamage);
+    const std::string text =
+        damage < 1 ? target.GetName() + Term(kTermActorNoDamage)
+                   : DamageText(m_game.DataBase().Vocabulary(), target, damage, kTermActorDamage);
     Pause(4, 4);
     SetLine(MessageLine, text);
-    RuxgSystem->PlaySystemSound(ssActorDamaged);
-    if (damage > 0) RuxgScreen->SetShake(3, 5, 8);
+    m_game.State().System().PlaySystemSound(ssActorDamaged);
+    if (damage > 0) m_game.State().Screen().SetShake(3, 5, 8);
   }
   Pause(20, 40);
   target.LoseHp(damage, true);
@@ -362,25 +375,25 @@ void TRuxBattleScene::ShowMiss(TRuxgUnitItem& target) {
   ClearFromLine();
   Pause(4, 4);
   SetLine(MessageLine, target.GetName() + Term(kTermMiss));
-  RuxgSystem->PlaySystemSound(ssEvasion);
+  m_game.State().System().PlaySystemSound(ssEvasion);
   Pause(20, 60);
 }
 
 void TRuxBattleScene::ShowDeath(TRuxgUnitItem& target, int line) {
-  const TRuxStatusItem& incapacitated = DataBase->Status().Get(kIncapacitated);
+  const TRuxStatusItem& incapacitated = m_game.DataBase().Status().Get(kIncapacitated);
   SetLine(line, target.GetName() + (target.IsMonster() ? incapacitated.MonsterMessage
                                                        : incapacitated.ActorMessage));
   if (TRuxgMonsterItem* monster = AsMonster(target)) {
-    RuxgSystem->PlaySystemSound(ssEnemyDefeated);
+    m_game.State().System().PlaySystemSound(ssEnemyDefeated);
     monster->StartFade();
   }
   Pause(36, 40);
 }
 
 void TRuxBattleScene::DamageCuresStates(TRuxgUnitItem& target, int line) {
-  for (int state = 1; state <= StateCount(); ++state) {
+  for (int state = 1; state <= StateCount(m_game.DataBase()); ++state) {
     if (!target.HasState(state)) continue;
-    const TRuxStatusItem& record = DataBase->Status().Get(state);
+    const TRuxStatusItem& record = m_game.DataBase().Status().Get(state);
     if (RandomInt(100) >= record.DamageRecovery) continue;
     target.RemoveState(state);
     for (int i = line; i < TRuxBattleMessageWindow::kLines; ++i) SetLine(i, "");
@@ -393,11 +406,11 @@ void TRuxBattleScene::DamageCuresStates(TRuxgUnitItem& target, int line) {
 void TRuxBattleScene::SelfDestruct(TRuxgUnitItem& unit) {
   SetLine(0, unit.GetName() + Term(kTermSelfDestructs));
   unit.Shown = false;
-  RuxgSystem->PlaySystemSound(ssEnemyDefeated);
+  m_game.State().System().PlaySystemSound(ssEnemyDefeated);
   if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->StartBurst();
   Pause(20, 40);
-  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) {
-    TRuxgPlayerItem* member = RuxgPartyInfo->Member(i);
+  for (int i = 0; i < m_game.State().PartyInfo().MemberCount; ++i) {
+    TRuxgPlayerItem* member = m_game.State().PartyInfo().Member(i);
     if (!member || !member->IsAlive()) continue;
     MessageLine = 1;
     ClearFromLine();
@@ -410,7 +423,7 @@ void TRuxBattleScene::SelfDestruct(TRuxgUnitItem& unit) {
 void TRuxBattleScene::MonsterFlees(TRuxgUnitItem& unit) {
   SetLine(0, unit.GetName() + Term(kTermFlees));
   unit.Shown = false;
-  RuxgSystem->PlaySystemSound(ssEscape);
+  m_game.State().System().PlaySystemSound(ssEscape);
   if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->StartFade();
   Pause(36, 60);
 }
@@ -424,7 +437,7 @@ void TRuxBattleScene::Transform(TRuxgUnitItem& unit) {
 }
 
 void TRuxBattleScene::UseSkill(TRuxgUnitItem& unit) {
-  const TRuxSkillItem& skill = DataBase->Skill().Get(unit.Action.SkillId);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(unit.Action.SkillId);
   SetLine(0, unit.GetName() + skill.Message1);
   MessageLine = 1;
   if (!skill.Message2.empty()) {
@@ -437,26 +450,27 @@ void TRuxBattleScene::UseSkill(TRuxgUnitItem& unit) {
 }
 
 void TRuxBattleScene::SkillEffects(TRuxgUnitItem& unit) {
-  const TRuxSkillItem& skill = DataBase->Skill().Get(unit.Action.SkillId);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(unit.Action.SkillId);
   if (skill.Type == TRuxSkillItem::kNormal) {
     // A revive skill still finds its fallen target.
     const bool revives = skill.Scope > 1 && skill.HasState(kIncapacitated);
     if (!revives && !RetargetIfDown(unit)) return;
     if (skill.Animation > 0)
-      RuxgMonster->PlayAnimation(skill.Animation, AnimationTarget(unit.Action));
+      m_game.State().Monster().PlayAnimation(skill.Animation, AnimationTarget(unit.Action));
     Pause(20, 40);
     WaitForAnimation();
-    ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { SkillOnTarget(unit, target); });
+    ForEachTarget(m_game.State(), unit.Action,
+                  [&](TRuxgUnitItem& target) { SkillOnTarget(unit, target); });
   } else if (skill.Type == TRuxSkillItem::kSwitch) {
-    RuxgSystem->PlaySound(skill.Sound);
-    RuxgSystem->SetSwitch(skill.SwitchID, 1);
+    m_game.State().System().PlaySound(skill.Sound);
+    m_game.State().System().SetSwitch(skill.SwitchID, 1);
     Pause(20, 60);
   }
 }
 
 void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   if (!target.Shown) return;
-  const TRuxSkillItem& skill = DataBase->Skill().Get(unit.Action.SkillId);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(unit.Action.SkillId);
   const int32_t effect = unit.SkillEffect(skill.ID, target);
   int32_t success = skill.SuccessRate;
   const bool onEnemies = skill.Scope <= 1;
@@ -465,7 +479,7 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
     const TExtended miss = EvasiveMiss(unit, target, 100 - hit);
     success = RoundPercent(100 - miss);
   }
-  const int attributes = DataBase->Attrib().Count();
+  const int attributes = m_game.DataBase().Attrib().Count();
   bool happened = false;
   if (!onEnemies) {
     const bool revives = skill.HasState(kIncapacitated);
@@ -479,7 +493,7 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
     for (int i = 0; i < 4; ++i)
       if (raises[i])
         happened |= RaiseParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
-    for (int state = 1; state <= StateCount(); ++state)
+    for (int state = 1; state <= StateCount(m_game.DataBase()); ++state)
       if (skill.HasState(state)) happened |= CureState(target, state, success);
     if (skill.ChangesResistance)
       for (int attribute = 1; attribute <= attributes; ++attribute)
@@ -507,7 +521,7 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
       for (int i = 0; i < 4; ++i)
         if (lowers[i])
           happened |= LowerParameter(target, TRuxgUnitItem::kParamAttack + i, success, effect);
-      for (int state = 1; state <= StateCount(); ++state)
+      for (int state = 1; state <= StateCount(m_game.DataBase()); ++state)
         if (skill.HasState(state)) happened |= InflictState(target, state, success);
       if (!target.IsAlive()) return;
       if (skill.ChangesResistance)
@@ -520,13 +534,13 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
   ClearFromLine();
   Pause(4, 4);
   SetLine(MessageLine, target.GetName() + Term(kTermFailure + skill.FailureMessage));
-  if (skill.FailureMessage == kEvasionFailure) RuxgSystem->PlaySystemSound(ssEvasion);
+  if (skill.FailureMessage == kEvasionFailure) m_game.State().System().PlaySystemSound(ssEvasion);
   Pause(20, 60);
 }
 
 void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
-  const TRuxItemRecord& item = DataBase->Item().Get(unit.Action.ItemId);
-  RuxgPartyInfo->CountItemUse(item.ID);
+  const TRuxItemRecord& item = m_game.DataBase().Item().Get(unit.Action.ItemId);
+  m_game.State().PartyInfo().CountItemUse(item.ID);
   const bool special = item.Type == TRuxItemRecord::kSpecial;
   if (!special || !item.UseSkillMessages) {
     SetLine(0, unit.GetName() + "  " + item.Name + Term(kTermItemUse));
@@ -537,20 +551,21 @@ void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
     if (item.UseSkillMessages) UseSkill(unit);
     else SkillEffects(unit);
   } else if (item.Type == TRuxItemRecord::kMedicine) {
-    RuxgSystem->PlaySystemSound(ssItemUse);
+    m_game.State().System().PlaySystemSound(ssItemUse);
     Pause(20, 60);
     if (unit.Action.TargetKind == TRuxgUnitActItem::kOneActor ||
         unit.Action.TargetKind == TRuxgUnitActItem::kAllActors)
-      ForEachTarget(unit.Action, [&](TRuxgUnitItem& target) { MedicineOnTarget(unit, target); });
+      ForEachTarget(m_game.State(), unit.Action,
+                    [&](TRuxgUnitItem& target) { MedicineOnTarget(unit, target); });
   } else if (item.Type == TRuxItemRecord::kSwitch) {
-    RuxgSystem->PlaySystemSound(ssItemUse);
-    RuxgSystem->SetSwitch(item.SwitchID, 1);
+    m_game.State().System().PlaySystemSound(ssItemUse);
+    m_game.State().System().SetSwitch(item.SwitchID, 1);
     Pause(20, 60);
   }
 }
 
 void TRuxBattleScene::MedicineOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
-  const TRuxItemRecord& item = DataBase->Item().Get(unit.Action.ItemId);
+  const TRuxItemRecord& item = m_game.DataBase().Item().Get(unit.Action.ItemId);
   ClearFromLine();
   if (item.IncapacitatedOnly && target.Hp > 0) return;
   if (!item.UsableBy(target.ID)) return;
@@ -559,7 +574,7 @@ void TRuxBattleScene::MedicineOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& targe
   if (item.HpPercent > 0 || item.HpAmount > 0) RestoreHp(target, hp, 100);
   if (item.SpPercent > 0 || item.SpAmount > 0)
     RaiseParameter(target, kKindSp, 100, target.MaxSp() * item.SpPercent / 100 + item.SpAmount);
-  for (int state = 1; state <= StateCount(); ++state)
+  for (int state = 1; state <= StateCount(m_game.DataBase()); ++state)
     if (item.HasState(state)) CureState(target, state, 100);
   if (wasDown && target.Hp > 0) target.GainHp(std::max(0, hp - 1));
 }
@@ -571,7 +586,8 @@ bool TRuxBattleScene::RestoreHp(TRuxgUnitItem& target, int32_t amount, int succe
   if (target.Hp == 0 || amount == 0) return false;
   const int32_t gained = target.GainHp(amount);
   Pause(4, 4);
-  SetLine(MessageLine, ChangeText(target, kTermHp, gained, kTermRecovered));
+  SetLine(MessageLine,
+          ChangeText(m_game.DataBase().Vocabulary(), target, kTermHp, gained, kTermRecovered));
   Pause(20, 60);
   return true;
 }
@@ -584,8 +600,9 @@ bool TRuxBattleScene::LowerParameter(TRuxgUnitItem& target, int kind, int succes
   if (lowered == 0) return false;
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, ChangeText(target, kind == kKindSp ? kTermSp : kTermFirstParameter + kind,
-                                  lowered, kTermLowered));
+  SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target,
+                                  kind == kKindSp ? kTermSp : kTermFirstParameter + kind, lowered,
+                                  kTermLowered));
   Pause(20, 60);
   return true;
 }
@@ -598,8 +615,12 @@ bool TRuxBattleScene::RaiseParameter(TRuxgUnitItem& target, int kind, int succes
   if (raised == 0 && kind != kKindSp) return false;
   ClearFromLine();
   Pause(4, 4);
-  if (kind == kKindSp) SetLine(MessageLine, ChangeText(target, kTermSp, raised, kTermRecovered));
-  else SetLine(MessageLine, ChangeText(target, kTermFirstParameter + kind, raised, kTermRaised));
+  if (kind == kKindSp)
+    SetLine(MessageLine,
+            ChangeText(m_game.DataBase().Vocabulary(), target, kTermSp, raised, kTermRecovered));
+  else
+    SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target,
+                                    kTermFirstParameter + kind, raised, kTermRaised));
   Pause(20, 60);
   return true;
 }
@@ -612,7 +633,7 @@ bool TRuxBattleScene::DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int su
   if (drained == 0) return false;
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, DrainText(target, kTermHp, drained));
+  SetLine(MessageLine, DrainText(m_game.DataBase().Vocabulary(), target, kTermHp, drained));
   Pause(20, 40);
   target.LoseHp(drained, true);
   unit.GainHp(drained);
@@ -631,13 +652,13 @@ bool TRuxBattleScene::DrainSp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int su
   unit.GainSp(drained);
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, DrainText(target, kTermSp, drained));
+  SetLine(MessageLine, DrainText(m_game.DataBase().Vocabulary(), target, kTermSp, drained));
   Pause(20, 60);
   return true;
 }
 
 bool TRuxBattleScene::InflictState(TRuxgUnitItem& target, int state, int success) {
-  const TRuxStatusItem& record = DataBase->Status().Get(state);
+  const TRuxStatusItem& record = m_game.DataBase().Status().Get(state);
   if (target.HasState(state)) {
     if (!record.AlreadyMessage.empty()) {
       ClearFromLine();
@@ -667,7 +688,7 @@ bool TRuxBattleScene::CureState(TRuxgUnitItem& target, int state, int success) {
   target.RemoveState(state);
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, target.GetName() + DataBase->Status().Get(state).RecoverMessage);
+  SetLine(MessageLine, target.GetName() + m_game.DataBase().Status().Get(state).RecoverMessage);
   Pause(20, 60);
   return true;
 }
@@ -688,7 +709,7 @@ void TRuxBattleScene::ShowResistance(TRuxgUnitItem& target, int attribute, int t
   ClearFromLine();
   Pause(4, 4);
   SetLine(MessageLine,
-          target.GetName() + "--" + DataBase->Attrib().Get(attribute).Name + Term(term));
+          target.GetName() + "--" + m_game.DataBase().Attrib().Get(attribute).Name + Term(term));
   Pause(20, 60);
 }
 
@@ -697,5 +718,5 @@ void TRuxBattleScene::ClearFromLine() {
 }
 
 void TRuxBattleScene::WaitForAnimation() {
-  while (RuxgMonster->AnimationPlaying) Pause(1, 1);
+  while (m_game.State().Monster().AnimationPlaying) Pause(1, 1);
 }

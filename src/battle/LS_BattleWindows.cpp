@@ -7,6 +7,7 @@
 #include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -27,14 +28,14 @@ std::string Format(const char* format, int value) {
 
 void TRuxBattleStatusWindow::Rebuild(int x) {
   Open(x, kWindowTop, kWidth, kHeight, false);
-  ItemCount = PageRows = RuxgPartyInfo->MemberCount;
+  ItemCount = PageRows = Parts.State().PartyInfo().MemberCount;
   Refresh();
 }
 
 void TRuxBattleStatusWindow::DrawItem(int x, int y, int index) {
-  const TRuxgPlayerItem* member = RuxgPartyInfo->Member(index);
+  const TRuxgPlayerItem* member = Parts.State().PartyInfo().Member(index);
   if (!member) return;
-  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const TRuxVocabulary& terms = Parts.DataBase().Vocabulary();
   // Window columns 8, 90, 146, 158, 176, 206 and 218; x is column 8.
   DrawText(x, y, false, 0, member->GetName());
   DrawText(x + 82, y, false, member->ConditionColor(), member->ConditionName());
@@ -50,8 +51,8 @@ void TRuxBattleStatusWindow::DrawItem(int x, int y, int index) {
 void TRuxBattleMonsterWindow::OpenTargets() {
   Open(0, kWindowTop, kMonsterWindowWidth, kWindowHeight, false);
   Positions.clear();
-  for (int i = 0; i < RuxgMonster->Count(); ++i) {
-    const TRuxgMonsterItem& monster = *RuxgMonster->Items(i);
+  for (int i = 0; i < Parts.State().Monster().Count(); ++i) {
+    const TRuxgMonsterItem& monster = *Parts.State().Monster().Items(i);
     if (monster.Shown && monster.Hp != 0) Positions.push_back(monster.Position());
   }
   ItemCount = static_cast<int32_t>(Positions.size());
@@ -60,7 +61,7 @@ void TRuxBattleMonsterWindow::OpenTargets() {
 }
 
 void TRuxBattleMonsterWindow::DrawItem(int x, int y, int index) {
-  DrawText(x, y, false, 0, RuxgMonster->At(Positions[size_t(index)]).GetName());
+  DrawText(x, y, false, 0, Parts.State().Monster().At(Positions[size_t(index)]).GetName());
 }
 
 int TRuxBattleMonsterWindow::Selected() const {

@@ -4,6 +4,8 @@
 #include "device/Devices.h"
 #include "device/OrlithDraw.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -12,11 +14,12 @@ constexpr int kFramesBeforeStop = 48, kFramesAfterStop = 16;
 
 }  // namespace
 
-void LeaveForGame(const std::function<void()>& leave) {
-  RuxgSystem->PlaySystemSound(ssDecision);
-  RuxgSystem->FadeOutMusic(kMusicFadeMs);
+void LeaveForGame(TRuxGame& game, const std::function<void()>& leave) {
+  TRuxgSystem& system = game.State().System();
+  system.PlaySystemSound(ssDecision);
+  system.FadeOutMusic(kMusicFadeMs);
   leave();
-  for (int frame = 0; frame < kFramesBeforeStop; ++frame) OrlithDraw->WaitFrame();
-  RuxgSystem->StopMusic();
-  for (int frame = 0; frame < kFramesAfterStop; ++frame) OrlithDraw->WaitFrame();
+  for (int frame = 0; frame < kFramesBeforeStop; ++frame) game.Draw().WaitFrame();
+  system.StopMusic();
+  for (int frame = 0; frame < kFramesAfterStop; ++frame) game.Draw().WaitFrame();
 }

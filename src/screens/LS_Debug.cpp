@@ -15,8 +15,8 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_System.h"
-
-TRuxDebugState DebugState;
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -25,19 +25,19 @@ constexpr char kThin = TRuxSystemGraphic::kThinSpace;
 
 bool Held(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
-int32_t ModeRange(int mode) {
-  return mode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;
+int32_t ModeRange(const TRuxDebugState& shown, int mode) {
+  return mode == kSwitchMode ? shown.SwitchRange : shown.VariableRange;
 }
 
 // Division toward zero, as the page arithmetic expects for an empty list too.
 int32_t LastPage(int count) { return (count - 1) / 100; }
 
-std::string Name(int mode, int32_t number) {
+std::string Name(TRuxDataBase& dataBase, int mode, int32_t number) {
   if (mode == kSwitchMode) {
-    const TRuxSwitchItem* item = DataBase->Switch().Find(number);
+    const TRuxSwitchItem* item = dataBase.Switch().Find(number);
     return item ? item->Name : std::string();
   }
-  const TRuxVariableItem* item = DataBase->Variable().Find(number);
+  const TRuxVariableItem* item = dataBase.Variable().Find(number);
   return item ? item->Name : std::string();
 }
 
@@ -46,10 +46,10 @@ std::string Name(int mode, int32_t number) {
 // ---- Windows ----
 
 void TRuxDebugLeftWindow::DrawItem(int x, int y, int index) {
-  const int32_t group = 10 * (ModeRange(DebugState.DebugMode) / 10) + index;
+  const int32_t group = 10 * (ModeRange(m_shown, m_shown.DebugMode) / 10) + index;
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%.4d-%.4d", int(10 * group + 1), int(10 * group + 10));
-  std::string text = DebugState.DebugMode == kSwitchMode ? "S" : "V";
+  std::string text = m_shown.DebugMode == kSwitchMode ? "S" : "V";
   text += kThin;
   text += '[';
   text += kThin;
@@ -60,26 +60,28 @@ void TRuxDebugLeftWindow::DrawItem(int x, int y, int index) {
 }
 
 void TRuxDebugRightWindow::DrawItem(int x, int y, int index) {
-  const int mode = DebugState.DebugMode;
-  const int64_t number = 10 * int64_t{ModeRange(mode)} + index + 1;
-  const int count = mode == kSwitchMode ? DataBase->Switch().Count() : DataBase->Variable().Count();
+  const int mode = m_shown.DebugMode;
+  const int64_t number = 10 * int64_t{ModeRange(m_shown, mode)} + index + 1;
+  const int count =
+      mode == kSwitchMode ? Parts.DataBase().Switch().Count() : Parts.DataBase().Variable().Count();
   if (number > count) return;
   const int32_t n = int32_t(number);
   char label[16];
   std::snprintf(label, sizeof label, "%.4d:", int(n));
-  DrawText(x, y, false, 0, std::string(label) + Name(mode, n));
+  DrawText(x, y, false, 0, std::string(label) + Name(Parts.DataBase(), mode, n));
   // x is 8 on the window: the values stand at 180 and 168.
   if (mode == kSwitchMode) {
     const std::string off = std::string("[") + kThin + "OFF" + kThin + "]";
-    DrawText(x + 172, y, false, 0, RuxgSystem->GetSwitch(n) ? std::string("[ ON ]") : off);
+    DrawText(x + 172, y, false, 0,
+             Parts.State().System().GetSwitch(n) ? std::string("[ ON ]") : off);
   } else {
     char value[16];
-    std::snprintf(value, sizeof value, "%8d", int(RuxgSystem->GetVariable(n)));
+    std::snprintf(value, sizeof value, "%8d", int(Parts.State().System().GetVariable(n)));
     DrawText(x + 160, y, false, 0, value);
   }
 }
 
-TRuxDebugValueWindow::TRuxDebugValueWindow(TRuxSystemGraphic& graphic) : TRuxWindow(graphic) {
+TRuxDebugValueWindow::TRuxDebugValueWindow(const TRuxWindowParts& parts) : TRuxWindow(parts) {
   Columns = kCells;
 }
 
@@ -112,7 +114,7 @@ void TRuxDebugValueWindow::DrawItem(int x, int y, int index) {
 void TRuxDebugValueWindow::Update() {
   TRuxWindow::Update();
   if (!IsActive() || !CursorActive || ScrollOffset != 0) return;
-  const uint16_t repeat = MultiInput->Repeat();
+  const uint16_t repeat = Parts.Input().Repeat();
   const bool up = Held(repeat, InputButton::Up), down = Held(repeat, InputButton::Down);
   if (!up && !down) return;
   char text[8];
@@ -128,26 +130,31 @@ void TRuxDebugValueWindow::Update() {
     const int32_t magnitude = std::atoi(text + 1);
     Value = text[0] == '-' ? -magnitude : magnitude;
   }
-  RuxgSystem->PlaySystemSound(ssCursor);
+  Parts.State().System().PlaySystemSound(ssCursor);
   Refresh();
   ComposeItem(Index, true);
 }
 
 // ---- The scene ----
 
-TRuxDebugScene::TRuxDebugScene(TRuxSystemGraphic& graphic)
-    : LeftWindow(graphic), RightWindow(graphic), ValueWindow(graphic), m_graphic(graphic) {}
+TRuxDebugScene::TRuxDebugScene(TRuxGame& game)
+    : LeftWindow(game, Remembered),
+      RightWindow(game, Remembered),
+      ValueWindow(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {}
 
 int32_t& TRuxDebugScene::Range() {
-  return DebugState.DebugMode == kSwitchMode ? DebugState.SwitchRange : DebugState.VariableRange;
+  return Remembered.DebugMode == kSwitchMode ? Remembered.SwitchRange : Remembered.VariableRange;
 }
 
-int TRuxDebugScene::RecordCount(int mode) {
-  return mode == kSwitchMode ? DataBase->Switch().Count() : DataBase->Variable().Count();
+int TRuxDebugScene::RecordCount(int mode) const {
+  return mode == kSwitchMode ? m_game.DataBase().Switch().Count()
+                             : m_game.DataBase().Variable().Count();
 }
 
 int32_t TRuxDebugScene::SelectedNumber() const {
-  return 10 * ModeRange(DebugState.DebugMode) + RightWindow.Index + 1;
+  return 10 * ModeRange(Remembered, Remembered.DebugMode) + RightWindow.Index + 1;
 }
 
 void TRuxDebugScene::RefreshRight() {
@@ -176,18 +183,18 @@ void TRuxDebugScene::Enter() {
   LeftWindow.SetIndex(Range() % 10);
   LeftWindow.SetCursorActive(true);
   RightWindow.Open(96, 32, 224, 176, false);
-  RightWindow.SetIndex(DebugState.RightRow);
+  RightWindow.SetIndex(Remembered.RightRow);
   RefreshBoth();
 }
 
 void TRuxDebugScene::Leave() {
-  DebugState.RightRow = RightWindow.Index;
+  Remembered.RightRow = RightWindow.Index;
   Reset();
   // A troop with members means the screen was opened from a battle.
-  const bool inBattle = RuxgMonster->Count() > 0;
-  RuxgSystem->Scene = inBattle ? TRuxgSystem::kSceneBattle : TRuxgSystem::kSceneField;
+  const bool inBattle = m_game.State().Monster().Count() > 0;
+  m_game.State().System().Scene = inBattle ? TRuxgSystem::kSceneBattle : TRuxgSystem::kSceneField;
   // Changed switches and variables take effect on the map's events at once.
-  RuxgMap->Events.RefreshAll();
+  m_game.State().Map().Events.RefreshAll();
 }
 
 void TRuxDebugScene::Update() {
@@ -208,71 +215,71 @@ void TRuxDebugScene::UpdateLeft() {
     range = 10 * (range / 10) + row;
     RefreshRight();
   }
-  const uint16_t repeat = MultiInput->Repeat();
-  const uint16_t trigger = MultiInput->Trigger();
-  const int other = 1 - DebugState.DebugMode;
+  const uint16_t repeat = m_game.Input().Repeat();
+  const uint16_t trigger = m_game.Input().Trigger();
+  const int other = 1 - Remembered.DebugMode;
   if (Held(repeat, InputButton::Right)) {
-    RuxgSystem->PlaySystemSound(ssCursor);
-    if (range / 10 < LastPage(RecordCount(DebugState.DebugMode))) {
+    m_game.State().System().PlaySystemSound(ssCursor);
+    if (range / 10 < LastPage(RecordCount(Remembered.DebugMode))) {
       range += 10;
     } else {
-      DebugState.DebugMode = other;
+      Remembered.DebugMode = other;
       Range() = row;
     }
     RefreshBoth();
     LeftWindow.SetCursorActive(true);
   } else if (Held(repeat, InputButton::Left)) {
-    RuxgSystem->PlaySystemSound(ssCursor);
+    m_game.State().System().PlaySystemSound(ssCursor);
     if (range / 10 > 0) {
       range -= 10;
     } else {
-      DebugState.DebugMode = other;
+      Remembered.DebugMode = other;
       Range() = LastPage(RecordCount(other)) * 10 + row;
     }
     RefreshBoth();
     LeftWindow.SetCursorActive(true);
   } else if (Held(trigger, InputButton::Decision)) {
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     LeftWindow.SetCursorActive(false);
     RightWindow.SetCursorActive(true);
   } else if (Held(trigger, InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+    m_game.State().System().PlaySystemSound(ssCancel);
     Leave();
   }
 }
 
 void TRuxDebugScene::UpdateRight() {
-  const uint16_t trigger = MultiInput->Trigger();
-  const int mode = DebugState.DebugMode;
+  const uint16_t trigger = m_game.Input().Trigger();
+  const int mode = Remembered.DebugMode;
   const int32_t n = SelectedNumber();
   if (Held(trigger, InputButton::Decision)) {
     // Rows past the last switch or variable are blank and take no decision.
     if (n > RecordCount(mode)) return;
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     if (mode == kSwitchMode) {
-      RuxgSystem->SetSwitch(n, RuxgSystem->GetSwitch(n) ? 0 : 1);
+      m_game.State().System().SetSwitch(n, m_game.State().System().GetSwitch(n) ? 0 : 1);
       RefreshRight();
     } else {
       RightWindow.SetCursorActive(false);
-      ValueWindow.OpenWith(RuxgSystem->GetVariable(n));
+      ValueWindow.OpenWith(m_game.State().System().GetVariable(n));
     }
   } else if (Held(trigger, InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+    m_game.State().System().PlaySystemSound(ssCancel);
     RightWindow.SetCursorVisible(false);
     LeftWindow.SetCursorActive(true);
   }
 }
 
 void TRuxDebugScene::UpdateValue() {
-  const uint16_t trigger = MultiInput->Trigger();
+  const uint16_t trigger = m_game.Input().Trigger();
   if (Held(trigger, InputButton::Decision)) {
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     ValueWindow.Close();
-    RuxgSystem->SetVariable(SelectedNumber(), ValueWindow.Value);
+    m_game.State().System().SetVariable(SelectedNumber(), ValueWindow.Value);
     RefreshRight();
     RightWindow.SetCursorActive(true);
   } else if (Held(trigger, InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+    m_game.State().System().PlaySystemSound(ssCancel);
     ValueWindow.Close();
     RightWindow.SetCursorActive(true);
   }
@@ -280,7 +287,7 @@ void TRuxDebugScene::UpdateValue() {
 
 void TRuxDebugScene::Draw() {
   if (!Entered) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
   board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
   LeftWindow.Draw();

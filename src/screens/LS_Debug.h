@@ -19,20 +19,29 @@ struct TRuxDebugState {
   int32_t VariableRange = 0;
   int32_t RightRow = 0;
 };
-extern TRuxDebugState DebugState;
 
 // The ten groups of the page.
 class TRuxDebugLeftWindow : public TRuxWindow {
 public:
-  using TRuxWindow::TRuxWindow;
+  // The screen's remembered state must outlive the window.
+  TRuxDebugLeftWindow(const TRuxWindowParts& parts, const TRuxDebugState& shown)
+      : TRuxWindow(parts), m_shown(shown) {}
   void DrawItem(int x, int y, int index) override;
+
+private:
+  const TRuxDebugState& m_shown;
 };
 
 // The switches or variables of the selected group, with names and values.
 class TRuxDebugRightWindow : public TRuxWindow {
 public:
-  using TRuxWindow::TRuxWindow;
+  // The screen's remembered state must outlive the window.
+  TRuxDebugRightWindow(const TRuxWindowParts& parts, const TRuxDebugState& shown)
+      : TRuxWindow(parts), m_shown(shown) {}
   void DrawItem(int x, int y, int index) override;
+
+private:
+  const TRuxDebugState& m_shown;
 };
 
 // A variable's value being typed: a sign cell and six digit cells.
@@ -40,7 +49,7 @@ class TRuxDebugValueWindow : public TRuxWindow {
 public:
   static constexpr int kCells = 7, kCellWidth = 12;
 
-  explicit TRuxDebugValueWindow(TRuxSystemGraphic& graphic);
+  explicit TRuxDebugValueWindow(const TRuxWindowParts& parts);
 
   // Opens at its place with the cursor active on the last digit.
   void OpenWith(int32_t value);
@@ -60,13 +69,15 @@ class TRuxDebugScene : public TRuxScene {
 public:
   static constexpr int kSceneNumber = 8;
 
-  // The system graphic must outlive the scene.
-  explicit TRuxDebugScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxDebugScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
   void Draw() override;
 
+  // Kept for the whole run: resets leave it alone.
+  TRuxDebugState Remembered;
   TRuxDebugLeftWindow LeftWindow;
   TRuxDebugRightWindow RightWindow;
   TRuxDebugValueWindow ValueWindow;
@@ -81,11 +92,12 @@ private:
   // The range of the mode shown.
   int32_t& Range();
   // Switch or variable names in the database for the mode.
-  static int RecordCount(int mode);
+  int RecordCount(int mode) const;
   // The number on the right window's cursor row.
   int32_t SelectedNumber() const;
   void RefreshBoth();
   void RefreshRight();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };

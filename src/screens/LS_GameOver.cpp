@@ -7,6 +7,8 @@
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 void TRuxGameOverScene::Reset() {
   TRuxScene::Reset();
@@ -16,7 +18,7 @@ void TRuxGameOverScene::Reset() {
 
 void TRuxGameOverScene::Enter() {
   Picture.SetSize(TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight);
-  LoadGamePicture(Picture, DataBase->System().GameOverPicture);
+  LoadGamePicture(Picture, m_game.DataBase().System().GameOverPicture);
   Entered = true;
   // The fade flushes the input: keys pressed meanwhile do not end the scene.
   FadeIn(1);
@@ -25,18 +27,18 @@ void TRuxGameOverScene::Enter() {
 void TRuxGameOverScene::Leave() {
   FadeOut(1);
   Reset();
-  OrlithDraw->RequestReset();
+  m_game.Draw().RequestReset();
 }
 
 void TRuxGameOverScene::Update() {
   if (!Entered) Enter();
-  const uint16_t pressed = MultiInput->Trigger();
+  const uint16_t pressed = m_game.Input().Trigger();
   if ((pressed >> InputButton::Decision) & 1u || (pressed >> InputButton::Cancel) & 1u) Leave();
 }
 
 void TRuxGameOverScene::Draw() {
   if (!Entered) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   board->FillColor(board->GetRect(), 0, 0, 0);
   board->Draw(0, 0, Picture.GetRect(), Picture);
 }

@@ -4,9 +4,14 @@
 #include "base/LS_Base.h"
 #include "device/OrlithSheet.h"
 
+class TRuxGame;
+
 class TRuxGameOverScene : public TRuxScene {
 public:
   static constexpr int kSceneNumber = 7;
+
+  // The running game must outlive the scene.
+  explicit TRuxGameOverScene(TRuxGame& game) : m_game(game) {}
 
   void Reset() override;
   void Update() override;
@@ -18,4 +23,6 @@ public:
 private:
   void Enter();
   [[noreturn]] void Leave();
+
+  TRuxGame& m_game;
 };

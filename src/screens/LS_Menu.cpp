@@ -20,6 +20,8 @@
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ constexpr double kFadeStep = 20, kLongFadeStep = 4;
 constexpr int kRow = 58;
 constexpr int kNormalColor = 0, kLabelColor = 1, kGreyColor = 3;
 
-const std::string& Term(TRuxTerm term) { return DataBase->Vocabulary().Term(term); }
+const std::string& Term(const TRuxWindowParts& parts, TRuxTerm term) {
+  return parts.DataBase().Vocabulary().Term(term);
+}
 
 std::string Format(const char* format, int value) {
   char text[32];
@@ -41,29 +45,33 @@ std::string Format(const char* format, int first, int second) {
   return text;
 }
 
-bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
+bool Pressed(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Trigger() >> button) & 1u;
+}
 
-void Sound(TRuxSystemSound role) { RuxgSystem->PlaySystemSound(role); }
+void Sound(const TRuxWindowParts& parts, TRuxSystemSound role) {
+  parts.System().PlaySystemSound(role);
+}
 
-int PartySize() { return RuxgPartyInfo->MemberCount; }
+int PartySize(const TRuxWindowParts& parts) { return parts.State().PartyInfo().MemberCount; }
 
 // The members' faces beside the rows of a panel.
-void DrawFaces(const TRuxWindow& panel) {
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
-  for (int a = 0; a < PartySize(); ++a) {
-    TOrlithSheet& face = RuxgPartyInfo->MemberFace(a);
+void DrawFaces(const TRuxWindowParts& parts, const TRuxWindow& panel) {
+  TOrlithBoard* board = parts.Draw().ScreenBoard();
+  for (int a = 0; a < PartySize(parts); ++a) {
+    TOrlithSheet& face = parts.State().PartyInfo().MemberFace(a);
     if (!face.Empty()) board->Draw(panel.X + 8, panel.Y + kRow * a + 8, face.GetRect(), face);
   }
 }
 
 // Panel geometry shared by both party panels.
-void SetRows(TRuxWindow& panel, int itemWidth) {
+void SetRows(const TRuxWindowParts& parts, TRuxWindow& panel, int itemWidth) {
   panel.LeftMargin = 64;
   panel.ItemWidth = itemWidth;
   panel.CursorHeight = 48;
   panel.RowHeight = kRow;
-  panel.PageRows = PartySize();
-  panel.ItemCount = PartySize();
+  panel.PageRows = PartySize(parts);
+  panel.ItemCount = PartySize(parts);
 }
 
 }  // namespace
@@ -72,17 +80,17 @@ void SetRows(TRuxWindow& panel, int itemWidth) {
 
 void TRuxPartyPanel::OpenPanel() {
   Open(88, 0, 232, 240, false);
-  SetRows(*this, 160);
+  SetRows(Parts, *this, 160);
   Refresh();
-  for (int a = 0; a < PartySize(); ++a) {
-    const TRuxgPlayerItem& member = *RuxgPartyInfo->Member(a);
+  for (int a = 0; a < PartySize(Parts); ++a) {
+    const TRuxgPlayerItem& member = *Parts.State().PartyInfo().Member(a);
     const int y = kRow * a;
     DrawText(64, y + 8, true, kNormalColor, member.GetName());
     DrawText(152, y + 8, true, kNormalColor, member.GetTitle());
-    DrawText(64, y + 24, true, kLabelColor, Term(TRuxTerm::LevelShort));
-    DrawText(64, y + 40, true, kLabelColor, Term(TRuxTerm::ExperienceShort));
-    DrawText(170, y + 24, true, kLabelColor, Term(TRuxTerm::HitPointsShort));
-    DrawText(170, y + 40, true, kLabelColor, Term(TRuxTerm::SkillPointsShort));
+    DrawText(64, y + 24, true, kLabelColor, Term(Parts, TRuxTerm::LevelShort));
+    DrawText(64, y + 40, true, kLabelColor, Term(Parts, TRuxTerm::ExperienceShort));
+    DrawText(170, y + 24, true, kLabelColor, Term(Parts, TRuxTerm::HitPointsShort));
+    DrawText(170, y + 40, true, kLabelColor, Term(Parts, TRuxTerm::SkillPointsShort));
     DrawText(76, y + 24, true, kNormalColor, Format("%2d", member.Level));
     DrawText(106, y + 24, true, member.ConditionColor(), member.ConditionName());
     DrawText(76, y + 40, true, kNormalColor,
@@ -97,7 +105,7 @@ void TRuxPartyPanel::OpenPanel() {
 
 void TRuxPartyPanel::Draw() {
   TRuxWindow::Draw();
-  if (IsOpen()) DrawFaces(*this);
+  if (IsOpen()) DrawFaces(Parts, *this);
 }
 
 // ---- TRuxTargetPanel ----
@@ -106,19 +114,19 @@ void TRuxTargetPanel::OpenPanel() {
   NameHeader.OpenAndRefresh(0, 0, 136, 32, false);
   ValueHeader.OpenAndRefresh(0, 32, 136, 32, false);
   Open(136, 0, 184, 240, false);
-  SetRows(*this, 112);
+  SetRows(Parts, *this, 112);
   WriteMembers();
 }
 
 void TRuxTargetPanel::WriteMembers() {
   Refresh();
-  for (int a = 0; a < PartySize(); ++a) {
-    const TRuxgPlayerItem& member = *RuxgPartyInfo->Member(a);
+  for (int a = 0; a < PartySize(Parts); ++a) {
+    const TRuxgPlayerItem& member = *Parts.State().PartyInfo().Member(a);
     const int y = kRow * a;
     DrawText(64, y + 8, true, kNormalColor, member.GetName());
-    DrawText(64, y + 24, true, kLabelColor, Term(TRuxTerm::LevelShort));
-    DrawText(122, y + 24, true, kLabelColor, Term(TRuxTerm::HitPointsShort));
-    DrawText(122, y + 40, true, kLabelColor, Term(TRuxTerm::SkillPointsShort));
+    DrawText(64, y + 24, true, kLabelColor, Term(Parts, TRuxTerm::LevelShort));
+    DrawText(122, y + 24, true, kLabelColor, Term(Parts, TRuxTerm::HitPointsShort));
+    DrawText(122, y + 40, true, kLabelColor, Term(Parts, TRuxTerm::SkillPointsShort));
     DrawText(76, y + 24, true, kNormalColor, Format("%2d", member.Level));
     DrawText(64, y + 40, true, member.ConditionColor(), member.ConditionName());
     DrawText(134, y + 24, true, member.HpColor(), Format("%3d", member.Hp));
@@ -129,7 +137,7 @@ void TRuxTargetPanel::WriteMembers() {
 }
 
 void TRuxTargetPanel::SetWholePartyCursor() {
-  CursorHeight = kRow * PartySize() - 10;
+  CursorHeight = kRow * PartySize(Parts) - 10;
   ItemCount = 1;
 }
 
@@ -149,23 +157,24 @@ void TRuxTargetPanel::Draw() {
   NameHeader.Draw();
   ValueHeader.Draw();
   TRuxWindow::Draw();
-  if (IsOpen()) DrawFaces(*this);
+  if (IsOpen()) DrawFaces(Parts, *this);
 }
 
 // ---- TRuxMenuScene ----
 
-TRuxMenuScene::TRuxMenuScene(TRuxSystemGraphic& graphic)
-    : CommandWindow(graphic),
-      GoldWindow(graphic, m_gold),
-      PartyPanel(graphic),
-      TargetPanel(graphic),
-      ItemWindow(graphic),
-      SkillWindow(graphic),
-      TeleportWindow(graphic),
-      EquipWindow(graphic, *this),
-      EndWindow(graphic),
-      EndPrompt(graphic),
-      m_graphic(graphic) {}
+TRuxMenuScene::TRuxMenuScene(TRuxGame& game)
+    : CommandWindow(game),
+      GoldWindow(game, m_gold),
+      PartyPanel(game),
+      TargetPanel(game),
+      ItemWindow(game),
+      SkillWindow(game),
+      TeleportWindow(game, game.MapTree()),
+      EquipWindow(game, *this),
+      EndWindow(game),
+      EndPrompt(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {}
 
 void TRuxMenuScene::Reset() {
   TRuxScene::Reset();
@@ -181,23 +190,24 @@ void TRuxMenuScene::Reset() {
 
 void TRuxMenuScene::Enter() {
   Reset();
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) {
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) {
     board->FillColor(board->GetRect(), 0, 0, 0);
-    OrlithDraw->Present();
+    m_game.Draw().Present();
   }
   SubScreen = kCommands;
   Entered = true;
-  m_gold = RuxgPartyInfo->Gold;
+  m_gold = m_game.State().PartyInfo().Gold;
   CommandWindow.OpenAndRefresh(0, 0, 88, 96, false);
   GoldWindow.OpenAndRefresh(0, 208, 88, 32, false);
   PartyPanel.OpenPanel();
-  const int partyColor = PartySize() == 0 ? kGreyColor : kNormalColor;
-  CommandWindow.DrawText(8, 8, true, partyColor, Term(TRuxTerm::Item));
-  CommandWindow.DrawText(8, 24, true, partyColor, Term(TRuxTerm::Skill));
-  CommandWindow.DrawText(8, 40, true, partyColor, Term(TRuxTerm::Equipment));
-  CommandWindow.DrawText(8, 56, true, RuxgSystem->SaveAllowed ? kNormalColor : kGreyColor,
-                         Term(TRuxTerm::Save));
-  CommandWindow.DrawText(8, 72, true, kNormalColor, Term(TRuxTerm::EndGame));
+  const int partyColor = PartySize(m_game) == 0 ? kGreyColor : kNormalColor;
+  CommandWindow.DrawText(8, 8, true, partyColor, Term(m_game, TRuxTerm::Item));
+  CommandWindow.DrawText(8, 24, true, partyColor, Term(m_game, TRuxTerm::Skill));
+  CommandWindow.DrawText(8, 40, true, partyColor, Term(m_game, TRuxTerm::Equipment));
+  CommandWindow.DrawText(8, 56, true,
+                         m_game.State().System().SaveAllowed ? kNormalColor : kGreyColor,
+                         Term(m_game, TRuxTerm::Save));
+  CommandWindow.DrawText(8, 72, true, kNormalColor, Term(m_game, TRuxTerm::EndGame));
   CommandWindow.SetCursorActive(true);
   if (auto* save = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber));
       save && save->ReturnToMenu) {
@@ -209,12 +219,12 @@ void TRuxMenuScene::Enter() {
 
 void TRuxMenuScene::LeaveToMap(double step) {
   FadeOut(step);
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) {
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) {
     board->FillColor(board->GetRect(), 0, 0, 0);
-    OrlithDraw->Present();
+    m_game.Draw().Present();
   }
   Reset();
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  m_game.State().System().Scene = TRuxgSystem::kSceneField;
 }
 
 void TRuxMenuScene::FadeToCommands() {
@@ -245,10 +255,10 @@ void TRuxMenuScene::FadeToItemTarget() {
   ItemIndex = ItemWindow.Index;
   ItemWindow.Close();
   TargetPanel.OpenPanel();
-  const TRuxItemRecord& item = DataBase->Item().Get(UsedItem);
+  const TRuxItemRecord& item = m_game.DataBase().Item().Get(UsedItem);
   if (item.Type == TRuxItemRecord::kMedicine && item.Scope == 1) TargetPanel.SetWholePartyCursor();
   if (item.Type == TRuxItemRecord::kSpecial) {
-    const TRuxSkillItem& skill = DataBase->Skill().Get(item.SkillID);
+    const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(item.SkillID);
     if (skill.Scope == 4) TargetPanel.SetWholePartyCursor();
     if (skill.Scope == 2) {
       TargetPanel.TopMargin = kRow * PartyPanel.Index + 8;
@@ -263,23 +273,24 @@ void TRuxMenuScene::FadeToItemTarget() {
 void TRuxMenuScene::WriteItemHeaders() {
   TargetPanel.NameHeader.Refresh();
   TargetPanel.ValueHeader.Refresh();
-  TargetPanel.NameHeader.DrawText(8, 8, true, kNormalColor, DataBase->Item().Get(UsedItem).Name);
-  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(TRuxTerm::Possessed));
+  TargetPanel.NameHeader.DrawText(8, 8, true, kNormalColor,
+                                  m_game.DataBase().Item().Get(UsedItem).Name);
+  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(m_game, TRuxTerm::Possessed));
   TargetPanel.ValueHeader.DrawText(116, 8, true, kNormalColor,
-                                   Format("%2d", RuxgPartyInfo->QuantityOf(UsedItem)));
+                                   Format("%2d", m_game.State().PartyInfo().QuantityOf(UsedItem)));
 }
 
 void TRuxMenuScene::FadeToEndGame() {
   FadeOut(kFadeStep);
   SubScreen = kEndGame;
-  const int promptWidth = 6 * int(Term(TRuxTerm::EndGamePrompt).size()) + 16;
+  const int promptWidth = 6 * int(Term(m_game, TRuxTerm::EndGamePrompt).size()) + 16;
   EndPrompt.OpenAndRefresh(160 - promptWidth / 2, 72, promptWidth, 32, false);
-  EndPrompt.DrawText(8, 8, true, kNormalColor, Term(TRuxTerm::EndGamePrompt));
+  EndPrompt.DrawText(8, 8, true, kNormalColor, Term(m_game, TRuxTerm::EndGamePrompt));
   const int choiceWidth =
-      6 * int(std::max(Term(TRuxTerm::Yes).size(), Term(TRuxTerm::No).size())) + 16;
+      6 * int(std::max(Term(m_game, TRuxTerm::Yes).size(), Term(m_game, TRuxTerm::No).size())) + 16;
   EndWindow.OpenAndRefresh(160 - choiceWidth / 2, 120, choiceWidth, 48, false);
-  EndWindow.DrawText(8, 8, true, kNormalColor, Term(TRuxTerm::Yes));
-  EndWindow.DrawText(8, 24, true, kNormalColor, Term(TRuxTerm::No));
+  EndWindow.DrawText(8, 8, true, kNormalColor, Term(m_game, TRuxTerm::Yes));
+  EndWindow.DrawText(8, 24, true, kNormalColor, Term(m_game, TRuxTerm::No));
   EndWindow.SetCursorActive(true);
   FadeIn(kFadeStep);
 }
@@ -306,31 +317,31 @@ void TRuxMenuScene::UpdateCommands() {
   if (!CommandWindow.IsActive()) return;
   if (!CommandWindow.CursorActive) {
     // The party panel chooses whose skills or equipment to show.
-    const bool decision = Pressed(InputButton::Decision);
-    if (!decision && !Pressed(InputButton::Cancel)) return;
+    const bool decision = Pressed(m_game, InputButton::Decision);
+    if (!decision && !Pressed(m_game, InputButton::Cancel)) return;
     const bool skills = CommandWindow.Index == kSkillCommand;
-    if (decision && skills && !RuxgPartyInfo->Member(PartyPanel.Index)->CanAct()) {
-      Sound(ssBuzzer);
+    if (decision && skills && !m_game.State().PartyInfo().Member(PartyPanel.Index)->CanAct()) {
+      Sound(m_game, ssBuzzer);
       return;
     }
-    Sound(decision ? ssDecision : ssCancel);
+    Sound(m_game, decision ? ssDecision : ssCancel);
     CommandWindow.SetCursorActive(true);
     PartyPanel.SetCursorActive(false);
     PartyPanel.SetCursorVisible(false);
     if (decision) skills ? FadeToSkillList(false) : FadeToEquipment();
     return;
   }
-  if (Pressed(InputButton::Cancel)) {
-    Sound(ssCancel);
+  if (Pressed(m_game, InputButton::Cancel)) {
+    Sound(m_game, ssCancel);
     LeaveToMap(kFadeStep);
     return;
   }
-  if (!Pressed(InputButton::Decision)) return;
-  const bool party = PartySize() > 0;
+  if (!Pressed(m_game, InputButton::Decision)) return;
+  const bool party = PartySize(m_game) > 0;
   switch (CommandWindow.Index) {
   case kItemCommand:
     if (!party) break;
-    Sound(ssDecision);
+    Sound(m_game, ssDecision);
     FadeOut(kFadeStep);
     SubScreen = kItemList;
     ItemWindow.OpenFor(0);
@@ -339,44 +350,44 @@ void TRuxMenuScene::UpdateCommands() {
   case kSkillCommand:
   case kEquipCommand:
     if (!party) break;
-    Sound(ssDecision);
+    Sound(m_game, ssDecision);
     CommandWindow.SetCursorActive(false);
     PartyPanel.SetCursorActive(true);
     PartyPanel.SetIndex(0);
     return;
   case kSaveCommand:
-    if (!RuxgSystem->SaveAllowed) break;
-    Sound(ssDecision);
+    if (!m_game.State().System().SaveAllowed) break;
+    Sound(m_game, ssDecision);
     LeaveToMap(kFadeStep);
     OpenSaveFileScene(true, true);
     return;
   case kEndCommand:
-    Sound(ssDecision);
+    Sound(m_game, ssDecision);
     FadeToEndGame();
     return;
   default: break;
   }
-  Sound(ssBuzzer);
+  Sound(m_game, ssBuzzer);
 }
 
 void TRuxMenuScene::UpdateItemList() {
   ItemWindow.Update();
   if (!ItemWindow.IsActive()) return;
-  if (Pressed(InputButton::Cancel)) {
-    Sound(ssCancel);
+  if (Pressed(m_game, InputButton::Cancel)) {
+    Sound(m_game, ssCancel);
     ItemWindow.Close();
     FadeToCommands();
     return;
   }
-  if (!Pressed(InputButton::Decision) || ItemWindow.Index >= ItemWindow.ItemCount) return;
-  const int id = RuxgPartyInfo->ItemIDAt(ItemWindow.Index);
-  const TRuxItemRecord& item = DataBase->Item().Get(id);
-  if (!RuxgPartyInfo->ItemUsableNow(id)) {
-    Sound(ssBuzzer);
+  if (!Pressed(m_game, InputButton::Decision) || ItemWindow.Index >= ItemWindow.ItemCount) return;
+  const int id = m_game.State().PartyInfo().ItemIDAt(ItemWindow.Index);
+  const TRuxItemRecord& item = m_game.DataBase().Item().Get(id);
+  if (!m_game.State().PartyInfo().ItemUsableNow(id)) {
+    Sound(m_game, ssBuzzer);
     return;
   }
   UsedItem = id;
-  Sound(ssDecision);
+  Sound(m_game, ssDecision);
   switch (item.Type) {
   case TRuxItemRecord::kMedicine:
   case TRuxItemRecord::kSkillBook:
@@ -386,9 +397,9 @@ void TRuxMenuScene::UpdateItemList() {
     StartSkill();
     break;
   case TRuxItemRecord::kSwitch:
-    RuxgPartyInfo->CountItemUse(id);
-    RuxgSystem->SetSwitch(item.SwitchID, 1);
-    RuxgMap->Events.RefreshAll();
+    m_game.State().PartyInfo().CountItemUse(id);
+    m_game.State().System().SetSwitch(item.SwitchID, 1);
+    m_game.State().Map().Events.RefreshAll();
     LeaveToMap(kFadeStep);
     break;
   default: break;
@@ -398,24 +409,24 @@ void TRuxMenuScene::UpdateItemList() {
 void TRuxMenuScene::UpdateItemTarget() {
   TargetPanel.Update();
   if (!TargetPanel.IsActive()) return;
-  if (Pressed(InputButton::Cancel)) {
-    Sound(ssCancel);
+  if (Pressed(m_game, InputButton::Cancel)) {
+    Sound(m_game, ssCancel);
     FadeToItemList(true);
     return;
   }
-  if (!Pressed(InputButton::Decision)) return;
-  if (DataBase->Item().Get(UsedItem).Type == TRuxItemRecord::kSpecial) {
-    if (RuxgPartyInfo->QuantityOf(UsedItem) <= 0) Sound(ssBuzzer);
+  if (!Pressed(m_game, InputButton::Decision)) return;
+  if (m_game.DataBase().Item().Get(UsedItem).Type == TRuxItemRecord::kSpecial) {
+    if (m_game.State().PartyInfo().QuantityOf(UsedItem) <= 0) Sound(m_game, ssBuzzer);
     else if (UseSkill()) RewriteTargets();
     return;
   }
   if (UseItem()) {
-    Sound(ssItemUse);
-    RuxgPartyInfo->CountItemUse(UsedItem);
+    Sound(m_game, ssItemUse);
+    m_game.State().PartyInfo().CountItemUse(UsedItem);
     WriteItemHeaders();
     RewriteTargets();
   } else {
-    Sound(ssBuzzer);
+    Sound(m_game, ssBuzzer);
   }
 }
 
@@ -429,15 +440,15 @@ void TRuxMenuScene::RewriteTargets() {
 }
 
 bool TRuxMenuScene::UseItem() {
-  if (RuxgPartyInfo->QuantityOf(UsedItem) <= 0) return false;
-  const TRuxItemRecord& item = DataBase->Item().Get(UsedItem);
+  if (m_game.State().PartyInfo().QuantityOf(UsedItem) <= 0) return false;
+  const TRuxItemRecord& item = m_game.DataBase().Item().Get(UsedItem);
   if (item.Type == TRuxItemRecord::kMedicine && item.Scope == 1) {
     bool any = false;
-    for (int a = 0; a < PartySize(); ++a)
-      any = ApplyMedicine(item, *RuxgPartyInfo->Member(a)) || any;
+    for (int a = 0; a < PartySize(m_game); ++a)
+      any = ApplyMedicine(item, *m_game.State().PartyInfo().Member(a)) || any;
     return any;
   }
-  TRuxgPlayerItem* member = RuxgPartyInfo->Member(TargetPanel.Index);
+  TRuxgPlayerItem* member = m_game.State().PartyInfo().Member(TargetPanel.Index);
   if (!member) return false;
   return item.Type == TRuxItemRecord::kMedicine ? ApplyMedicine(item, *member)
                                                 : ApplyToMember(item, *member);
@@ -480,16 +491,16 @@ void TRuxMenuScene::UpdateEndGame() {
   EndPrompt.Update();
   EndWindow.Update();
   if (!EndWindow.IsActive()) return;
-  const bool decision = Pressed(InputButton::Decision);
+  const bool decision = Pressed(m_game, InputButton::Decision);
   if (decision && EndWindow.Index == 0) {
-    Sound(ssDecision);
-    RuxgSystem->FadeOutMusic(400);
+    Sound(m_game, ssDecision);
+    m_game.State().System().FadeOutMusic(400);
     LeaveToMap(kLongFadeStep);
-    OrlithDraw->RequestReset();
+    m_game.Draw().RequestReset();
     return;
   }
-  if (!decision && !Pressed(InputButton::Cancel)) return;
-  Sound(decision ? ssDecision : ssCancel);
+  if (!decision && !Pressed(m_game, InputButton::Cancel)) return;
+  Sound(m_game, decision ? ssDecision : ssCancel);
   EndPrompt.Close();
   EndWindow.Close();
   FadeToCommands();
@@ -497,7 +508,7 @@ void TRuxMenuScene::UpdateEndGame() {
 
 void TRuxMenuScene::Draw() {
   if (!Entered) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
   board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
   switch (SubScreen) {
@@ -525,7 +536,7 @@ void TRuxMenuScene::FadeToSkillList(bool keepPosition) {
   FadeOut(kFadeStep);
   SubScreen = kSkillList;
   TargetPanel.Close();
-  SkillWindow.OpenFor(RuxgPartyInfo->MemberID(PartyPanel.Index));
+  SkillWindow.OpenFor(m_game.State().PartyInfo().MemberID(PartyPanel.Index));
   if (keepPosition && SkillWindow.ItemCount > 0) {
     SkillWindow.SetTopRow(SkillTopRow);
     SkillWindow.SetIndex(SkillIndex);
@@ -541,7 +552,7 @@ void TRuxMenuScene::FadeToSkillTarget() {
   SkillIndex = SkillWindow.Index;
   SkillWindow.Close();
   TargetPanel.OpenPanel();
-  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(UsedSkill);
   if (skill.Scope == 4) TargetPanel.SetWholePartyCursor();
   if (skill.Scope == 2) {
     TargetPanel.TopMargin = kRow * PartyPanel.Index + 8;
@@ -553,38 +564,38 @@ void TRuxMenuScene::FadeToSkillTarget() {
 }
 
 void TRuxMenuScene::WriteSkillHeaders() {
-  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(UsedSkill);
   TargetPanel.NameHeader.Refresh();
   TargetPanel.ValueHeader.Refresh();
   TargetPanel.NameHeader.DrawText(8, 8, true, kNormalColor, skill.Name);
-  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(TRuxTerm::SkillCost));
+  TargetPanel.ValueHeader.DrawText(8, 8, true, kLabelColor, Term(m_game, TRuxTerm::SkillCost));
   TargetPanel.ValueHeader.DrawText(110, 8, true, kNormalColor, Format("%3d", skill.SpCost));
 }
 
 void TRuxMenuScene::UpdateSkillList() {
   SkillWindow.Update();
   if (!SkillWindow.IsActive()) return;
-  if (Pressed(InputButton::Cancel)) {
-    Sound(ssCancel);
+  if (Pressed(m_game, InputButton::Cancel)) {
+    Sound(m_game, ssCancel);
     SkillWindow.Close();
     FadeToCommands();
     return;
   }
-  if (!Pressed(InputButton::Decision) || SkillWindow.Index >= SkillWindow.ItemCount) return;
-  const TRuxgPlayerItem& actor = RuxgPlayer->Get(SkillWindow.ActorId);
+  if (!Pressed(m_game, InputButton::Decision) || SkillWindow.Index >= SkillWindow.ItemCount) return;
+  const TRuxgPlayerItem& actor = m_game.State().Player().Get(SkillWindow.ActorId);
   const int id = actor.SkillAt(SkillWindow.Index);
   if (!actor.CanUseSkill(id)) {
-    Sound(ssBuzzer);
+    Sound(m_game, ssBuzzer);
     return;
   }
   UsedItem = 0;
   UsedSkill = id;
-  Sound(ssDecision);
+  Sound(m_game, ssDecision);
   StartSkill();
 }
 
 void TRuxMenuScene::StartSkill() {
-  switch (DataBase->Skill().Get(UsedSkill).Type) {
+  switch (m_game.DataBase().Skill().Get(UsedSkill).Type) {
   case TRuxSkillItem::kNormal: UsedItem ? FadeToItemTarget() : FadeToSkillTarget(); break;
   case TRuxSkillItem::kEscape: UseEscapeSkill(); break;
   case TRuxSkillItem::kSwitch: UseSwitchSkill(); break;
@@ -595,8 +606,8 @@ void TRuxMenuScene::StartSkill() {
 
 TRuxgPlayerItem* TRuxMenuScene::ItemUser(const TRuxItemRecord& item) {
   TRuxgPlayerItem* best = nullptr;
-  for (int a = 0; a < PartySize(); ++a) {
-    TRuxgPlayerItem* member = RuxgPartyInfo->Member(a);
+  for (int a = 0; a < PartySize(m_game); ++a) {
+    TRuxgPlayerItem* member = m_game.State().PartyInfo().Member(a);
     if (item.UsableBy(member->ID) && member->CanAct() && (!best || member->Level > best->Level))
       best = member;
   }
@@ -605,19 +616,19 @@ TRuxgPlayerItem* TRuxMenuScene::ItemUser(const TRuxItemRecord& item) {
 
 void TRuxMenuScene::PaySkillCost() {
   if (UsedItem) {
-    RuxgPartyInfo->CountItemUse(UsedItem);
+    m_game.State().PartyInfo().CountItemUse(UsedItem);
     return;
   }
-  TRuxgPlayerItem& user = *RuxgPartyInfo->Member(PartyPanel.Index);
-  const int32_t cost = DataBase->Skill().Get(UsedSkill).SpCost;
+  TRuxgPlayerItem& user = *m_game.State().PartyInfo().Member(PartyPanel.Index);
+  const int32_t cost = m_game.DataBase().Skill().Get(UsedSkill).SpCost;
   user.LoseSp(user.HalfSpCost() ? (cost + 1) / 2 : cost);
 }
 
 void TRuxMenuScene::UseEscapeSkill() {
-  RuxgSystem->PlaySound(DataBase->Skill().Get(UsedSkill).Sound);
+  m_game.State().System().PlaySound(m_game.DataBase().Skill().Get(UsedSkill).Sound);
   PaySkillCost();
   LeaveToMap(kLongFadeStep);
-  RuxgTeleport->EscapeDestination().UseDestination();
+  m_game.State().Teleport().EscapeDestination().UseDestination();
   if (FieldScene) {
     FieldScene->UpdateMapEventsOnce();
     FieldScene->FadeIn(2);
@@ -625,53 +636,53 @@ void TRuxMenuScene::UseEscapeSkill() {
 }
 
 void TRuxMenuScene::UseSwitchSkill() {
-  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
-  RuxgSystem->PlaySound(skill.Sound);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(UsedSkill);
+  m_game.State().System().PlaySound(skill.Sound);
   PaySkillCost();
-  RuxgSystem->SetSwitch(skill.SwitchID, 1);
-  RuxgMap->Events.RefreshAll();
+  m_game.State().System().SetSwitch(skill.SwitchID, 1);
+  m_game.State().Map().Events.RefreshAll();
   LeaveToMap(kFadeStep);
 }
 
 void TRuxMenuScene::UpdateSkillTarget() {
   TargetPanel.Update();
   if (!TargetPanel.IsActive()) return;
-  if (Pressed(InputButton::Cancel)) {
-    Sound(ssCancel);
+  if (Pressed(m_game, InputButton::Cancel)) {
+    Sound(m_game, ssCancel);
     FadeToSkillList(true);
     return;
   }
-  if (Pressed(InputButton::Decision) && UseSkill()) RewriteTargets();
+  if (Pressed(m_game, InputButton::Decision) && UseSkill()) RewriteTargets();
 }
 
 bool TRuxMenuScene::UseSkill() {
-  TRuxgPlayerItem* user =
-      UsedItem ? ItemUser(DataBase->Item().Get(UsedItem)) : RuxgPartyInfo->Member(PartyPanel.Index);
-  const TRuxSkillItem& skill = DataBase->Skill().Get(UsedSkill);
+  TRuxgPlayerItem* user = UsedItem ? ItemUser(m_game.DataBase().Item().Get(UsedItem))
+                                   : m_game.State().PartyInfo().Member(PartyPanel.Index);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(UsedSkill);
   bool did = false;
   if (user && (UsedItem || user->CanUseSkill(UsedSkill))) {
     switch (skill.Scope) {
     case 2: did = ApplySkill(*user, UsedSkill, *user); break;
     case 3:
-      if (TRuxgPlayerItem* target = RuxgPartyInfo->Member(TargetPanel.Index))
+      if (TRuxgPlayerItem* target = m_game.State().PartyInfo().Member(TargetPanel.Index))
         did = ApplySkill(*user, UsedSkill, *target);
       break;
     case 4:
-      for (int a = 0; a < PartySize(); ++a)
-        did = ApplySkill(*user, UsedSkill, *RuxgPartyInfo->Member(a)) || did;
+      for (int a = 0; a < PartySize(m_game); ++a)
+        did = ApplySkill(*user, UsedSkill, *m_game.State().PartyInfo().Member(a)) || did;
       break;
     default: break;
     }
   }
   if (!did) {
-    Sound(ssBuzzer);
+    Sound(m_game, ssBuzzer);
     return false;
   }
-  if (const TRuxAnimationItem* animation = DataBase->Animation().Find(skill.Animation)) {
+  if (const TRuxAnimationItem* animation = m_game.DataBase().Animation().Find(skill.Animation)) {
     for (int n = 0; n < animation->Timings.Count(); ++n) {
       const TRuxAnimationTimingItem& timing = *animation->Timings.Items(n);
       if (timing.Sound.Name != "(OFF)") {
-        RuxgSystem->PlaySound(timing.Sound);
+        m_game.State().System().PlaySound(timing.Sound);
         break;
       }
     }
@@ -682,7 +693,7 @@ bool TRuxMenuScene::UseSkill() {
 }
 
 bool TRuxMenuScene::ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target) {
-  const TRuxSkillItem& skill = DataBase->Skill().Get(skillId);
+  const TRuxSkillItem& skill = m_game.DataBase().Skill().Get(skillId);
   const int32_t v = user.SkillEffect(skillId, target);
   const bool down = target.Hp == 0;
   bool did = false;

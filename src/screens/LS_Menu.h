@@ -7,6 +7,7 @@
 #include "ui/GameWindows.h"
 
 class TRuxItemRecord;
+class TRuxMapTree;
 class TRuxgPlayerItem;
 
 // Every party member in a 58-pixel row with face, level, condition, experience, HP and SP.
@@ -22,8 +23,8 @@ public:
 // The party as targets of an item, beside a name header and a value header.
 class TRuxTargetPanel : public TRuxWindow {
 public:
-  explicit TRuxTargetPanel(TRuxSystemGraphic& graphic)
-      : TRuxWindow(graphic), NameHeader(graphic), ValueHeader(graphic) {}
+  explicit TRuxTargetPanel(const TRuxWindowParts& parts)
+      : TRuxWindow(parts), NameHeader(parts), ValueHeader(parts) {}
 
   TRuxWindow NameHeader;
   TRuxWindow ValueHeader;
@@ -42,11 +43,16 @@ public:
 // escape destination at position 0, by the name of its map.
 class TRuxTeleportWindow : public TRuxWindow {
 public:
-  using TRuxWindow::TRuxWindow;
+  // The map tree names the maps; it must outlive the window.
+  TRuxTeleportWindow(const TRuxWindowParts& parts, TRuxMapTree& mapTree)
+      : TRuxWindow(parts), m_mapTree(mapTree) {}
 
   // Opens at (0, 160), 320 x 80, with the cursor active on the first destination.
   void OpenList();
   void DrawItem(int x, int y, int index) override;
+
+private:
+  TRuxMapTree& m_mapTree;
 };
 
 class TRuxEquipWindow;
@@ -56,8 +62,8 @@ class TRuxEquipWindow;
 class TRuxEquipParameterWindow : public TRuxWindow {
 public:
   // The owner outlives the panel; the panel reads its actor and its list cursor.
-  TRuxEquipParameterWindow(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
-      : TRuxWindow(graphic), m_owner(owner) {}
+  TRuxEquipParameterWindow(const TRuxWindowParts& parts, const TRuxEquipWindow& owner)
+      : TRuxWindow(parts), m_owner(owner) {}
 
   // Takes the actor's present values as the old ones and writes the whole panel.
   void Refresh() override;
@@ -74,8 +80,8 @@ private:
 // The five slots with the names of the items in them; its cursor picks the slot.
 class TRuxEquipSlotWindow : public TRuxWindow {
 public:
-  TRuxEquipSlotWindow(TRuxSystemGraphic& graphic, const TRuxEquipWindow& owner)
-      : TRuxWindow(graphic), m_owner(owner) {}
+  TRuxEquipSlotWindow(const TRuxWindowParts& parts, const TRuxEquipWindow& owner)
+      : TRuxWindow(parts), m_owner(owner) {}
 
   void DrawItem(int x, int y, int index) override;
 
@@ -90,11 +96,11 @@ private:
 class TRuxEquipWindow : public TRuxWindow {
 public:
   // The scene runs the fades of a change of actor; both must outlive the window.
-  TRuxEquipWindow(TRuxSystemGraphic& graphic, TRuxScene& scene)
-      : TRuxWindow(graphic),
-        HelpWindow(graphic),
-        ParameterWindow(graphic, *this),
-        SlotWindow(graphic, *this),
+  TRuxEquipWindow(const TRuxWindowParts& parts, TRuxScene& scene)
+      : TRuxWindow(parts),
+        HelpWindow(parts),
+        ParameterWindow(parts, *this),
+        SlotWindow(parts, *this),
         m_scene(scene) {}
 
   int32_t ActorId = 0;
@@ -147,8 +153,8 @@ public:
     kEndCommand = 4
   };
 
-  // The system graphic must outlive the scene.
-  explicit TRuxMenuScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxMenuScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -162,10 +168,10 @@ public:
   static bool ApplyToMember(const TRuxItemRecord& item, TRuxgPlayerItem& member);
   // A skill from a user on one target: whether it did anything. A revived target gets the
   // skill's recovery on top of the 1 HP of revival.
-  static bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
+  bool ApplySkill(const TRuxgPlayerItem& user, int skillId, TRuxgPlayerItem& target);
   // Who uses a special item's skill: the member of highest level (the first on a tie)
   // who may use the item and can act; null when nobody can.
-  static TRuxgPlayerItem* ItemUser(const TRuxItemRecord& item);
+  TRuxgPlayerItem* ItemUser(const TRuxItemRecord& item);
 
   TRuxWindow CommandWindow;
   TRuxGoldWindow GoldWindow;
@@ -219,6 +225,7 @@ private:
   void WriteItemHeaders();
   bool UseItem();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
   int32_t m_gold = 0;
 };

@@ -10,6 +10,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ constexpr TRuxTerm kSlotTerms[5] = {TRuxTerm::Weapon, TRuxTerm::Shield, TRuxTerm
 // The column of the previewed values, cleared before each rewrite.
 constexpr TOrlithRect kNewValueStrip{98, 24, 98 + 18, 24 + 64};
 
-const std::string& Term(TRuxTerm term) { return DataBase->Vocabulary().Term(term); }
+const std::string& Term(const TRuxWindowParts& parts, TRuxTerm term) {
+  return parts.DataBase().Vocabulary().Term(term);
+}
 
 std::string Format(const char* format, int value) {
   char text[32];
@@ -31,9 +35,13 @@ std::string Format(const char* format, int value) {
   return text;
 }
 
-bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
+bool Pressed(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Trigger() >> button) & 1u;
+}
 
-void Sound(TRuxSystemSound role) { RuxgSystem->PlaySystemSound(role); }
+void Sound(const TRuxWindowParts& parts, TRuxSystemSound role) {
+  parts.System().PlaySystemSound(role);
+}
 
 void ReadParameters(const TRuxgPlayerItem& actor, int32_t (&values)[4]) {
   values[0] = actor.Attack();
@@ -53,7 +61,7 @@ void TRuxEquipParameterWindow::Refresh() {
   DrawText(8, 8, true, kNormalColor, actor.GetName());
   for (int k = 0; k < 4; ++k) {
     const int y = 24 + 16 * k;
-    DrawText(8, y, true, kLabelColor, Term(kParameterTerms[k]));
+    DrawText(8, y, true, kLabelColor, Term(Parts, kParameterTerms[k]));
     DrawText(68, y, true, kNormalColor, Format("%3d", OldValues[k]));
     DrawText(86, y, true, kLabelColor, "->");
   }
@@ -79,14 +87,14 @@ void TRuxEquipParameterWindow::WriteNewValues() {
 void TRuxEquipSlotWindow::DrawItem(int x, int y, int index) {
   const TRuxgPlayerItem& actor = m_owner.Actor();
   const TRuxTerm term = index == 1 && actor.HasTwoWeapons() ? TRuxTerm::Weapon : kSlotTerms[index];
-  DrawText(x, y, false, kLabelColor, Term(term));
+  DrawText(x, y, false, kLabelColor, Term(Parts, term));
   if (const int id = actor.EquipmentAt(index))
-    DrawText(x + 60, y, false, kNormalColor, DataBase->Item().Get(id).Name);
+    DrawText(x + 60, y, false, kNormalColor, Parts.DataBase().Item().Get(id).Name);
 }
 
 // ---- TRuxEquipWindow ----
 
-TRuxgPlayerItem& TRuxEquipWindow::Actor() const { return RuxgPlayer->Get(ActorId); }
+TRuxgPlayerItem& TRuxEquipWindow::Actor() const { return Parts.State().Player().Get(ActorId); }
 
 void TRuxEquipWindow::OpenFor(int actorId) {
   ActorId = actorId;
@@ -113,15 +121,16 @@ void TRuxEquipWindow::RefreshList() {
 void TRuxEquipWindow::DrawItem(int x, int y, int index) {
   const int id = Actor().EquippableAt(Slot, index);
   if (id == 0) return;  // The empty choice.
-  DrawText(x, y, false, kNormalColor, DataBase->Item().Get(id).Name);
-  DrawText(x + 120, y, false, kNormalColor, Format(": %2d", RuxgPartyInfo->QuantityOf(id)));
+  DrawText(x, y, false, kNormalColor, Parts.DataBase().Item().Get(id).Name);
+  DrawText(x + 120, y, false, kNormalColor,
+           Format(": %2d", Parts.State().PartyInfo().QuantityOf(id)));
 }
 
 void TRuxEquipWindow::UpdateHelp() {
   int id = 0;
   if (SlotWindow.CursorActive) id = Actor().EquipmentAt(Slot);
   else if (Index < ItemCount) id = Actor().EquippableAt(Slot, Index);
-  HelpWindow.SetText(id ? DataBase->Item().Get(id).Description : std::string());
+  HelpWindow.SetText(id ? Parts.DataBase().Item().Get(id).Description : std::string());
 }
 
 void TRuxEquipWindow::RestoreEquipment() {
@@ -152,34 +161,34 @@ void TRuxEquipWindow::UpdateSlots() {
     Slot = SlotWindow.Index;
     RefreshList();
   }
-  if (Pressed(InputButton::Decision)) {
+  if (Pressed(Parts, InputButton::Decision)) {
     if (Actor().FixedEquipment()) {
-      Sound(ssBuzzer);
+      Sound(Parts, ssBuzzer);
       return;
     }
-    Sound(ssDecision);
+    Sound(Parts, ssDecision);
     for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot)
       SavedEquipment[slot] = Actor().EquipmentAt(slot);
     SlotWindow.SetCursorActive(false);
     SetCursorActive(true);
     PreviewIndex = -1;
-  } else if (Pressed(InputButton::Cancel)) {
-    Sound(ssCancel);
+  } else if (Pressed(Parts, InputButton::Cancel)) {
+    Sound(Parts, ssCancel);
     Close();
-  } else if (RuxgPartyInfo->MemberCount >= 2) {
-    if (Pressed(InputButton::Left)) ChangeActor(-1);
-    else if (Pressed(InputButton::Right)) ChangeActor(1);
+  } else if (Parts.State().PartyInfo().MemberCount >= 2) {
+    if (Pressed(Parts, InputButton::Left)) ChangeActor(-1);
+    else if (Pressed(Parts, InputButton::Right)) ChangeActor(1);
   }
 }
 
 void TRuxEquipWindow::ChangeActor(int step) {
-  Sound(ssCursor);
+  Sound(Parts, ssCursor);
   m_scene.FadeOut(kFadeStep);
-  const int count = RuxgPartyInfo->MemberCount;
+  const int count = Parts.State().PartyInfo().MemberCount;
   int position = 0;
-  while (position < count && RuxgPartyInfo->MemberID(position) != ActorId) ++position;
+  while (position < count && Parts.State().PartyInfo().MemberID(position) != ActorId) ++position;
   if (position == count) position = 0;  // The actor left the party: start from the leader.
-  ActorId = RuxgPartyInfo->MemberID((position + step + count) % count);
+  ActorId = Parts.State().PartyInfo().MemberID((position + step + count) % count);
   ParameterWindow.Refresh();
   SlotWindow.Refresh();
   RefreshList();
@@ -187,9 +196,9 @@ void TRuxEquipWindow::ChangeActor(int step) {
 }
 
 void TRuxEquipWindow::UpdateCandidates() {
-  const bool decision = Pressed(InputButton::Decision);
-  if (!decision && !Pressed(InputButton::Cancel)) return;
-  Sound(decision ? ssDecision : ssCancel);
+  const bool decision = Pressed(Parts, InputButton::Decision);
+  if (!decision && !Pressed(Parts, InputButton::Cancel)) return;
+  Sound(Parts, decision ? ssDecision : ssCancel);
   SetCursorVisible(false);
   SlotWindow.SetCursorActive(true);
   RestoreEquipment();
@@ -224,7 +233,7 @@ void TRuxEquipWindow::Close() {
 void TRuxMenuScene::FadeToEquipment() {
   FadeOut(kFadeStep);
   SubScreen = kEquipment;
-  EquipWindow.OpenFor(RuxgPartyInfo->MemberID(PartyPanel.Index));
+  EquipWindow.OpenFor(m_game.State().PartyInfo().MemberID(PartyPanel.Index));
   FadeIn(kFadeStep);
 }
 

@@ -8,12 +8,16 @@
 #include "world/FieldControl.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
 constexpr double kFadeStep = 20, kLongFadeStep = 4, kFieldFadeStep = 2;
 
-bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
+bool Pressed(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Trigger() >> button) & 1u;
+}
 
 }  // namespace
 
@@ -21,14 +25,14 @@ void TRuxTeleportWindow::OpenList() {
   Columns = 2;
   Open(0, 160, 320, 80, false);
   // Position 0 is the escape destination, which is not offered here.
-  ItemCount = RuxgTeleport->Count() - 1;
+  ItemCount = Parts.State().Teleport().Count() - 1;
   SetCursorActive(true);
   Refresh();
 }
 
 void TRuxTeleportWindow::DrawItem(int x, int y, int index) {
-  if (const TRuxgTeleportItem* destination = RuxgTeleport->At(index + 1))
-    DrawText(x, y, false, 0, MapTree->Get(destination->MapID).Name);
+  if (const TRuxgTeleportItem* destination = Parts.State().Teleport().At(index + 1))
+    DrawText(x, y, false, 0, m_mapTree.Get(destination->MapID).Name);
 }
 
 void TRuxMenuScene::FadeToTeleportList() {
@@ -52,15 +56,16 @@ void TRuxMenuScene::FadeToTeleportList() {
 void TRuxMenuScene::UpdateTeleportList() {
   TeleportWindow.Update();
   if (!TeleportWindow.IsActive()) return;
-  if (Pressed(InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+  if (Pressed(m_game, InputButton::Cancel)) {
+    m_game.State().System().PlaySystemSound(ssCancel);
     TeleportWindow.Close();
     UsedItem ? FadeToItemList(true) : FadeToSkillList(true);
     return;
   }
-  if (!Pressed(InputButton::Decision) || TeleportWindow.Index >= TeleportWindow.ItemCount) return;
-  TRuxgTeleportItem* destination = RuxgTeleport->At(TeleportWindow.Index + 1);
-  RuxgSystem->PlaySound(DataBase->Skill().Get(UsedSkill).Sound);
+  if (!Pressed(m_game, InputButton::Decision) || TeleportWindow.Index >= TeleportWindow.ItemCount)
+    return;
+  TRuxgTeleportItem* destination = m_game.State().Teleport().At(TeleportWindow.Index + 1);
+  m_game.State().System().PlaySound(m_game.DataBase().Skill().Get(UsedSkill).Sound);
   PaySkillCost();
   LeaveToMap(kLongFadeStep);
   destination->UseDestination();

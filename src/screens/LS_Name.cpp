@@ -14,14 +14,20 @@
 #include "graphics/GR_System.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
 constexpr int kFaceCells = 4;  // Columns of a face file.
 constexpr double kFadeStep = 20;
 
-bool Triggered(int button) { return (MultiInput->Trigger() >> button) & 1u; }
-bool Repeated(int button) { return (MultiInput->Repeat() >> button) & 1u; }
+bool Triggered(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Trigger() >> button) & 1u;
+}
+bool Repeated(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Repeat() >> button) & 1u;
+}
 
 // The letters as Unicode text, turned into the game's code page when a page is shown:
 // "" marks an empty cell, " " a blank that types one blank; the command cells' labels
@@ -232,25 +238,29 @@ void TRuxNameInputWindow::Refresh() {
 void TRuxNameInputWindow::Update() {
   TRuxWindow::Update();
   int c = Column, r = Row;
-  if (Repeated(InputButton::Down)) r = (r + 1) % kRows;
-  if (Repeated(InputButton::Up)) r = (r + kRows - 1) % kRows;
-  if (Repeated(InputButton::Right)) c = (c + 1) % kColumns;
-  if (Repeated(InputButton::Left)) c = (c + kColumns - 1) % kColumns;
+  if (Repeated(Parts, InputButton::Down)) r = (r + 1) % kRows;
+  if (Repeated(Parts, InputButton::Up)) r = (r + kRows - 1) % kRows;
+  if (Repeated(Parts, InputButton::Right)) c = (c + 1) % kColumns;
+  if (Repeated(Parts, InputButton::Left)) c = (c + kColumns - 1) % kColumns;
   if (CellText(Page, r, c).empty()) {
-    if (Repeated(InputButton::Right)) c = (c + 1) % kColumns;
-    if (Repeated(InputButton::Left)) c = (c + kColumns - 1) % kColumns;
+    if (Repeated(Parts, InputButton::Right)) c = (c + 1) % kColumns;
+    if (Repeated(Parts, InputButton::Left)) c = (c + kColumns - 1) % kColumns;
     if (CellText(Page, r, c).empty()) c = (c + kColumns - 1) % kColumns;
   }
   if (c != Column || r != Row) {
-    RuxgSystem->PlaySystemSound(ssCursor);
+    Parts.State().System().PlaySystemSound(ssCursor);
     SetCursorCell(c, r);
   }
 }
 
 // ---- Scene ----
 
-TRuxNameScene::TRuxNameScene(TRuxSystemGraphic& graphic)
-    : FaceWindow(graphic), NameWindow(graphic), LetterWindow(graphic), m_graphic(graphic) {
+TRuxNameScene::TRuxNameScene(TRuxGame& game)
+    : FaceWindow(game),
+      NameWindow(game),
+      LetterWindow(game),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {
   Reset();
 }
 
@@ -267,7 +277,7 @@ void TRuxNameScene::Reset() {
 }
 
 void TRuxNameScene::Enter() {
-  TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+  TRuxgPlayerItem& actor = m_game.State().Player().Get(ActorId);
   const std::string faceName = actor.ActorFaceName();
   if (!faceName.empty()) {
     const int index = actor.ActorFaceIndex();
@@ -276,8 +286,8 @@ void TRuxNameScene::Enter() {
                     (index / kFaceCells) * kFaceSize);
     Face.Transparent = true;
   }
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
-  OrlithDraw->Present();
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) board->Clear();
+  m_game.Draw().Present();
   Entered = true;
   // The tables have two pages; any other page would show an empty grid to be stuck in.
   if (Page != 1) Page = 0;
@@ -307,18 +317,18 @@ void TRuxNameScene::Enter() {
 
 void TRuxNameScene::Leave() {
   FadeOut(kFadeStep);
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
-  OrlithDraw->Present();
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) board->Clear();
+  m_game.Draw().Present();
   Reset();
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  m_game.State().System().Scene = TRuxgSystem::kSceneField;
 }
 
 void TRuxNameScene::Decide() {
   const int row = LetterWindow.Row, column = LetterWindow.Column;
   const bool commandRow = row == TRuxNameInputWindow::kCommandRow;
   if (commandRow && column == TRuxNameInputWindow::kDoneColumn) {
-    RuxgSystem->PlaySystemSound(ssDecision);
-    TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+    m_game.State().System().PlaySystemSound(ssDecision);
+    TRuxgPlayerItem& actor = m_game.State().Player().Get(ActorId);
     if (NameWindow.Text.empty()) {
       NameWindow.SetText(actor.GetName());
       return;
@@ -326,13 +336,13 @@ void TRuxNameScene::Decide() {
     actor.SetName(NameWindow.Text);
     Leave();
   } else if (commandRow && column == TRuxNameInputWindow::kPageSwitchColumn) {
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     Page = 1 - Page;
     LetterWindow.SetPage(Page);
   } else if (NameWindow.CharacterCount() >= TRuxNameViewWindow::kSlots) {
-    RuxgSystem->PlaySystemSound(ssBuzzer);
+    m_game.State().System().PlaySystemSound(ssBuzzer);
   } else {
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     NameWindow.SetText(NameWindow.Text +
                        TRuxNameInputWindow::CellText(LetterWindow.Page, row, column));
     if (NameWindow.CharacterCount() == TRuxNameViewWindow::kSlots)
@@ -346,20 +356,20 @@ void TRuxNameScene::Update() {
   FaceWindow.Update();
   NameWindow.Update();
   LetterWindow.Update();
-  if (Triggered(InputButton::Decision)) {
+  if (Triggered(m_game, InputButton::Decision)) {
     Decide();
     // Done with a name ends the scene; nothing of it is left to cancel into.
     if (!Entered) return;
   }
-  if (Triggered(InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+  if (Triggered(m_game, InputButton::Cancel)) {
+    m_game.State().System().PlaySystemSound(ssCancel);
     NameWindow.DeleteLast();
   }
 }
 
 void TRuxNameScene::Draw() {
   if (!Entered) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
   board->FillColor({0, 0, 320, 240}, background.Red, background.Green, background.Blue);
   FaceWindow.Draw();

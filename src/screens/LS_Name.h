@@ -69,8 +69,8 @@ public:
   static constexpr int kSceneNumber = 4;
   static constexpr int kFaceSize = 48;
 
-  // The system graphic must outlive the scene.
-  explicit TRuxNameScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxNameScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -90,5 +90,6 @@ private:
   void Leave();
   void Decide();
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };

@@ -23,14 +23,19 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
 
 constexpr int kFaceCells = 4;  // Columns of a face file.
 
-bool Triggered(int button) { return (MultiInput->Trigger() >> button) & 1u; }
-bool Repeated(int button) { return (MultiInput->Repeat() >> button) & 1u; }
+bool Triggered(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Trigger() >> button) & 1u;
+}
+bool Repeated(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Repeat() >> button) & 1u;
+}
 
 std::string Format(const char* format, int value) {
   char text[16];
@@ -38,7 +43,9 @@ std::string Format(const char* format, int value) {
   return text;
 }
 
-const std::string& Term(TRuxTerm term) { return DataBase->Vocabulary().Term(term); }
+const std::string& Term(const TRuxWindowParts& parts, TRuxTerm term) {
+  return parts.DataBase().Vocabulary().Term(term);
+}
 
 // A folder as the help window can draw it: the home folder as "~", and in the game's
 // code page; a character the code page lacks is drawn as "?".
@@ -70,16 +77,16 @@ std::string DrawableFolder(const std::string& folder) {
 void TRuxSaveFileWindow::Draw() {
   TRuxWindow::Draw();
   if (!IsOpen()) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = Parts.Draw().ScreenBoard();
   if (!board) return;
   for (size_t k = 0; k < Faces.size(); ++k)
     if (!Faces[k].Empty()) board->Draw(X + 96 + 56 * int(k), Y + 8, Faces[k].GetRect(), Faces[k]);
 }
 
-TRuxSaveFileScene::TRuxSaveFileScene(TRuxSystemGraphic& graphic)
-    : HelpWindow(graphic), m_graphic(graphic) {
+TRuxSaveFileScene::TRuxSaveFileScene(TRuxGame& game)
+    : HelpWindow(game), m_game(game), m_graphic(game.State().System().SystemGraphic) {
   for (int slot = 1; slot <= kSlots; ++slot) {
-    m_slots[size_t(slot - 1)] = std::make_unique<TRuxSaveFileWindow>(graphic);
+    m_slots[size_t(slot - 1)] = std::make_unique<TRuxSaveFileWindow>(game);
     m_slots[size_t(slot - 1)]->Slot = slot;
   }
   Reset();
@@ -103,14 +110,14 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   window.Open(0, 0, 320, kSlotHeight, false);
   window.ItemCount = 1;
   window.ItemWidth =
-      6 * int(Term(TRuxTerm::SaveSlot).size()) + 7;  // A cursor 6 x length + 15 wide.
+      6 * int(Term(m_game, TRuxTerm::SaveSlot).size()) + 7;  // A cursor 6 x length + 15 wide.
   window.Slot = slot;
-  window.HasSave = GameState().LoadHeader(slot);
-  window.Damage = !window.HasSave ? GameState().HeaderError() : std::string();
-  const TRuxgSaveHeader* header = window.HasSave ? &GameState().Header() : nullptr;
+  window.HasSave = m_game.State().LoadHeader(slot);
+  window.Damage = !window.HasSave ? m_game.State().HeaderError() : std::string();
+  const TRuxgSaveHeader* header = window.HasSave ? &m_game.State().Header() : nullptr;
   window.SaveTime = header ? header->SaveTime : 0;
   window.DrawText(8, 8, true, window.HasSave || SaveMode ? 0 : 3,
-                  Term(TRuxTerm::SaveSlot) + '\x01' + Format("%2d", slot));
+                  Term(m_game, TRuxTerm::SaveSlot) + '\x01' + Format("%2d", slot));
   for (TOrlithSheet& face : window.Faces) {
     face.Release();
     face.Transparent = true;
@@ -122,9 +129,9 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
   }
   if (!header) return;
   window.DrawText(8, 24, true, 0, header->LeaderName);
-  window.DrawText(8, 40, true, 1, Term(TRuxTerm::LevelShort));
+  window.DrawText(8, 40, true, 1, Term(m_game, TRuxTerm::LevelShort));
   window.DrawText(20, 40, true, 0, Format("%2d", header->LeaderLevel));
-  window.DrawText(50, 40, true, 1, Term(TRuxTerm::HitPointsShort));
+  window.DrawText(50, 40, true, 1, Term(m_game, TRuxTerm::HitPointsShort));
   window.DrawText(62, 40, true, 0, Format("%3d", header->LeaderHP));
   for (int k = 0; k < TRuxgSaveHeader::kFaces; ++k) {
     const int index = header->FaceIndexes[k];
@@ -140,12 +147,13 @@ void TRuxSaveFileScene::RefreshSlot(int slot) {
 }
 
 void TRuxSaveFileScene::Enter() {
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
-  OrlithDraw->Present();
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) board->Clear();
+  m_game.Draw().Present();
   Entered = true;
   HelpWindow.Open(0, 0, 320, 32, false);
-  std::string help =
-      Notice.empty() ? Term(SaveMode ? TRuxTerm::SavePrompt : TRuxTerm::LoadPrompt) : Notice;
+  std::string help = Notice.empty()
+                         ? Term(m_game, SaveMode ? TRuxTerm::SavePrompt : TRuxTerm::LoadPrompt)
+                         : Notice;
   // A game folder that cannot be written saves elsewhere: the first save of the run
   // says where, so that the player can find (and keep) the saves.
   if (SaveMode && ExeReadOnly && !ToldSaveFolder) {
@@ -160,7 +168,7 @@ void TRuxSaveFileScene::Enter() {
   for (int slot = 1; slot <= kSlots; ++slot) RefreshSlot(slot);
   if (SaveMode) {
     // The last slot comes from a save file: any number outside the list is slot 1.
-    const int last = RuxgSystem->LastSaveSlot;
+    const int last = m_game.State().System().LastSaveSlot;
     SlotCursor = last >= 1 && last <= kSlots ? last : 1;
   } else {
     SlotCursor = 1;
@@ -175,8 +183,8 @@ void TRuxSaveFileScene::Enter() {
 
 void TRuxSaveFileScene::Leave() {
   FadeOut(20);
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
-  OrlithDraw->Present();
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) board->Clear();
+  m_game.Draw().Present();
   Entered = false;
   HelpWindow.Close();
   BlinkCounter = 0;
@@ -184,7 +192,7 @@ void TRuxSaveFileScene::Leave() {
 }
 
 void TRuxSaveFileScene::MoveCursorTo(int slot) {
-  RuxgSystem->PlaySystemSound(ssCursor);
+  m_game.State().System().PlaySystemSound(ssCursor);
   SlotWindow(SlotCursor).SetCursorVisible(false);
   SlotCursor = slot;
   SlotWindow(SlotCursor).SetCursorActive(true);
@@ -203,13 +211,13 @@ void TRuxSaveFileScene::Update() {
   ScrollOffset = ScrollOffset < 0 ? std::min(ScrollOffset + 8, 0) : std::max(ScrollOffset - 8, 0);
 
   if (ScrollOffset == 0) {
-    if (Repeated(InputButton::Down) && SlotCursor < kSlots) {
+    if (Repeated(m_game, InputButton::Down) && SlotCursor < kSlots) {
       MoveCursorTo(SlotCursor + 1);
       if (SlotCursor - kVisibleRows >= TopSlot) {
         ++TopSlot;
         ScrollOffset = -kSlotHeight;
       }
-    } else if (Repeated(InputButton::Up) && SlotCursor > 1) {
+    } else if (Repeated(m_game, InputButton::Up) && SlotCursor > 1) {
       MoveCursorTo(SlotCursor - 1);
       if (SlotCursor < TopSlot) {
         --TopSlot;
@@ -218,44 +226,45 @@ void TRuxSaveFileScene::Update() {
     }
   }
 
-  if (Triggered(InputButton::Decision)) {
+  if (Triggered(m_game, InputButton::Decision)) {
     if (SaveMode) {
       SaveGame();
     } else if (SlotWindow(SlotCursor).HasSave) {
       LoadGame();
     } else {
-      RuxgSystem->PlaySystemSound(ssBuzzer);
+      m_game.State().System().PlaySystemSound(ssBuzzer);
       if (!SlotWindow(SlotCursor).Damage.empty())
         Tell(std::string(Msg::kDamagedSave) + ": " + SlotWindow(SlotCursor).Damage,
              TRuxgSaveData::SlotReadPath(SlotCursor));
     }
-  } else if (Triggered(InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+  } else if (Triggered(m_game, InputButton::Cancel)) {
+    m_game.State().System().PlaySystemSound(ssCancel);
     Leave();
-    RuxgSystem->Scene = uint8_t(ReturnScene());
+    m_game.State().System().Scene = uint8_t(ReturnScene());
   }
 }
 
 void TRuxSaveFileScene::SaveGame() {
-  RuxgSystem->PlaySystemSound(ssDecision);
-  const int32_t lastSlot = RuxgSystem->LastSaveSlot, saveCount = RuxgSystem->SaveCount;
-  RuxgSystem->LastSaveSlot = SlotCursor;
-  ++RuxgSystem->SaveCount;
+  m_game.State().System().PlaySystemSound(ssDecision);
+  const int32_t lastSlot = m_game.State().System().LastSaveSlot,
+                saveCount = m_game.State().System().SaveCount;
+  m_game.State().System().LastSaveSlot = SlotCursor;
+  ++m_game.State().System().SaveCount;
   try {
-    GameState().Save(SlotCursor);
+    m_game.State().Save(SlotCursor);
   } catch (const std::runtime_error& error) {
     // Nothing was saved: the counters are as before and the player stays to choose,
     // knowing why.
-    RuxgSystem->LastSaveSlot = lastSlot;
-    RuxgSystem->SaveCount = saveCount;
-    RuxgSystem->PlaySystemSound(ssBuzzer);
+    m_game.State().System().LastSaveSlot = lastSlot;
+    m_game.State().System().SaveCount = saveCount;
+    m_game.State().System().PlaySystemSound(ssBuzzer);
     const auto* fileError = dynamic_cast<const EGameFileError*>(&error);
     Tell(fileError ? fileError->Reason() : std::string(Msg::kCannotWriteSave) + ": " + error.what(),
          TRuxgSaveData::SlotPath(SlotCursor));
     return;
   }
   Leave();
-  RuxgSystem->Scene = uint8_t(ReturnScene());
+  m_game.State().System().Scene = uint8_t(ReturnScene());
 }
 
 void TRuxSaveFileScene::Tell(const std::string& reason, const std::string& path) {
@@ -265,10 +274,10 @@ void TRuxSaveFileScene::Tell(const std::string& reason, const std::string& path)
 }
 
 void TRuxSaveFileScene::LoadGame() {
-  LeaveForGame([this] { Leave(); });
+  LeaveForGame(m_game, [this] { Leave(); });
   bool loaded = false;
   try {
-    loaded = GameState().Load(SlotCursor);
+    loaded = m_game.State().Load(SlotCursor);
   } catch (const std::runtime_error& error) {
     // A damaged save: the game state is back as it was, and the screen opens
     // again on its next frame, saying so.
@@ -277,22 +286,22 @@ void TRuxSaveFileScene::LoadGame() {
   }
   if (!loaded) {
     // The state put back may be the cleared one, whose scene is the field.
-    RuxgSystem->Scene = TRuxgSystem::kSceneSaveFile;
-    RuxgSystem->PlaySystemSound(ssBuzzer);
+    m_game.State().System().Scene = TRuxgSystem::kSceneSaveFile;
+    m_game.State().System().PlaySystemSound(ssBuzzer);
     return;
   }
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  m_game.State().System().Scene = TRuxgSystem::kSceneField;
   TRuxMusic music;
-  music.Assign(RuxgSystem->CurrentMusic);
+  music.Assign(m_game.State().System().CurrentMusic);
   music.FadeIn = 0;
-  RuxgSystem->PlayMusic(music, true);
-  RuxgMap->Events.RefreshAll();
+  m_game.State().System().PlayMusic(music, true);
+  m_game.State().Map().Events.RefreshAll();
   if (TRuxScene* field = SceneObject(TRuxgSystem::kSceneField)) field->FadeIn(3);
 }
 
 void TRuxSaveFileScene::Draw() {
   if (!Entered) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
   board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
   for (int slot = 1; slot <= kSlots; ++slot) {

@@ -37,8 +37,8 @@ public:
   static constexpr int kSlotHeight = 64;
   static constexpr int kVisibleRows = 3;
 
-  // The system graphic must outlive the scene.
-  explicit TRuxSaveFileScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxSaveFileScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -76,6 +76,7 @@ private:
   // The scene after saving or cancelling.
   int ReturnScene() const;
 
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
   std::array<std::unique_ptr<TRuxSaveFileWindow>, kSlots> m_slots;
 };

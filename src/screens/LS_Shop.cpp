@@ -15,6 +15,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -42,8 +44,8 @@ bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemRecord& item) {
   return item.Actors.Count() < actor.ID || item.UsableBy(actor.ID);
 }
 
-int ShopEquipMark(TRuxgPlayerItem& actor, int itemId) {
-  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
+int ShopEquipMark(TRuxDataBase& dataBase, TRuxgPlayerItem& actor, int itemId) {
+  const TRuxItemRecord& item = dataBase.Item().Get(itemId);
   int mark = actor.HasEquipped(itemId) ? 3 : 1;
   std::array<int, 5> saved{};
   for (int slot = 0; slot < 5; ++slot) saved[size_t(slot)] = actor.EquipmentAt(slot);
@@ -79,9 +81,9 @@ void TRuxShopBuyItemWindow::Refresh() {
 void TRuxShopBuyItemWindow::DrawItem(int x, int y, int index) {
   if (index < 0 || index >= int(Goods.size())) return;
   const int itemId = Goods[size_t(index)];
-  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
-  const bool refused =
-      RuxgPartyInfo->Gold < item.Price || RuxgPartyInfo->QuantityOf(itemId) >= kShopMaxHeld;
+  const TRuxItemRecord& item = Parts.DataBase().Item().Get(itemId);
+  const bool refused = Parts.State().PartyInfo().Gold < item.Price ||
+                       Parts.State().PartyInfo().QuantityOf(itemId) >= kShopMaxHeld;
   const int color = refused ? kGreyColor : 0;
   DrawText(x, y, false, color, item.Name);
   DrawText(x + 132, y, false, color, Format("%6d", item.Price));
@@ -90,22 +92,24 @@ void TRuxShopBuyItemWindow::DrawItem(int x, int y, int index) {
 // ---- TRuxShopSellItemWindow ----
 
 int TRuxShopSellItemWindow::SelectedItem() const {
-  return RuxgPartyInfo->ItemKindCount == 0 ? 0 : RuxgPartyInfo->ItemIDAt(Index);
+  return Parts.State().PartyInfo().ItemKindCount == 0 ? 0
+                                                      : Parts.State().PartyInfo().ItemIDAt(Index);
 }
 
 void TRuxShopSellItemWindow::Refresh() {
   SetCursorActive(true);
-  ItemCount = RuxgPartyInfo->ItemKindCount;
+  ItemCount = Parts.State().PartyInfo().ItemKindCount;
   if (Index >= ItemCount && Index > 0) Index = ItemCount - 1;
   TRuxWindow::Refresh();
 }
 
 void TRuxShopSellItemWindow::DrawItem(int x, int y, int index) {
-  if (index < 0 || index >= RuxgPartyInfo->ItemKindCount) return;
-  const TRuxItemRecord& item = DataBase->Item().Get(RuxgPartyInfo->ItemIDAt(index));
+  if (index < 0 || index >= Parts.State().PartyInfo().ItemKindCount) return;
+  const TRuxItemRecord& item =
+      Parts.DataBase().Item().Get(Parts.State().PartyInfo().ItemIDAt(index));
   const int color = item.Price <= 0 ? kGreyColor : 0;
   DrawText(x, y, false, color, item.Name);
-  DrawText(x + 120, y, false, color, Format(": %2d", RuxgPartyInfo->ItemCountAt(index)));
+  DrawText(x + 120, y, false, color, Format(": %2d", Parts.State().PartyInfo().ItemCountAt(index)));
 }
 
 // ---- TRuxShopItemNumberWindow ----
@@ -114,9 +118,9 @@ void TRuxShopItemNumberWindow::Refresh() {
   TRuxWindow::Refresh();
   if (ItemId <= 0) return;
   ComposeItem(0, true);
-  const TRuxItemRecord& item = DataBase->Item().Get(ItemId);
+  const TRuxItemRecord& item = Parts.DataBase().Item().Get(ItemId);
   const int32_t unit = Selling ? ShopSellPrice(item.Price) : item.Price;
-  const std::string& currency = DataBase->Vocabulary().Term(TRuxTerm::Currency);
+  const std::string& currency = Parts.DataBase().Vocabulary().Term(TRuxTerm::Currency);
   const int shift = 6 * int(currency.size());
   DrawText(8, 40, true, 0, item.Name);
   DrawText(140, 40, true, 0, "x ");
@@ -127,7 +131,7 @@ void TRuxShopItemNumberWindow::Refresh() {
 
 void TRuxShopItemNumberWindow::Update() {
   TRuxWindow::Update();
-  const uint16_t repeat = MultiInput->Repeat();
+  const uint16_t repeat = Parts.Input().Repeat();
   int q = Quantity;
   if (Pressed(repeat, InputButton::Right)) q += 1;
   if (Pressed(repeat, InputButton::Left)) q -= 1;
@@ -135,7 +139,7 @@ void TRuxShopItemNumberWindow::Update() {
   if (Pressed(repeat, InputButton::Down)) q -= 10;
   q = std::max(1, std::min(q, int(MaxQuantity)));
   if (q != Quantity) {
-    RuxgSystem->PlaySystemSound(ssCursor);
+    Parts.State().System().PlaySystemSound(ssCursor);
     Quantity = q;
     Refresh();
   }
@@ -143,17 +147,18 @@ void TRuxShopItemNumberWindow::Update() {
 
 // ---- TRuxShopScene ----
 
-TRuxShopScene::TRuxShopScene(TRuxSystemGraphic& graphic)
-    : BackdropWindow(graphic),
-      TalkWindow(graphic),
-      HelpWindow(graphic),
-      BuyWindow(graphic, Goods),
-      SellWindow(graphic),
-      NumberWindow(graphic),
-      PartyWindow(graphic),
-      PossessionWindow(graphic),
-      GoldWindow(graphic, m_shownGold),
-      m_graphic(graphic) {}
+TRuxShopScene::TRuxShopScene(TRuxGame& game)
+    : BackdropWindow(game),
+      TalkWindow(game),
+      HelpWindow(game),
+      BuyWindow(game, Goods),
+      SellWindow(game),
+      NumberWindow(game),
+      PartyWindow(game),
+      PossessionWindow(game),
+      GoldWindow(game, m_shownGold),
+      m_game(game),
+      m_graphic(game.State().System().SystemGraphic) {}
 
 void TRuxShopScene::Reset() {
   TRuxScene::Reset();
@@ -168,7 +173,7 @@ void TRuxShopScene::Reset() {
 
 // The term set's texts are numbered 1..11 in their order.
 std::string_view TRuxShopScene::ShopText(int text) const {
-  const TRuxVocabularyShop* terms = DataBase->Vocabulary().ShopTerms(TermSet);
+  const TRuxVocabularyShop* terms = m_game.DataBase().Vocabulary().ShopTerms(TermSet);
   if (!terms || text < 1 || text > TRuxVocabularyShop::kCount) return {};
   return terms->Text(text - 1);
 }
@@ -179,8 +184,9 @@ void TRuxShopScene::TalkLine(std::string_view text) {
 }
 
 void TRuxShopScene::Enter() {
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->FillColor(board->GetRect(), 0, 0, 0);
-  m_shownGold = RuxgPartyInfo->Gold;
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard())
+    board->FillColor(board->GetRect(), 0, 0, 0);
+  m_shownGold = m_game.State().PartyInfo().Gold;
   HelpWindow.Open(0, 0, 320, 32, false);
   BackdropWindow.Open(0, 32, 320, 128, false);
   TalkWindow.Open(0, 160, 320, 80, false);
@@ -196,27 +202,27 @@ void TRuxShopScene::Enter() {
   PartyWindow.Open(184, 32, 136, 48, false);
   PossessionWindow.Open(184, 80, 136, 48, false);
   GoldWindow.OpenAndRefresh(184, 128, 136, 32, false);
-  const bool face = RuxgSystem->FaceVisible();
-  TextX = face && RuxgSystem->FaceRight == 0 ? 80 : 8;
+  const bool face = m_game.State().System().FaceVisible();
+  TextX = face && m_game.State().System().FaceRight == 0 ? 80 : 8;
   TextLength = face ? 38 : 50;
   Entered = true;
   if (ShopKind == 0) ShowMenu(true);
   else if (ShopKind == 1) StartBuying();
   else if (ShopKind == 2) StartSelling();
   if (OutcomeSlot.IsSet()) OutcomeSlot.Write(1);
-  for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k)
-    RuxgMap->CharSetGraphic().Use(RuxgPartyInfo->Member(k)->SpriteName());
+  for (int k = 0; k < m_game.State().PartyInfo().MemberCount; ++k)
+    m_game.State().Map().CharSetGraphic().Use(m_game.State().PartyInfo().Member(k)->SpriteName());
   FadeIn(20);
 }
 
 void TRuxShopScene::Leave() {
   FadeOut(20);
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) {
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) {
     board->FillColor(board->GetRect(), 0, 0, 0);
-    OrlithDraw->Present();
+    m_game.Draw().Present();
   }
   Reset();
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
+  m_game.State().System().Scene = TRuxgSystem::kSceneField;
 }
 
 void TRuxShopScene::ShowMenu(bool first) {
@@ -228,7 +234,7 @@ void TRuxShopScene::ShowMenu(bool first) {
   };
   line(8, ShopText(first ? 1 : 2));
   for (int n = 0; n < 3; ++n) line(24 + 16 * n, "  " + std::string(ShopText(3 + n)));
-  const bool face = RuxgSystem->FaceVisible();
+  const bool face = m_game.State().System().FaceVisible();
   TalkWindow.LeftMargin = TextX + 6;
   TalkWindow.ItemWidth = face ? 220 : 292;
   TalkWindow.TopMargin = TalkWindow.CursorHeight + 8;
@@ -237,13 +243,14 @@ void TRuxShopScene::ShowMenu(bool first) {
 }
 
 void TRuxShopScene::ShowPossession(int itemId) {
-  HelpWindow.SetText(itemId != 0 ? std::string_view(DataBase->Item().Get(itemId).Description) : "");
+  HelpWindow.SetText(
+      itemId != 0 ? std::string_view(m_game.DataBase().Item().Get(itemId).Description) : "");
   PossessionWindow.Refresh();
-  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const TRuxVocabulary& terms = m_game.DataBase().Vocabulary();
   PossessionWindow.DrawText(8, 8, true, 1, terms.Term(TRuxTerm::Possessed));
   PossessionWindow.DrawText(8, 24, true, 1, terms.Term(TRuxTerm::Equipped));
-  const int held = itemId != 0 ? RuxgPartyInfo->QuantityOf(itemId) : 0;
-  const int worn = itemId != 0 ? RuxgPartyInfo->EquippedCount(itemId) : 0;
+  const int held = itemId != 0 ? m_game.State().PartyInfo().QuantityOf(itemId) : 0;
+  const int worn = itemId != 0 ? m_game.State().PartyInfo().EquippedCount(itemId) : 0;
   PossessionWindow.DrawText(116, 8, true, 0, Format("%2d", held));
   PossessionWindow.DrawText(116, 24, true, 0, Format("%2d", worn));
 }
@@ -262,19 +269,20 @@ void TRuxShopScene::StartBuyQuantity() {
   NumberWindow.Selling = false;
   NumberWindow.ItemId = itemId;
   NumberWindow.Quantity = 1;
-  NumberWindow.MaxQuantity = ShopBuyLimit(RuxgPartyInfo->Gold, DataBase->Item().Get(itemId).Price,
-                                          RuxgPartyInfo->QuantityOf(itemId));
+  NumberWindow.MaxQuantity =
+      ShopBuyLimit(m_game.State().PartyInfo().Gold, m_game.DataBase().Item().Get(itemId).Price,
+                   m_game.State().PartyInfo().QuantityOf(itemId));
   NumberWindow.Refresh();
 }
 
 void TRuxShopScene::Buy() {
   const int n = NumberWindow.Quantity;
   const int itemId = NumberWindow.ItemId;
-  RuxgPartyInfo->RemoveGold(n * DataBase->Item().Get(itemId).Price);
-  RuxgPartyInfo->AddItem(itemId, n);
+  m_game.State().PartyInfo().RemoveGold(n * m_game.DataBase().Item().Get(itemId).Price);
+  m_game.State().PartyInfo().AddItem(itemId, n);
   SubScreen = kBoughtPause;
   TalkLine(ShopText(8));
-  m_shownGold = RuxgPartyInfo->Gold;
+  m_shownGold = m_game.State().PartyInfo().Gold;
   GoldWindow.Refresh();
   ShowPossession(itemId);
   BuyWindow.Refresh();
@@ -298,7 +306,7 @@ void TRuxShopScene::StartSellQuantity() {
   NumberWindow.Selling = true;
   NumberWindow.ItemId = itemId;
   NumberWindow.Quantity = 1;
-  NumberWindow.MaxQuantity = RuxgPartyInfo->QuantityOf(itemId);
+  NumberWindow.MaxQuantity = m_game.State().PartyInfo().QuantityOf(itemId);
   NumberWindow.Refresh();
   SellingItem = itemId;
 }
@@ -306,11 +314,11 @@ void TRuxShopScene::StartSellQuantity() {
 void TRuxShopScene::Sell() {
   const int n = NumberWindow.Quantity;
   const int itemId = NumberWindow.ItemId;
-  RuxgPartyInfo->AddGold(n * ShopSellPrice(DataBase->Item().Get(itemId).Price));
-  RuxgPartyInfo->RemoveItem(itemId, n);
+  m_game.State().PartyInfo().AddGold(n * ShopSellPrice(m_game.DataBase().Item().Get(itemId).Price));
+  m_game.State().PartyInfo().RemoveItem(itemId, n);
   SubScreen = kSoldPause;
   TalkLine(ShopText(11));
-  m_shownGold = RuxgPartyInfo->Gold;
+  m_shownGold = m_game.State().PartyInfo().Gold;
   GoldWindow.Refresh();
   if (OutcomeSlot.IsSet()) OutcomeSlot.Write(0);
   ShowPossession(itemId);
@@ -324,24 +332,24 @@ void TRuxShopScene::UpdateList(TRuxWindow& list, int selected, bool buying) {
   list.Update();
   const int now = buying ? BuyWindow.SelectedItem() : SellWindow.SelectedItem();
   if (now != selected) ShowPossession(now);
-  const uint16_t trigger = MultiInput->Trigger();
+  const uint16_t trigger = m_game.Input().Trigger();
   if (Pressed(trigger, InputButton::Decision)) {
     bool allowed = false;
     if (now != 0) {
-      const TRuxItemRecord& item = DataBase->Item().Get(now);
-      allowed = buying ? RuxgPartyInfo->Gold >= item.Price &&
-                             RuxgPartyInfo->QuantityOf(now) != kShopMaxHeld
+      const TRuxItemRecord& item = m_game.DataBase().Item().Get(now);
+      allowed = buying ? m_game.State().PartyInfo().Gold >= item.Price &&
+                             m_game.State().PartyInfo().QuantityOf(now) != kShopMaxHeld
                        : item.Price != 0;
     }
     if (!allowed) {
-      RuxgSystem->PlaySystemSound(ssBuzzer);
+      m_game.State().System().PlaySystemSound(ssBuzzer);
       return;
     }
-    RuxgSystem->PlaySystemSound(ssDecision);
+    m_game.State().System().PlaySystemSound(ssDecision);
     if (buying) StartBuyQuantity();
     else StartSellQuantity();
   } else if (Pressed(trigger, InputButton::Cancel)) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+    m_game.State().System().PlaySystemSound(ssCancel);
     if (ShopKind != 0) Leave();
     else ShowMenu(false);
   }
@@ -349,19 +357,19 @@ void TRuxShopScene::UpdateList(TRuxWindow& list, int selected, bool buying) {
 
 void TRuxShopScene::Update() {
   if (!Entered) Enter();
-  const uint16_t trigger = MultiInput->Trigger();
+  const uint16_t trigger = m_game.Input().Trigger();
   const bool decision = Pressed(trigger, InputButton::Decision);
   const bool cancel = Pressed(trigger, InputButton::Cancel);
   switch (SubScreen) {
   case kMenu:
     TalkWindow.Update();
     if (decision) {
-      RuxgSystem->PlaySystemSound(ssDecision);
+      m_game.State().System().PlaySystemSound(ssDecision);
       if (TalkWindow.Index == 0) StartBuying();
       else if (TalkWindow.Index == 1) StartSelling();
       else Leave();
     } else if (cancel) {
-      RuxgSystem->PlaySystemSound(ssCancel);
+      m_game.State().System().PlaySystemSound(ssCancel);
       Leave();
     }
     break;
@@ -371,11 +379,11 @@ void TRuxShopScene::Update() {
   case kSellQuantity:
     NumberWindow.Update();
     if (decision) {
-      RuxgSystem->PlaySystemSound(ssDecision);
+      m_game.State().System().PlaySystemSound(ssDecision);
       if (SubScreen == kBuyQuantity) Buy();
       else Sell();
     } else if (cancel) {
-      RuxgSystem->PlaySystemSound(ssCancel);
+      m_game.State().System().PlaySystemSound(ssCancel);
       if (SubScreen == kBuyQuantity) StartBuying();
       else StartSelling();
     }
@@ -393,13 +401,13 @@ void TRuxShopScene::Update() {
 }
 
 void TRuxShopScene::DrawParty(int itemId) {
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   if (!board) return;
-  TRuxCharSetGraphic& cache = RuxgMap->CharSetGraphic();
-  const int frames = RuxgSystem->FrameCount;
-  const TRuxItemRecord* item = itemId != 0 ? &DataBase->Item().Get(itemId) : nullptr;
-  for (int k = 0; k < RuxgPartyInfo->MemberCount; ++k) {
-    TRuxgPlayerItem& actor = *RuxgPartyInfo->Member(k);
+  TRuxCharSetGraphic& cache = m_game.State().Map().CharSetGraphic();
+  const int frames = m_game.State().System().FrameCount;
+  const TRuxItemRecord* item = itemId != 0 ? &m_game.DataBase().Item().Get(itemId) : nullptr;
+  for (int k = 0; k < m_game.State().PartyInfo().MemberCount; ++k) {
+    TRuxgPlayerItem& actor = *m_game.State().PartyInfo().Member(k);
     const bool usable = !item || ShopCanUse(actor, *item);
     cache.Greyed = !usable;
     const int pattern = usable ? (frames / 12) % 4 : 1;
@@ -410,7 +418,7 @@ void TRuxShopScene::DrawParty(int itemId) {
     cache.DrawCharacter(*board, 200 + 32 * k, 68, 0, pattern, 2, actor.SpriteIndex(), sheet);
     if (item && usable && item->EquipSlot() >= 0)
       m_graphic.DrawSymbol(*board, 208 + 32 * k, 60, (frames / 8) % 4,
-                           ShopEquipMark(actor, itemId));
+                           ShopEquipMark(m_game.DataBase(), actor, itemId));
   }
   if (item) cache.Greyed = false;
 }
@@ -434,9 +442,10 @@ void TRuxShopScene::Draw() {
       DrawParty(selling ? SellingItem : BuyWindow.SelectedItem());
     }
   }
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
-  if (board && RuxgSystem->FaceVisible() && !RuxgSystem->FaceSheet.Empty()) {
-    TOrlithSheet& face = RuxgSystem->FaceSheet;
-    board->Draw(RuxgSystem->FaceRight ? 256 : 16, 176, face.GetRect(), face);
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
+  if (board && m_game.State().System().FaceVisible() &&
+      !m_game.State().System().FaceSheet.Empty()) {
+    TOrlithSheet& face = m_game.State().System().FaceSheet;
+    board->Draw(m_game.State().System().FaceRight ? 256 : 16, 176, face.GetRect(), face);
   }
 }

@@ -12,6 +12,7 @@
 class TRuxSystemGraphic;
 class TRuxgPlayerItem;
 class TRuxItemRecord;
+class TRuxDataBase;
 
 // The most of one item the party may hold; a purchase never goes beyond it.
 inline constexpr int kShopMaxHeld = 99;
@@ -27,13 +28,13 @@ bool ShopCanUse(const TRuxgPlayerItem& actor, const TRuxItemRecord& item);
 // The mark over a member for a piece of equipment: 0 stronger, 1 no change,
 // 2 weaker, 3 already worn (unless the trial changes the sum). The actor's slots are
 // tried and restored.
-int ShopEquipMark(TRuxgPlayerItem& actor, int itemId);
+int ShopEquipMark(TRuxDataBase& dataBase, TRuxgPlayerItem& actor, int itemId);
 
 // The goods with their prices; greyed when the gold does not reach or 99 are held.
 class TRuxShopBuyItemWindow : public TRuxWindow {
 public:
-  TRuxShopBuyItemWindow(TRuxSystemGraphic& graphic, const std::vector<int32_t>& goods)
-      : TRuxWindow(graphic), Goods(goods) {}
+  TRuxShopBuyItemWindow(const TRuxWindowParts& parts, const std::vector<int32_t>& goods)
+      : TRuxWindow(parts), Goods(goods) {}
 
   const std::vector<int32_t>& Goods;
 
@@ -82,8 +83,8 @@ public:
     kSoldPause
   };
 
-  // The system graphic must outlive the scene.
-  explicit TRuxShopScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  explicit TRuxShopScene(TRuxGame& game);
 
   void Reset() override;
   void Update() override;
@@ -129,5 +130,6 @@ private:
 
   // The gold as last shown; the gold window reads it.
   int32_t m_shownGold = 0;
+  TRuxGame& m_game;
   TRuxSystemGraphic& m_graphic;
 };

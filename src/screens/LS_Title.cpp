@@ -18,6 +18,7 @@
 #include "screens/GameEntry.h"
 #include "screens/LS_SaveFile.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
@@ -25,7 +26,9 @@ namespace {
 constexpr int kFieldScene = 0;
 constexpr const char* kLogos[] = {"LOGO1", "LOGO2", "LOGO3"};
 
-bool Pressed(int button) { return (MultiInput->Trigger() >> button) & 1u; }
+bool Pressed(const TRuxWindowParts& parts, int button) {
+  return (parts.Input().Trigger() >> button) & 1u;
+}
 
 }  // namespace
 
@@ -46,8 +49,13 @@ TSaveSlotSurvey SurveySaveSlots(TRuxgSaveData& state) {
   return survey;
 }
 
-TRuxTitleScene::TRuxTitleScene(TRuxSystemGraphic& graphic)
-    : CommandWindow(graphic), NoticeWindow(graphic), m_graphic(graphic) {
+TRuxTitleScene::TRuxTitleScene(TRuxGame& game, const TRuxSceneFlags& flags)
+    : LogosPending(flags.WithLogos),
+      CommandWindow(game),
+      NoticeWindow(game),
+      m_game(game),
+      m_showTitle(flags.WithTitle),
+      m_graphic(game.State().System().SystemGraphic) {
   Reset();
 }
 
@@ -63,31 +71,32 @@ void TRuxTitleScene::Reset() {
 void TRuxTitleScene::Enter() {
   Entered = true;
   Picture.SetSize(TOrlithBoard::kScreenWidth, TOrlithBoard::kScreenHeight);
-  if (FirstTime && ShowLogos) {
+  if (FirstTime && LogosPending) {
     for (int frame = 0; frame < 10; ++frame) IdleFrame();
     for (const char* logo : kLogos) {
       Picture.LoadFromXyzResource(ProgramResourceBytes(logo), true);
       ShowLogo();
     }
-    ShowLogos = false;
+    LogosPending = false;
   }
   // A read-only game also continues from the saves it came with.
-  const TSaveSlotSurvey saves = SurveySaveSlots(GameState());
+  const TSaveSlotSurvey saves = SurveySaveSlots(m_game.State());
   HasSaves = saves.HasSaves;
   HasDamagedSaves = !saves.DamagedSlots.empty();
   if (!HasSaves && HasDamagedSaves)
     WarnOnce("saves:damaged", "Continue is greyed: every save file is damaged");
-  const TRuxSystem& system = DataBase->System();
+  const TRuxSystem& system = m_game.DataBase().System();
   LoadGamePicture(Picture, system.TitlePicture);
-  if (ShowTitle) RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smTitle));
+  if (m_showTitle)
+    m_game.State().System().PlayMusic(m_game.State().System().GetSystemMusic(smTitle));
 
-  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const TRuxVocabulary& terms = m_game.DataBase().Vocabulary();
   const size_t longest =
       std::max({terms.Term(TRuxTerm::NewGame).size(), terms.Term(TRuxTerm::Continue).size(),
                 terms.Term(TRuxTerm::ShutDown).size()});
   const int width = 6 * static_cast<int>(longest) + 16;
-  if (ShowTitle && FirstTime) FadeIn(3);
-  if (ShowTitle) CommandWindow.Open(160 - width / 2, 148, width, 64, FirstTime);
+  if (m_showTitle && FirstTime) FadeIn(3);
+  if (m_showTitle) CommandWindow.Open(160 - width / 2, 148, width, 64, FirstTime);
   else CommandWindow.Open(160 - width / 2, 88, width, 64, false);
   CommandWindow.DrawText(8, 8, true, 0, terms.Term(TRuxTerm::NewGame));
   CommandWindow.DrawText(8, 24, true, HasSaves ? 0 : 3, terms.Term(TRuxTerm::Continue));
@@ -99,22 +108,22 @@ void TRuxTitleScene::Enter() {
 
 void TRuxTitleScene::ShowLogo() {
   FadeIn(10);
-  OrlithDraw->ResetTiming();
+  m_game.Draw().ResetTiming();
   for (int frame = 0; frame < 20; ++frame) IdleFrame();
   // Holding the decision key cuts the logo short.
   for (int frame = 0; frame < 60; ++frame) {
-    MultiInput->Poll();
-    if ((MultiInput->Press() >> InputButton::Decision) & 1u) break;
+    m_game.Input().Poll();
+    if ((m_game.Input().Press() >> InputButton::Decision) & 1u) break;
     IdleFrame();
   }
-  MultiInput->Flush();
+  m_game.Input().Flush();
   FadeOut(10);
 }
 
 void TRuxTitleScene::Leave() {
   FadeOut(20);
-  if (TOrlithBoard* board = OrlithDraw->ScreenBoard()) board->Clear();
-  OrlithDraw->Present();
+  if (TOrlithBoard* board = m_game.Draw().ScreenBoard()) board->Clear();
+  m_game.Draw().Present();
   Reset();
   FirstTime = false;
 }
@@ -123,7 +132,7 @@ void TRuxTitleScene::Update() {
   if (!Entered) Enter();
   CommandWindow.Update();
   if (NoticeWindow.IsOpen() && CommandWindow.Index != kContinue) NoticeWindow.Close();
-  if (!CommandWindow.IsActive() || !Pressed(InputButton::Decision)) return;
+  if (!CommandWindow.IsActive() || !Pressed(m_game, InputButton::Decision)) return;
   switch (CommandWindow.Index) {
   case kNewGame: NewGame(); break;
   case kContinue: Continue(); break;
@@ -132,16 +141,16 @@ void TRuxTitleScene::Update() {
 }
 
 void TRuxTitleScene::NewGame() {
-  LeaveForGame([this] { Leave(); });
+  LeaveForGame(m_game, [this] { Leave(); });
   // Every record reset and the party at its start.
-  GameState().NewGame();
-  RuxgSystem->Scene = kFieldScene;
+  m_game.State().NewGame();
+  m_game.State().System().Scene = kFieldScene;
   if (TRuxScene* field = SceneObject(kFieldScene)) field->FadeIn(3);
 }
 
 void TRuxTitleScene::Continue() {
   if (!HasSaves) {
-    RuxgSystem->PlaySystemSound(ssBuzzer);
+    m_game.State().System().PlaySystemSound(ssBuzzer);
     // Without a word a greyed command over saves that are there looks like a fault.
     if (HasDamagedSaves && !NoticeWindow.IsOpen()) {
       NoticeWindow.Open(0, 0, TOrlithBoard::kScreenWidth, 32, false);
@@ -150,24 +159,24 @@ void TRuxTitleScene::Continue() {
     }
     return;
   }
-  RuxgSystem->PlaySystemSound(ssDecision);
+  m_game.State().System().PlaySystemSound(ssDecision);
   Leave();
   OpenSaveFileScene(false, false);
 }
 
 void TRuxTitleScene::ShutDown() {
-  RuxgSystem->PlaySystemSound(ssDecision);
-  RuxgSystem->FadeOutMusic(400);
+  m_game.State().System().PlaySystemSound(ssDecision);
+  m_game.State().System().FadeOutMusic(400);
   FadeOut(4);
-  OrlithDraw->Close();
+  m_game.Draw().Close();
 }
 
 void TRuxTitleScene::Draw() {
   if (!Entered) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = m_game.Draw().ScreenBoard();
   const TOrlithPaletteEntry background = m_graphic.BackgroundColor();
   board->FillColor(board->GetRect(), background.Red, background.Green, background.Blue);
-  if (ShowLogos || ShowTitle) board->Draw(0, 0, Picture.GetRect(), Picture);
+  if (LogosPending || m_showTitle) board->Draw(0, 0, Picture.GetRect(), Picture);
   CommandWindow.Draw();
   NoticeWindow.Draw();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/LS_Base.h"
+#include "base/SceneFlags.h"
 #include "device/OrlithSheet.h"
 #include "ui/GameWindows.h"
 
@@ -17,8 +18,8 @@ public:
   static constexpr int kSceneNumber = 6;
   static constexpr int kNewGame = 0, kContinue = 1, kShutDown = 2;
 
-  // The system graphic must outlive the scene.
-  explicit TRuxTitleScene(TRuxSystemGraphic& graphic);
+  // The running game must outlive the scene.
+  TRuxTitleScene(TRuxGame& game, const TRuxSceneFlags& flags);
 
   void Reset() override;
   void Update() override;
@@ -28,6 +29,8 @@ public:
   bool Entered = false;
   // True after a Reset (start, soft reset); false once the title was left.
   bool FirstTime = true;
+  // The logos are still to be shown: asked for, and not shown since the start.
+  bool LogosPending;
   bool HasSaves = false;
   // Some slot holds a file that cannot be read.
   bool HasDamagedSaves = false;
@@ -45,6 +48,8 @@ private:
   void Continue();
   void ShutDown();
 
+  TRuxGame& m_game;
+  const bool m_showTitle;
   TRuxSystemGraphic& m_graphic;
 };
 

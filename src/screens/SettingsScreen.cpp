@@ -61,8 +61,8 @@ uint32_t* PadSet(TPlayerSettings& settings, int which) {
 // The list of settings: its items are the screen's rows.
 class TSettingsList final : public TRuxWindow {
 public:
-  TSettingsList(TRuxSystemGraphic& graphic, const TSettingsScreen& screen)
-      : TRuxWindow(graphic), m_screen(screen) {}
+  TSettingsList(const TRuxWindowParts& parts, const TSettingsScreen& screen)
+      : TRuxWindow(parts), m_screen(screen) {}
   void DrawItem(int x, int y, int index) override {
     DrawText(x, y, false, 0, m_screen.RowText(index));
   }
@@ -82,12 +82,12 @@ struct TKeyQueue final : TOrlithHostListener {
 
 }  // namespace
 
-TSettingsScreen::TSettingsScreen(TOrlithDraw& draw, TOrlithHost& host, TRuxSystemGraphic& graphic,
+TSettingsScreen::TSettingsScreen(const TRuxWindowParts& parts, TOrlithHost& host,
                                  TPlayerSettings& settings,
                                  std::function<void(const TPlayerSettings&)> apply)
-    : m_draw(draw),
+    : m_parts(parts),
+      m_draw(parts.Draw()),
       m_host(host),
-      m_graphic(graphic),
       m_settings(settings),
       m_apply(std::move(apply)) {}
 
@@ -195,10 +195,10 @@ void TSettingsScreen::Run() {
   const int savedBrightness = board->Brightness;
   board->Brightness = 100;
 
-  TSettingsList list(m_graphic, *this);
+  TSettingsList list(m_parts, *this);
   list.Open(0, 0, TOrlithBoard::kScreenWidth, kListHeight, false);
   list.ItemCount = kRowCount;
-  TRuxHelpWindow help(m_graphic);
+  TRuxHelpWindow help(m_parts);
   help.Open(0, kListHeight, TOrlithBoard::kScreenWidth, kHelpHeight, false);
 
   TKeyQueue queue;

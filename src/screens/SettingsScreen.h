@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/PlayerSettings.h"
+#include "ui/GameWindows.h"
 
 class TOrlithDraw;
 class TOrlithHost;
-class TRuxSystemGraphic;
 
 class TSettingsScreen {
 public:
@@ -29,10 +29,11 @@ public:
     kRowCount
   };
 
-  // Everything must outlive the screen. `apply` is called with the settings after every
-  // change, so that each is seen (and heard) at once.
-  TSettingsScreen(TOrlithDraw& draw, TOrlithHost& host, TRuxSystemGraphic& graphic,
-                  TPlayerSettings& settings, std::function<void(const TPlayerSettings&)> apply);
+  // Everything must outlive the screen; it draws with the parts' system graphic onto
+  // their display. `apply` is called with the settings after every change, so that each
+  // is seen (and heard) at once.
+  TSettingsScreen(const TRuxWindowParts& parts, TOrlithHost& host, TPlayerSettings& settings,
+                  std::function<void(const TPlayerSettings&)> apply);
 
   // Shows the screen until it is closed (Escape, F1, the gamepad's B, or its last row),
   // then puts the game's picture back. Raises nothing; a window closed meanwhile ends the
@@ -52,9 +53,9 @@ private:
   void Change(int delta);
   void Draw();
 
+  TRuxWindowParts m_parts;
   TOrlithDraw& m_draw;
   TOrlithHost& m_host;
-  TRuxSystemGraphic& m_graphic;
   TPlayerSettings& m_settings;
   std::function<void(const TPlayerSettings&)> m_apply;
   int m_index = 0;

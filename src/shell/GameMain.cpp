@@ -26,6 +26,7 @@
 #include "base/IniFile.h"
 #include "base/PlayerSettings.h"
 #include "base/ProgramFlags.h"
+#include "base/SceneFlags.h"
 #include "base/Warnings.h"
 #include "battle/LS_Battle.h"
 #include "data/CodePageGuess.h"
@@ -372,12 +373,17 @@ void TGameProgram::LoadGame() {
   m_gameLoaded = true;
   m_messagePool = std::make_unique<TRuxMessagePool>();
   MessagePool = m_messagePool.get();
-  m_messageWindow =
-      std::make_unique<TRuxMessageWindow>(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  m_messageWindow = std::make_unique<TRuxMessageWindow>(
+      TRuxWindowParts{m_saveData->System().SystemGraphic, *m_draw, *m_input, *m_dataBase,
+                      *m_saveData},
+      IsTestPlay);
   MessageWindow = m_messageWindow.get();
   m_game = std::make_unique<TRuxGame>(*m_draw, *m_input, *m_audio, *m_dataBase, *m_mapTree, *m_map,
                                       *m_saveData, *m_messagePool, *m_messageWindow);
-  CreateScenes();
+  CreateScenes(*m_game, {.BattleTest = IsBattleTest,
+                         .TestPlay = IsTestPlay,
+                         .WithLogos = ShowLogos,
+                         .WithTitle = ShowTitle});
   m_game->SetScenes(*FieldScene, *BattleScene);
   ApplySettings(m_settings, false);
 }
@@ -452,7 +458,7 @@ void TGameProgram::OpenSettingsScreen() {
   m_settings.FullScreen = m_draw->ScreenMode() == smFullScreen;
   const TPlayerSettings before = m_settings;
   TSettingsScreen screen(
-      *m_draw, *m_displayHost, RuxgSystem->SystemGraphic, m_settings,
+      *m_game, *m_displayHost, m_settings,
       [this](const TPlayerSettings& settings) { ApplySettings(settings, true); });
   screen.Run();
   // What was typed into the screen is not the game's.

@@ -2,6 +2,7 @@
 #include "shell/GameScenes.h"
 
 #include "base/ProgramFlags.h"
+#include "base/SceneFlags.h"
 #include "battle/LS_Battle.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
@@ -31,28 +32,22 @@ void PartyScreenPosition(int& x, int& y) {
 
 }  // namespace
 
-void CreateScenes() {
+void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags) {
   // Each scene joins here, in the order of its number, as it is built.
   auto field = std::make_unique<TRuxFieldScene>();
   FieldScene = field.get();
   PlayerScreenPosition = &PartyScreenPosition;
   SetSceneObject(0, std::move(field));
-  SetSceneObject(TRuxMenuScene::kSceneNumber,
-                 std::make_unique<TRuxMenuScene>(RuxgSystem->SystemGraphic));
-  auto battle = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
+  SetSceneObject(TRuxMenuScene::kSceneNumber, std::make_unique<TRuxMenuScene>(game));
+  auto battle = std::make_unique<TRuxBattleScene>(game, flags);
   BattleScene = battle.get();
   SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(battle));
-  SetSceneObject(TRuxShopScene::kSceneNumber,
-                 std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxNameScene::kSceneNumber,
-                 std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxSaveFileScene::kSceneNumber,
-                 std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxTitleScene::kSceneNumber,
-                 std::make_unique<TRuxTitleScene>(RuxgSystem->SystemGraphic));
-  SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>());
-  SetSceneObject(TRuxDebugScene::kSceneNumber,
-                 std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic));
+  SetSceneObject(TRuxShopScene::kSceneNumber, std::make_unique<TRuxShopScene>(game));
+  SetSceneObject(TRuxNameScene::kSceneNumber, std::make_unique<TRuxNameScene>(game));
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(game));
+  SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(game, flags));
+  SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>(game));
+  SetSceneObject(TRuxDebugScene::kSceneNumber, std::make_unique<TRuxDebugScene>(game));
 }
 
 void DestroyScenes() {

@@ -5,9 +5,13 @@
 
 #include "base/LS_Base.h"
 
+class TRuxGame;
+struct TRuxSceneFlags;
+
 // Creates the nine scenes in their order (field, menu, battle, shop, name, save-file,
-// title, game over, debug), once; DestroyScenes frees them in the same order.
-void CreateScenes();
+// title, game over, debug), once, each handed the running game and what the command
+// line asks of it; DestroyScenes frees them in the same order.
+void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags);
 void DestroyScenes();
 
 // The frame loop: the display device runs it, and again after every soft reset. It

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <limits>
 
-#include "base/ProgramFlags.h"
 #include "data/InputLimits.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
@@ -17,6 +16,7 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 TRuxMessageWindow* MessageWindow = nullptr;
 TRuxMessagePool* MessagePool = nullptr;
@@ -40,9 +40,10 @@ int OfferedDigits(int32_t numberDigits) { return std::clamp(numberDigits, 0, kMa
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
 // The name shown for "\N[n]", as the game has it now; 0 stands for the party's leader.
-std::string ActorName(int32_t id) {
-  if (id == 0 && RuxgPartyInfo->MemberCount > 0) id = RuxgPartyInfo->MemberID(0);
-  return RuxgPlayer->Get(id).GetName();
+std::string ActorName(const TRuxgSaveData& state, int32_t id) {
+  const TRuxgPartyInfo& party = state.PartyInfo();
+  if (id == 0 && party.MemberCount > 0) id = party.MemberID(0);
+  return state.Player().Get(id).GetName();
 }
 
 }  // namespace
@@ -76,34 +77,37 @@ int32_t ReadBracketNumber(std::string_view text, size_t& position) {
 
 // ---- TRuxMessageWindow ----
 
-TRuxMessageWindow::TRuxMessageWindow(TRuxSystemGraphic& graphic, const int32_t& gold)
-    : TRuxWindow(graphic), GoldWindow(graphic, gold), m_gold(gold) {
-  Position = RuxgSystem->MessagePosition;
+TRuxMessageWindow::TRuxMessageWindow(const TRuxWindowParts& parts, bool testPlay)
+    : TRuxWindow(parts),
+      GoldWindow(parts, parts.State().PartyInfo().Gold),
+      m_gold(parts.State().PartyInfo().Gold),
+      m_testPlay(testPlay) {
+  Position = Parts.System().MessagePosition;
 }
 
-bool TRuxMessageWindow::FaceShown() const { return RuxgSystem->FaceVisible(); }
+bool TRuxMessageWindow::FaceShown() const { return Parts.System().FaceVisible(); }
 
-bool TRuxMessageWindow::FaceOnLeft() const { return FaceShown() && RuxgSystem->FaceRight == 0; }
+bool TRuxMessageWindow::FaceOnLeft() const { return FaceShown() && Parts.System().FaceRight == 0; }
 
 void TRuxMessageWindow::Open() {
   // The list layout of a page: one column, no items yet, a margin for the choice cursor.
   Columns = 1;
-  if (RuxgSystem->Scene != TRuxgSystem::kSceneField) {
+  if (Parts.System().Scene != TRuxgSystem::kSceneField) {
     Position = 2;
     TRuxWindow::Open(0, 2 * kHeight, kWidth, kHeight, false);
     WindowSheet.Transparent = false;
   } else {
     // Events may set any place; it is multiplied into the window's top.
-    Position = InputLimits::Position(RuxgSystem->MessagePosition);
-    if (RuxgSystem->MessageAvoidPlayer) {
-      const int partyY = RuxgParty->ScreenY();
+    Position = InputLimits::Position(Parts.System().MessagePosition);
+    if (Parts.System().MessageAvoidPlayer) {
+      const int partyY = Parts.State().Party().ScreenY();
       if (partyY <= 112) Position = 2;
       if (partyY >= 152) Position = 0;
     }
     TRuxWindow::Open(0, Position * kHeight, kWidth, kHeight, !Continued);
     Continued = true;
     WindowSheet.Transparent = false;
-    if (RuxgSystem->MessageTransparent == 1) {
+    if (Parts.System().MessageTransparent == 1) {
       // Only text and face show; the frame copy stays opaque so that restoring a cell
       // from it clears what was there.
       WindowSheet.FillRect(WindowSheet.GetRect(), 0);
@@ -141,12 +145,12 @@ void TRuxMessageWindow::AddLine(std::string_view text) {
       const char code = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
       size_t position = i + 2;
       if (code == 'N') {
-        line += ActorName(ReadBracketNumber(text, position));
+        line += ActorName(Parts.State(), ReadBracketNumber(text, position));
         i = position;
         continue;
       }
       if (code == 'V') {
-        line += std::to_string(RuxgSystem->GetVariable(ReadBracketNumber(text, position)));
+        line += std::to_string(Parts.System().GetVariable(ReadBracketNumber(text, position)));
         i = position;
         continue;
       }
@@ -175,7 +179,7 @@ void TRuxMessageWindow::AddChoice(std::string_view text) {
 }
 
 void TRuxMessageWindow::ShowGold() {
-  if (RuxgSystem->Scene != TRuxgSystem::kSceneField) return;
+  if (Parts.System().Scene != TRuxgSystem::kSceneField) return;
   if (GoldWindow.IsOpen() && !GoldWindow.IsClosing()) return;
   const int y = Position == 0 ? 240 - kGoldHeight : 0;
   if (GoldWindow.CloseStep == 1) {
@@ -189,7 +193,7 @@ void TRuxMessageWindow::ShowGold() {
 void TRuxMessageWindow::StartClosing() {
   GoldWindow.StartClosing();
   TRuxWindow::StartClosing();
-  if (RuxgSystem->Scene == TRuxgSystem::kSceneBattle) Close();
+  if (Parts.System().Scene == TRuxgSystem::kSceneBattle) Close();
 }
 
 void TRuxMessageWindow::Close() {
@@ -209,7 +213,7 @@ void TRuxMessageWindow::Update() {
     return;
   }
   if (WaitForKey) {
-    const uint16_t trigger = MultiInput->Trigger();
+    const uint16_t trigger = Parts.Input().Trigger();
     if (!Bit(trigger, InputButton::Decision) && !Bit(trigger, InputButton::Cancel)) return;
     WaitForKey = false;
   }
@@ -223,8 +227,8 @@ void TRuxMessageWindow::Update() {
 void TRuxMessageWindow::Type() {
   const TOrlithCodePage& codePage = GameCodePage();
   // Test play: Shift held types at once. "\>" sets it to the end of its line only.
-  const auto shiftTyping = [] {
-    return IsTestPlay && Bit(MultiInput->Press(), InputButton::Shift);
+  const auto shiftTyping = [this] {
+    return m_testPlay && Bit(Parts.Input().Press(), InputButton::Shift);
   };
   bool instant = shiftTyping();
   while (TypeLine < LineCount()) {
@@ -309,7 +313,7 @@ void TRuxMessageWindow::Type() {
       if (ItemCount > 0) {
         if (FaceShown()) {
           ItemWidth = Width - 100;
-          LeftMargin = RuxgSystem->FaceRight ? 14 : 86;
+          LeftMargin = Parts.System().FaceRight ? 14 : 86;
         }
         SetCursorActive(true);
       }
@@ -323,7 +327,7 @@ void TRuxMessageWindow::Type() {
 }
 
 void TRuxMessageWindow::TakeInput() {
-  const uint16_t trigger = MultiInput->Trigger();
+  const uint16_t trigger = Parts.Input().Trigger();
   const bool decision = Bit(trigger, InputButton::Decision);
   const bool cancel = Bit(trigger, InputButton::Cancel);
 
@@ -342,23 +346,23 @@ void TRuxMessageWindow::TakeInput() {
   if (NumberDigits > 0) {
     EditNumber();
     if (decision) {
-      RuxgSystem->PlaySystemSound(ssDecision);
-      RuxgSystem->SetVariable(NumberVariable, NumberValue);
+      Parts.System().PlaySystemSound(ssDecision);
+      Parts.System().SetVariable(NumberVariable, NumberValue);
       StartClosing();
     }
     return;
   }
   if (decision) {
     if (InnPending && Index == 0 && m_gold < InnPrice) {
-      RuxgSystem->PlaySystemSound(ssBuzzer);
+      Parts.System().PlaySystemSound(ssBuzzer);
       return;
     }
-    RuxgSystem->PlaySystemSound(ssDecision);
+    Parts.System().PlaySystemSound(ssDecision);
     ResultSlot.Write(uint8_t(Index));
     StartClosing();
   }
   if (cancel && CancelChoice > 0) {
-    RuxgSystem->PlaySystemSound(ssCancel);
+    Parts.System().PlaySystemSound(ssCancel);
     ResultSlot.Write(uint8_t(CancelChoice - 1));
     StartClosing();
   }
@@ -376,7 +380,7 @@ void TRuxMessageWindow::EditNumber() {
   if (Index < 0 || size_t(Index) >= text.size()) return;
   int digit = text[size_t(Index)] - '0';
   const auto change = [&](int next) {
-    RuxgSystem->PlaySystemSound(ssCursor);
+    Parts.System().PlaySystemSound(ssCursor);
     digit = next;
     text[size_t(Index)] = char('0' + digit);
     // Ten digits can pass the 32-bit range: the value stops at its largest.
@@ -385,7 +389,7 @@ void TRuxMessageWindow::EditNumber() {
       value = std::min<int64_t>(value * 10 + (c - '0'), std::numeric_limits<int32_t>::max());
     NumberValue = static_cast<int32_t>(value);
   };
-  const uint16_t repeat = MultiInput->Repeat();
+  const uint16_t repeat = Parts.Input().Repeat();
   if (Bit(repeat, InputButton::Down)) change((digit + 9) % 10);
   if (Bit(repeat, InputButton::Up)) change((digit + 1) % 10);
 }
@@ -400,11 +404,11 @@ void TRuxMessageWindow::Draw() {
       DrawText(LeftMargin + 12 * int(i), y, true, 0, text.substr(i, 1));
   }
   TRuxWindow::Draw();
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = Parts.Draw().ScreenBoard();
   if (board && IsVisible() && OpenStep == 8 && !IsClosing()) {
     if (FaceShown()) {
-      TOrlithSheet& face = RuxgSystem->FaceSheet;
-      board->Draw(X + (RuxgSystem->FaceRight ? 256 : 16), Y + 16, face.GetRect(), face);
+      TOrlithSheet& face = Parts.System().FaceSheet;
+      board->Draw(X + (Parts.System().FaceRight ? 256 : 16), Y + 16, face.GetRect(), face);
     }
     if (!CursorActive && NumberDigits == 0 && (FrameCounter / 20) % 2 == 0 &&
         (TextComplete() || WaitForKey) && !CloseWithoutKey)

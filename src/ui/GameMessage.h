@@ -19,17 +19,17 @@
 // after the "]". Without a "[" nothing is consumed and the value is -1.
 int32_t ReadBracketNumber(std::string_view text, size_t& position);
 
-// One program-wide window. Reads the game system state (scene, message and face
-// settings), the party's screen position and gold, the database's actor names and
-// terms, and the program's input reader; the field and battle scenes call Update once
-// per frame and Draw from their own Draw.
+// The game's one message window. Reads, through its parts, the game system state
+// (scene, message and face settings), the party's screen position and gold, the
+// actors' names, the database's terms and the input reader; the field and battle
+// scenes call Update once per frame and Draw from their own Draw.
 class TRuxMessageWindow : public TRuxWindow {
 public:
   static constexpr int kMaxLines = 4;
   static constexpr int kWidth = 320, kHeight = 80;
 
-  // The system graphic and the gold must outlive the window.
-  TRuxMessageWindow(TRuxSystemGraphic& graphic, const int32_t& gold);
+  // In test play Shift held types a page at once.
+  TRuxMessageWindow(const TRuxWindowParts& parts, bool testPlay);
 
   TRuxGoldWindow GoldWindow;
   std::vector<std::string> Lines;
@@ -85,6 +85,7 @@ private:
   std::string PaddedNumber() const;
 
   const int32_t& m_gold;
+  const bool m_testPlay;
 };
 
 // Lines shown in the message window that come from outside event lists (level-up and

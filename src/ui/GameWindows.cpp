@@ -16,6 +16,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ constexpr int kUsableColor = 0, kUnusableColor = 3, kLabelColor = 1;
 constexpr int kMenuListHeight = 208, kSkillMenuListHeight = 176, kBattleListTop = 160,
               kBattleListHeight = 80;
 
-bool InMenu() { return RuxgSystem->Scene == TRuxgSystem::kSceneMenu; }
+bool InMenu(const TRuxgSystem& system) { return system.Scene == TRuxgSystem::kSceneMenu; }
 
 std::string Format(const char* format, int value) {
   char text[16];
@@ -38,7 +40,13 @@ bool Held(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
 }  // namespace
 
-TRuxWindow::TRuxWindow(TRuxSystemGraphic& graphic) : Graphic(graphic) {}
+TRuxWindowParts::TRuxWindowParts(const TRuxGame& game)
+    : TRuxWindowParts(game.State().System().SystemGraphic, game.Draw(), game.Input(),
+                      game.DataBase(), game.State()) {}
+
+TRuxgSystem& TRuxWindowParts::System() const { return m_state->System(); }
+
+TRuxWindow::TRuxWindow(const TRuxWindowParts& parts) : Parts(parts), Graphic(parts.Graphic()) {}
 
 TOrlithRect TRuxWindow::GetCursorRect(int index) const {
   const int left = (index % Columns) * ColumnWidth + LeftMargin - 4;
@@ -190,7 +198,7 @@ void TRuxWindow::ComposeRows() {
 void TRuxWindow::MoveCursor() {
   // An empty list has nowhere to move (and the wrapping below would divide by zero).
   if (ItemCount <= 0) return;
-  const uint16_t repeat = MultiInput->Repeat();
+  const uint16_t repeat = Parts.Input().Repeat();
   if (Columns == 1) {
     if (PageRows < ItemCount) {
       if (Held(repeat, InputButton::Down)) Index = std::min(Index + 1, ItemCount - 1);
@@ -247,7 +255,7 @@ void TRuxWindow::Update() {
       const int previous = Index;
       MoveCursor();
       if (Index != previous) {
-        RuxgSystem->PlaySystemSound(ssCursor);
+        Parts.System().PlaySystemSound(ssCursor);
         ComposeItem(previous, false);
         BlinkCounter = 0;
       }
@@ -270,7 +278,7 @@ void TRuxWindow::Update() {
 
 void TRuxWindow::Draw() {
   if (!IsOpen()) return;
-  TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  TOrlithBoard* board = Parts.Draw().ScreenBoard();
   if (!board) return;
   if (ScrollOffset != 0) ComposeRows();
 
@@ -296,13 +304,13 @@ void TRuxWindow::Draw() {
 
 // ---- TRuxGoldWindow ----
 
-TRuxGoldWindow::TRuxGoldWindow(TRuxSystemGraphic& graphic, const int32_t& gold)
-    : TRuxWindow(graphic), m_gold(gold) {}
+TRuxGoldWindow::TRuxGoldWindow(const TRuxWindowParts& parts, const int32_t& gold)
+    : TRuxWindow(parts), m_gold(gold) {}
 
 void TRuxGoldWindow::Refresh() {
   TRuxWindow::Refresh();
   if (!IsActive()) return;
-  const std::string& currency = DataBase->Vocabulary().Term(kCurrencyTerm);
+  const std::string& currency = Parts.DataBase().Vocabulary().Term(kCurrencyTerm);
   const int unit = 6 * static_cast<int>(currency.size());
   char amount[16];
   std::snprintf(amount, sizeof amount, "%6d", static_cast<int>(m_gold));
@@ -350,26 +358,27 @@ void TRuxItemWindow::OpenFor(int actorId) {
   ActorId = actorId;
   Columns = 2;
   HelpWindow.Open(0, 0, 320, 32, false);
-  if (InMenu()) Open(0, 32, 320, kMenuListHeight, false);
+  if (InMenu(Parts.System())) Open(0, 32, 320, kMenuListHeight, false);
   else Open(0, kBattleListTop, 320, kBattleListHeight, false);
-  ItemCount = RuxgPartyInfo->ItemKindCount;
+  ItemCount = Parts.State().PartyInfo().ItemKindCount;
   SetCursorActive(true);
   Refresh();
   UpdateHelp();
 }
 
 void TRuxItemWindow::DrawItem(int x, int y, int index) {
-  const int id = RuxgPartyInfo->ItemIDAt(index);
+  const TRuxgPartyInfo& party = Parts.State().PartyInfo();
+  const int id = party.ItemIDAt(index);
   const bool usable =
-      ActorId == 0 ? RuxgPartyInfo->ItemUsableNow(id) : RuxgPlayer->Get(ActorId).CanUseItem(id);
+      ActorId == 0 ? party.ItemUsableNow(id) : Parts.State().Player().Get(ActorId).CanUseItem(id);
   const int color = usable ? kUsableColor : kUnusableColor;
-  DrawText(x, y, false, color, DataBase->Item().Get(id).Name);
-  DrawText(x + 120, y, false, color, Format(": %2d", RuxgPartyInfo->ItemCountAt(index)));
+  DrawText(x, y, false, color, Parts.DataBase().Item().Get(id).Name);
+  DrawText(x + 120, y, false, color, Format(": %2d", party.ItemCountAt(index)));
 }
 
 void TRuxItemWindow::UpdateHelp() {
-  const int id = Index < ItemCount ? RuxgPartyInfo->ItemIDAt(Index) : 0;
-  HelpWindow.SetText(id ? DataBase->Item().Get(id).Description : std::string());
+  const int id = Index < ItemCount ? Parts.State().PartyInfo().ItemIDAt(Index) : 0;
+  HelpWindow.SetText(id ? Parts.DataBase().Item().Get(id).Description : std::string());
 }
 
 void TRuxItemWindow::Update() {
@@ -394,22 +403,22 @@ void TRuxSkillWindow::OpenFor(int actorId) {
   ActorId = actorId;
   Columns = 2;
   HelpWindow.Open(0, 0, 320, 32, false);
-  if (InMenu()) {
+  if (InMenu(Parts.System())) {
     StatusWindow.Open(0, 32, 320, 32, false);
     WriteStatus();
     Open(0, 64, 320, kSkillMenuListHeight, false);
   } else {
     Open(0, kBattleListTop, 320, kBattleListHeight, false);
   }
-  ItemCount = RuxgPlayer->Get(ActorId).SkillCount;
+  ItemCount = Parts.State().Player().Get(ActorId).SkillCount;
   SetCursorActive(true);
   Refresh();
   UpdateHelp();
 }
 
 void TRuxSkillWindow::WriteStatus() {
-  const TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
-  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const TRuxgPlayerItem& actor = Parts.State().Player().Get(ActorId);
+  const TRuxVocabulary& terms = Parts.DataBase().Vocabulary();
   StatusWindow.DrawText(8, 8, true, 0, actor.GetName());
   StatusWindow.DrawText(88, 8, true, kLabelColor, terms.Term(kLevelTerm));
   StatusWindow.DrawText(100, 8, true, 0, Format("%2d", actor.Level));
@@ -423,9 +432,9 @@ void TRuxSkillWindow::WriteStatus() {
 }
 
 void TRuxSkillWindow::DrawItem(int x, int y, int index) {
-  const TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+  const TRuxgPlayerItem& actor = Parts.State().Player().Get(ActorId);
   const int id = actor.SkillAt(index);
-  const TRuxSkillItem& skill = DataBase->Skill().Get(id);
+  const TRuxSkillItem& skill = Parts.DataBase().Skill().Get(id);
   const int32_t cost = actor.HalfSpCost() ? (skill.SpCost + 1) / 2 : skill.SpCost;
   const int color = actor.CanUseSkill(id) ? kUsableColor : kUnusableColor;
   DrawText(x, y, false, color, skill.Name);
@@ -433,7 +442,7 @@ void TRuxSkillWindow::DrawItem(int x, int y, int index) {
 }
 
 void TRuxSkillWindow::SelectSkill(int skillId) {
-  const TRuxgPlayerItem& actor = RuxgPlayer->Get(ActorId);
+  const TRuxgPlayerItem& actor = Parts.State().Player().Get(ActorId);
   for (int position = 0; position < actor.SkillCount; ++position)
     if (actor.SkillAt(position) == skillId) {
       SetIndex(position);
@@ -442,8 +451,8 @@ void TRuxSkillWindow::SelectSkill(int skillId) {
 }
 
 void TRuxSkillWindow::UpdateHelp() {
-  const int id = Index < ItemCount ? RuxgPlayer->Get(ActorId).SkillAt(Index) : 0;
-  HelpWindow.SetText(id ? DataBase->Skill().Get(id).Description : std::string());
+  const int id = Index < ItemCount ? Parts.State().Player().Get(ActorId).SkillAt(Index) : 0;
+  HelpWindow.SetText(id ? Parts.DataBase().Skill().Get(id).Description : std::string());
 }
 
 void TRuxSkillWindow::Update() {

@@ -8,18 +8,55 @@
 
 #include "device/OrlithSheet.h"
 
+class TOrlithDraw;
+class TMultiInput;
+class TRuxDataBase;
+class TRuxGame;
+class TRuxgSaveData;
+class TRuxgSystem;
 class TRuxSystemGraphic;
+
+// What every window works with: the system graphic it is drawn with, the display it
+// draws onto, the input reader its cursor follows, the database whose names and terms
+// it shows and the game state it reads (the scene it opens in, the system sounds it
+// plays, the party it lists). Each part must outlive the windows given it. The running
+// game gives all of them, the system graphic being the game system's.
+class TRuxWindowParts {
+public:
+  TRuxWindowParts(TRuxSystemGraphic& graphic, TOrlithDraw& draw, TMultiInput& input,
+                  TRuxDataBase& dataBase, TRuxgSaveData& state)
+      : m_graphic(&graphic),
+        m_draw(&draw),
+        m_input(&input),
+        m_dataBase(&dataBase),
+        m_state(&state) {}
+  // A scene hands its running game to the windows it builds.
+  TRuxWindowParts(const TRuxGame& game);  // NOLINT(google-explicit-constructor)
+
+  TRuxSystemGraphic& Graphic() const { return *m_graphic; }
+  TOrlithDraw& Draw() const { return *m_draw; }
+  TMultiInput& Input() const { return *m_input; }
+  TRuxDataBase& DataBase() const { return *m_dataBase; }
+  TRuxgSaveData& State() const { return *m_state; }
+  TRuxgSystem& System() const;
+
+private:
+  TRuxSystemGraphic* m_graphic;
+  TOrlithDraw* m_draw;
+  TMultiInput* m_input;
+  TRuxDataBase* m_dataBase;
+  TRuxgSaveData* m_state;
+};
 
 // A window owns three sheets with the system graphic's palette: the finished picture,
 // a clean copy of frame and background, and a text layer that is a ring of one page plus
 // one row, so that scrolling by a row draws only the new row. Scenes create a window once
 // and then only open and close it; the owning scene calls Update every frame and Draw
-// from its own Draw. Reads the program's input reader in Update and draws onto the
+// from its own Draw. Reads its parts' input reader in Update and draws onto their
 // display's screen board in Draw.
 class TRuxWindow {
 public:
-  // The system graphic must outlive the window.
-  explicit TRuxWindow(TRuxSystemGraphic& graphic);
+  explicit TRuxWindow(const TRuxWindowParts& parts);
   virtual ~TRuxWindow() = default;
   TRuxWindow(const TRuxWindow&) = delete;
   TRuxWindow& operator=(const TRuxWindow&) = delete;
@@ -91,6 +128,7 @@ public:
   void SetCursorActive(bool active);
 
 protected:
+  TRuxWindowParts Parts;
   TRuxSystemGraphic& Graphic;
 };
 
@@ -98,7 +136,7 @@ protected:
 // from a value that its owner (the party information) keeps.
 class TRuxGoldWindow : public TRuxWindow {
 public:
-  TRuxGoldWindow(TRuxSystemGraphic& graphic, const int32_t& gold);
+  TRuxGoldWindow(const TRuxWindowParts& parts, const int32_t& gold);
 
   void Refresh() override;
   void Update() override;
@@ -126,7 +164,7 @@ public:
 // party information and the actor states.
 class TRuxItemWindow : public TRuxWindow {
 public:
-  explicit TRuxItemWindow(TRuxSystemGraphic& graphic) : TRuxWindow(graphic), HelpWindow(graphic) {}
+  explicit TRuxItemWindow(const TRuxWindowParts& parts) : TRuxWindow(parts), HelpWindow(parts) {}
 
   int32_t ActorId = 0;  // 0: no actor.
   TRuxHelpWindow HelpWindow;
@@ -147,8 +185,8 @@ private:
 // greyed.
 class TRuxSkillWindow : public TRuxWindow {
 public:
-  explicit TRuxSkillWindow(TRuxSystemGraphic& graphic)
-      : TRuxWindow(graphic), HelpWindow(graphic), StatusWindow(graphic) {}
+  explicit TRuxSkillWindow(const TRuxWindowParts& parts)
+      : TRuxWindow(parts), HelpWindow(parts), StatusWindow(parts) {}
 
   int32_t ActorId = 0;
   TRuxHelpWindow HelpWindow;

@@ -14,6 +14,7 @@
 #include "base/GameRandom.h"
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
@@ -128,28 +129,29 @@ protected:
         {&TRuxSystem::ItemSound, "Item"}};
     for (const auto& [sound, name] : sounds) (db.System().*sound).Name = name;
     rig.saveData->ClearAll();
-    RuxgSystem->SetAudioPort(&log);
-    battle = std::make_unique<TWatchedBattle>(RuxgSystem->SystemGraphic);  // Clears the troop.
+    rig.saveData->System().SetAudioPort(&log);
+    battle = std::make_unique<TWatchedBattle>(played.game, TRuxSceneFlags{});  // Clears the troop.
     watched = battle.get();
+    played.game.SetScenes(*rig.field, *battle);
     for (int position = 0; position < 2; ++position) {
-      TRuxgMonsterItem& monster = *RuxgMonster->GetOrCreate(position + 1);
+      TRuxgMonsterItem& monster = *rig.saveData->Monster().GetOrCreate(position + 1);
       monster.MonsterId = position + 1;
       monster.Hp = 500;
       monster.Sp = 50;
     }
-    RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
+    rig.saveData->System().Scene = TRuxgSystem::kSceneBattle;
     battle->ClearLines();
     RandomSeed(7);
   }
   ~BattleAction() override {
-    RuxgSystem->SetAudioPort(nullptr);
+    rig.saveData->System().SetAudioPort(nullptr);
     watched = nullptr;
   }
 
-  TRuxgPlayerItem& Hero() { return RuxgPlayer->Get(1); }
-  TRuxgPlayerItem& Mage() { return RuxgPlayer->Get(2); }
-  TRuxgMonsterItem& Slime() { return *RuxgMonster->Items(0); }
-  TRuxgMonsterItem& Bat() { return *RuxgMonster->Items(1); }
+  TRuxgPlayerItem& Hero() { return rig.saveData->Player().Get(1); }
+  TRuxgPlayerItem& Mage() { return rig.saveData->Player().Get(2); }
+  TRuxgMonsterItem& Slime() { return *rig.saveData->Monster().Items(0); }
+  TRuxgMonsterItem& Bat() { return *rig.saveData->Monster().Items(1); }
   TRuxMonsterItem& SlimeRecord() { return rig.dataBase.Monster().Get(1); }
   TRuxSkillItem& Skill(int id) { return *rig.dataBase.Skill().GetOrCreate(id); }
   TRuxItemRecord& Item(int id) { return *rig.dataBase.Item().GetOrCreate(id); }
@@ -176,6 +178,7 @@ protected:
   }
 
   worldtest::TWorldRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   const TWatchedBattle* watched = nullptr;
   TSoundLog log{watched};
   std::unique_ptr<TWatchedBattle> battle;

@@ -80,7 +80,7 @@ public:
     entry.Level = level;
     entry.SkillID = skill;
   }
-  TRuxgPlayerItem& Actor(int id) { return RuxgPlayer->Get(id); }
+  TRuxgPlayerItem& Actor(int id) { return player->Get(id); }
   // A database monster with these parameters (attack, defense, spirit and
   // agility alike) and its one default action.
   TRuxMonsterItem& AddMonster(int id, int32_t maxHp, int32_t maxSp, int32_t parameters = 10) {

@@ -42,12 +42,12 @@ TEST_F(BattleAction, DamageIsCappedHalvedByDefenseAndShownOnTheMessageLine) {
       target.Action.BasicType = Act::kDefend;
     }
     rig.dataBase.Player().Get(1).StrongDefense = c.strong;
-    RuxgScreen->Clear();
+    rig.saveData->Screen().Clear();
     Slime().BlinkCounter = 0;
     int blinkSeen = 0, shakeSeen = 0;
     battle->OnFrame = [&] {
       blinkSeen = std::max(blinkSeen, Slime().BlinkCounter);
-      shakeSeen = std::max(shakeSeen, RuxgScreen->ShakeFrames);
+      shakeSeen = std::max(shakeSeen, rig.saveData->Screen().ShakeFrames);
     };
     log.Sounds.clear();
     battle->ClearLines();
@@ -64,8 +64,8 @@ TEST_F(BattleAction, DamageIsCappedHalvedByDefenseAndShownOnTheMessageLine) {
     } else {
       EXPECT_EQ(shakeSeen > 0, c.dealt > 0);
       if (c.dealt > 0) {
-        EXPECT_EQ(RuxgScreen->ShakePower, 3);
-        EXPECT_EQ(RuxgScreen->ShakeSpeed, 5);
+        EXPECT_EQ(rig.saveData->Screen().ShakePower, 3);
+        EXPECT_EQ(rig.saveData->Screen().ShakeSpeed, 5);
       }
     }
     EXPECT_EQ(battle->Frames, 4 + 40 + 20);  // Without keys every pause runs to its end.
@@ -264,7 +264,7 @@ TEST_F(BattleAction, StatesCountTurnsCostHpAndSpAndWearOff) {
 }
 
 TEST_F(BattleAction, ActionsThatCanNoLongerHappenDoNothing) {
-  RuxgPartyInfo->AddMember(3);
+  rig.saveData->PartyInfo().AddMember(3);
   Hero().AddState(kPoison);
   const auto attack = [](TRuxgUnitItem& unit, int targetKind, int index) {
     unit.Action.Clear();
@@ -279,9 +279,9 @@ TEST_F(BattleAction, ActionsThatCanNoLongerHappenDoNothing) {
   battle->Request.FirstStrike = 1;
   battle->ExecuteAction(Slime());
   battle->Request.FirstStrike = 0;
-  RuxgPartyInfo->RemoveMember(3);
-  attack(RuxgPlayer->Get(3), Act::kOneMonster, 0);
-  battle->ExecuteAction(RuxgPlayer->Get(3));
+  rig.saveData->PartyInfo().RemoveMember(3);
+  attack(rig.saveData->Player().Get(3), Act::kOneMonster, 0);
+  battle->ExecuteAction(rig.saveData->Player().Get(3));
   Hero().Action.Clear();
   Hero().Action.Kind = Act::kItem;
   Hero().Action.ItemId = 1;  // Not held.
@@ -299,7 +299,7 @@ TEST_F(BattleAction, ActionsThatCanNoLongerHappenDoNothing) {
 }
 
 TEST_F(BattleAction, ActionEndsWithItsSwitchesAndAMonsterFlashes) {
-  RuxgSystem->SetSwitch(6, 1);
+  rig.saveData->System().SetSwitch(6, 1);
   Slime().Action.Clear();
   Slime().Action.Kind = Act::kBasic;
   Slime().Action.BasicType = Act::kWatch;
@@ -309,8 +309,8 @@ TEST_F(BattleAction, ActionEndsWithItsSwitchesAndAMonsterFlashes) {
   battle->OnFrame = [&] { flash.push_back(Slime().FlashStrength); };
   battle->ExecuteAction(Slime());
   EXPECT_EQ(Lines()[0], "Slime watches.");
-  EXPECT_EQ(RuxgSystem->GetSwitch(5), 1);
-  EXPECT_EQ(RuxgSystem->GetSwitch(6), 0);
+  EXPECT_EQ(rig.saveData->System().GetSwitch(5), 1);
+  EXPECT_EQ(rig.saveData->System().GetSwitch(6), 0);
   ASSERT_EQ(flash.size(), 4u + 60u);
   EXPECT_EQ(Slime().FlashRed + Slime().FlashGreen + Slime().FlashBlue, 93);
   EXPECT_NEAR(flash[0], 9.0, 1e-9);  // 10 fading over 10 frames.
@@ -524,7 +524,7 @@ TEST_F(BattleAction, MedicineHealsRevivesAndIsUsedUp) {
   potion.Uses = 1;
   potion.HpAmount = 20;
   potion.SpPercent = 50;
-  RuxgPartyInfo->AddItem(4, 2);
+  rig.saveData->PartyInfo().AddItem(4, 2);
   Mage().Hp = 10;
   Mage().Sp = 0;
   Hero().Action.Clear();
@@ -533,7 +533,7 @@ TEST_F(BattleAction, MedicineHealsRevivesAndIsUsedUp) {
   Hero().Action.TargetKind = Act::kOneActor;
   Hero().Action.TargetIndex = 1;
   battle->ExecuteAction(Hero());
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(4), 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(4), 1);
   EXPECT_EQ(Mage().Hp, 30);
   EXPECT_EQ(Mage().Sp, Mage().MaxSp() / 2);
   EXPECT_EQ(Lines()[0], "Hero  Potion used");
@@ -547,7 +547,7 @@ TEST_F(BattleAction, MedicineHealsRevivesAndIsUsedUp) {
   feather.IncapacitatedOnly = true;
   feather.HpPercent = 50;
   feather.States.Set(1, 1);
-  RuxgPartyInfo->AddItem(5, 1);
+  rig.saveData->PartyInfo().AddItem(5, 1);
   Mage().AddState(1);
   Hero().Hp = 7;
   Hero().Action.ItemId = 5;
@@ -663,7 +663,7 @@ TEST_F(BattleAction, SwitchSkillsAndItemsTurnTheirSwitchOn) {
   Hero().Action.Kind = Act::kSkill;
   Hero().Action.SkillId = 1;
   battle->ExecuteAction(Hero());
-  EXPECT_EQ(RuxgSystem->GetSwitch(7), 1);
+  EXPECT_EQ(rig.saveData->System().GetSwitch(7), 1);
   EXPECT_EQ(Lines()[0], "Hero rings the bell.");
   EXPECT_EQ(log.Sounds, std::vector<std::string>{"Bell"});
   EXPECT_EQ(battle->Frames, 4 + 60);
@@ -672,13 +672,13 @@ TEST_F(BattleAction, SwitchSkillsAndItemsTurnTheirSwitchOn) {
   lever.Name = "Lever";
   lever.Type = TRuxItemRecord::kSwitch;
   lever.SwitchID = 8;
-  RuxgPartyInfo->AddItem(6, 1);
+  rig.saveData->PartyInfo().AddItem(6, 1);
   Hero().Action.Clear();
   Hero().Action.Kind = Act::kItem;
   Hero().Action.ItemId = 6;
   log.Sounds.clear();
   battle->ExecuteAction(Hero());
-  EXPECT_EQ(RuxgSystem->GetSwitch(8), 1);
+  EXPECT_EQ(rig.saveData->System().GetSwitch(8), 1);
   EXPECT_EQ(Lines()[0], "Hero  Lever used");
   EXPECT_EQ(log.Sounds, std::vector<std::string>{"Item"});
 }
@@ -694,7 +694,7 @@ TEST_F(BattleAction, SpecialItemCastsItsSkillWithoutItsCost) {
   flute.Name = "Flute";
   flute.Type = TRuxItemRecord::kSpecial;
   flute.SkillID = 3;
-  RuxgPartyInfo->AddItem(7, 2);
+  rig.saveData->PartyInfo().AddItem(7, 2);
   Hero().Sp = 0;
   struct Case {
     bool skillMessages;

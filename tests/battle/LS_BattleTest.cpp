@@ -16,6 +16,7 @@
 #include "screens/LS_Debug.h"
 #include "shell/GameScenes.h"
 #include "ui/GameMessage.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_Player.h"
 
@@ -26,23 +27,24 @@ using scriptertest::TScripterRig;
 // The scripter rig's world on the map with the program's message window and pool and
 // a battle scene; keys come from a script read at every frame tick.
 struct TBattleSceneRig : TScripterRig {
-  TBattleSceneRig()
-      : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold), scene(RuxgSystem->SystemGraphic) {
+  explicit TBattleSceneRig(const TRuxSceneFlags& flags = {}) : scene(played.game, flags) {
+    played.game.SetScenes(*field, scene);
     MessageWindow = &window;
     MessagePool = &pool;
     BattleScene = &scene;
     scene.Request.CanEscape = 1;
-    OrlithDraw->ScreenBoard()->Brightness = 100;
+    draw.ScreenBoard()->Brightness = 100;
     draw.OnTickBegin = [this](uint64_t tick) { ApplyScript(tick); };
     // Party: actors 1 and 2 of the world's database, agility 20 each.
     for (int id = 1; id <= 2; ++id)
       dataBase.Player().GetOrCreate(id)->Name = "Actor" + std::to_string(id);
-    RuxgPlayer->ResetActors();
-    while (RuxgPartyInfo->MemberCount > 0) RuxgPartyInfo->RemoveMember(RuxgPartyInfo->MemberID(0));
+    saveData->Player().ResetActors();
+    while (saveData->PartyInfo().MemberCount > 0)
+      saveData->PartyInfo().RemoveMember(saveData->PartyInfo().MemberID(0));
     for (int id = 1; id <= 2; ++id) {
-      RuxgPartyInfo->AddMember(id);
-      SetAgility(RuxgPlayer->Get(id), 20);
-      RuxgPlayer->Get(id).RecoverAll();
+      saveData->PartyInfo().AddMember(id);
+      SetAgility(saveData->Player().Get(id), 20);
+      saveData->Player().Get(id).RecoverAll();
     }
     for (int id = 1; id <= 4; ++id)
       dataBase.Item().GetOrCreate(id)->Name = "Item" + std::to_string(id);
@@ -94,14 +96,15 @@ struct TBattleSceneRig : TScripterRig {
   // Enters the battle as the field's start would: the frame loop's passes with the
   // scene current, until it leaves or the frames are spent.
   void Run(int frames) {
-    RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
+    saveData->System().Scene = TRuxgSystem::kSceneBattle;
     // A scene that waits inside one frame for keys that never come fails the test
     // instead of hanging it.
-    limit = OrlithDraw->Ticks() + 5000;
-    for (int frame = 0; frame < frames && RuxgSystem->Scene == TRuxgSystem::kSceneBattle; ++frame) {
+    limit = draw.Ticks() + 5000;
+    for (int frame = 0; frame < frames && saveData->System().Scene == TRuxgSystem::kSceneBattle;
+         ++frame) {
       input.Poll();
       scene.Update();
-      if (RuxgSystem->Scene != TRuxgSystem::kSceneBattle) break;
+      if (saveData->System().Scene != TRuxgSystem::kSceneBattle) break;
       scene.Draw();
       draw.Present();
       draw.WaitFrame();
@@ -110,14 +113,14 @@ struct TBattleSceneRig : TScripterRig {
   // One press of the key, seen by the frame after the next; the scene takes it in that
   // frame (and runs whatever it starts to its end or its next wait for the player).
   void Tap(int key) {
-    const uint64_t at = OrlithDraw->Ticks() + 1;
+    const uint64_t at = draw.Ticks() + 1;
     script = [key, at](uint64_t tick) { return tick == at ? std::set<int>{key} : std::set<int>{}; };
     Run(2);
   }
   // The keys pressed one after another, one every `spacing` ticks from the next tick
   // on, whatever loop of the scene runs then; then `after` frames more.
   void Press(std::vector<int> keys, int after = 0, uint64_t spacing = 12) {
-    const uint64_t start = OrlithDraw->Ticks();
+    const uint64_t start = draw.Ticks();
     script = [keys, start, spacing](uint64_t tick) {
       const uint64_t step = tick - start;
       if (step % spacing != 1 || step / spacing >= keys.size()) return std::set<int>{};
@@ -130,8 +133,9 @@ struct TBattleSceneRig : TScripterRig {
     return [key](uint64_t tick) { return tick % 2 == 0 ? std::set<int>{key} : std::set<int>{}; };
   }
 
-  TRuxMessageWindow window;
-  TRuxMessagePool pool;
+  TRigGame played{draw, input, dataBase, mapTree, map, *saveData};
+  TRuxMessageWindow& window = played.messageWindow;
+  TRuxMessagePool& pool = played.messagePool;
   TRuxBattleScene scene;
   std::function<std::set<int>(uint64_t)> script;
   uint64_t limit = 0;
@@ -169,11 +173,11 @@ TEST(BattleScene, AFailedEscapeRaisesTheChanceByTenAndTheMonstersAct) {
   rig.Tap(VirtualKey::Enter);
   EXPECT_EQ(rig.scene.EscapeChance, 10);
   EXPECT_EQ(rig.scene.Phase, TRuxBattleScene::kExecution);
-  EXPECT_EQ(RuxgPartyInfo->TurnCount, 1);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
+  EXPECT_EQ(rig.saveData->PartyInfo().TurnCount, 1);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneBattle);
   // The monster chose its attack for the turn; the party does nothing.
-  EXPECT_EQ(RuxgMonster->At(0).Action.Kind, TRuxgUnitActItem::kBasic);
-  EXPECT_EQ(RuxgPlayer->Get(1).Action.Kind, TRuxgUnitActItem::kNone);
+  EXPECT_EQ(rig.saveData->Monster().At(0).Action.Kind, TRuxgUnitActItem::kBasic);
+  EXPECT_EQ(rig.saveData->Player().Get(1).Action.Kind, TRuxgUnitActItem::kNone);
 }
 
 TEST(BattleScene, AFirstStrikeAlwaysEscapes) {
@@ -188,9 +192,9 @@ TEST(BattleScene, AFirstStrikeAlwaysEscapes) {
   ASSERT_EQ(rig.scene.PartyCommandWindow.Index, 2);
   rig.Tap(VirtualKey::Enter);
   EXPECT_EQ(outcome, TRuxBattleScene::kEscape);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
-  EXPECT_EQ(RuxgPartyInfo->EscapeCount, 1);
-  EXPECT_EQ(RuxgPartyInfo->BattleCount, 1);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->PartyInfo().EscapeCount, 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().BattleCount, 1);
   EXPECT_FALSE(rig.scene.Started);
 }
 
@@ -204,7 +208,7 @@ TEST(BattleScene, AFirstStrikeKeepsTheMonstersStillForTheFirstTurnOnly) {
   ASSERT_EQ(rig.scene.PartyCommandWindow.Index, 1);
   rig.Tap(VirtualKey::Enter);  // The automatic battle.
   ASSERT_EQ(rig.scene.Phase, TRuxBattleScene::kExecution);
-  EXPECT_EQ(RuxgMonster->At(0).Action.Kind, TRuxgUnitActItem::kNone);
+  EXPECT_EQ(rig.saveData->Monster().At(0).Action.Kind, TRuxgUnitActItem::kNone);
   // The turn order (party first, then the troop) is sorted by speed.
   ASSERT_EQ(rig.scene.TurnOrder.size(), 3u);
   for (size_t i = 1; i < rig.scene.TurnOrder.size(); ++i)
@@ -217,8 +221,8 @@ TEST(BattleScene, AFirstStrikeKeepsTheMonstersStillForTheFirstTurnOnly) {
   rig.Tap(VirtualKey::Down);
   rig.Tap(VirtualKey::Enter);
   ASSERT_EQ(rig.scene.Phase, TRuxBattleScene::kExecution);
-  EXPECT_EQ(RuxgPartyInfo->TurnCount, 2);
-  EXPECT_EQ(RuxgMonster->At(0).Action.Kind, TRuxgUnitActItem::kBasic);
+  EXPECT_EQ(rig.saveData->PartyInfo().TurnCount, 2);
+  EXPECT_EQ(rig.saveData->Monster().At(0).Action.Kind, TRuxgUnitActItem::kBasic);
 }
 
 TEST(BattleScene, TheActorsCommandsFillTheirActions) {
@@ -228,14 +232,14 @@ TEST(BattleScene, TheActorsCommandsFillTheirActions) {
   TRuxSkillItem& skill = *rig.dataBase.Skill().GetOrCreate(1);
   skill.Name = "Cheer";
   skill.Scope = 4;
-  RuxgPlayer->Get(1).LearnSkill(1);
+  rig.saveData->Player().Get(1).LearnSkill(1);
   TRuxItemRecord& medicine = rig.dataBase.Item().Get(1);
   medicine.Type = TRuxItemRecord::kMedicine;
   medicine.Scope = 1;
-  RuxgPartyInfo->AddItem(1, 1);
+  rig.saveData->PartyInfo().AddItem(1, 1);
   rig.Run(1);
-  const TRuxgUnitActItem& first = RuxgPlayer->Get(1).Action;
-  const TRuxgUnitActItem& second = RuxgPlayer->Get(2).Action;
+  const TRuxgUnitActItem& first = rig.saveData->Player().Get(1).Action;
+  const TRuxgUnitActItem& second = rig.saveData->Player().Get(2).Action;
 
   // Fight, attack, the second row of the target list.
   rig.Press({VirtualKey::Enter, VirtualKey::Enter, VirtualKey::Down, VirtualKey::Enter});
@@ -259,7 +263,7 @@ TEST(BattleScene, TheActorsCommandsFillTheirActions) {
   EXPECT_EQ(second.Kind, TRuxgUnitActItem::kItem);
   EXPECT_EQ(second.ItemId, 1);
   EXPECT_EQ(second.TargetKind, TRuxgUnitActItem::kAllActors);
-  EXPECT_EQ(RuxgPartyInfo->TurnCount, 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().TurnCount, 1);
 }
 
 TEST(BattleScene, VictoryPaysThePresentMonstersToTheLivingMembers) {
@@ -295,24 +299,25 @@ TEST(BattleScene, VictoryPaysThePresentMonstersToTheLivingMembers) {
   hidden.Exp = 1000;
   hidden.Gold = 1000;
   rig.Troop({1, 2, -5, 3, 4});
-  TRuxgPlayerItem& living = RuxgPlayer->Get(1);
-  TRuxgPlayerItem& fallen = RuxgPlayer->Get(2);
+  TRuxgPlayerItem& living = rig.saveData->Player().Get(1);
+  TRuxgPlayerItem& fallen = rig.saveData->Player().Get(2);
   fallen.AddState(1);
-  const int32_t livingExp = living.Exp, fallenExp = fallen.Exp, gold = RuxgPartyInfo->Gold;
+  const int32_t livingExp = living.Exp, fallenExp = fallen.Exp,
+                gold = rig.saveData->PartyInfo().Gold;
   RandomSeed(5);
   rig.script = TBattleSceneRig::Tapping(VirtualKey::Enter);
   rig.Run(3);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
   EXPECT_EQ(living.Exp, livingExp + 30);
   EXPECT_EQ(fallen.Exp, fallenExp);
-  EXPECT_EQ(RuxgPartyInfo->Gold, gold + 12);
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(3), 1);
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(4), 0);
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(5), 1);
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(6), 0);
-  EXPECT_EQ(RuxgPartyInfo->WinCount, 1);
-  EXPECT_EQ(RuxgPartyInfo->BattleCount, 1);
-  EXPECT_EQ(RuxgPartyInfo->DefeatCount + RuxgPartyInfo->EscapeCount, 0);
+  EXPECT_EQ(rig.saveData->PartyInfo().Gold, gold + 12);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(3), 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(4), 0);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(5), 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(6), 0);
+  EXPECT_EQ(rig.saveData->PartyInfo().WinCount, 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().BattleCount, 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().DefeatCount + rig.saveData->PartyInfo().EscapeCount, 0);
   EXPECT_TRUE(MessagePool->Lines.empty());
   EXPECT_FALSE(MessageWindow->IsVisible());
 }
@@ -327,17 +332,17 @@ TEST(BattleScene, DefeatReturnsToTheMapOnlyWhenTheBattleSaysSo) {
     TRuxStatusItem& down = *rig.dataBase.Status().GetOrCreate(1);
     down.Restriction = 1;
     down.RecoveryChance = 0;
-    for (int id = 1; id <= 2; ++id) RuxgPlayer->Get(id).AddState(1);
+    for (int id = 1; id <= 2; ++id) rig.saveData->Player().Get(id).AddState(1);
     rig.scene.Request.DefeatContinues = continues;
     uint8_t outcome = 255;
     rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
     rig.script = TBattleSceneRig::Tapping(VirtualKey::Enter);
     rig.Run(3);
     EXPECT_EQ(outcome, TRuxBattleScene::kDefeat);
-    EXPECT_EQ(RuxgSystem->Scene,
+    EXPECT_EQ(rig.saveData->System().Scene,
               continues ? TRuxgSystem::kSceneField : TRuxgSystem::kSceneGameOver);
-    EXPECT_EQ(RuxgPartyInfo->DefeatCount, continues ? 1 : 0);
-    EXPECT_EQ(RuxgPartyInfo->BattleCount, continues ? 1 : 0);
+    EXPECT_EQ(rig.saveData->PartyInfo().DefeatCount, continues ? 1 : 0);
+    EXPECT_EQ(rig.saveData->PartyInfo().BattleCount, continues ? 1 : 0);
   }
 }
 
@@ -345,15 +350,17 @@ TEST(BattleScene, TheTimerRunningOutAbortsTheBattle) {
   TBattleSceneRig rig;
   rig.Monster(1, 10);
   rig.Troop({1});
-  RuxgPartyInfo->SetTimerSeconds(1);
-  RuxgPartyInfo->StartTimer(true, true);
+  rig.saveData->PartyInfo().SetTimerSeconds(1);
+  rig.saveData->PartyInfo().StartTimer(true, true);
   uint8_t outcome = 255;
   rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
   rig.Run(200);
   EXPECT_EQ(outcome, TRuxBattleScene::kAborted);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
-  EXPECT_EQ(RuxgPartyInfo->BattleCount, 1);
-  EXPECT_EQ(RuxgPartyInfo->WinCount + RuxgPartyInfo->EscapeCount + RuxgPartyInfo->DefeatCount, 0);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->PartyInfo().BattleCount, 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().WinCount + rig.saveData->PartyInfo().EscapeCount +
+                rig.saveData->PartyInfo().DefeatCount,
+            0);
 }
 
 TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
@@ -366,42 +373,42 @@ TEST(BattleScene, ABattleEventThatEndsTheBattleAbortsIt) {
   page.Commands =
       scriptertest::Script({scriptertest::SetVar(0, 1, 7), scriptertest::Cmd(ecEndBattle, 0),
                             scriptertest::SetVar(0, 1, 8)});
-  RuxgSystem->SetSwitch(1, 1);
+  rig.saveData->System().SetSwitch(1, 1);
   uint8_t outcome = 255;
   rig.scene.Request.OutcomeSlot = TRuxResultSlot([&outcome] { return &outcome; });
   rig.Run(1);
   EXPECT_EQ(TScripterRig::Var(1), 7);
   EXPECT_EQ(outcome, TRuxBattleScene::kAborted);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
-  EXPECT_EQ(RuxgPartyInfo->BattleCount, 1);
-  EXPECT_EQ(RuxgPartyInfo->WinCount + RuxgPartyInfo->EscapeCount + RuxgPartyInfo->DefeatCount, 0);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->PartyInfo().BattleCount, 1);
+  EXPECT_EQ(rig.saveData->PartyInfo().WinCount + rig.saveData->PartyInfo().EscapeCount +
+                rig.saveData->PartyInfo().DefeatCount,
+            0);
 }
 
 TEST(BattleScene, F9InTestPlayOpensTheDebugScreenWhichReturnsToTheBattle) {
-  TBattleSceneRig rig;
+  TBattleSceneRig rig({.TestPlay = true});
   rig.Monster(1, 10);
   rig.Troop({1});
   rig.Run(1);
-  IsTestPlay = true;
-  auto debug = std::make_unique<TRuxDebugScene>(RuxgSystem->SystemGraphic);
+  auto debug = std::make_unique<TRuxDebugScene>(rig.played.game);
   const TRuxDebugScene& screen = *debug;
   SetSceneObject(TRuxDebugScene::kSceneNumber, std::move(debug));
   // F9 for one tick; cancel ten ticks later leaves the debug screen.
-  const uint64_t at = OrlithDraw->Ticks() + 1;
+  const uint64_t at = rig.draw.Ticks() + 1;
   int sceneMeanwhile = -1;
-  rig.script = [at, &sceneMeanwhile](uint64_t tick) {
-    if (tick == at + 5) sceneMeanwhile = RuxgSystem->Scene;
+  rig.script = [at, &sceneMeanwhile, &rig](uint64_t tick) {
+    if (tick == at + 5) sceneMeanwhile = rig.saveData->System().Scene;
     if (tick == at) return std::set<int>{VirtualKey::F9};
     if (tick == at + 10) return std::set<int>{VirtualKey::Escape};
     return std::set<int>{};
   };
   rig.Run(3);
-  IsTestPlay = false;
   EXPECT_EQ(sceneMeanwhile, TRuxgSystem::kSceneDebug);
   EXPECT_FALSE(screen.Entered);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneBattle);
   EXPECT_EQ(rig.scene.Phase, TRuxBattleScene::kPartyCommand);
-  EXPECT_GE(OrlithDraw->Ticks(), at + 11);
+  EXPECT_GE(rig.draw.Ticks(), at + 11);
   SetSceneObject(TRuxDebugScene::kSceneNumber, nullptr);
 }
 
@@ -422,13 +429,13 @@ TEST(BattleScene, PauseEndsEarlyOnDecisionOrShiftAndWaitsWhileCancelIsHeld) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     TBattleSceneRig rig;
-    const uint64_t start = OrlithDraw->Ticks();
+    const uint64_t start = rig.draw.Ticks();
     rig.script = [&c, start](uint64_t tick) {
       return tick < start + c.releaseAfter ? c.held : std::set<int>{};
     };
     rig.ApplyScript(start);
     rig.scene.Pause(30, 90);
-    EXPECT_EQ(OrlithDraw->Ticks() - start, c.expected);
+    EXPECT_EQ(rig.draw.Ticks() - start, c.expected);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "interpreter/EventCode.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_Player.h"
 
@@ -32,8 +33,9 @@ protected:
     TRuxMonGroupItem& troop = *rig.dataBase.MonGroup().GetOrCreate(1);
     for (int i = 0; i < 3; ++i) troop.Members.AddNew()->MonsterId = 1;
     troop.Members.Items(2)->Hidden = true;
-    auto owned = std::make_unique<TRuxBattleScene>(RuxgSystem->SystemGraphic);
+    auto owned = std::make_unique<TRuxBattleScene>(played.game, TRuxSceneFlags{});
     scene = owned.get();
+    played.game.SetScenes(*rig.field, *scene);
     BattleScene = scene;
     SetSceneObject(TRuxBattleScene::kSceneNumber, std::move(owned));
     RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
@@ -59,6 +61,7 @@ protected:
   }
 
   TScripterRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   TRuxBattleScene* scene = nullptr;
 };
 

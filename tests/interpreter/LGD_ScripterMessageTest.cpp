@@ -28,7 +28,8 @@ TRuxEventScriptLine ChoiceCase(int indent, int k, const std::string& text = "") 
 // The interpreter rig with the program's message window and pool, and a frame that
 // runs what the field runs for them: the window, then the foreground interpreter.
 struct TMessageRig : TScripterRig {
-  TMessageRig() : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold) {
+  TMessageRig()
+      : window({saveData->System().SystemGraphic, draw, input, dataBase, *saveData}, false) {
     MessageWindow = &window;
     MessagePool = &pool;
     dataBase.Vocabulary().SetTerm(95, "G");

@@ -6,6 +6,7 @@
 #include "interpreter/ScripterRig.h"
 #include "screens/LS_Name.h"
 #include "shell/GameScenes.h"
+#include "ui/RigGame.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ using namespace scriptertest;
 
 TEST(LGD_ScripterName, InputNameHandsTheActorToTheNameSceneAndEndsTheFrame) {
   TScripterRig rig;
-  auto owned = std::make_unique<TRuxNameScene>(RuxgSystem->SystemGraphic);
+  TRigGame played(rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData);
+  auto owned = std::make_unique<TRuxNameScene>(played.game);
   TRuxNameScene& scene = *owned;
   SetSceneObject(TRuxNameScene::kSceneNumber, std::move(owned));
   RuxgScripter->StartList(0, Script({Cmd(ecInputName, 0, {2, 1, 1}), SetVar(0, 1, 7)}));

@@ -268,7 +268,9 @@ TEST(LGD_ScripterParty, LevelsGainedQueueTheirLinesWhenShown) {
   RuxgPlayer->ResetActors();
   TRuxMessagePool pool;
   MessagePool = &pool;
-  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  TRuxMessageWindow window(
+      {rig.saveData->System().SystemGraphic, rig.draw, rig.input, rig.dataBase, *rig.saveData},
+      false);
   MessageWindow = &window;
   RunList(Script({
       Cmd(ecChangeParty, 0, {0, 0, 2}),                // Actor 2 joins.

@@ -168,7 +168,7 @@ TEST(LGD_ScripterWorld, CommandsThatChangeWhatPagesTestRefreshTheEvents) {
 
 struct TWindowRig : TScripterRig {
   TWindowRig()
-      : window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold),
+      : window({saveData->System().SystemGraphic, draw, input, dataBase, *saveData}, false),
         saved(MessageWindow),
         savedPool(MessagePool) {
     MessageWindow = &window;

@@ -19,6 +19,7 @@
 #include "fixtures/PlayerRun.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 
 namespace {
 
@@ -36,13 +37,9 @@ protected:
     for (int id = 1; id <= 30; ++id)
       dataBase.Variable().GetOrCreate(id)->Name = std::string("V").append(std::to_string(id));
     DataBase = &dataBase;
-    DebugState = {};
     shell.system.Scene = TRuxgSystem::kSceneDebug;
   }
-  void TearDown() override {
-    DataBase = nullptr;
-    DebugState = {};
-  }
+  void TearDown() override { DataBase = nullptr; }
 
   // One frame with these keys newly pressed, all others released.
   void Frame(std::initializer_list<int> keys = {}) {
@@ -67,7 +64,8 @@ protected:
 
   TShellRig shell;
   TRuxDataBase dataBase;
-  TRuxDebugScene scene{shell.system.SystemGraphic};
+  TRigGame played{shell.draw, shell.input, dataBase, shell.state};
+  TRuxDebugScene scene{played.game};
 };
 
 TEST_F(DebugScreen, DecisionFlipsTheSwitchUnderTheCursor) {
@@ -90,18 +88,18 @@ TEST_F(DebugScreen, DecisionFlipsTheSwitchUnderTheCursor) {
   EXPECT_FALSE(scene.RightWindow.CursorVisible);
   // The left cursor chooses the group the right window shows.
   Press(Down);
-  EXPECT_EQ(DebugState.SwitchRange, 1);
+  EXPECT_EQ(scene.Remembered.SwitchRange, 1);
   Press(Enter);
   Press(Enter);
   EXPECT_EQ(shell.system.GetSwitch(13), 1);
 }
 
 TEST_F(DebugScreen, RowsPastTheLastSwitchAreBlankAndIgnoreTheDecision) {
-  DebugState.SwitchRange = 24;  // 0241-0250: the last group.
+  scene.Remembered.SwitchRange = 24;  // 0241-0250: the last group.
   Frame();
   EXPECT_TRUE(RightRowHasText(9));
   Press(Down);  // 0251-0260: no switches.
-  EXPECT_EQ(DebugState.SwitchRange, 25);
+  EXPECT_EQ(scene.Remembered.SwitchRange, 25);
   EXPECT_FALSE(RightRowHasText(0));
   Press(Enter);
   Press(Enter);
@@ -114,7 +112,7 @@ TEST_F(DebugScreen, PagingRunsThroughSwitchesThenVariablesAndBack) {
     int key;
     int mode, range;
   };
-  DebugState.SwitchRange = 4;
+  scene.Remembered.SwitchRange = 4;
   const Step steps[] = {
       {Right, 0, 14},  // The next switch page, same row.
       {Right, 0, 24},  // The last switch page (0201-0300 holds 250).
@@ -127,17 +125,18 @@ TEST_F(DebugScreen, PagingRunsThroughSwitchesThenVariablesAndBack) {
   Frame();
   for (const Step& step : steps) {
     Press(step.key);
-    EXPECT_EQ(DebugState.DebugMode, step.mode);
-    EXPECT_EQ(step.mode == 0 ? DebugState.SwitchRange : DebugState.VariableRange, step.range);
+    EXPECT_EQ(scene.Remembered.DebugMode, step.mode);
+    EXPECT_EQ(step.mode == 0 ? scene.Remembered.SwitchRange : scene.Remembered.VariableRange,
+              step.range);
     EXPECT_TRUE(scene.LeftWindow.CursorActive);
     EXPECT_EQ(scene.LeftWindow.Index, 4);
   }
 }
 
 TEST_F(DebugScreen, VariablesAreTypedDigitByDigit) {
-  DebugState.DebugMode = 1;
-  DebugState.VariableRange = 1;  // Variables 11-20.
-  DebugState.RightRow = 1;       // Variable 12.
+  scene.Remembered.DebugMode = 1;
+  scene.Remembered.VariableRange = 1;  // Variables 11-20.
+  scene.Remembered.RightRow = 1;       // Variable 12.
   shell.system.SetVariable(12, -12);
   Frame();
   Press(Enter);
@@ -193,8 +192,8 @@ TEST_F(DebugScreen, VariablesAreTypedDigitByDigit) {
 }
 
 TEST_F(DebugScreen, LeavingAndReopeningKeepsModePageAndRows) {
-  DebugState.DebugMode = 1;
-  DebugState.VariableRange = 2;
+  scene.Remembered.DebugMode = 1;
+  scene.Remembered.VariableRange = 2;
   Frame();
   Press(Enter);
   Press(Down, 3);
@@ -203,12 +202,12 @@ TEST_F(DebugScreen, LeavingAndReopeningKeepsModePageAndRows) {
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
   EXPECT_FALSE(scene.Entered);
   EXPECT_FALSE(scene.LeftWindow.IsOpen());
-  EXPECT_EQ(DebugState.RightRow, 3);
+  EXPECT_EQ(scene.Remembered.RightRow, 3);
 
   scene.Reset();  // A reset leaves the remembered state alone.
   shell.system.Scene = TRuxgSystem::kSceneDebug;
   Frame();
-  EXPECT_EQ(DebugState.DebugMode, 1);
+  EXPECT_EQ(scene.Remembered.DebugMode, 1);
   EXPECT_EQ(scene.LeftWindow.Index, 2);
   EXPECT_EQ(scene.RightWindow.Index, 3);
   EXPECT_FALSE(scene.RightWindow.CursorVisible);

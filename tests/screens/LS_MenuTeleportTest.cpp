@@ -64,7 +64,7 @@ protected:
     ASSERT_EQ(scene->SubScreen, TRuxMenuScene::kTeleportList);
   }
 
-  TRuxMapTree tree;
+  TRuxMapTree& tree = played.ownMapTree;  // The game's own.
   TRuxMap mapFile{5};
   TRuxgParty& party = battle.state->Party();
 

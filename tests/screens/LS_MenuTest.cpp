@@ -88,8 +88,7 @@ TEST_F(MainMenu, CancelLeavesToTheMapAndTheNextOpeningStartsAfresh) {
 }
 
 TEST_F(MainMenu, ComingBackFromTheSaveScreenPutsTheCursorOnSave) {
-  SetSceneObject(TRuxSaveFileScene::kSceneNumber,
-                 std::make_unique<TRuxSaveFileScene>(battle.system->SystemGraphic));
+  SetSceneObject(TRuxSaveFileScene::kSceneNumber, std::make_unique<TRuxSaveFileScene>(played.game));
   Choose(TRuxMenuScene::kSaveCommand);
   auto* save = dynamic_cast<TRuxSaveFileScene*>(SceneObject(TRuxSaveFileScene::kSceneNumber));
   ASSERT_EQ(battle.system->Scene, TRuxgSystem::kSceneSaveFile);
@@ -346,13 +345,13 @@ TEST_F(MenuSkill, TheItemUserIsTheHighestLevelMemberWhoMayAndCanAct) {
   TRuxItemRecord& scroll = battle.db.Item().Get(8);
   TRuxgPlayerItem& hero = battle.Actor(1);
   TRuxgPlayerItem& second = battle.Actor(2);
-  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &hero);  // A tie goes to the first.
+  EXPECT_EQ(scene->ItemUser(scroll), &hero);  // A tie goes to the first.
   second.GainLevels(2, false);
-  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &second);
+  EXPECT_EQ(scene->ItemUser(scroll), &second);
   scroll.Actors.Set(2, 0);
-  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), &hero);
+  EXPECT_EQ(scene->ItemUser(scroll), &hero);
   hero.LoseHp(hero.Hp, true);
-  EXPECT_EQ(TRuxMenuScene::ItemUser(scroll), nullptr);
+  EXPECT_EQ(scene->ItemUser(scroll), nullptr);
 }
 
 TEST_F(MenuSkill, ARevivalGivesTheRecoveryOnTopOfOneHp) {
@@ -360,12 +359,12 @@ TEST_F(MenuSkill, ARevivalGivesTheRecoveryOnTopOfOneHp) {
   heal.States.Set(1, 1);
   TRuxgPlayerItem& second = battle.Actor(2);
   second.LoseHp(second.Hp, true);
-  EXPECT_TRUE(TRuxMenuScene::ApplySkill(battle.Actor(1), 1, second));
+  EXPECT_TRUE(scene->ApplySkill(battle.Actor(1), 1, second));
   EXPECT_EQ(second.Hp, 1 + 29);
   EXPECT_FALSE(second.HasState(1));
   heal.States.Set(1, 0);
   second.LoseHp(second.Hp, true);
-  EXPECT_FALSE(TRuxMenuScene::ApplySkill(battle.Actor(1), 1, second));
+  EXPECT_FALSE(scene->ApplySkill(battle.Actor(1), 1, second));
   EXPECT_EQ(second.Hp, 0);
 }
 

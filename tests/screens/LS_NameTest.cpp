@@ -12,6 +12,7 @@
 #include "device/OrlithCodePage.h"
 #include "graphics/SystemGraphicRig.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Player.h"
 #include "world/SilentAudioPort.h"
 
@@ -80,7 +81,8 @@ protected:
   TShellRig shell;
   TRuxDataBase dataBase;
   TSoundLog sounds;
-  TRuxNameScene scene{shell.system.SystemGraphic};
+  TRigGame played{shell.draw, shell.input, dataBase, shell.state};
+  TRuxNameScene scene{played.game};
 
 private:
   std::string m_oldFolder;
@@ -263,7 +265,7 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   Choose(1, 3);  // b
   Choose(4, 0);  // E
   Choose(8, 8);
-  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "bE");
+  EXPECT_EQ(shell.state.Player().Get(1).GetName(), "bE");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
   EXPECT_FALSE(scene.Entered);
   EXPECT_EQ(scene.ActorId, 0);
@@ -281,7 +283,7 @@ TEST_F(NameScene, DoneStoresTheNameOnTheActorAndLeaves) {
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneName);
   // Done again keeps the name as it was: it round-trips.
   Choose(8, 8);
-  EXPECT_EQ(RuxgPlayer->Get(1).GetName(), "bE");
+  EXPECT_EQ(shell.state.Player().Get(1).GetName(), "bE");
   EXPECT_EQ(shell.system.Scene, TRuxgSystem::kSceneField);
 }
 

@@ -38,11 +38,11 @@ TEST(SaveFileRun, ContinueLoadsTheSavedPlace) {
   rig.dataBase.LoadFromFile(rig.Folder());
   rig.mapTree.LoadTree(rig.Folder());
   rig.saveData->NewGame();
-  ASSERT_EQ(RuxgParty->MapID, 1);
+  ASSERT_EQ(rig.saveData->Party().MapID, 1);
   // Walked down and right to the corner of the walls, facing right.
-  RuxgParty->PlaceAt(1, 9, 11);
-  RuxgParty->Facing = 1;
-  RuxgSystem->SetSwitch(3, 1);
+  rig.saveData->Party().PlaceAt(1, 9, 11);
+  rig.saveData->Party().Facing = 1;
+  rig.saveData->System().SetSwitch(3, 1);
   rig.saveData->Save(1);
   ASSERT_TRUE(fs::exists(game / "Save01.qsv"));
 

@@ -12,6 +12,7 @@
 #include "base/GameFolders.h"
 #include "base/Warnings.h"
 #include "graphics/SystemGraphicRig.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 #include "world/SaveRig.h"
@@ -49,7 +50,7 @@ private:
 class SaveFileScene : public ::testing::Test {
 protected:
   SaveFileScene() {
-    rig::Paint(RuxgSystem->SystemGraphic);
+    rig::Paint(rig.saveData->System().SystemGraphic);
     TRuxSystem& system = rig.dataBase.System();
     system.CursorSound.Name = "Cursor";
     system.DecisionSound.Name = "Decide";
@@ -57,13 +58,13 @@ protected:
     system.BuzzerSound.Name = "Buzzer";
     for (int term : {128, 129, 146, 147, 148})
       rig.dataBase.Vocabulary().SetTerm(term, "T" + std::to_string(term));
-    RuxgSystem->SetAudioPort(&sounds);
-    scene = std::make_unique<TRuxSaveFileScene>(RuxgSystem->SystemGraphic);
+    rig.saveData->System().SetAudioPort(&sounds);
+    scene = std::make_unique<TRuxSaveFileScene>(played.game);
     SetWarningSink([this](const std::string& text) { warnings.push_back(text); });
   }
   ~SaveFileScene() override {
     SetWarningSink(nullptr);
-    RuxgSystem->SetAudioPort(nullptr);
+    rig.saveData->System().SetAudioPort(nullptr);
   }
 
   // One pass of the frame loop with these keys held (newly pressed when they were not).
@@ -100,6 +101,7 @@ protected:
   }
 
   TSaveRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   TSoundLog sounds;
   std::unique_ptr<TRuxSaveFileScene> scene;
   std::vector<std::string> warnings;
@@ -128,7 +130,7 @@ TEST_F(SaveFileScene, LoadModeStartsOnTheNewestSaveAndGreysEmptySlots) {
   // Save mode: every number in colour 0, the cursor on the last slot saved.
   scene->Reset();
   scene->SaveMode = true;
-  RuxgSystem->LastSaveSlot = 14;
+  rig.saveData->System().LastSaveSlot = 14;
   Pass();
   EXPECT_EQ(NumberColours(1), std::set<int>{0});
   EXPECT_EQ(scene->SlotCursor, 14);
@@ -183,26 +185,26 @@ TEST_F(SaveFileScene, SavingCountsTheSaveAndReturns) {
   for (const Case c : {Case{false, 0}, Case{true, 1}}) {
     SCOPED_TRACE(c.returnToMenu);
     scene->Reset();
-    RuxgSystem->Scene = 5;
+    rig.saveData->System().Scene = 5;
     scene->SaveMode = true;
     scene->ReturnToMenu = c.returnToMenu;
-    RuxgSystem->LastSaveSlot = 1;
-    const int32_t count = RuxgSystem->SaveCount;
+    rig.saveData->System().LastSaveSlot = 1;
+    const int32_t count = rig.saveData->System().SaveCount;
     Pass();
     Pass({VirtualKey::Down});
     Pass();
     Pass({VirtualKey::Enter});
     EXPECT_FALSE(scene->Entered);
-    EXPECT_EQ(RuxgSystem->Scene, c.scene);
-    EXPECT_EQ(RuxgSystem->LastSaveSlot, 2);
-    EXPECT_EQ(RuxgSystem->SaveCount, count + 1);
+    EXPECT_EQ(rig.saveData->System().Scene, c.scene);
+    EXPECT_EQ(rig.saveData->System().LastSaveSlot, 2);
+    EXPECT_EQ(rig.saveData->System().SaveCount, count + 1);
     EXPECT_TRUE(sounds.Has("Decide"));
     // The file holds the counters as they were when it was written.
-    const int32_t saved = RuxgSystem->SaveCount;
-    RuxgSystem->SaveCount = 0;
+    const int32_t saved = rig.saveData->System().SaveCount;
+    rig.saveData->System().SaveCount = 0;
     ASSERT_TRUE(rig.saveData->Load(2));
-    EXPECT_EQ(RuxgSystem->SaveCount, saved);
-    EXPECT_EQ(RuxgSystem->LastSaveSlot, 2);
+    EXPECT_EQ(rig.saveData->System().SaveCount, saved);
+    EXPECT_EQ(rig.saveData->System().LastSaveSlot, 2);
   }
 }
 
@@ -210,14 +212,14 @@ TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
   // The folder's lock file cannot be opened.
   const fs::path lock = rig.Slot(1).parent_path() / kSaveLockName;
   fs::create_directories(lock);
-  RuxgSystem->Scene = 5;
+  rig.saveData->System().Scene = 5;
   scene->SaveMode = true;
   Pass();
   Pass({VirtualKey::Enter});
   EXPECT_TRUE(scene->Entered);
-  EXPECT_EQ(RuxgSystem->Scene, 5);
-  EXPECT_EQ(RuxgSystem->SaveCount, 0);
-  EXPECT_EQ(RuxgSystem->LastSaveSlot, 1);
+  EXPECT_EQ(rig.saveData->System().Scene, 5);
+  EXPECT_EQ(rig.saveData->System().SaveCount, 0);
+  EXPECT_EQ(rig.saveData->System().LastSaveSlot, 1);
   EXPECT_TRUE(sounds.Has("Buzzer"));
   EXPECT_FALSE(fs::exists(rig.Slot(1)));
   // The player learns why, and stays to choose another slot.
@@ -226,7 +228,7 @@ TEST_F(SaveFileScene, AFailedSaveStaysWithTheCountersUnchanged) {
   fs::remove_all(lock);
   Pass({VirtualKey::Enter});
   EXPECT_TRUE(fs::exists(rig.Slot(1)));
-  EXPECT_EQ(RuxgSystem->Scene, 0);
+  EXPECT_EQ(rig.saveData->System().Scene, 0);
 }
 
 // A game folder that cannot be written saves in the user's folder: the first save screen
@@ -243,7 +245,7 @@ TEST_F(SaveFileScene, AGameFolderThatCannotBeWrittenSaysOnceWhereSavesGo) {
     SCOPED_TRACE(time);
     scene->Reset();
     scene->SaveMode = true;
-    RuxgSystem->Scene = 5;
+    rig.saveData->System().Scene = 5;
     Pass();
     if (time == 0) {
       EXPECT_EQ(HelpText(), "Saves go to ~/.local/share/talmor/" + GameFolderName + "/");
@@ -264,12 +266,12 @@ TEST_F(SaveFileScene, AGameFolderThatCannotBeWrittenSaysOnceWhereSavesGo) {
 }
 
 TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {
-  RuxgParty->PlaceAt(1, 12, 9);
-  RuxgSystem->CurrentMusic.Name = "Town";
-  RuxgSystem->CurrentMusic.FadeIn = 1500;
+  rig.saveData->Party().PlaceAt(1, 12, 9);
+  rig.saveData->System().CurrentMusic.Name = "Town";
+  rig.saveData->System().CurrentMusic.FadeIn = 1500;
   SaveAt(1, 45000);
   rig.saveData->ClearAll();
-  RuxgSystem->Scene = 5;
+  rig.saveData->System().Scene = 5;
   // An empty slot refuses with the buzzer.
   Pass();
   Pass({VirtualKey::Down});
@@ -277,15 +279,15 @@ TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {
   Pass({VirtualKey::Enter});
   EXPECT_TRUE(sounds.Has("Buzzer"));
   EXPECT_TRUE(scene->Entered);
-  EXPECT_EQ(RuxgSystem->Scene, 5);
+  EXPECT_EQ(rig.saveData->System().Scene, 5);
   Pass({VirtualKey::Up});
   Pass();
   sounds.Calls.clear();
   Pass({VirtualKey::Enter});
-  EXPECT_EQ(RuxgSystem->Scene, 0);
-  EXPECT_EQ(RuxgParty->MapID, 1);
-  EXPECT_EQ(RuxgParty->X, 12);
-  EXPECT_EQ(RuxgParty->Y, 9);
+  EXPECT_EQ(rig.saveData->System().Scene, 0);
+  EXPECT_EQ(rig.saveData->Party().MapID, 1);
+  EXPECT_EQ(rig.saveData->Party().X, 12);
+  EXPECT_EQ(rig.saveData->Party().Y, 9);
   // Fade out, stop, then the saved music again at once.
   const std::vector<std::string> expected = {"Decide", "fadeout 800", "stop", "play Town",
                                              "fadein 0"};
@@ -293,7 +295,7 @@ TEST_F(SaveFileScene, LoadingEntersTheSavedGame) {
   for (const std::string& call : sounds.Calls)
     if (std::find(expected.begin(), expected.end(), call) != expected.end()) seen.push_back(call);
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(RuxgSystem->CurrentMusic.FadeIn, 0);
+  EXPECT_EQ(rig.saveData->System().CurrentMusic.FadeIn, 0);
 }
 
 TEST_F(SaveFileScene, ADamagedSaveBuzzesAndReopensTheList) {
@@ -302,13 +304,13 @@ TEST_F(SaveFileScene, ADamagedSaveBuzzesAndReopensTheList) {
   damaged.resize(damaged.size() - 40);
   rig.WriteFile(rig.Slot(1), damaged);
   rig.saveData->ClearAll();
-  RuxgSystem->Scene = 5;
+  rig.saveData->System().Scene = 5;
   Pass();
   ASSERT_TRUE(scene->SlotWindow(1).HasSave);  // Its header is whole.
   Pass({VirtualKey::Enter});
   EXPECT_TRUE(sounds.Has("Buzzer"));
-  EXPECT_EQ(RuxgSystem->Scene, 5);
-  EXPECT_EQ(RuxgParty->MapID, 0);  // The title's cleared game, as before.
+  EXPECT_EQ(rig.saveData->System().Scene, 5);
+  EXPECT_EQ(rig.saveData->Party().MapID, 0);  // The title's cleared game, as before.
   EXPECT_FALSE(scene->Entered);
   Pass();
   EXPECT_TRUE(scene->Entered);
@@ -320,7 +322,7 @@ TEST_F(SaveFileScene, ADamagedSaveBuzzesAndReopensTheList) {
 TEST_F(SaveFileScene, ASlotThatCannotBeReadShowsAsDamaged) {
   SaveAt(2, 45000);
   rig.WriteFile(rig.Slot(3), {3, 'B', 'a', 'd'});
-  RuxgSystem->Scene = 5;
+  rig.saveData->System().Scene = 5;
   Pass();
   EXPECT_EQ(scene->SlotWindow(3).Damage, "Stream read error");
   EXPECT_FALSE(scene->SlotWindow(3).HasSave);
@@ -355,10 +357,10 @@ TEST_F(SaveFileScene, CancelReturnsToWhereTheScreenWasOpenedFrom) {
     scene->Reset();
     scene->SaveMode = c.saveMode;
     scene->ReturnToMenu = c.returnToMenu;
-    RuxgSystem->Scene = 5;
+    rig.saveData->System().Scene = 5;
     Pass();
     Pass({VirtualKey::Escape});
-    EXPECT_EQ(RuxgSystem->Scene, c.scene);
+    EXPECT_EQ(rig.saveData->System().Scene, c.scene);
     EXPECT_FALSE(scene->Entered);
   }
   EXPECT_TRUE(sounds.Has("Cancel"));

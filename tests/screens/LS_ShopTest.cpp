@@ -7,6 +7,7 @@
 #include "interpreter/LGD_Scripter.h"
 #include "interpreter/ScripterRig.h"
 #include "shell/GameScenes.h"
+#include "ui/RigGame.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
@@ -59,11 +60,11 @@ protected:
     item(kShield, "Shield", 50, TRuxItemRecord::kShield, 0);
     item(kClub, "Club", 10, TRuxItemRecord::kWeapon, -5);
     rig.saveData->NewGame();
-    auto made = std::make_unique<TRuxShopScene>(RuxgSystem->SystemGraphic);
+    auto made = std::make_unique<TRuxShopScene>(played.game);
     shop = made.get();
     SetSceneObject(TRuxShopScene::kSceneNumber, std::move(made));
     shop->OutcomeSlot = TRuxResultSlot([this] { return &slot; });
-    RuxgSystem->Scene = TRuxgSystem::kSceneShop;
+    rig.saveData->System().Scene = TRuxgSystem::kSceneShop;
   }
   ~ShopScene() override { SetSceneObject(TRuxShopScene::kSceneNumber, nullptr); }
 
@@ -75,17 +76,18 @@ protected:
   }
   void Frame() {
     shop->Update();
-    if (RuxgSystem->Scene == TRuxgSystem::kSceneShop) shop->Draw();
+    if (rig.saveData->System().Scene == TRuxgSystem::kSceneShop) shop->Draw();
   }
 
   TScripterRig rig;
+  TRigGame played{rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData};
   TRuxShopScene* shop = nullptr;
   uint8_t slot = 7;
 };
 
 TEST_F(ShopScene, BuyingIsLimitedByGoldAndRoomAndMarksTheOutcome) {
-  RuxgPartyInfo->Gold = 250;
-  RuxgPartyInfo->AddItem(kSword, 98);
+  rig.saveData->PartyInfo().Gold = 250;
+  rig.saveData->PartyInfo().AddItem(kSword, 98);
   shop->ShopKind = 1;
   shop->Goods = {kSword, kHerb};
   Frame();
@@ -99,8 +101,8 @@ TEST_F(ShopScene, BuyingIsLimitedByGoldAndRoomAndMarksTheOutcome) {
   Tap(VirtualKey::Right);
   EXPECT_EQ(shop->NumberWindow.Quantity, 1);
   Tap(VirtualKey::Enter);
-  EXPECT_EQ(RuxgPartyInfo->Gold, 150);
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(kSword), 99);
+  EXPECT_EQ(rig.saveData->PartyInfo().Gold, 150);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(kSword), 99);
   EXPECT_EQ(slot, 0);
   EXPECT_EQ(shop->SubScreen, TRuxShopScene::kBoughtPause);
   for (int frame = 0; frame < TRuxShopScene::kPauseFrames; ++frame) Frame();
@@ -122,15 +124,15 @@ TEST_F(ShopScene, BuyingIsLimitedByGoldAndRoomAndMarksTheOutcome) {
   EXPECT_EQ(shop->SubScreen, TRuxShopScene::kBuyList);
   // Buy only: cancel in the list leaves the shop.
   Tap(VirtualKey::Escape);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
   EXPECT_FALSE(shop->Entered);
   EXPECT_FALSE(shop->BuyWindow.IsOpen());
 }
 
 TEST_F(ShopScene, SellingPaysHalfAndRefusesWorthlessItems) {
-  RuxgPartyInfo->Gold = 0;
-  RuxgPartyInfo->AddItem(kHerb, 3);
-  RuxgPartyInfo->AddItem(kJunk, 1);
+  rig.saveData->PartyInfo().Gold = 0;
+  rig.saveData->PartyInfo().AddItem(kHerb, 3);
+  rig.saveData->PartyInfo().AddItem(kJunk, 1);
   shop->ShopKind = 2;
   Frame();
   ASSERT_EQ(shop->SubScreen, TRuxShopScene::kSellList);
@@ -141,8 +143,8 @@ TEST_F(ShopScene, SellingPaysHalfAndRefusesWorthlessItems) {
   Tap(VirtualKey::Up);
   EXPECT_EQ(shop->NumberWindow.Quantity, 3);
   Tap(VirtualKey::Enter);
-  EXPECT_EQ(RuxgPartyInfo->Gold, 21);
-  EXPECT_EQ(RuxgPartyInfo->QuantityOf(kHerb), 0);
+  EXPECT_EQ(rig.saveData->PartyInfo().Gold, 21);
+  EXPECT_EQ(rig.saveData->PartyInfo().QuantityOf(kHerb), 0);
   EXPECT_EQ(slot, 0);
   for (int frame = 0; frame < TRuxShopScene::kPauseFrames; ++frame) Frame();
   // Only the junk is left, and the cursor follows the shorter list onto it.
@@ -151,7 +153,7 @@ TEST_F(ShopScene, SellingPaysHalfAndRefusesWorthlessItems) {
   Tap(VirtualKey::Enter);
   EXPECT_EQ(shop->SubScreen, TRuxShopScene::kSellList);
   Tap(VirtualKey::Escape);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
 }
 
 TEST_F(ShopScene, MenuShopWithoutGoodsLeavesTheOutcomeAtNoTrade) {
@@ -167,18 +169,18 @@ TEST_F(ShopScene, MenuShopWithoutGoodsLeavesTheOutcomeAtNoTrade) {
   Tap(VirtualKey::Escape);
   EXPECT_EQ(shop->SubScreen, TRuxShopScene::kMenu);
   Tap(VirtualKey::Escape);
-  EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
+  EXPECT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneField);
   EXPECT_EQ(slot, 1);
 }
 
 TEST_F(ShopScene, EquipmentMarksAndWhoMayUseIt) {
-  TRuxgPlayerItem& hero = *RuxgPartyInfo->Member(0);
-  EXPECT_EQ(ShopEquipMark(hero, kSword), 0);
-  EXPECT_EQ(ShopEquipMark(hero, kClub), 2);
+  TRuxgPlayerItem& hero = *rig.saveData->PartyInfo().Member(0);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kSword), 0);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kClub), 2);
   hero.SetEquipmentRaw(0, kSword);
-  EXPECT_EQ(ShopEquipMark(hero, kSword), 3);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kSword), 3);
   EXPECT_EQ(hero.EquipmentAt(0), kSword);  // the trial is undone
-  EXPECT_EQ(ShopEquipMark(hero, kClub), 2);
+  EXPECT_EQ(ShopEquipMark(rig.dataBase, hero, kClub), 2);
   EXPECT_TRUE(ShopCanUse(hero, rig.dataBase.Item().Get(kShield)));
   rig.dataBase.Player().Get(1).TwoWeapons = true;
   EXPECT_FALSE(ShopCanUse(hero, rig.dataBase.Item().Get(kShield)));
@@ -188,19 +190,19 @@ TEST_F(ShopScene, EquipmentMarksAndWhoMayUseIt) {
 }
 
 TEST_F(ShopScene, OpenShopCommandHandsOverGoodsAndTheCaseSlot) {
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
-  RuxgScripter->StartList(
+  rig.saveData->System().Scene = TRuxgSystem::kSceneField;
+  rig.saveData->Scripter().StartList(
       0, Script({Cmd(ecOpenShop, 0, {1, 2, 9, 9, kHerb, kSword}), Cmd(ecShopTradedCase, 0),
                  SetVar(1, 1, 10), Cmd(ecShopNoTradeCase, 0), SetVar(1, 1, 20), EndIf(0)}));
-  RuxgScripter->UpdateMain();
-  ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneShop);
-  EXPECT_TRUE(RuxgSystem->MessageFromEvent);
+  rig.saveData->Scripter().UpdateMain();
+  ASSERT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneShop);
+  EXPECT_TRUE(rig.saveData->System().MessageFromEvent);
   EXPECT_EQ(shop->ShopKind, 1);
   EXPECT_EQ(shop->TermSet, 2);
   EXPECT_EQ(shop->Goods, (std::vector<int32_t>{kHerb, kSword}));
   shop->OutcomeSlot.Write(0);
-  RuxgSystem->Scene = TRuxgSystem::kSceneField;
-  RuxgScripter->UpdateMain();
+  rig.saveData->System().Scene = TRuxgSystem::kSceneField;
+  rig.saveData->Scripter().UpdateMain();
   EXPECT_EQ(TScripterRig::Var(1), 10);
 }
 

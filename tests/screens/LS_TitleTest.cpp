@@ -24,6 +24,7 @@
 #include "screens/LS_GameOver.h"
 #include "screens/LS_Title.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Party.h"
 
 namespace fs = std::filesystem;
@@ -88,8 +89,6 @@ protected:
     dataBase.Vocabulary().SetTerm(115, "Continue");
     dataBase.Vocabulary().SetTerm(117, "Shut Down");
     DataBase = &dataBase;
-    ShowLogos = false;
-    ShowTitle = true;
     Board().Brightness = 0;  // As the per-game reset leaves it.
     shell.draw.OnTickBegin = [this](uint64_t tick) {
       for (int key : {VirtualKey::Enter, VirtualKey::Up, VirtualKey::Down})
@@ -103,7 +102,6 @@ protected:
   }
   void TearDown() override {
     DataBase = nullptr;
-    ShowLogos = ShowTitle = true;
     fs::remove_all(m_root);
   }
 
@@ -137,6 +135,8 @@ protected:
 
   TShellRig shell;
   TRuxDataBase dataBase;
+  TRigGame played{shell.draw, shell.input, dataBase, shell.state};
+  TRuxSceneFlags flags{.WithLogos = false};
   fs::path m_root;
   std::map<int, uint64_t> m_held;                 // Key -> first tick it is held.
   std::vector<std::pair<int, uint16_t>> m_ticks;  // Brightness and pixel (5, 5) per tick.
@@ -145,15 +145,15 @@ protected:
 }  // namespace
 
 TEST_F(TitleScene, LogosShowOnceEachEightyFramesAtFullBrightness) {
-  ShowLogos = true;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  flags.WithLogos = true;
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"}) {
     SCOPED_TRACE(logo);
     // The fade's last frame, 20 frames, then 60 frames waiting for the decision key.
     EXPECT_EQ(TicksWhere(100, LogoColour(logo, 5, 5)), 81);
   }
-  EXPECT_FALSE(ShowLogos);
+  EXPECT_FALSE(title.LogosPending);
   // 10 frames, three logos of 10 + 80 + 10, and the title's 34-frame fade.
   EXPECT_EQ(m_ticks.size(), 10u + 3 * 100 + 34);
   EXPECT_EQ(Board().Pixel(5, 5), kTitleRed);
@@ -166,9 +166,9 @@ TEST_F(TitleScene, LogosShowOnceEachEightyFramesAtFullBrightness) {
 }
 
 TEST_F(TitleScene, HoldingDecisionCutsEachLogoToTwentyFrames) {
-  ShowLogos = true;
+  flags.WithLogos = true;
   m_held[VirtualKey::Enter] = 1;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   for (const char* logo : {"LOGO1", "LOGO2", "LOGO3"})
     EXPECT_EQ(TicksWhere(100, LogoColour(logo, 5, 5)), 21) << logo;
@@ -178,7 +178,7 @@ TEST_F(TitleScene, HoldingDecisionCutsEachLogoToTwentyFrames) {
 }
 
 TEST_F(TitleScene, TitleFadesInThenOpensTheMenuAnimatedAtTheBottom) {
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   EXPECT_EQ(m_ticks.size(), 34u);  // FadeIn with step 3.
   const TRuxWindow& window = title.CommandWindow;
@@ -193,8 +193,8 @@ TEST_F(TitleScene, TitleFadesInThenOpensTheMenuAnimatedAtTheBottom) {
 }
 
 TEST_F(TitleScene, HiddenTitleShowsTheMenuInTheMiddleOverTheBackground) {
-  ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  flags.WithTitle = false;
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   EXPECT_EQ(m_ticks.size(), 5u);  // Only the FadeIn with step 20.
   EXPECT_EQ(title.CommandWindow.Y, 88);
@@ -205,8 +205,8 @@ TEST_F(TitleScene, HiddenTitleShowsTheMenuInTheMiddleOverTheBackground) {
 }
 
 TEST_F(TitleScene, ContinueIsGreyedAndRefusedWithoutSaves) {
-  ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  flags.WithTitle = false;
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   EXPECT_FALSE(title.HasSaves);
   EXPECT_EQ(RowColours(title, 0), std::set<int>{0});
@@ -225,8 +225,8 @@ TEST_F(TitleScene, ContinueSaysWhyWhenEverySaveIsDamaged) {
   SetWarningSink([&](const std::string& text) { warnings.push_back(text); });
   std::ofstream(m_root / "Save02.qsv") << "not a save";
   std::ofstream(m_root / "Save05.qsv").flush();
-  ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  flags.WithTitle = false;
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   EXPECT_FALSE(title.HasSaves);
   EXPECT_EQ(RowColours(title, 1), std::set<int>{3});
@@ -259,8 +259,8 @@ TEST_F(TitleScene, ContinueWithASaveLeavesForTheLoadScreen) {
   const TSaveSlotSurvey survey = SurveySaveSlots(shell.state);
   EXPECT_TRUE(survey.HasSaves);
   EXPECT_EQ(survey.DamagedSlots, std::vector<int>{1});
-  ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  flags.WithTitle = false;
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   EXPECT_TRUE(title.HasSaves);
   EXPECT_EQ(RowColours(title, 1), std::set<int>{0});
@@ -286,15 +286,15 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
   MapData = &map;
   FieldScene = &field;
 
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   for (int frame = 0; frame < 7; ++frame) Pass(title);
   m_ticks.clear();
   Pass(title, {VirtualKey::Enter});
   EXPECT_EQ(shell.system.Scene, 0);
-  EXPECT_EQ(RuxgParty->MapID, 1);
-  EXPECT_EQ(RuxgParty->X, 2);
-  EXPECT_EQ(RuxgParty->Y, 3);
+  EXPECT_EQ(shell.state.Party().MapID, 1);
+  EXPECT_EQ(shell.state.Party().X, 2);
+  EXPECT_EQ(shell.state.Party().Y, 3);
   EXPECT_FALSE(title.Entered);
   EXPECT_FALSE(title.FirstTime);
   // Fade out with step 20, then 48 and 16 frames of waiting (the last ones not drawn).
@@ -312,8 +312,8 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
 }
 
 TEST_F(TitleScene, ShutDownFadesOutAndClosesTheProgram) {
-  ShowTitle = false;
-  TRuxTitleScene title(shell.system.SystemGraphic);
+  flags.WithTitle = false;
+  TRuxTitleScene title(played.game, flags);
   Pass(title);
   Pass(title, {VirtualKey::Up});  // Wraps to the last command.
   EXPECT_EQ(title.CommandWindow.Index, 2);
@@ -326,7 +326,7 @@ TEST_F(TitleScene, ShutDownFadesOutAndClosesTheProgram) {
 }
 
 TEST_F(TitleScene, GameOverIgnoresKeysDuringItsFadeAndResetsOnAKey) {
-  TRuxGameOverScene over;
+  TRuxGameOverScene over(played.game);
   m_held[VirtualKey::Enter] = 1;
   Pass(over);
   EXPECT_TRUE(over.Entered);

@@ -11,6 +11,7 @@
 #include "graphics/SystemGraphicRig.h"
 #include "screens/LS_Menu.h"
 #include "shell/ShellRig.h"
+#include "ui/RigGame.h"
 
 namespace menutest {
 
@@ -52,8 +53,8 @@ protected:
 
   TShellRig shell;
   battletest::TBattleRig battle;
-  std::unique_ptr<TRuxMenuScene> scene =
-      std::make_unique<TRuxMenuScene>(battle.system->SystemGraphic);
+  TRigGame played{shell.draw, shell.input, battle.db, *battle.state};
+  std::unique_ptr<TRuxMenuScene> scene = std::make_unique<TRuxMenuScene>(played.game);
 };
 
 // The text colours seen in a rectangle of a window's picture.

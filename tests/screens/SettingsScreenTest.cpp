@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/DataBaseObj.h"
 #include "graphics/SystemGraphicRig.h"
 #include "screens/SettingsScreen.h"
 #include "shell/ShellRig.h"
@@ -14,14 +15,15 @@ class SettingsScreen : public testing::Test {
 protected:
   void SetUp() override { rig::Paint(graphic); }
   TSettingsScreen Screen() {
-    return TSettingsScreen(shell.draw, shell.host, graphic, settings,
-                           [this](const TPlayerSettings& applied) {
-                             ++applies;
-                             EXPECT_EQ(&applied, &settings);
-                           });
+    return TSettingsScreen(parts, shell.host, settings, [this](const TPlayerSettings& applied) {
+      ++applies;
+      EXPECT_EQ(&applied, &settings);
+    });
   }
   TShellRig shell;
   TRuxSystemGraphic graphic;
+  TRuxDataBase dataBase;
+  TRuxWindowParts parts{graphic, shell.draw, shell.input, dataBase, shell.state};
   TPlayerSettings settings;
   int applies = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "ShellRig.h"
 #include "base/ProgramFlags.h"
+#include "base/SceneFlags.h"
+#include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Party.h"
 
 namespace {
@@ -146,7 +149,10 @@ TEST(GameScenesZoom, AimsAtThePartyOnlyWhileTheFieldIsCurrent) {
   TShellRig rig;
   TRuxMap map;  // A 20 x 15 map that does not loop.
   MapData = &map;
-  CreateScenes();
+  TRuxDataBase dataBase;
+  TRuxMapTree mapTree;
+  TRigGame played(rig.draw, rig.input, dataBase, mapTree, map, rig.state);
+  CreateScenes(played.game, {});
   ASSERT_NE(PlayerScreenPosition, nullptr);
   RuxgParty->X = 3;
   RuxgParty->Y = 4;

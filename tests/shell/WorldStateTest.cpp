@@ -11,6 +11,7 @@
 #include "base/CodePage.h"
 #include "battle/LS_Battle.h"
 #include "device/OrlithCodePage.h"
+#include "ui/RigGame.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Picture.h"
@@ -68,7 +69,8 @@ TEST(WorldState, DumpIsValidUtf8WhateverBytesTheGameHolds) {
   db.Monster().GetOrCreate(1);
   db.Item().GetOrCreate(1);
   rig.saveData->ClearAll();
-  TRuxBattleScene battle(RuxgSystem->SystemGraphic);
+  TRigGame played(rig.draw, rig.input, rig.dataBase, rig.mapTree, rig.map, *rig.saveData);
+  TRuxBattleScene battle(played.game, {});
   BattleScene = &battle;
   RuxgMonster->GetOrCreate(1)->MonsterId = 1;
   battle.Started = true;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/ProgramFlags.h"
 #include "data/DataBaseObj.h"
 #include "data/Messages.h"
 #include "device/Devices.h"
@@ -41,12 +40,14 @@ protected:
     // No map here: the window stays where the page places it (the party's place on a
     // map moving it is tested with a map below).
     shell.system.MessageAvoidPlayer = false;
-    window = std::make_unique<TRuxMessageWindow>(graphic, partyInfo->Gold);
-    IsTestPlay = false;
+    Build(false);
   }
-  ~MessageWindowTest() override {
-    DataBase = nullptr;
-    IsTestPlay = false;
+  ~MessageWindowTest() override { DataBase = nullptr; }
+
+  // A new window, for test play or not.
+  void Build(bool testPlay) {
+    window = std::make_unique<TRuxMessageWindow>(
+        TRuxWindowParts{graphic, shell.draw, shell.input, dataBase, shell.state}, testPlay);
   }
 
   // One frame with these keys newly pressed (and held), then the window's Update.
@@ -294,7 +295,7 @@ TEST_F(MessageWindowTest, PausesWaitsAndInstantTyping) {
 TEST_F(MessageWindowTest, ShiftTypesAtOnceOnlyInTestPlay) {
   for (bool testPlay : {false, true}) {
     SCOPED_TRACE(testPlay);
-    IsTestPlay = testPlay;
+    Build(testPlay);
     Page({"\\S[20]abcdef", "ghij"});
     for (int key : kKeys) shell.host.SetKeyDown(key, false);
     shell.host.SetKeyDown(VirtualKey::Shift, true);
@@ -572,21 +573,23 @@ TEST(MessageOnField, FieldFrameTypesPlacesAndDrawsTheWindow) {
   rig.mapTree.StartLocation.PartyX = 10;
   rig.mapTree.StartLocation.PartyY = 2;
   rig.saveData->NewGame();
-  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  TRuxMessageWindow window(
+      {rig.saveData->System().SystemGraphic, rig.draw, rig.input, rig.dataBase, *rig.saveData},
+      false);
   MessageWindow = &window;
-  RuxgSystem->MessagePosition = 1;
+  rig.saveData->System().MessagePosition = 1;
 
   // Near the top of the map the party stands high on the screen: the window goes down.
-  ASSERT_LE(RuxgParty->ScreenY(), 112);
+  ASSERT_LE(rig.saveData->Party().ScreenY(), 112);
   window.Open();
   EXPECT_EQ(window.Position, 2);
   window.Close();
-  RuxgParty->PlaceAt(1, 10, 38);
-  ASSERT_GE(RuxgParty->ScreenY(), 152);
+  rig.saveData->Party().PlaceAt(1, 10, 38);
+  ASSERT_GE(rig.saveData->Party().ScreenY(), 152);
   window.Open();
   EXPECT_EQ(window.Position, 0);
   window.Close();
-  RuxgSystem->MessageAvoidPlayer = false;
+  rig.saveData->System().MessageAvoidPlayer = false;
   window.Open();
   EXPECT_EQ(window.Position, 1);
   window.AddLine("ab");
@@ -598,13 +601,13 @@ TEST(MessageOnField, FieldFrameTypesPlacesAndDrawsTheWindow) {
   EXPECT_TRUE(window.IsActive());
   EXPECT_TRUE(window.TextComplete());
 
-  const TOrlithBoard& board = *OrlithDraw->ScreenBoard();
+  const TOrlithBoard& board = *rig.draw.ScreenBoard();
   const uint16_t panorama = board.Pixel(0, 0);
   rig.field->Draw();
   EXPECT_EQ(board.Pixel(2, 2), panorama);
   EXPECT_NE(board.Pixel(2, 120), panorama);  // Inside the middle window.
 
-  RuxgSystem->MessageTransparent = 1;
+  rig.saveData->System().MessageTransparent = 1;
   window.Close();
   window.Open();
   for (int frame = 0; frame < 8; ++frame) rig.field->Update();
@@ -635,7 +638,9 @@ TEST(MessageOnField, PartyStandsAndNoMenuOpensWhileAMessageIsShown) {
   rig.mapTree.StartLocation.PartyX = 5;
   rig.mapTree.StartLocation.PartyY = 5;
   rig.saveData->NewGame();
-  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  TRuxMessageWindow window(
+      {rig.saveData->System().SystemGraphic, rig.draw, rig.input, rig.dataBase, *rig.saveData},
+      false);
   MessageWindow = &window;
   // Pressed on every other frame, so that cancel counts as newly pressed again.
   auto frames = [&](int key, int count) {
@@ -651,12 +656,12 @@ TEST(MessageOnField, PartyStandsAndNoMenuOpensWhileAMessageIsShown) {
   window.AddLine("Wait.");
   frames(VirtualKey::Escape, 6);  // Still opening: cancel neither closes it nor asks for the menu.
   EXPECT_TRUE(window.IsVisible());
-  EXPECT_FALSE(RuxgParty->MenuRequested);
+  EXPECT_FALSE(rig.saveData->Party().MenuRequested);
   frames(VirtualKey::Down, 30);
-  EXPECT_EQ(RuxgParty->Y, 5);
+  EXPECT_EQ(rig.saveData->Party().Y, 5);
   window.Close();
   frames(VirtualKey::Down, 30);
-  EXPECT_GT(RuxgParty->Y, 5);
+  EXPECT_GT(rig.saveData->Party().Y, 5);
   MessageWindow = nullptr;
 }
 
@@ -670,27 +675,30 @@ TEST(MessageOnField, InnRestFadesToTheInnMusicAndBack) {
   rig.mapTree.StartLocation.PartyMapID = 1;
   rig.dataBase.Player().GetOrCreate(1);
   rig.saveData->NewGame();
-  RuxgPartyInfo->AddMember(1);
-  RuxgPlayer->Get(1).MaxHpBonus = 50;
-  RuxgPlayer->Get(1).Hp = 1;
-  TRuxMessageWindow window(RuxgSystem->SystemGraphic, RuxgPartyInfo->Gold);
+  rig.saveData->PartyInfo().AddMember(1);
+  rig.saveData->Player().Get(1).MaxHpBonus = 50;
+  rig.saveData->Player().Get(1).Hp = 1;
+  TRuxMessageWindow window(
+      {rig.saveData->System().SystemGraphic, rig.draw, rig.input, rig.dataBase, *rig.saveData},
+      false);
   MessageWindow = &window;
   TRuxMusic field, inn;
   field.Name = "Field";
   inn.Name = "Inn";
-  RuxgSystem->PlayMusic(field);
-  RuxgSystem->SetSystemMusic(smInn, inn);
+  rig.saveData->System().PlayMusic(field);
+  rig.saveData->System().SetSystemMusic(smInn, inn);
   window.Open();
   window.AddLine("Good night.");
-  const uint64_t before = OrlithDraw->Ticks();
+  const uint64_t before = rig.draw.Ticks();
   rig.field->StayAtInn();
-  EXPECT_GT(RuxgPlayer->Get(1).MaxHp(), 1);
-  EXPECT_EQ(RuxgPlayer->Get(1).Hp, RuxgPlayer->Get(1).MaxHp());  // Fully recovered.
+  EXPECT_GT(rig.saveData->Player().Get(1).MaxHp(), 1);
+  EXPECT_EQ(rig.saveData->Player().Get(1).Hp,
+            rig.saveData->Player().Get(1).MaxHp());  // Fully recovered.
   EXPECT_FALSE(window.IsVisible());
-  EXPECT_EQ(RuxgSystem->CurrentMusic.Name, "Field");
-  EXPECT_EQ(OrlithDraw->ScreenBoard()->Brightness, 100);
+  EXPECT_EQ(rig.saveData->System().CurrentMusic.Name, "Field");
+  EXPECT_EQ(rig.draw.ScreenBoard()->Brightness, 100);
   // Two fades of 34 frames at step 3; without an audio module nothing plays, so the
   // dark pause is one frame.
-  EXPECT_EQ(OrlithDraw->Ticks(), before + 34 + 1 + 34);
+  EXPECT_EQ(rig.draw.Ticks(), before + 34 + 1 + 34);
   MessageWindow = nullptr;
 }

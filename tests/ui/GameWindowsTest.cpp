@@ -56,6 +56,8 @@ protected:
 
   TShellRig shell;
   TRuxSystemGraphic graphic;
+  TRuxDataBase dataBase;
+  TRuxWindowParts parts{graphic, shell.draw, shell.input, dataBase, shell.state};
 };
 
 // Text pixels (shadow and swatch indices) of rows top..top+height of a sheet.
@@ -72,7 +74,7 @@ std::vector<uint8_t> TextLayer(const TOrlithSheet& sheet, int top, int height) {
 }  // namespace
 
 TEST_F(Windows, OpenSetsGeometryAndDrawsTheFrame) {
-  TRuxWindow window(graphic);
+  TRuxWindow window(parts);
   EXPECT_FALSE(window.IsOpen());
   window.Open(10, 20, 100, 64, false);
   EXPECT_EQ(window.ColumnWidth, 100);
@@ -91,7 +93,7 @@ TEST_F(Windows, OpenSetsGeometryAndDrawsTheFrame) {
 }
 
 TEST_F(Windows, OpeningGrowsFromTheMiddleOverSevenFrames) {
-  TRuxWindow window(graphic);
+  TRuxWindow window(parts);
   window.Open(0, 40, 320, 64, true);
   for (int step = 1; step <= 8; ++step) {
     SCOPED_TRACE(step);
@@ -106,7 +108,7 @@ TEST_F(Windows, OpeningGrowsFromTheMiddleOverSevenFrames) {
 }
 
 TEST_F(Windows, ClosingShrinksOverSevenFramesThenReleases) {
-  TRuxWindow window(graphic);
+  TRuxWindow window(parts);
   window.Open(0, 40, 320, 64, false);
   window.StartClosing();
   EXPECT_FALSE(window.IsActive());
@@ -126,7 +128,7 @@ TEST_F(Windows, ClosingShrinksOverSevenFramesThenReleases) {
 }
 
 TEST_F(Windows, OneColumnCursorWrapsWhenTheListFitsAndStopsWhenItScrolls) {
-  TListWindow window(graphic);
+  TListWindow window(parts);
   window.Open(0, 0, 120, 80, false);  // Four rows.
   window.ItemCount = 3;
   window.Refresh();
@@ -163,7 +165,7 @@ TEST_F(Windows, TwoColumnCursorMovesByRowsWithoutWrapping) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.key));
-    TListWindow window(graphic);
+    TListWindow window(parts);
     window.Columns = 2;
     window.Open(0, 0, 320, 64, false);  // Three rows.
     window.ItemCount = 5;
@@ -176,7 +178,7 @@ TEST_F(Windows, TwoColumnCursorMovesByRowsWithoutWrapping) {
 }
 
 TEST_F(Windows, RowScrollTakesFourFramesWithoutCursorOrKeys) {
-  TListWindow window(graphic);
+  TListWindow window(parts);
   window.Open(0, 0, 120, 64, false);  // Three rows.
   window.ItemCount = 6;
   window.Refresh();
@@ -192,7 +194,7 @@ TEST_F(Windows, RowScrollTakesFourFramesWithoutCursorOrKeys) {
   EXPECT_EQ(window.ScrollOffset, -8);
   EXPECT_EQ(window.Index, 3);  // Keys are not read while scrolling.
   window.Draw();
-  TListWindow tall(graphic);
+  TListWindow tall(parts);
   tall.Open(0, 0, 120, 80, false);
   tall.ItemCount = 6;
   tall.Refresh();
@@ -202,7 +204,7 @@ TEST_F(Windows, RowScrollTakesFourFramesWithoutCursorOrKeys) {
   Frame(window);
   EXPECT_EQ(window.ScrollOffset, 0);
   EXPECT_EQ(CursorFrameAt(window, 3), -1);  // The cursor comes back a frame later.
-  TListWindow reference(graphic);
+  TListWindow reference(parts);
   reference.Open(0, 0, 120, 64, false);
   reference.ItemCount = 6;
   reference.SetTopRow(1);
@@ -212,7 +214,7 @@ TEST_F(Windows, RowScrollTakesFourFramesWithoutCursorOrKeys) {
 }
 
 TEST_F(Windows, ActiveCursorBlinksEveryTenFramesAndAnInactiveOneShowsFrameOne) {
-  TListWindow window(graphic);
+  TListWindow window(parts);
   window.Open(0, 0, 120, 64, false);
   window.SetCursorActive(true);
   EXPECT_EQ(CursorFrameAt(window, 0), 0);
@@ -228,7 +230,7 @@ TEST_F(Windows, ActiveCursorBlinksEveryTenFramesAndAnInactiveOneShowsFrameOne) {
 }
 
 TEST_F(Windows, DownArrowBlinksOnlyWhileRowsLieBelow) {
-  TListWindow window(graphic);
+  TListWindow window(parts);
   window.Open(0, 0, 120, 64, false);
   window.ItemCount = 5;
   window.Refresh();
@@ -248,7 +250,7 @@ TEST_F(Windows, DownArrowBlinksOnlyWhileRowsLieBelow) {
 }
 
 TEST_F(Windows, TextShownAtOnceOnlyWhenAsked) {
-  TRuxWindow window(graphic);
+  TRuxWindow window(parts);
   window.Open(0, 0, 120, 64, false);
   const std::vector<uint8_t> frameOnly = TextLayer(window.WindowSheet, 0, 64);
   window.DrawText(8, 8, false, 0, "Later");
@@ -259,7 +261,7 @@ TEST_F(Windows, TextShownAtOnceOnlyWhenAsked) {
 }
 
 TEST_F(Windows, HelpWindowTurnsSingleByteSpacesIntoThinSpaces) {
-  TRuxHelpWindow help(graphic);
+  TRuxHelpWindow help(parts);
   help.Open(0, 0, 320, 32, false);
   help.SetText("ab cd \x82\x20x");  // The byte after a lead byte is no space.
   EXPECT_EQ(help.Text,
@@ -276,11 +278,9 @@ TEST_F(Windows, HelpWindowTurnsSingleByteSpacesIntoThinSpaces) {
 }
 
 TEST_F(Windows, GoldWindowRightAlignsAmountAndCurrencyOnceActive) {
-  TRuxDataBase dataBase;
   dataBase.Vocabulary().SetTerm(95, "G");
-  DataBase = &dataBase;
   int32_t gold = 0;
-  TRuxGoldWindow window(graphic, gold);
+  TRuxGoldWindow window(parts, gold);
   window.Open(0, 0, 160, 32, true);
   window.Refresh();
   auto inkColumns = [&](int from, int to) {
@@ -296,13 +296,12 @@ TEST_F(Windows, GoldWindowRightAlignsAmountAndCurrencyOnceActive) {
   EXPECT_EQ(inkColumns(110, 140), 0);
   EXPECT_GT(inkColumns(140, 146), 0);
   EXPECT_GT(inkColumns(146, 152), 0);
-  DataBase = nullptr;
 }
 
 // The screen as a player sees it: a window holding a line in every text colour, each
 // with an extra-font glyph and a double-byte character, drawn onto the screen board.
 TEST_F(Windows, EveryTextColourReachesTheScreenInItsCells) {
-  TRuxWindow window(graphic);
+  TRuxWindow window(parts);
   window.Open(0, 32, 320, 176, false);
   const std::string line = "Ab$C\x82\xA0";  // "A", "b", extra glyph C, hiragana a.
   auto cellOf = [](int colour) { return std::pair{8 + 160 * (colour % 2), 8 + 16 * (colour / 2)}; };
@@ -360,6 +359,7 @@ protected:
   }
 
   battletest::TBattleRig battle;
+  TRuxWindowParts battleParts{graphic, shell.draw, shell.input, battle.db, *battle.state};
 };
 
 }  // namespace
@@ -371,12 +371,12 @@ TEST_F(ListWindows, ItemListShowsTheInventoryAndGreysWhatCannotBeUsed) {
   db.Item().Get(5).Description = "Junk";
   db.Item().Get(9).Type = TRuxItemRecord::kSeed;
   db.Item().Get(9).Actors.Set(1, 0);  // Not for the hero.
-  RuxgPartyInfo->AddItem(9, 1);
-  RuxgPartyInfo->AddItem(5, 12);
-  RuxgPartyInfo->AddItem(2, 3);
+  battle.partyInfo->AddItem(9, 1);
+  battle.partyInfo->AddItem(5, 12);
+  battle.partyInfo->AddItem(2, 3);
   battle.SetScene(TRuxgSystem::kSceneMenu);
 
-  TRuxItemWindow window(graphic);
+  TRuxItemWindow window(battleParts);
   window.OpenFor(0);
   EXPECT_EQ(window.Y, 32);
   EXPECT_EQ(window.Height, 208);
@@ -437,7 +437,7 @@ TEST_F(ListWindows, SkillListShowsCostsAndTheActorsStatusInTheMenu) {
   hero.Hp = 9;
   battle.SetScene(TRuxgSystem::kSceneMenu);
 
-  TRuxSkillWindow window(graphic);
+  TRuxSkillWindow window(battleParts);
   window.OpenFor(1);
   EXPECT_EQ(window.Y, 64);
   EXPECT_EQ(window.Height, 176);

@@ -26,6 +26,7 @@ struct TRuxGameRig {
   TRuxMap map;
   TRuxgSaveData state;
   TRuxMessagePool messagePool;
-  TRuxMessageWindow messageWindow{state.System().SystemGraphic, state.PartyInfo().Gold};
+  TRuxMessageWindow messageWindow{{state.System().SystemGraphic, draw, input, dataBase, state},
+                                  false};
   TRuxGame game{draw, input, audio, dataBase, mapTree, map, state, messagePool, messageWindow};
 };
