@@ -42,13 +42,6 @@ constexpr int kEnabledColor = 0, kDisabledColor = 3;
 constexpr int kTimerX = 4, kTimerY = 140;
 constexpr int kSlideSteps = 9, kSlideStep = 8;
 
-// Vocabulary terms.
-constexpr int kArrivalTerm = 1, kFirstStrikeTerm = 2, kEscapeTerm = 3, kEscapeFailTerm = 4,
-              kVictoryTerm = 5, kDefeatTerm = 6, kExpTerm = 7, kGoldTerm = 8, kGoldTailTerm = 9,
-              kItemFoundTerm = 10, kCurrencyTerm = 95;
-constexpr int kFightTerm = 101, kAutoTerm = 102, kEscapeCommandTerm = 103;
-constexpr int kAttackTerm = 104, kDefendTerm = 105, kItemTerm = 106;
-
 bool Bit(uint16_t buttons, int button) { return (buttons >> button) & 1u; }
 
 // Writes one command per row of a plain command window.
@@ -69,8 +62,8 @@ void ResetScreenEffects(TRuxgScreen& screen) {
 
 }  // namespace
 
-const std::string& TRuxBattleScene::Term(int id) const {
-  return m_game.DataBase().Vocabulary().Term(id);
+const std::string& TRuxBattleScene::Term(TRuxTerm term) const {
+  return m_game.DataBase().Vocabulary().Term(term);
 }
 
 TRuxBattleScene::TRuxBattleScene(TRuxGame& game, const TRuxSceneFlags& flags)
@@ -239,7 +232,8 @@ void TRuxBattleScene::BeginBattle() {
   m_game.MessagePool().Clear();
   for (int i = 0; i < m_game.State().Monster().Count(); ++i) {
     const TRuxgMonsterItem& monster = *m_game.State().Monster().Items(i);
-    if (monster.Shown) m_game.MessagePool().Push(monster.GetName() + Term(kArrivalTerm));
+    if (monster.Shown)
+      m_game.MessagePool().Push(monster.GetName() + Term(TRuxTerm::MonsterAppears));
   }
   int line = 0;
   while (m_game.MessagePool().Count() > 0) {
@@ -254,7 +248,7 @@ void TRuxBattleScene::BeginBattle() {
   }
   if (Request.FirstStrike) {
     ClearLines();
-    SetLine(0, Term(kFirstStrikeTerm));
+    SetLine(0, Term(TRuxTerm::FirstStrike));
     Pause(30, 90);
   }
   MessageLines.Close();
@@ -273,9 +267,9 @@ void TRuxBattleScene::OpenPartyCommands() {
   StatusWindow.Rebuild(kStatusX);
   PartyCommandWindow.Open(0, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
   WriteCommands(PartyCommandWindow,
-                {{Term(kFightTerm), kEnabledColor},
-                 {Term(kAutoTerm), kEnabledColor},
-                 {Term(kEscapeCommandTerm), Request.CanEscape ? kEnabledColor : kDisabledColor}});
+                {{Term(TRuxTerm::Fight), kEnabledColor},
+                 {Term(TRuxTerm::Auto), kEnabledColor},
+                 {Term(TRuxTerm::Escape), Request.CanEscape ? kEnabledColor : kDisabledColor}});
   PartyCommandWindow.SetCursorActive(true);
   Phase = kPartyCommand;
 }
@@ -286,10 +280,10 @@ void TRuxBattleScene::OpenActorCommands() {
   StatusWindow.SetIndex(ActorIndex);
   StatusWindow.SetCursorVisible(true);
   ActorCommandWindow.Open(kActorCommandX, kWindowTop, kCommandWindowWidth, kWindowHeight, false);
-  WriteCommands(ActorCommandWindow, {{Term(kAttackTerm), kEnabledColor},
+  WriteCommands(ActorCommandWindow, {{Term(TRuxTerm::Attack), kEnabledColor},
                                      {Actor->SkillCommandName(), kEnabledColor},
-                                     {Term(kDefendTerm), kEnabledColor},
-                                     {Term(kItemTerm), kEnabledColor}});
+                                     {Term(TRuxTerm::Defend), kEnabledColor},
+                                     {Term(TRuxTerm::Item), kEnabledColor}});
   ActorCommandWindow.SetCursorActive(true);
   Phase = kActorCommand;
 }
@@ -633,19 +627,19 @@ void TRuxBattleScene::Victory() {
   }
 
   m_game.MessagePool().Clear();
-  m_game.MessagePool().Push(Term(kVictoryTerm) + "\\|");
+  m_game.MessagePool().Push(Term(TRuxTerm::Victory) + "\\|");
   char text[512];
   if (exp > 0) {
-    std::snprintf(text, sizeof text, "%d\x01%s\\.", exp, Term(kExpTerm).c_str());
+    std::snprintf(text, sizeof text, "%d\x01%s\\.", exp, Term(TRuxTerm::ExperienceGained).c_str());
     m_game.MessagePool().Push(text);
   }
   if (gold > 0) {
-    std::snprintf(text, sizeof text, "%s\x01%d%s%s\\.", Term(kGoldTerm).c_str(), gold,
-                  Term(kCurrencyTerm).c_str(), Term(kGoldTailTerm).c_str());
+    std::snprintf(text, sizeof text, "%s\x01%d%s%s\\.", Term(TRuxTerm::GoldFoundBefore).c_str(),
+                  gold, Term(TRuxTerm::Currency).c_str(), Term(TRuxTerm::GoldFoundAfter).c_str());
     m_game.MessagePool().Push(text);
   }
   for (int32_t item : found)
-    m_game.MessagePool().Push(m_game.DataBase().Item().Get(item).Name + Term(kItemFoundTerm) +
+    m_game.MessagePool().Push(m_game.DataBase().Item().Get(item).Name + Term(TRuxTerm::ItemFound) +
                               "\\.");
   ShowPooledMessages();
 
@@ -683,7 +677,7 @@ void TRuxBattleScene::Defeat() {
   TRuxMessageWindow& window = m_game.MessageWindow();
   m_game.State().System().MessageFromEvent = false;
   window.Open();
-  window.AddLine(Term(kDefeatTerm));
+  window.AddLine(Term(TRuxTerm::Defeat));
   while (window.IsVisible() && !window.IsClosing()) WaitFrame();
   window.Close();
   ClearLines();
@@ -701,12 +695,12 @@ void TRuxBattleScene::TryEscape() {
     m_game.State().PartyInfo().Member(position)->Action.Kind = TRuxgUnitActItem::kNone;
   ClearLines();
   if (RandomInt(100) < EscapeChance || Request.FirstStrike) {
-    SetLine(0, Term(kEscapeTerm));
+    SetLine(0, Term(TRuxTerm::EscapeSuccess));
     Pause(10, 40);
     m_game.State().System().PlaySystemSound(ssEscape);
     FinishBattle(kEscape);
   }
-  SetLine(0, Term(kEscapeFailTerm));
+  SetLine(0, Term(TRuxTerm::EscapeFailure));
   Pause(10, 40);
   // Not clamped: every failed attempt makes the next one likelier.
   EscapeChance += 10;

@@ -11,6 +11,7 @@
 
 #include "base/LS_Base.h"
 #include "base/SceneFlags.h"
+#include "data/LD_Vocabulary.h"
 #include "device/OrlithSheet.h"
 #include "ui/GameMessage.h"
 #include "ui/GameWindows.h"
@@ -184,7 +185,7 @@ public:
   void ClearFromLine();
 
 private:
-  void ShowResistance(TRuxgUnitItem& target, int attribute, int term);
+  void ShowResistance(TRuxgUnitItem& target, int attribute, TRuxTerm term);
   // Runs frames until the troop's animation has ended.
   void WaitForAnimation();
 
@@ -230,7 +231,7 @@ private:
   // The debug screen's own loop while F9 is held in test play.
   void RunDebugScene();
 
-  const std::string& Term(int id) const;
+  const std::string& Term(TRuxTerm term) const;
 
   TRuxGame& m_game;
   const TRuxSceneFlags m_flags;

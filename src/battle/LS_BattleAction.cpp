@@ -24,35 +24,10 @@ constexpr int kIncapacitated = 1;
 constexpr int32_t kMaxAmount = 999;  // Damage and changes are shown and applied up to this.
 constexpr char kThinSpace = '\x01';  // The text drawer advances 3 pixels for it.
 
-// Vocabulary terms of the battle messages.
-enum : int {
-  kTermAttacks = 11,
-  kTermCriticalOnMonster = 12,
-  kTermCriticalOnActor = 13,
-  kTermDefends = 14,
-  kTermWatches = 15,
-  kTermGathers = 16,
-  kTermSelfDestructs = 17,
-  kTermFlees = 18,
-  kTermTransforms = 19,
-  kTermMonsterDamage = 20,
-  kTermMonsterNoDamage = 21,
-  kTermActorDamage = 22,
-  kTermActorNoDamage = 23,
-  kTermFailure = 24,
-  kTermMiss = 27,
-  kTermItemUse = 28,
-  kTermRecovered = 29,
-  kTermRaised = 30,
-  kTermLowered = 31,
-  kTermDrainedMonster = 32,
-  kTermDrainedActor = 33,
-  kTermResistanceRaised = 34,
-  kTermResistanceLowered = 35,
-  kTermHp = 124,
-  kTermSp = 125,
-  kTermFirstParameter = 130,  // + 2..5: attack, defense, spirit, agility.
-};
+// The failure line of a skill: four terms in a row, by the skill's failure message.
+TRuxTerm FailureTerm(int message) { return TRuxTerm(int(TRuxTerm::SkillFailure0) + message); }
+// The name of a parameter by its kind 2..5: attack, defense, spirit, agility.
+TRuxTerm ParameterTerm(int kind) { return TRuxTerm(int(TRuxTerm::AttackParameter) + kind - 2); }
 // Failure message number whose miss is an evasion (the sound plays, agility counts).
 constexpr int32_t kEvasionFailure = 3;
 // Extra miss chance of a target whose armor raises evasion.
@@ -65,19 +40,20 @@ std::string WithAmount(const std::string& lead, int32_t amount, const std::strin
   return lead + kThinSpace + std::to_string(amount) + kThinSpace + term;
 }
 std::string DamageText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, int32_t amount,
-                       int term) {
+                       TRuxTerm term) {
   return WithAmount(target.GetName() + "  ", amount, terms.Term(term));
 }
 // Recovery, raise and lowering of a quantity.
-std::string ChangeText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, int quantity,
-                       int32_t amount, int term) {
+std::string ChangeText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, TRuxTerm quantity,
+                       int32_t amount, TRuxTerm term) {
   return WithAmount(target.GetName() + "  " + terms.Term(quantity) + "- ", amount,
                     terms.Term(term));
 }
-std::string DrainText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, int quantity,
+std::string DrainText(const TRuxVocabulary& terms, const TRuxgUnitItem& target, TRuxTerm quantity,
                       int32_t amount) {
-  return WithAmount(target.GetName() + "  " + terms.Term(quantity) + " ?", amount,
-                    terms.Term(target.IsMonster() ? kTermDrainedMonster : kTermDrainedActor));
+  return WithAmount(
+      target.GetName() + "  " + terms.Term(quantity) + " ?", amount,
+      terms.Term(target.IsMonster() ? TRuxTerm::DrainedFromMonster : TRuxTerm::DrainedFromActor));
 }
 
 TRuxgMonsterItem* AsMonster(TRuxgUnitItem& unit) { return dynamic_cast<TRuxgMonsterItem*>(&unit); }
@@ -264,17 +240,17 @@ bool TRuxBattleScene::RetargetIfDown(TRuxgUnitItem& unit) {
 }
 
 void TRuxBattleScene::BasicAction(TRuxgUnitItem& unit) {
-  const auto announce = [&](int term) {
+  const auto announce = [&](TRuxTerm term) {
     SetLine(0, unit.GetName() + Term(term));
     Pause(20, 60);
   };
   switch (unit.Action.BasicType) {
   case TRuxgUnitActItem::kAttack:
   case TRuxgUnitActItem::kAttackTwice: NormalAttack(unit); break;
-  case TRuxgUnitActItem::kDefend: announce(kTermDefends); break;
-  case TRuxgUnitActItem::kWatch: announce(kTermWatches); break;
+  case TRuxgUnitActItem::kDefend: announce(TRuxTerm::Defends); break;
+  case TRuxgUnitActItem::kWatch: announce(TRuxTerm::Watches); break;
   case TRuxgUnitActItem::kGatherStrength:
-    announce(kTermGathers);
+    announce(TRuxTerm::GathersStrength);
     unit.Charged = true;
     break;
   case TRuxgUnitActItem::kSelfDestruct: SelfDestruct(unit); break;
@@ -285,7 +261,7 @@ void TRuxBattleScene::BasicAction(TRuxgUnitItem& unit) {
 
 void TRuxBattleScene::NormalAttack(TRuxgUnitItem& unit) {
   if (!RetargetIfDown(unit)) return;
-  SetLine(0, unit.GetName() + Term(kTermAttacks));
+  SetLine(0, unit.GetName() + Term(TRuxTerm::Attacks));
   unit.LoseSp(HalvedCost(unit, unit.WeaponSpCost()));
   if (unit.IsMonster()) {
     m_game.State().Monster().PlayAnimation(0, TRuxgMonster::kTargetParty);
@@ -325,7 +301,7 @@ void TRuxBattleScene::AttackHit(TRuxgUnitItem& unit, TRuxgUnitItem& target) {
   if (target.PreventCritical() || unit.IsSameKind(target)) critical = 0;
   const bool isCritical = RandomInt(10000) < static_cast<TExtended>(critical) * 100;
   if (isCritical) {
-    SetLine(1, Term(target.IsActor() ? kTermCriticalOnActor : kTermCriticalOnMonster));
+    SetLine(1, Term(target.IsActor() ? TRuxTerm::CriticalToActor : TRuxTerm::CriticalToMonster));
     MessageLine = 2;
     Pause(10, 10);
   }
@@ -347,17 +323,17 @@ bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cure
   ClearFromLine();
   damage = std::min(kMaxAmount, DefendedAmount(target, damage));
   if (TRuxgMonsterItem* monster = AsMonster(target)) {
-    const std::string text =
-        damage < 1 ? target.GetName() + Term(kTermMonsterNoDamage)
-                   : DamageText(m_game.DataBase().Vocabulary(), target, damage, kTermMonsterDamage);
+    const std::string text = damage < 1 ? target.GetName() + Term(TRuxTerm::MonsterUndamaged)
+                                        : DamageText(m_game.DataBase().Vocabulary(), target, damage,
+                                                     TRuxTerm::MonsterDamaged);
     Pause(4, 4);
     SetLine(MessageLine, text);
     m_game.State().System().PlaySystemSound(ssEnemyDamaged);
     monster->SetBlink(20);
   } else {
-    const std::string text =
-        damage < 1 ? target.GetName() + Term(kTermActorNoDamage)
-                   : DamageText(m_game.DataBase().Vocabulary(), target, damage, kTermActorDamage);
+    const std::string text = damage < 1 ? target.GetName() + Term(TRuxTerm::ActorUndamaged)
+                                        : DamageText(m_game.DataBase().Vocabulary(), target, damage,
+                                                     TRuxTerm::ActorDamaged);
     Pause(4, 4);
     SetLine(MessageLine, text);
     m_game.State().System().PlaySystemSound(ssActorDamaged);
@@ -374,7 +350,7 @@ bool TRuxBattleScene::DealDamage(TRuxgUnitItem& target, int32_t damage, int cure
 void TRuxBattleScene::ShowMiss(TRuxgUnitItem& target) {
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, target.GetName() + Term(kTermMiss));
+  SetLine(MessageLine, target.GetName() + Term(TRuxTerm::SkillFailure3));
   m_game.State().System().PlaySystemSound(ssEvasion);
   Pause(20, 60);
 }
@@ -404,7 +380,7 @@ void TRuxBattleScene::DamageCuresStates(TRuxgUnitItem& target, int line) {
 }
 
 void TRuxBattleScene::SelfDestruct(TRuxgUnitItem& unit) {
-  SetLine(0, unit.GetName() + Term(kTermSelfDestructs));
+  SetLine(0, unit.GetName() + Term(TRuxTerm::SelfDestructs));
   unit.Shown = false;
   m_game.State().System().PlaySystemSound(ssEnemyDefeated);
   if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->StartBurst();
@@ -421,7 +397,7 @@ void TRuxBattleScene::SelfDestruct(TRuxgUnitItem& unit) {
 }
 
 void TRuxBattleScene::MonsterFlees(TRuxgUnitItem& unit) {
-  SetLine(0, unit.GetName() + Term(kTermFlees));
+  SetLine(0, unit.GetName() + Term(TRuxTerm::MonsterFlees));
   unit.Shown = false;
   m_game.State().System().PlaySystemSound(ssEscape);
   if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->StartFade();
@@ -431,7 +407,7 @@ void TRuxBattleScene::MonsterFlees(TRuxgUnitItem& unit) {
 void TRuxBattleScene::Transform(TRuxgUnitItem& unit) {
   ClearFromLine();
   Pause(4, 4);
-  SetLine(0, unit.GetName() + Term(kTermTransforms));
+  SetLine(0, unit.GetName() + Term(TRuxTerm::Transforms));
   if (TRuxgMonsterItem* monster = AsMonster(unit)) monster->Transform(unit.Action.TransformTo);
   Pause(20, 60);
 }
@@ -533,7 +509,7 @@ void TRuxBattleScene::SkillOnTarget(TRuxgUnitItem& unit, TRuxgUnitItem& target) 
   if (happened) return;
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, target.GetName() + Term(kTermFailure + skill.FailureMessage));
+  SetLine(MessageLine, target.GetName() + Term(FailureTerm(skill.FailureMessage)));
   if (skill.FailureMessage == kEvasionFailure) m_game.State().System().PlaySystemSound(ssEvasion);
   Pause(20, 60);
 }
@@ -543,7 +519,7 @@ void TRuxBattleScene::UseItem(TRuxgUnitItem& unit) {
   m_game.State().PartyInfo().CountItemUse(item.ID);
   const bool special = item.Type == TRuxItemRecord::kSpecial;
   if (!special || !item.UseSkillMessages) {
-    SetLine(0, unit.GetName() + "  " + item.Name + Term(kTermItemUse));
+    SetLine(0, unit.GetName() + "  " + item.Name + Term(TRuxTerm::ItemUsed));
     MessageLine = 1;
   }
   if (special) {
@@ -586,8 +562,8 @@ bool TRuxBattleScene::RestoreHp(TRuxgUnitItem& target, int32_t amount, int succe
   if (target.Hp == 0 || amount == 0) return false;
   const int32_t gained = target.GainHp(amount);
   Pause(4, 4);
-  SetLine(MessageLine,
-          ChangeText(m_game.DataBase().Vocabulary(), target, kTermHp, gained, kTermRecovered));
+  SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target, TRuxTerm::HitPoints,
+                                  gained, TRuxTerm::Recovered));
   Pause(20, 60);
   return true;
 }
@@ -601,8 +577,8 @@ bool TRuxBattleScene::LowerParameter(TRuxgUnitItem& target, int kind, int succes
   ClearFromLine();
   Pause(4, 4);
   SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target,
-                                  kind == kKindSp ? kTermSp : kTermFirstParameter + kind, lowered,
-                                  kTermLowered));
+                                  kind == kKindSp ? TRuxTerm::SkillPoints : ParameterTerm(kind),
+                                  lowered, TRuxTerm::ParameterLowered));
   Pause(20, 60);
   return true;
 }
@@ -616,11 +592,11 @@ bool TRuxBattleScene::RaiseParameter(TRuxgUnitItem& target, int kind, int succes
   ClearFromLine();
   Pause(4, 4);
   if (kind == kKindSp)
-    SetLine(MessageLine,
-            ChangeText(m_game.DataBase().Vocabulary(), target, kTermSp, raised, kTermRecovered));
+    SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target, TRuxTerm::SkillPoints,
+                                    raised, TRuxTerm::Recovered));
   else
-    SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target,
-                                    kTermFirstParameter + kind, raised, kTermRaised));
+    SetLine(MessageLine, ChangeText(m_game.DataBase().Vocabulary(), target, ParameterTerm(kind),
+                                    raised, TRuxTerm::ParameterRaised));
   Pause(20, 60);
   return true;
 }
@@ -633,7 +609,8 @@ bool TRuxBattleScene::DrainHp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int su
   if (drained == 0) return false;
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, DrainText(m_game.DataBase().Vocabulary(), target, kTermHp, drained));
+  SetLine(MessageLine,
+          DrainText(m_game.DataBase().Vocabulary(), target, TRuxTerm::HitPoints, drained));
   Pause(20, 40);
   target.LoseHp(drained, true);
   unit.GainHp(drained);
@@ -652,7 +629,8 @@ bool TRuxBattleScene::DrainSp(TRuxgUnitItem& unit, TRuxgUnitItem& target, int su
   unit.GainSp(drained);
   ClearFromLine();
   Pause(4, 4);
-  SetLine(MessageLine, DrainText(m_game.DataBase().Vocabulary(), target, kTermSp, drained));
+  SetLine(MessageLine,
+          DrainText(m_game.DataBase().Vocabulary(), target, TRuxTerm::SkillPoints, drained));
   Pause(20, 60);
   return true;
 }
@@ -695,17 +673,17 @@ bool TRuxBattleScene::CureState(TRuxgUnitItem& target, int state, int success) {
 
 bool TRuxBattleScene::LowerAttributeResistance(TRuxgUnitItem& target, int attribute, int success) {
   if (RandomInt(100) >= success || !target.LowerResistance(attribute)) return false;
-  ShowResistance(target, attribute, kTermResistanceLowered);
+  ShowResistance(target, attribute, TRuxTerm::ResistanceLowered);
   return true;
 }
 
 bool TRuxBattleScene::RaiseAttributeResistance(TRuxgUnitItem& target, int attribute, int success) {
   if (RandomInt(100) >= success || !target.RaiseResistance(attribute)) return false;
-  ShowResistance(target, attribute, kTermResistanceRaised);
+  ShowResistance(target, attribute, TRuxTerm::ResistanceRaised);
   return true;
 }
 
-void TRuxBattleScene::ShowResistance(TRuxgUnitItem& target, int attribute, int term) {
+void TRuxBattleScene::ShowResistance(TRuxgUnitItem& target, int attribute, TRuxTerm term) {
   ClearFromLine();
   Pause(4, 4);
   SetLine(MessageLine,

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kWindowTop = 160, kWindowHeight = 80;
 constexpr int kMonsterWindowWidth = 136, kMessageWindowWidth = 320;
-constexpr int kHpTerm = 129, kSpTerm = 130;
 constexpr int kLabelColor = 1;
 
 std::string Format(const char* format, int value) {
@@ -39,10 +38,10 @@ void TRuxBattleStatusWindow::DrawItem(int x, int y, int index) {
   // Window columns 8, 90, 146, 158, 176, 206 and 218; x is column 8.
   DrawText(x, y, false, 0, member->GetName());
   DrawText(x + 82, y, false, member->ConditionColor(), member->ConditionName());
-  DrawText(x + 138, y, false, kLabelColor, terms.Term(kHpTerm));
+  DrawText(x + 138, y, false, kLabelColor, terms.Term(TRuxTerm::HitPointsShort));
   DrawText(x + 150, y, false, member->HpColor(), Format("%3d", member->Hp));
   DrawText(x + 168, y, false, 0, Format("/%3d", member->MaxHp()));
-  DrawText(x + 198, y, false, kLabelColor, terms.Term(kSpTerm));
+  DrawText(x + 198, y, false, kLabelColor, terms.Term(TRuxTerm::SkillPointsShort));
   DrawText(x + 210, y, false, member->SpColor(), Format("%3d", member->Sp));
 }
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kCurrencyTerm = 95;
-constexpr int kLevelTerm = 128, kHpTerm = 129, kSpTerm = 130;
 constexpr int kUsableColor = 0, kUnusableColor = 3, kLabelColor = 1;
 // The item and skill lists open taller in the menu than in battle.
 constexpr int kMenuListHeight = 208, kSkillMenuListHeight = 176, kBattleListTop = 160,
@@ -310,7 +308,7 @@ TRuxGoldWindow::TRuxGoldWindow(const TRuxWindowParts& parts, const int32_t& gold
 void TRuxGoldWindow::Refresh() {
   TRuxWindow::Refresh();
   if (!IsActive()) return;
-  const std::string& currency = Parts.DataBase().Vocabulary().Term(kCurrencyTerm);
+  const std::string& currency = Parts.DataBase().Vocabulary().Term(TRuxTerm::Currency);
   const int unit = 6 * static_cast<int>(currency.size());
   char amount[16];
   std::snprintf(amount, sizeof amount, "%6d", static_cast<int>(m_gold));
@@ -420,13 +418,13 @@ void TRuxSkillWindow::WriteStatus() {
   const TRuxgPlayerItem& actor = Parts.State().Player().Get(ActorId);
   const TRuxVocabulary& terms = Parts.DataBase().Vocabulary();
   StatusWindow.DrawText(8, 8, true, 0, actor.GetName());
-  StatusWindow.DrawText(88, 8, true, kLabelColor, terms.Term(kLevelTerm));
+  StatusWindow.DrawText(88, 8, true, kLabelColor, terms.Term(TRuxTerm::LevelShort));
   StatusWindow.DrawText(100, 8, true, 0, Format("%2d", actor.Level));
   StatusWindow.DrawText(132, 8, true, actor.ConditionColor(), actor.ConditionName());
-  StatusWindow.DrawText(192, 8, true, kLabelColor, terms.Term(kHpTerm));
+  StatusWindow.DrawText(192, 8, true, kLabelColor, terms.Term(TRuxTerm::HitPointsShort));
   StatusWindow.DrawText(204, 8, true, actor.HpColor(), Format("%3d", actor.Hp));
   StatusWindow.DrawText(222, 8, true, 0, Format("/%3d", actor.MaxHp()));
-  StatusWindow.DrawText(258, 8, true, kLabelColor, terms.Term(kSpTerm));
+  StatusWindow.DrawText(258, 8, true, kLabelColor, terms.Term(TRuxTerm::SkillPointsShort));
   StatusWindow.DrawText(270, 8, true, actor.SpColor(), Format("%3d", actor.Sp));
   StatusWindow.DrawText(288, 8, true, 0, Format("/%3d", actor.MaxSp()));
 }
