@@ -32,6 +32,7 @@
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "interpreter/LGD_Scripter.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
@@ -59,6 +60,7 @@ public:
     // As in the player: the game state first, empty, then the game's files, then the
     // records cleared with them.
     m_saveData = std::make_unique<TRuxgSaveData>();
+    m_saveData->SetScripts(&m_scripts);
     m_mapTree.LoadTree(ExeFolder);
     m_dataBase.LoadFromFile(ExeFolder);
     MapTree = &m_mapTree;
@@ -105,6 +107,7 @@ private:
   TRuxMapTree m_mapTree;
   TRuxMap m_map;
   TRuxDataBase m_dataBase;
+  TRuxgScripts m_scripts;
   std::unique_ptr<TRuxgSaveData> m_saveData;
   std::unique_ptr<TRuxMessagePool> m_messagePool;
   std::unique_ptr<TRuxMessageWindow> m_messageWindow;

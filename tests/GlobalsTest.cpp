@@ -73,7 +73,9 @@ std::set<std::string> ExternVariables(const std::string& header) {
 // (`game.DataBase()`, `x->MapTree`, `Foo::MessagePool`) nor as a function's name.
 bool Reads(const std::string& code, const std::string& name) {
   for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
-    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto word = [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    };
     const size_t end = at + name.size();
     if ((at > 0 && word(code[at - 1])) || (end < code.size() && word(code[end]))) continue;
     size_t before = at;
@@ -112,11 +114,11 @@ TEST(Globals, TheScannerSeesReadsNotMembersCommentsOrStrings) {
       {"DataBase->Item();", true},
       {"if (!DataBase) return;", true},
       {"f(*DataBase);", true},
-      {"game.DataBase().Item();", false},     // A member function of the running game.
-      {"x->DataBase = 1;", false},            // A member.
-      {"TFoo::DataBase;", false},             // A member of a class.
+      {"game.DataBase().Item();", false},          // A member function of the running game.
+      {"x->DataBase = 1;", false},                 // A member.
+      {"TFoo::DataBase;", false},                  // A member of a class.
       {"TRuxDataBase& DataBase() const;", false},  // A function's name.
-      {"TRuxDataBase* DataBaseObj;", false},  // Another word.
+      {"TRuxDataBase* DataBaseObj;", false},       // Another word.
       {"// DataBase is read here", false},
       {"/* DataBase */ int x;", false},
       {"Say(\"DataBase\");", false},
@@ -162,9 +164,9 @@ TEST(Globals, OnlyTheListedUnitsReadTheVariablesLeft) {
     EXPECT_TRUE(listed.contains(reader))
         << reader.second << " reads " << reader.first << ", which it may not: hand it down";
   for (const TReader& reader : listed)
-    EXPECT_TRUE(found.contains(reader)) << reader.second << " no longer reads " << reader.first
-                                        << ": delete the line \"" << reader.first << " "
-                                        << reader.second << "\" from docs/globals.txt";
+    EXPECT_TRUE(found.contains(reader))
+        << reader.second << " no longer reads " << reader.first << ": delete the line \""
+        << reader.first << " " << reader.second << "\" from docs/globals.txt";
 }
 
 }  // namespace

@@ -20,13 +20,14 @@
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_ScriptState.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/SaveData.h"
 
 TRuxBattleScene* BattleScene = nullptr;
 
@@ -134,7 +135,7 @@ void TRuxBattleScene::BattleFrame() {
   RuxgScreen->Update();
   RuxgMonster->Update();
   UpdateWindows();
-  RuxgBattleScripter->UpdateBattle();
+  GameState().Scripts().UpdateBattle(*RuxgBattleScripter);
   TRuxgPartyInfo& party = *RuxgPartyInfo;
   if (party.TimerRunning && party.TimerInBattle) {
     party.UpdateTimer();
@@ -593,7 +594,7 @@ void TRuxBattleScene::RunBattleEvents() {
     // the game-over screen clears it.
     if (RuxgSystem->Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
     CheckBattleEnd();
-    if (!RuxgBattleScripter->StartBattlePage(Request.TroopId)) return;
+    if (!GameState().Scripts().StartBattlePage(*RuxgBattleScripter, Request.TroopId)) return;
   }
 }
 

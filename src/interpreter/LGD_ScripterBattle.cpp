@@ -88,10 +88,10 @@ void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventSc
   request.DefeatContinues = line.Param(4) > 0 ? 1 : 0;
   request.FirstStrike = uint8_t(line.Param(5));
   frame.BranchSlot(line.Indent);  // The slot exists before the battle writes it.
-  request.OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  request.OutcomeSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
   FieldScene->StartBattle(std::move(request));
   // 1: an escape ends this list; 2: the escape case runs.
-  EndOnEscape = line.Param(3) == 1;
+  m_state.EndOnEscape = line.Param(3) == 1;
 }
 
 void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -141,7 +141,7 @@ void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&,
 void TRuxgBaseScripter::CmdShowBattleAnimation(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   RuxgMonster->PlayAnimation(line.Param(0), line.Param(1));
   // The plain enemy attack (animation 0) has no frames to wait for.
-  if (line.Param(2) != 0) WaitFrames = 2 * RuxgMonster->AnimationGraphic.FrameCount();
+  if (line.Param(2) != 0) m_state.WaitFrames = 2 * RuxgMonster->AnimationGraphic.FrameCount();
 }
 
 void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
@@ -172,13 +172,13 @@ bool TRuxgBattleScripter::StartBattlePage(int32_t troopId) {
   const TRuxBattleEventPage& pages = DataBase->MonGroup().Get(troopId).Pages;
   // Pages past the hundredth have no flag to mark them done; run again and
   // again they would hold the battle in its event loop, so they never run.
-  const int count = std::min(pages.Count(), int(std::size(PageDone)));
+  const int count = std::min(pages.Count(), int(std::size(m_battle.PageDone)));
   for (int i = 0; i < count; ++i) {
     const TRuxBattleEventPageItem& page = *pages.Items(i);
-    if (PageDone[i] || page.Trigger.Flags == 0) continue;
+    if (m_battle.PageDone[i] || page.Trigger.Flags == 0) continue;
     if (!PageConditionsHold(page.Trigger)) continue;
-    PageDone[i] = true;
-    PushList(0, page.Commands, TRuxgListOrigin::BattleEvent(troopId, page.ID));
+    m_battle.PageDone[i] = true;
+    m_state.PushList(0, page.Commands, TRuxgListOrigin::BattleEvent(troopId, page.ID));
     return true;
   }
   return false;

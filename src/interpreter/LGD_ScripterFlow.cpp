@@ -171,7 +171,7 @@ void TRuxgBaseScripter::CmdComment(TRuxgScriptData& frame, const TRuxEventScript
 }
 
 void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  if (Frames.Count() > kCallLimit) throw ERuxError(Msg::kEventsCallLimitExceeded);
+  if (m_state.Frames.Count() > kCallLimit) throw ERuxError(Msg::kEventsCallLimitExceeded);
   // The list is found before the frame is pushed: a missing one leaves the
   // stack as it was.
   const TRuxEventScriptList* list;
@@ -192,15 +192,15 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
     list = &MapData->Events.Get(eventId).Pages.Get(page).Commands;
     origin = TRuxgListOrigin::MapEvent(MapData->ID, eventId, page);
   }
-  PushList(eventId, *list, origin);
+  m_state.PushList(eventId, *list, origin);
 }
 
 void TRuxgBaseScripter::CmdWait(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   // In 32 bits as stored: a product that wraps below 1 waits one frame.
   const int32_t frames = int32_t(uint32_t(line.Param(0)) * kFramesPerTenth);
-  WaitFrames = std::max(1, frames);
+  m_state.WaitFrames = std::max(1, frames);
 }
 
 void TRuxgBaseScripter::CmdWaitForAllMoves(TRuxgScriptData&, const TRuxEventScriptLine&) {
-  WaitingForMoves = true;
+  m_state.WaitingForMoves = true;
 }

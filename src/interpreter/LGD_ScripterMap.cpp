@@ -143,7 +143,7 @@ void TRuxgBaseScripter::CmdTeleport(TRuxgScriptData&, const TRuxEventScriptLine&
   FieldScene->PerformTeleport();
   // The events of the old map are gone: the list belongs to none of them.
   if (mapId != previousMap)
-    for (int i = 0; i < Frames.Count(); ++i) Frames.Items(i)->EventId = 0;
+    for (int i = 0; i < m_state.Frames.Count(); ++i) m_state.Frames.Items(i)->EventId = 0;
 }
 
 void TRuxgBaseScripter::CmdStorePartyPosition(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -211,19 +211,19 @@ void TRuxgBaseScripter::CmdShowScreen(TRuxgScriptData&, const TRuxEventScriptLin
 void TRuxgBaseScripter::CmdTintScreen(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t frames = line.Param(4) * kFramesPerTenth;
   RuxgScreen->SetTint(line.Param(0), line.Param(1), line.Param(2), line.Param(3), frames);
-  WaitFor(WaitFrames, line.Param(5) != 0, frames);
+  WaitFor(m_state.WaitFrames, line.Param(5) != 0, frames);
 }
 
 void TRuxgBaseScripter::CmdFlashScreen(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t frames = line.Param(4) * kFramesPerTenth;
   RuxgScreen->SetFlash(line.Param(0), line.Param(1), line.Param(2), line.Param(3), frames);
-  WaitFor(WaitFrames, line.Param(5) != 0, frames);
+  WaitFor(m_state.WaitFrames, line.Param(5) != 0, frames);
 }
 
 void TRuxgBaseScripter::CmdShakeScreen(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t frames = line.Param(2) * kFramesPerTenth;
   RuxgScreen->SetShake(line.Param(0), line.Param(1), frames);
-  WaitFor(WaitFrames, line.Param(3) != 0, frames);
+  WaitFor(m_state.WaitFrames, line.Param(3) != 0, frames);
 }
 
 void TRuxgBaseScripter::CmdPanScreen(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -234,7 +234,7 @@ void TRuxgBaseScripter::CmdPanScreen(TRuxgScriptData&, const TRuxEventScriptLine
   case 3: RuxgParty->PanBack(line.Param(3)); break;
   }
   // The pan's own length, which may be 0: the list then goes on at once.
-  if (line.Param(0) >= 2 && line.Param(4) != 0) WaitFrames = RuxgParty->PanFramesLeft();
+  if (line.Param(0) >= 2 && line.Param(4) != 0) m_state.WaitFrames = RuxgParty->PanFramesLeft();
 }
 
 void TRuxgBaseScripter::CmdSetWeather(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -245,7 +245,8 @@ void TRuxgBaseScripter::CmdShowAnimation(TRuxgScriptData& frame, const TRuxEvent
   const int32_t target = line.Param(1) == kThisEvent ? frame.EventId : line.Param(1);
   RuxgScreen->ShowAnimation(line.Param(0), target, line.Param(3) != 0);
   // Each animation frame lasts two game frames.
-  if (line.Param(2) != 0) WaitFrames = 2 * DataBase->Animation().Get(line.Param(0)).Frames.Count();
+  if (line.Param(2) != 0)
+    m_state.WaitFrames = 2 * DataBase->Animation().Get(line.Param(0)).Frames.Count();
 }
 
 // ---- Pictures ----
@@ -266,7 +267,7 @@ void TRuxgBaseScripter::CmdMovePicture(TRuxgScriptData&, const TRuxEventScriptLi
   picture->Move(FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(5), line.Param(6),
                 line.Param(8), line.Param(9), line.Param(10), line.Param(11), line.Param(12),
                 line.Param(13), frames);
-  WaitFor(WaitFrames, line.Param(15) != 0, frames);
+  WaitFor(m_state.WaitFrames, line.Param(15) != 0, frames);
 }
 
 void TRuxgBaseScripter::CmdErasePicture(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -283,7 +284,7 @@ void TRuxgBaseScripter::CmdFlashCharacter(TRuxgScriptData& frame, const TRuxEven
   const int32_t frames = line.Param(5) * kFramesPerTenth;
   FindCharacter(line.Param(0), frame)
       .SetFlash(line.Param(1), line.Param(2), line.Param(3), line.Param(4), frames);
-  WaitFor(WaitFrames, line.Param(6) != 0, frames);
+  WaitFor(m_state.WaitFrames, line.Param(6) != 0, frames);
 }
 
 void TRuxgBaseScripter::CmdSetMoveRoute(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {

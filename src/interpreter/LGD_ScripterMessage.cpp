@@ -45,7 +45,7 @@ void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventSc
     MessageWindow->AddLine(frame.Line(frame.Index).Text);
     ++frame.Index;
   }
-  WaitingForMessage = true;
+  m_state.WaitingForMessage = true;
   if (frame.Index >= count) return;
 
   // Choices or a number input that fit under the text share its page.
@@ -93,15 +93,15 @@ void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventSc
     if (choice.Code != ecChoiceCase || choice.Param(0) >= kCancelCase) break;
     MessageWindow->AddChoice(choice.Text);
   }
-  WaitingForMessage = true;
-  MessageWindow->ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  m_state.WaitingForMessage = true;
+  MessageWindow->ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
 }
 
 void TRuxgBaseScripter::CmdInputNumber(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   OpenUnlessShown();
   MessageWindow->NumberDigits = line.Param(0);
   MessageWindow->NumberVariable = line.Param(1);
-  WaitingForMessage = true;
+  m_state.WaitingForMessage = true;
 }
 
 void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
@@ -111,7 +111,7 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
     window.InnPending = true;
     window.InnPrice = 0;
     frame.BranchSlot(line.Indent) = 0;
-    window.ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+    window.ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
     return;
   }
   RuxgSystem->MessageFromEvent = true;
@@ -131,8 +131,8 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
   window.CancelChoice = 2;
   window.InnPending = true;
   window.InnPrice = price;
-  WaitingForMessage = true;
-  window.ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  m_state.WaitingForMessage = true;
+  window.ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
 }
 
 bool TRuxgBaseScripter::ApplyInn() {

@@ -219,18 +219,18 @@ void TRuxgBaseScripter::CmdChangeItems(TRuxgScriptData&, const TRuxEventScriptLi
 }
 
 void TRuxgBaseScripter::CmdKeyInput(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  KeyVariable = line.Param(0);
-  KeyDirections = line.Param(2) != 0;
-  KeyDecision = line.Param(3) != 0;
-  KeyCancel = line.Param(4) != 0;
+  m_state.KeyVariable = line.Param(0);
+  m_state.KeyDirections = line.Param(2) != 0;
+  m_state.KeyDecision = line.Param(3) != 0;
+  m_state.KeyCancel = line.Param(4) != 0;
   if (line.Param(1) != 0) {
-    WaitingForKey = true;
+    m_state.WaitingForKey = true;
     // A key counted as newly pressed earlier in this frame must not end the
     // wait at once.
     if (MultiInput) MultiInput->Poll();
     return;
   }
-  RuxgSystem->SetVariable(KeyVariable, ReadKeyCode(false));
+  RuxgSystem->SetVariable(m_state.KeyVariable, ReadKeyCode(false));
   RefreshMapEvents();
 }
 

@@ -17,7 +17,7 @@ void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScrip
     shop->ShopKind = line.Param(0);
     shop->TermSet = line.Param(1);
     frame.BranchSlot(line.Indent);  // The slot exists before the shop writes it.
-    shop->OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+    shop->OutcomeSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
     shop->Goods.clear();
     for (int i = 4; i < line.ParamCount(); ++i) shop->Goods.push_back(line.Param(i));
   }

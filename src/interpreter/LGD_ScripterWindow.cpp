@@ -27,7 +27,7 @@ bool TRuxgBaseScripter::ShowQueuedMessages() {
     if (!line.empty()) MessageWindow->AddLine(line);
     else if (MessageWindow->LineCount() > 0) break;  // An empty line ends a page that has begun.
   }
-  if (MessageWindow->LineCount() > 0) WaitingForMessage = true;
+  if (MessageWindow->LineCount() > 0) m_state.WaitingForMessage = true;
   else MessageWindow->Close();
   return true;
 }

@@ -33,8 +33,8 @@ void TRuxgBaseScripter::StartWaitingEvents() {
   for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
     const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
-    PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
-             TRuxgListOrigin::CommonEvent(item.ID));
+    m_state.PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
+                     TRuxgListOrigin::CommonEvent(item.ID));
     ClearFace();
     break;
   }
@@ -45,8 +45,8 @@ void TRuxgBaseScripter::StartWaitingEvents() {
     // An erased event only loses its request.
     if (!event.Active || !event.Page) continue;
     TRuxgScriptData& frame =
-        PushList(event.ID, event.Page->Commands,
-                 TRuxgListOrigin::MapEvent(MapData->ID, event.ID, event.Page->ID));
+        m_state.PushList(event.ID, event.Page->Commands,
+                         TRuxgListOrigin::MapEvent(MapData->ID, event.ID, event.Page->ID));
     frame.ByActionKey = event.StartedByDecision;
     ClearFace();
     return;

@@ -18,7 +18,6 @@
 #include "device/Devices.h"
 #include "device/Extended.h"
 #include "device/MultiInput.h"
-#include "interpreter/LGD_Scripter.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -30,6 +29,7 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/SaveData.h"
 
 static_assert(kExtendedDigits == 64, "the encounter test is specified with a 64-bit mantissa");
 

@@ -7,6 +7,7 @@
 #include "base/GameRandom.h"
 #include "battle/LGD_Monster.h"
 #include "data/DataBaseObj.h"
+#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
@@ -31,6 +32,7 @@ public:
     // The state first: without a database its system state loads no system graphic.
     DataBase = nullptr;
     state = std::make_unique<TRuxgSaveData>();
+    state->SetScripts(&scripts);
     system = &state->System();
     troop = &state->Monster();
     player = &state->Player();
@@ -106,6 +108,7 @@ public:
   void SetScene(uint8_t scene) { system->Scene = scene; }
 
   TRuxDataBase db;
+  TRuxgScripts scripts;
   std::unique_ptr<TRuxgSaveData> state;
   // The state's records the tests reach most.
   TRuxgSystem* system;

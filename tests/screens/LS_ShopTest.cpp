@@ -192,7 +192,7 @@ TEST_F(ShopScene, OpenShopCommandHandsOverGoodsAndTheCaseSlot) {
   RuxgScripter->StartList(
       0, Script({Cmd(ecOpenShop, 0, {1, 2, 9, 9, kHerb, kSword}), Cmd(ecShopTradedCase, 0),
                  SetVar(1, 1, 10), Cmd(ecShopNoTradeCase, 0), SetVar(1, 1, 20), EndIf(0)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneShop);
   EXPECT_TRUE(RuxgSystem->MessageFromEvent);
   EXPECT_EQ(shop->ShopKind, 1);
@@ -200,7 +200,7 @@ TEST_F(ShopScene, OpenShopCommandHandsOverGoodsAndTheCaseSlot) {
   EXPECT_EQ(shop->Goods, (std::vector<int32_t>{kHerb, kSword}));
   shop->OutcomeSlot.Write(0);
   RuxgSystem->Scene = TRuxgSystem::kSceneField;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(TScripterRig::Var(1), 10);
 }
 

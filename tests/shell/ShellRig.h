@@ -13,6 +13,7 @@
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
+#include "interpreter/LGD_Scripter.h"
 #include "shell/GameScenes.h"
 #include "world/LGD_System.h"
 #include "world/SaveData.h"
@@ -28,6 +29,7 @@ struct TShellRig {
     MultiInput = &input;
     OrlithAudio = &audio;
     IsBattleTest = false;
+    state.SetScripts(&scripts);
   }
   ~TShellRig() {
     DestroyScenes();
@@ -40,6 +42,7 @@ struct TShellRig {
   TOrlithDraw draw{host};
   TMultiInput input{host, false};
   TOrlithAudio audio{TOrlithAudio::TMode::Headless};
+  TRuxgScripts scripts;
   TRuxgSaveData state;
   TRuxgSystem& system = state.System();
 };

@@ -19,6 +19,7 @@
 #include "device/MultiInput.h"
 #include "device/OrlithHost.h"
 #include "device/OrlithNullHost.h"
+#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
@@ -83,6 +84,7 @@ public:
     m_tree.TreeOrder = {1};
 
     m_state = std::make_unique<TRuxgSaveData>();
+    m_state->SetScripts(&m_scripts);
     RuxgMap->ChipSet = &m_db.ChipSet().Get(1);
     m_input = std::make_unique<TMultiInput>(m_host, false);
     MultiInput = m_input.get();
@@ -152,6 +154,7 @@ private:
   TRuxMapTree m_tree;
   TRuxMap m_map{1};
   TOrlithNullHost m_host;
+  TRuxgScripts m_scripts;
   std::unique_ptr<TRuxgSaveData> m_state;
   std::unique_ptr<TMultiInput> m_input;
   std::set<int> m_held;

@@ -21,6 +21,7 @@
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
@@ -66,6 +67,7 @@ public:
     chipSet.FileName = "Tiles";
     WriteTileSet(3);
     saveData = std::make_unique<TRuxgSaveData>();
+    saveData->SetScripts(&scripts);
     field = std::make_unique<TRuxFieldScene>();
     FieldScene = field.get();
   }
@@ -118,6 +120,7 @@ public:
   TRuxDataBase dataBase;
   TRuxMapTree mapTree;
   TRuxMap map;
+  TRuxgScripts scripts;
   std::unique_ptr<TRuxgSaveData> saveData;
   std::unique_ptr<TRuxFieldScene> field;
 
