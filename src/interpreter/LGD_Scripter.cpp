@@ -19,14 +19,17 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 // ---- Ending a list ----
 
 void TRuxgBaseScripter::EndList() {
   if (m_state.Frames.Count() == 1 && m_state.TopFrame().EventId != 0) {
     HandBackEvent(m_state.TopFrame().EventId);
-    RuxgSystem->FaceName.clear();
-    RuxgSystem->LoadFace();
+    TRuxgSystem& system = m_game.State().System();
+    system.FaceName.clear();
+    system.LoadFace();
   }
   m_state.Frames.Pop();
   m_state.WaitingForMessage = m_state.WaitingForMoves = m_state.WaitingForKey = false;
@@ -43,7 +46,7 @@ void TRuxgRegularScripter::EndList() {
 
 void TRuxgBattleScripter::EndList() {
   TRuxgBaseScripter::EndList();
-  if (MultiInput) MultiInput->Flush();
+  m_game.Input().Flush();
 }
 
 // ---- Running ----
@@ -118,10 +121,11 @@ bool TRuxgBaseScripter::Step() {
   }
   if (m_state.WaitingForKey) {
     if (MessageVisible()) return false;
-    RuxgSystem->SetVariable(m_state.KeyVariable, ReadKeyCode(true));
+    TRuxgSystem& system = m_game.State().System();
+    system.SetVariable(m_state.KeyVariable, ReadKeyCode(true));
     RefreshMapEvents();
     // The refresh may have reset this interpreter (its event changed page).
-    if (!m_state.IsRunning() || RuxgSystem->GetVariable(m_state.KeyVariable) == 0) return false;
+    if (!m_state.IsRunning() || system.GetVariable(m_state.KeyVariable) == 0) return false;
     m_state.WaitingForKey = false;
   }
   TRuxgScriptData& frame = m_state.TopFrame();
@@ -150,15 +154,18 @@ bool TRuxgBaseScripter::Step() {
 }
 
 void TRuxgBaseScripter::UpdateMain() {
+  const TRuxgSystem& system = m_game.State().System();
+  TRuxgParty& party = m_game.State().Party();
+  const TRuxgShip& airship = m_game.State().Airship();
   for (int budget = kBudget; budget > 0; --budget) {
     if (m_state.WaitFrames > 0) {
       --m_state.WaitFrames;
       return;
     }
-    if (IsTestPlay && MultiInput && MultiInput->IsKeyDown(VirtualKey::F10)) {
+    if (IsTestPlay && m_game.Input().IsKeyDown(VirtualKey::F10)) {
       if (m_state.IsRunning()) {
         CloseMessageAnimated();
-        RuxgParty->EndForcedRoute();
+        party.EndForcedRoute();
         EndList();
       }
       return;
@@ -169,10 +176,10 @@ void TRuxgBaseScripter::UpdateMain() {
       if (!m_state.IsRunning()) return;
     }
     if (MessageVisible() && !MessageClosing()) return;
-    if (RuxgParty->Boarding || RuxgParty->Alighting) return;
-    if (RuxgAirship->Ascent > 0 || RuxgAirship->Descent > 0) return;
+    if (party.Boarding || party.Alighting) return;
+    if (airship.Ascent > 0 || airship.Descent > 0) return;
     if (!Step()) return;
-    if (RuxgSystem->Scene != TRuxgSystem::kSceneField) return;
+    if (system.Scene != TRuxgSystem::kSceneField) return;
   }
 }
 
@@ -192,7 +199,7 @@ void TRuxgRegularScripter::UpdateParallel() {
     if (!m_state.IsRunning()) return;
     const TRuxgScriptData& top = m_state.TopFrame();
     if (top.EventId != 0 && IsEventErased(top.EventId)) return;
-    if (RuxgSystem->Scene != TRuxgSystem::kSceneField) return;
+    if (m_game.State().System().Scene != TRuxgSystem::kSceneField) return;
     if (m_state.Frames.Count() == 1 && top.Index == 0) return;
   }
 }
@@ -204,11 +211,11 @@ void TRuxgBaseScripter::UpdateBattle() {
 }
 
 int TRuxgBaseScripter::ReadKeyCode(bool waiting) const {
-  if (!MultiInput) return 0;
+  const TMultiInput& input = m_game.Input();
   int code = 0;
   const auto has = [](uint16_t set, int button) { return (set & (1u << button)) != 0; };
   if (waiting) {
-    const uint16_t pressed = MultiInput->Trigger();
+    const uint16_t pressed = input.Trigger();
     if (m_state.KeyDirections) {
       if (has(pressed, InputButton::Down)) code = 1;
       if (has(pressed, InputButton::Left)) code = 2;
@@ -218,8 +225,8 @@ int TRuxgBaseScripter::ReadKeyCode(bool waiting) const {
     if (m_state.KeyDecision && has(pressed, InputButton::Decision)) code = 5;
     if (m_state.KeyCancel && has(pressed, InputButton::Cancel)) code = 6;
   } else {
-    const uint16_t held = MultiInput->Press();
-    if (m_state.KeyDirections) code = MultiInput->Dir4() / 2;
+    const uint16_t held = input.Press();
+    if (m_state.KeyDirections) code = input.Dir4() / 2;
     if (m_state.KeyDecision && has(held, InputButton::Decision)) code = 5;
     if (m_state.KeyCancel && has(held, InputButton::Cancel)) code = 6;
   }

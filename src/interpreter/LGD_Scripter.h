@@ -16,6 +16,7 @@
 #include "world/LGD_ScriptState.h"
 
 class TRuxgCharacter;
+class TRuxGame;
 class TRuxgBaseScripter;
 
 // "data/0001.m: event 1 \"Elder\", page 1, line 3" for the line at a position of a
@@ -47,8 +48,8 @@ struct TRuxgCommand {
   TRuxgCommandRun Run;
 };
 
-// The interpreter: runs the lists of the state it is handed. A kind of interpreter
-// differs only in what ending a list does.
+// The interpreter: runs the lists of the state it is handed, on the running game it
+// is handed. A kind of interpreter differs only in what ending a list does.
 class TRuxgBaseScripter {
 public:
   // Commands run per call at most: a list that loops without waiting goes on
@@ -57,7 +58,7 @@ public:
   // A call is refused once more than this many frames exist.
   static constexpr int kCallLimit = 1000;
 
-  explicit TRuxgBaseScripter(TRuxgScriptState& state) : m_state(state) {}
+  TRuxgBaseScripter(TRuxGame& game, TRuxgScriptState& state) : m_game(game), m_state(state) {}
   TRuxgBaseScripter(const TRuxgBaseScripter&) = delete;
   TRuxgBaseScripter& operator=(const TRuxgBaseScripter&) = delete;
   virtual ~TRuxgBaseScripter() = default;
@@ -91,7 +92,8 @@ public:
   static void SkipToSibling(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
 
 protected:
-  // The state the lists run on.
+  // The game the lists act on, and the state they run on.
+  TRuxGame& m_game;
   TRuxgScriptState& m_state;
 
   // The gate of the parallel and battle loops: false while a wait counts
@@ -259,8 +261,8 @@ public:
 // The battle-event interpreter.
 class TRuxgBattleScripter final : public TRuxgBaseScripter {
 public:
-  explicit TRuxgBattleScripter(TRuxgBattleScriptState& state)
-      : TRuxgBaseScripter(state), m_battle(state) {}
+  TRuxgBattleScripter(TRuxGame& game, TRuxgBattleScriptState& state)
+      : TRuxgBaseScripter(game, state), m_battle(state) {}
   // As the base, then the input is flushed, so that the key that closed the
   // last message does not act on the battle menu.
   void EndList() override;
@@ -275,17 +277,22 @@ private:
 };
 
 // The interpreter handed to the game state: each call runs the state it is given
-// with the interpreter of its kind.
+// with the interpreter of its kind, on the running game.
 class TRuxgScripts final : public IRuxgScriptRunner {
 public:
-  void UpdateMain(TRuxgScriptState& state) override { TRuxgScripter(state).UpdateMain(); }
+  explicit TRuxgScripts(TRuxGame& game) : m_game(game) {}
+
+  void UpdateMain(TRuxgScriptState& state) override { TRuxgScripter(m_game, state).UpdateMain(); }
   void UpdateParallel(TRuxgScriptState& state) override {
-    TRuxgRegularScripter(state).UpdateParallel();
+    TRuxgRegularScripter(m_game, state).UpdateParallel();
   }
   void UpdateBattle(TRuxgBattleScriptState& state) override {
-    TRuxgBattleScripter(state).UpdateBattle();
+    TRuxgBattleScripter(m_game, state).UpdateBattle();
   }
   bool StartBattlePage(TRuxgBattleScriptState& state, int32_t troopId) override {
-    return TRuxgBattleScripter(state).StartBattlePage(troopId);
+    return TRuxgBattleScripter(m_game, state).StartBattlePage(troopId);
   }
+
+private:
+  TRuxGame& m_game;
 };

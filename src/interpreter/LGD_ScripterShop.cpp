@@ -5,6 +5,8 @@
 #include "screens/LS_Shop.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
   static const TRuxgCommand commands[] = {{ecOpenShop, &TRuxgBaseScripter::CmdOpenShop}};
@@ -12,7 +14,7 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
 }
 
 void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  RuxgSystem->MessageFromEvent = true;
+  m_game.State().System().MessageFromEvent = true;
   if (auto* shop = dynamic_cast<TRuxShopScene*>(SceneObject(TRuxShopScene::kSceneNumber))) {
     shop->ShopKind = line.Param(0);
     shop->TermSet = line.Param(1);
@@ -22,5 +24,5 @@ void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScrip
     for (int i = 4; i < line.ParamCount(); ++i) shop->Goods.push_back(line.Param(i));
   }
   if (MessageWindow) MessageWindow->Close();
-  RuxgSystem->Scene = TRuxgSystem::kSceneShop;
+  m_game.State().System().Scene = TRuxgSystem::kSceneShop;
 }

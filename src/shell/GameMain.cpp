@@ -382,7 +382,7 @@ void TGameProgram::LoadGame() {
   MessageWindow = m_messageWindow.get();
   m_game = std::make_unique<TRuxGame>(*m_draw, *m_input, *m_audio, *m_dataBase, *m_mapTree, *m_map,
                                       *m_saveData, *m_messagePool, *m_messageWindow);
-  m_scripts = std::make_unique<TRuxgScripts>();
+  m_scripts = std::make_unique<TRuxgScripts>(*m_game);
   m_saveData->SetScripts(m_scripts.get());
   CreateScenes();
   m_game->SetScenes(*FieldScene, *BattleScene);

@@ -128,11 +128,15 @@ struct TScripterRig : worldtest::TWorldRig {
 
   // The interpreters that run a state: by default the game state's foreground and
   // battle lists.
-  TRuxgScripter Main() { return TRuxgScripter(saveData->Scripter()); }
-  TRuxgScripter Main(TRuxgScriptState& state) { return TRuxgScripter(state); }
-  TRuxgBattleScripter Battle() { return TRuxgBattleScripter(saveData->BattleScripter()); }
-  TRuxgBattleScripter Battle(TRuxgBattleScriptState& state) { return TRuxgBattleScripter(state); }
-  TRuxgRegularScripter Parallel(TRuxgScriptState& state) { return TRuxgRegularScripter(state); }
+  TRuxgScripter Main() { return TRuxgScripter(*game, saveData->Scripter()); }
+  TRuxgScripter Main(TRuxgScriptState& state) { return TRuxgScripter(*game, state); }
+  TRuxgBattleScripter Battle() { return TRuxgBattleScripter(*game, saveData->BattleScripter()); }
+  TRuxgBattleScripter Battle(TRuxgBattleScriptState& state) {
+    return TRuxgBattleScripter(*game, state);
+  }
+  TRuxgRegularScripter Parallel(TRuxgScriptState& state) {
+    return TRuxgRegularScripter(*game, state);
+  }
 
   static int32_t Var(int id) { return RuxgSystem->GetVariable(id); }
 

@@ -8,6 +8,9 @@
 
 #include "base/LS_Base.h"
 #include "base/ProgramFlags.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
@@ -15,7 +18,10 @@
 #include "device/OrlithNullHost.h"
 #include "interpreter/LGD_Scripter.h"
 #include "shell/GameScenes.h"
+#include "ui/GameMessage.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 struct TShellRig {
@@ -42,9 +48,16 @@ struct TShellRig {
   TOrlithDraw draw{host};
   TMultiInput input{host, false};
   TOrlithAudio audio{TOrlithAudio::TMode::Headless};
-  TRuxgScripts scripts;
   TRuxgSaveData state;
   TRuxgSystem& system = state.System();
+  // The other parts of a running game, and the interpreter that runs on it.
+  TRuxDataBase dataBase;
+  TRuxMapTree mapTree;
+  TRuxMap map;
+  TRuxMessagePool messagePool;
+  TRuxMessageWindow messageWindow{system.SystemGraphic, state.PartyInfo().Gold};
+  TRuxGame game{draw, input, audio, dataBase, mapTree, map, state, messagePool, messageWindow};
+  TRuxgScripts scripts{game};
 };
 
 // A scene that paints its whole picture in one colour (after brightness) and counts.
