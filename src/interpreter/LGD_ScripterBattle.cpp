@@ -16,6 +16,8 @@
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -83,7 +85,8 @@ void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventSc
   if (!BattleScene || !FieldScene) return;
   TRuxBattleRequest request;
   request.TroopId = ValuePair(line, 0);
-  request.BackgroundName = line.Param(2) == 1 ? line.Text : RuxgParty->BattleBackground();
+  request.BackgroundName =
+      line.Param(2) == 1 ? line.Text : m_game.State().Party().BattleBackground();
   request.CanEscape = line.Param(3) > 0 ? 1 : 0;
   request.DefeatContinues = line.Param(4) > 0 ? 1 : 0;
   request.FirstStrike = uint8_t(line.Param(5));
@@ -95,7 +98,7 @@ void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventSc
 }
 
 void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  TRuxgMonsterItem& monster = RuxgMonster->At(line.Param(0));
+  TRuxgMonsterItem& monster = m_game.State().Monster().At(line.Param(0));
   const bool wasAlive = monster.Hp > 0;
   const int32_t n = ValuePair(line, 2);
   switch (line.Param(1)) {
@@ -103,13 +106,13 @@ void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScri
   case 1: monster.LoseHp(n, line.Param(4) != 0); break;
   }
   if (wasAlive && monster.Hp == 0) {
-    RuxgSystem->PlaySystemSound(ssEnemyDefeated);
+    m_game.State().System().PlaySystemSound(ssEnemyDefeated);
     monster.StartFade();
   }
 }
 
 void TRuxgBaseScripter::CmdChangeMonsterSp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  TRuxgMonsterItem& monster = RuxgMonster->At(line.Param(0));
+  TRuxgMonsterItem& monster = m_game.State().Monster().At(line.Param(0));
   const int32_t n = ValuePair(line, 2);
   switch (line.Param(1)) {
   case 0: monster.GainSp(n); break;
@@ -118,7 +121,7 @@ void TRuxgBaseScripter::CmdChangeMonsterSp(TRuxgScriptData&, const TRuxEventScri
 }
 
 void TRuxgBaseScripter::CmdChangeMonsterState(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  TRuxgMonsterItem& monster = RuxgMonster->At(line.Param(0));
+  TRuxgMonsterItem& monster = m_game.State().Monster().At(line.Param(0));
   // State 1 given this way takes the HP without the defeat sound or the fade.
   switch (line.Param(1)) {
   case 0: monster.AddState(line.Param(2)); break;
@@ -127,7 +130,7 @@ void TRuxgBaseScripter::CmdChangeMonsterState(TRuxgScriptData&, const TRuxEventS
 }
 
 void TRuxgBaseScripter::CmdShowMonster(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgMonster->At(line.Param(0)).Shown = true;
+  m_game.State().Monster().At(line.Param(0)).Shown = true;
 }
 
 void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&,
@@ -139,9 +142,10 @@ void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&,
 }
 
 void TRuxgBaseScripter::CmdShowBattleAnimation(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgMonster->PlayAnimation(line.Param(0), line.Param(1));
+  m_game.State().Monster().PlayAnimation(line.Param(0), line.Param(1));
   // The plain enemy attack (animation 0) has no frames to wait for.
-  if (line.Param(2) != 0) m_state.WaitFrames = 2 * RuxgMonster->AnimationGraphic.FrameCount();
+  if (line.Param(2) != 0)
+    m_state.WaitFrames = 2 * m_game.State().Monster().AnimationGraphic.FrameCount();
 }
 
 void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
@@ -149,8 +153,8 @@ void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventS
   switch (line.Param(0)) {
   case 0:
   case 1: holds = ConditionHolds(frame, line); break;  // Switch, variable: as the map's branch.
-  case 2: holds = RuxgPlayer->Get(line.Param(1)).CanCommand(); break;
-  case 3: holds = RuxgMonster->At(line.Param(1)).CanCommand(); break;
+  case 2: holds = m_game.State().Player().Get(line.Param(1)).CanCommand(); break;
+  case 3: holds = m_game.State().Monster().At(line.Param(1)).CanCommand(); break;
   }
   uint8_t& slot = frame.BranchSlot(line.Indent);
   if (!holds) {
@@ -164,7 +168,7 @@ void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventS
 void TRuxgBaseScripter::CmdEndBattle(TRuxgScriptData&, const TRuxEventScriptLine&) {
   // Raises the battle's end: nothing after this line runs in this frame. On
   // the map there is no battle to leave, and nothing would catch the raise.
-  if (RuxgSystem->Scene != TRuxgSystem::kSceneBattle) return;
+  if (m_game.State().System().Scene != TRuxgSystem::kSceneBattle) return;
   if (TRuxBattleScene* battle = BattleScene) battle->FinishBattle(TRuxBattleScene::kAborted);
 }
 

@@ -15,6 +15,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -88,10 +90,10 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
                                        const TRuxEventScriptLine& line) const {
   const int32_t p1 = line.Param(1), p2 = line.Param(2), p3 = line.Param(3);
   switch (line.Param(0)) {
-  case 0: return (RuxgSystem->GetSwitch(p1) != 0) == (p2 == 0);
+  case 0: return (m_game.State().System().GetSwitch(p1) != 0) == (p2 == 0);
   case 1: {
-    const int32_t v = RuxgSystem->GetVariable(p1);
-    const int32_t w = p2 == 0 ? p3 : RuxgSystem->GetVariable(p3);
+    const int32_t v = m_game.State().System().GetVariable(p1);
+    const int32_t w = p2 == 0 ? p3 : m_game.State().System().GetVariable(p3);
     switch (line.Param(4)) {
     case 0: return v == w;
     case 1: return v >= w;
@@ -103,18 +105,19 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
     return false;
   }
   case 2: {
-    const int32_t seconds = RuxgPartyInfo->TimerSeconds();
+    const int32_t seconds = m_game.State().PartyInfo().TimerSeconds();
     return p2 == 0 ? seconds >= p1 : seconds <= p1;
   }
-  case 3: return p2 == 0 ? RuxgPartyInfo->Gold >= p1 : RuxgPartyInfo->Gold <= p1;
+  case 3:
+    return p2 == 0 ? m_game.State().PartyInfo().Gold >= p1 : m_game.State().PartyInfo().Gold <= p1;
   case 4: {
-    const bool possessed = RuxgPartyInfo->HasItem(p1);
+    const bool possessed = m_game.State().PartyInfo().HasItem(p1);
     return p2 == 0 ? possessed : !possessed;
   }
   case 5: {
-    const TRuxgPlayerItem& actor = RuxgPlayer->Get(p1);
+    const TRuxgPlayerItem& actor = m_game.State().Player().Get(p1);
     switch (p2) {
-    case 0: return RuxgPartyInfo->IsMember(p1);
+    case 0: return m_game.State().PartyInfo().IsMember(p1);
     case 1: return actor.GetName() == line.Text;
     case 2: return actor.Level >= p3;
     case 3: return actor.Hp >= p3;
@@ -125,7 +128,7 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
     return false;
   }
   case 6: return p2 >= 0 && p2 <= 3 && FindCharacter(p1, frame).Facing == p2;
-  case 7: return RuxgParty->Aboard && RuxgParty->VehicleType == p1 + 1;
+  case 7: return m_game.State().Party().Aboard && m_game.State().Party().VehicleType == p1 + 1;
   case 8: return frame.ByActionKey;
   case 9: return OrlithAudio && OrlithAudio->GetMusicLooping();
   }
@@ -186,8 +189,8 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
       eventId = line.Param(1) == kThisEvent ? frame.EventId : line.Param(1);
       page = line.Param(2);
     } else {
-      eventId = RuxgSystem->GetVariable(line.Param(1));
-      page = RuxgSystem->GetVariable(line.Param(2));
+      eventId = m_game.State().System().GetVariable(line.Param(1));
+      page = m_game.State().System().GetVariable(line.Param(2));
     }
     list = &MapData->Events.Get(eventId).Pages.Get(page).Commands;
     origin = TRuxgListOrigin::MapEvent(MapData->ID, eventId, page);

@@ -9,6 +9,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::MessageCommands() {
 }
 
 void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  RuxgSystem->MessageFromEvent = true;
+  m_game.State().System().MessageFromEvent = true;
   MessageWindow->Open();
   MessageWindow->AddLine(line.Text);
   const int count = frame.List.Count();
@@ -70,18 +72,18 @@ void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventSc
 }
 
 void TRuxgBaseScripter::CmdMessageOptions(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgSystem->MessageTransparent = line.Param(0);
-  RuxgSystem->MessagePosition = line.Param(1);
-  RuxgSystem->MessageAvoidPlayer = line.Param(2) != 0;
-  RuxgSystem->MessageEventsContinue = line.Param(3) != 0;
+  m_game.State().System().MessageTransparent = line.Param(0);
+  m_game.State().System().MessagePosition = line.Param(1);
+  m_game.State().System().MessageAvoidPlayer = line.Param(2) != 0;
+  m_game.State().System().MessageEventsContinue = line.Param(3) != 0;
 }
 
 void TRuxgBaseScripter::CmdSelectFace(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgSystem->FaceName = line.Text;
-  RuxgSystem->FaceIndex = line.Param(0);
-  RuxgSystem->FaceRight = line.Param(1);
-  RuxgSystem->FaceFlipped = line.Param(2) != 0;
-  RuxgSystem->LoadFace();
+  m_game.State().System().FaceName = line.Text;
+  m_game.State().System().FaceIndex = line.Param(0);
+  m_game.State().System().FaceRight = line.Param(1);
+  m_game.State().System().FaceFlipped = line.Param(2) != 0;
+  m_game.State().System().LoadFace();
 }
 
 void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
@@ -114,7 +116,7 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
     window.ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
     return;
   }
-  RuxgSystem->MessageFromEvent = true;
+  m_game.State().System().MessageFromEvent = true;
   window.Open();
   const TRuxVocabulary& terms = DataBase->Vocabulary();
   // Only sets 0 and 1 exist; any other number offers the inn without its texts.
@@ -126,7 +128,8 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
                  terms.Term(kCurrencyTerm) + texts.AfterPrice);
   if (!texts.SecondLine.empty()) window.AddLine(texts.SecondLine);
   // Colour 3 marks a stay the party cannot pay for.
-  window.AddChoice((RuxgPartyInfo->Gold < price ? "\\C[3]" : "\\C[0]") + texts.StayCommand);
+  window.AddChoice((m_game.State().PartyInfo().Gold < price ? "\\C[3]" : "\\C[0]") +
+                   texts.StayCommand);
   window.AddChoice("\\C[0]" + texts.CancelCommand);
   window.CancelChoice = 2;
   window.InnPending = true;
@@ -140,7 +143,7 @@ bool TRuxgBaseScripter::ApplyInn() {
   if (MessageWindow->IsVisible()) return false;
   MessageWindow->InnPending = false;
   if (MessageWindow->ResultSlot.Read() == 0) {
-    RuxgPartyInfo->RemoveGold(MessageWindow->InnPrice);
+    m_game.State().PartyInfo().RemoveGold(MessageWindow->InnPrice);
     if (FieldScene) FieldScene->StayAtInn();
   }
   return true;

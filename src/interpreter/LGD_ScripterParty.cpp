@@ -17,6 +17,8 @@
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -80,9 +82,12 @@ void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScrip
   const TTargets targets = Targets(line, TRuxgSystem::kMaxSwitches);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     switch (line.Param(3)) {
-    case 0: RuxgSystem->SetSwitch(int(id), 1); break;
-    case 1: RuxgSystem->SetSwitch(int(id), 0); break;
-    case 2: RuxgSystem->SetSwitch(int(id), RuxgSystem->GetSwitch(int(id)) ? 0 : 1); break;
+    case 0: m_game.State().System().SetSwitch(int(id), 1); break;
+    case 1: m_game.State().System().SetSwitch(int(id), 0); break;
+    case 2:
+      m_game.State().System().SetSwitch(int(id),
+                                        m_game.State().System().GetSwitch(int(id)) ? 0 : 1);
+      break;
     }
   }
   RefreshMapEvents();
@@ -96,7 +101,7 @@ void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
     // Anew for every target: a random operand rolls again, and an operand in
     // the range sees the values already written.
     int64_t b = VariableOperand(frame, line);
-    int64_t v = RuxgSystem->GetVariable(int(id));
+    int64_t v = m_game.State().System().GetVariable(int(id));
     if (operation > 3 && b == 0) b = 1;
     switch (operation) {
     case 0: v = b; break;
@@ -106,7 +111,8 @@ void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
     case 4: v /= b; break;
     case 5: v %= b; break;
     }
-    RuxgSystem->SetVariable(int(id), int32_t(std::clamp<int64_t>(v, -kMaxValue, kMaxValue)));
+    m_game.State().System().SetVariable(int(id),
+                                        int32_t(std::clamp<int64_t>(v, -kMaxValue, kMaxValue)));
   }
   RefreshMapEvents();
 }
@@ -116,8 +122,8 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   const int32_t p5 = line.Param(5), p6 = line.Param(6);
   switch (line.Param(4)) {
   case 0: return p5;
-  case 1: return RuxgSystem->GetVariable(p5);
-  case 2: return RuxgSystem->GetVariable(RuxgSystem->GetVariable(p5));
+  case 1: return m_game.State().System().GetVariable(p5);
+  case 2: return m_game.State().System().GetVariable(m_game.State().System().GetVariable(p5));
   case 3: {
     const int64_t low = std::min(p5, p6), high = std::max(p5, p6);
     const int64_t span = std::min<int64_t>(high - low + 1, INT32_MAX);
@@ -125,12 +131,12 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   }
   case 4:
     switch (p6) {
-    case 0: return RuxgPartyInfo->QuantityOf(p5);
-    case 1: return RuxgPartyInfo->EquippedCount(p5);
+    case 0: return m_game.State().PartyInfo().QuantityOf(p5);
+    case 1: return m_game.State().PartyInfo().EquippedCount(p5);
     }
     return 0;
   case 5: {
-    const TRuxgPlayerItem& actor = RuxgPlayer->Get(p5);
+    const TRuxgPlayerItem& actor = m_game.State().Player().Get(p5);
     switch (p6) {
     case 0: return actor.Level;
     case 1: return actor.Exp;
@@ -160,19 +166,19 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   }
   case 7:
     switch (p5) {
-    case 0: return RuxgPartyInfo->Gold;
-    case 1: return RuxgPartyInfo->TimerSeconds();
-    case 2: return RuxgPartyInfo->MemberCount;
-    case 3: return RuxgSystem->SaveCount;
-    case 4: return RuxgPartyInfo->BattleCount;
-    case 5: return RuxgPartyInfo->WinCount;
-    case 6: return RuxgPartyInfo->DefeatCount;
-    case 7: return RuxgPartyInfo->EscapeCount;
+    case 0: return m_game.State().PartyInfo().Gold;
+    case 1: return m_game.State().PartyInfo().TimerSeconds();
+    case 2: return m_game.State().PartyInfo().MemberCount;
+    case 3: return m_game.State().System().SaveCount;
+    case 4: return m_game.State().PartyInfo().BattleCount;
+    case 5: return m_game.State().PartyInfo().WinCount;
+    case 6: return m_game.State().PartyInfo().DefeatCount;
+    case 7: return m_game.State().PartyInfo().EscapeCount;
     case 8: return OrlithAudio ? OrlithAudio->GetMidiTick() : 0;
     }
     return 0;
   case 8: {
-    const TRuxgMonsterItem& monster = RuxgMonster->At(p5);
+    const TRuxgMonsterItem& monster = m_game.State().Monster().At(p5);
     switch (p6) {
     case 0: return monster.Hp;
     case 1: return monster.Sp;
@@ -193,10 +199,10 @@ void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptL
   switch (line.Param(0)) {
   case 0:
     if (line.Param(1) == 0 || line.Param(1) == 1)
-      RuxgPartyInfo->SetTimerSeconds(ValuePair(line, 1));
+      m_game.State().PartyInfo().SetTimerSeconds(ValuePair(line, 1));
     break;
-  case 1: RuxgPartyInfo->StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
-  case 2: RuxgPartyInfo->StopTimer(); break;
+  case 1: m_game.State().PartyInfo().StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
+  case 2: m_game.State().PartyInfo().StopTimer(); break;
   }
   RefreshMapEvents();
 }
@@ -204,16 +210,16 @@ void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptL
 void TRuxgBaseScripter::CmdChangeGold(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t amount = ValuePair(line, 1);
   switch (line.Param(0)) {
-  case 0: RuxgPartyInfo->AddGold(amount); break;
-  case 1: RuxgPartyInfo->RemoveGold(amount); break;
+  case 0: m_game.State().PartyInfo().AddGold(amount); break;
+  case 1: m_game.State().PartyInfo().RemoveGold(amount); break;
   }
 }
 
 void TRuxgBaseScripter::CmdChangeItems(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t item = ValuePair(line, 1), count = ValuePair(line, 3);
   switch (line.Param(0)) {
-  case 0: RuxgPartyInfo->AddItem(item, count); break;
-  case 1: RuxgPartyInfo->RemoveItem(item, count); break;
+  case 0: m_game.State().PartyInfo().AddItem(item, count); break;
+  case 1: m_game.State().PartyInfo().RemoveItem(item, count); break;
   }
   RefreshMapEvents();
 }
@@ -230,7 +236,7 @@ void TRuxgBaseScripter::CmdKeyInput(TRuxgScriptData&, const TRuxEventScriptLine&
     if (MultiInput) MultiInput->Poll();
     return;
   }
-  RuxgSystem->SetVariable(m_state.KeyVariable, ReadKeyCode(false));
+  m_game.State().System().SetVariable(m_state.KeyVariable, ReadKeyCode(false));
   RefreshMapEvents();
 }
 
@@ -247,10 +253,10 @@ void CheckGameOverInField() {
 void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   const int32_t actor = ValuePair(line, 1);
   switch (line.Param(0)) {
-  case 0: RuxgPartyInfo->AddMember(actor); break;
-  case 1: RuxgPartyInfo->RemoveMember(actor); break;
+  case 0: m_game.State().PartyInfo().AddMember(actor); break;
+  case 1: m_game.State().PartyInfo().RemoveMember(actor); break;
   }
-  RuxgParty->RefreshGraphic();
+  m_game.State().Party().RefreshGraphic();
   RefreshMapEvents();
   CheckGameOverInField();
 }
@@ -343,7 +349,7 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
         damage = damage - spread / 2 + RandomInt(int32_t(std::min<int64_t>(spread + 1, INT32_MAX)));
       }
       const int32_t dealt = int32_t(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX));
-      if (line.Param(6) != 0) RuxgSystem->SetVariable(line.Param(7), dealt);
+      if (line.Param(6) != 0) m_game.State().System().SetVariable(line.Param(7), dealt);
       actor->LoseHp(dealt, true);
       break;
     }
@@ -353,18 +359,19 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
 }
 
 void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  TRuxgPlayerItem& actor = RuxgPlayer->Get(line.Param(0));
+  TRuxgPlayerItem& actor = m_game.State().Player().Get(line.Param(0));
   switch (line.Code) {
   case ecChangeActorName: actor.SetName(line.Text); break;
   case ecChangeActorTitle: actor.SetTitle(line.Text); break;
   case ecChangeActorSprite:
     actor.SetSprite(line.Text, line.Param(1), line.Param(2) != 0);
-    RuxgParty->RefreshGraphic();
+    m_game.State().Party().RefreshGraphic();
     break;
   case ecChangeActorFace:
     actor.SetFace(line.Text, line.Param(1));
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-      if (RuxgPartyInfo->MemberID(i) == actor.ID) RuxgPartyInfo->LoadMemberFace(i);
+    for (int i = 0; i < m_game.State().PartyInfo().MemberCount; ++i)
+      if (m_game.State().PartyInfo().MemberID(i) == actor.ID)
+        m_game.State().PartyInfo().LoadMemberFace(i);
     break;
   }
 }

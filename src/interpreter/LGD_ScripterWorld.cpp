@@ -10,6 +10,8 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -30,16 +32,16 @@ void ClearFace() {
 }  // namespace
 
 void TRuxgBaseScripter::StartWaitingEvents() {
-  for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
-    const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
+  for (int i = 0; i < m_game.State().CommonEvent().Count(); ++i) {
+    const TRuxgCommonEventItem& item = *m_game.State().CommonEvent().Items(i);
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
     m_state.PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
                      TRuxgListOrigin::CommonEvent(item.ID));
     ClearFace();
     break;
   }
-  for (int i = 0; i < RuxgMap->Events.Count(); ++i) {
-    TRuxgEventItem& event = *RuxgMap->Events.Items(i);
+  for (int i = 0; i < m_game.State().Map().Events.Count(); ++i) {
+    TRuxgEventItem& event = *m_game.State().Map().Events.Items(i);
     if (!event.Started) continue;
     event.Started = false;
     // An erased event only loses its request.
@@ -72,15 +74,15 @@ void TRuxgBaseScripter::RefreshMapEvents() { RuxgMap->Events.RefreshAll(); }
 TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference,
                                                  const TRuxgScriptData& frame) const {
   switch (reference) {
-  case kParty: return *RuxgParty;
-  case kBoat: return *RuxgBoat;
-  case kShip: return *RuxgShip;
-  case kAirship: return *RuxgAirship;
-  case kThisEvent: return RuxgMap->Events.Get(frame.EventId);
+  case kParty: return m_game.State().Party();
+  case kBoat: return m_game.State().Boat();
+  case kShip: return m_game.State().Ship();
+  case kAirship: return m_game.State().Airship();
+  case kThisEvent: return m_game.State().Map().Events.Get(frame.EventId);
   }
-  return RuxgMap->Events.Get(reference);
+  return m_game.State().Map().Events.Get(reference);
 }
 
 void TRuxgBaseScripter::CmdEraseEvent(TRuxgScriptData& frame, const TRuxEventScriptLine&) {
-  if (frame.EventId != 0) RuxgMap->Events.Get(frame.EventId).Active = false;
+  if (frame.EventId != 0) m_game.State().Map().Events.Get(frame.EventId).Active = false;
 }
