@@ -142,10 +142,10 @@ void TRuxgBaseScripter::CmdChangeBattleBackground(TRuxgScriptData&,
 }
 
 void TRuxgBaseScripter::CmdShowBattleAnimation(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  m_game.State().Monster().PlayAnimation(line.Param(0), line.Param(1));
+  TRuxgMonster& troop = m_game.State().Monster();
+  troop.PlayAnimation(line.Param(0), line.Param(1));
   // The plain enemy attack (animation 0) has no frames to wait for.
-  if (line.Param(2) != 0)
-    m_state.WaitFrames = 2 * m_game.State().Monster().AnimationGraphic.FrameCount();
+  if (line.Param(2) != 0) m_state.WaitFrames = 2 * troop.AnimationGraphic.FrameCount();
 }
 
 void TRuxgBaseScripter::CmdBattleBranch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {

@@ -88,12 +88,15 @@ void TRuxgBaseScripter::CmdConditionalBranch(TRuxgScriptData& frame,
 
 bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
                                        const TRuxEventScriptLine& line) const {
+  TRuxgSystem& system = m_game.State().System();
+  TRuxgParty& party = m_game.State().Party();
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t p1 = line.Param(1), p2 = line.Param(2), p3 = line.Param(3);
   switch (line.Param(0)) {
-  case 0: return (m_game.State().System().GetSwitch(p1) != 0) == (p2 == 0);
+  case 0: return (system.GetSwitch(p1) != 0) == (p2 == 0);
   case 1: {
-    const int32_t v = m_game.State().System().GetVariable(p1);
-    const int32_t w = p2 == 0 ? p3 : m_game.State().System().GetVariable(p3);
+    const int32_t v = system.GetVariable(p1);
+    const int32_t w = p2 == 0 ? p3 : system.GetVariable(p3);
     switch (line.Param(4)) {
     case 0: return v == w;
     case 1: return v >= w;
@@ -105,19 +108,18 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
     return false;
   }
   case 2: {
-    const int32_t seconds = m_game.State().PartyInfo().TimerSeconds();
+    const int32_t seconds = partyInfo.TimerSeconds();
     return p2 == 0 ? seconds >= p1 : seconds <= p1;
   }
-  case 3:
-    return p2 == 0 ? m_game.State().PartyInfo().Gold >= p1 : m_game.State().PartyInfo().Gold <= p1;
+  case 3: return p2 == 0 ? partyInfo.Gold >= p1 : partyInfo.Gold <= p1;
   case 4: {
-    const bool possessed = m_game.State().PartyInfo().HasItem(p1);
+    const bool possessed = partyInfo.HasItem(p1);
     return p2 == 0 ? possessed : !possessed;
   }
   case 5: {
     const TRuxgPlayerItem& actor = m_game.State().Player().Get(p1);
     switch (p2) {
-    case 0: return m_game.State().PartyInfo().IsMember(p1);
+    case 0: return partyInfo.IsMember(p1);
     case 1: return actor.GetName() == line.Text;
     case 2: return actor.Level >= p3;
     case 3: return actor.Hp >= p3;
@@ -128,7 +130,7 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
     return false;
   }
   case 6: return p2 >= 0 && p2 <= 3 && FindCharacter(p1, frame).Facing == p2;
-  case 7: return m_game.State().Party().Aboard && m_game.State().Party().VehicleType == p1 + 1;
+  case 7: return party.Aboard && party.VehicleType == p1 + 1;
   case 8: return frame.ByActionKey;
   case 9: return OrlithAudio && OrlithAudio->GetMusicLooping();
   }
@@ -174,6 +176,7 @@ void TRuxgBaseScripter::CmdComment(TRuxgScriptData& frame, const TRuxEventScript
 }
 
 void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  TRuxgSystem& system = m_game.State().System();
   if (m_state.Frames.Count() > kCallLimit) throw ERuxError(Msg::kEventsCallLimitExceeded);
   // The list is found before the frame is pushed: a missing one leaves the
   // stack as it was.
@@ -189,8 +192,8 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
       eventId = line.Param(1) == kThisEvent ? frame.EventId : line.Param(1);
       page = line.Param(2);
     } else {
-      eventId = m_game.State().System().GetVariable(line.Param(1));
-      page = m_game.State().System().GetVariable(line.Param(2));
+      eventId = system.GetVariable(line.Param(1));
+      page = system.GetVariable(line.Param(2));
     }
     list = &MapData->Events.Get(eventId).Pages.Get(page).Commands;
     origin = TRuxgListOrigin::MapEvent(MapData->ID, eventId, page);

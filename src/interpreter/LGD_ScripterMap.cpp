@@ -132,11 +132,12 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::MapCommands() {
 // ---- Teleports and positions ----
 
 void TRuxgBaseScripter::CmdTeleport(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgSystem& system = m_game.State().System();
   int32_t mapId = line.Param(0), x = line.Param(1), y = line.Param(2);
   if (line.Code == ecTeleportByVariables) {
-    mapId = m_game.State().System().GetVariable(mapId);
-    x = m_game.State().System().GetVariable(x);
-    y = m_game.State().System().GetVariable(y);
+    mapId = system.GetVariable(mapId);
+    x = system.GetVariable(x);
+    y = system.GetVariable(y);
   }
   FieldScene->RequestTeleport(mapId, x, y);
   // A parallel list goes on; the field scene moves the party at the end of its frame.
@@ -149,9 +150,11 @@ void TRuxgBaseScripter::CmdTeleport(TRuxgScriptData&, const TRuxEventScriptLine&
 }
 
 void TRuxgBaseScripter::CmdStorePartyPosition(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  m_game.State().System().SetVariable(line.Param(0), m_game.State().Party().MapID);
-  m_game.State().System().SetVariable(line.Param(1), m_game.State().Party().X);
-  m_game.State().System().SetVariable(line.Param(2), m_game.State().Party().Y);
+  TRuxgSystem& system = m_game.State().System();
+  TRuxgParty& party = m_game.State().Party();
+  system.SetVariable(line.Param(0), party.MapID);
+  system.SetVariable(line.Param(1), party.X);
+  system.SetVariable(line.Param(2), party.Y);
 }
 
 void TRuxgBaseScripter::CmdBoardOrLeaveVehicle(TRuxgScriptData&, const TRuxEventScriptLine&) {
@@ -174,20 +177,22 @@ void TRuxgBaseScripter::CmdSetEventPosition(TRuxgScriptData& frame,
 }
 
 void TRuxgBaseScripter::CmdSwapEvents(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  TRuxgMap& map = m_game.State().Map();
   const auto eventId = [&](int32_t reference) {
     return reference == kThisEvent ? frame.EventId : reference;
   };
-  TRuxgCharacter& a = m_game.State().Map().Events.Get(eventId(line.Param(0)));
-  TRuxgCharacter& b = m_game.State().Map().Events.Get(eventId(line.Param(1)));
+  TRuxgCharacter& a = map.Events.Get(eventId(line.Param(0)));
+  TRuxgCharacter& b = map.Events.Get(eventId(line.Param(1)));
   const int32_t ax = a.X, ay = a.Y, bx = b.X, by = b.Y;
   a.PlaceAt(0, bx, by);
   b.PlaceAt(0, ax, ay);
 }
 
 void TRuxgBaseScripter::CmdGetTerrainId(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgMap& map = m_game.State().Map();
   const int32_t x = FlaggedValue(line, 0, 1), y = FlaggedValue(line, 0, 2);
-  m_game.State().System().SetVariable(line.Param(3), m_game.State().Map().ChipSet->TileTerrain(
-                                                         m_game.State().Map().LowerTileAt(x, y)));
+  m_game.State().System().SetVariable(line.Param(3),
+                                      map.ChipSet->TileTerrain(map.LowerTileAt(x, y)));
 }
 
 void TRuxgBaseScripter::CmdGetEventId(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -232,15 +237,15 @@ void TRuxgBaseScripter::CmdShakeScreen(TRuxgScriptData&, const TRuxEventScriptLi
 }
 
 void TRuxgBaseScripter::CmdPanScreen(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgParty& party = m_game.State().Party();
   switch (line.Param(0)) {
-  case 0: m_game.State().Party().CameraFollows = false; break;
-  case 1: m_game.State().Party().CameraFollows = true; break;
-  case 2: m_game.State().Party().PanBy(line.Param(1), line.Param(2), line.Param(3)); break;
-  case 3: m_game.State().Party().PanBack(line.Param(3)); break;
+  case 0: party.CameraFollows = false; break;
+  case 1: party.CameraFollows = true; break;
+  case 2: party.PanBy(line.Param(1), line.Param(2), line.Param(3)); break;
+  case 3: party.PanBack(line.Param(3)); break;
   }
   // The pan's own length, which may be 0: the list then goes on at once.
-  if (line.Param(0) >= 2 && line.Param(4) != 0)
-    m_state.WaitFrames = m_game.State().Party().PanFramesLeft();
+  if (line.Param(0) >= 2 && line.Param(4) != 0) m_state.WaitFrames = party.PanFramesLeft();
 }
 
 void TRuxgBaseScripter::CmdSetWeather(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -323,13 +328,14 @@ void TRuxgBaseScripter::CmdChangeChipSet(TRuxgScriptData&, const TRuxEventScript
 }
 
 void TRuxgBaseScripter::CmdChangePanorama(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  m_game.State().Map().PanoramaHScroll = line.Param(0) != 0;
-  m_game.State().Map().PanoramaVScroll = line.Param(1) != 0;
-  m_game.State().Map().PanoramaHAuto = line.Param(2) != 0;
-  m_game.State().Map().PanoramaHSpeed = line.Param(3);
-  m_game.State().Map().PanoramaVAuto = line.Param(4) != 0;
-  m_game.State().Map().PanoramaVSpeed = line.Param(5);
-  m_game.State().Map().SetPanorama(line.Text);
+  TRuxgMap& map = m_game.State().Map();
+  map.PanoramaHScroll = line.Param(0) != 0;
+  map.PanoramaVScroll = line.Param(1) != 0;
+  map.PanoramaHAuto = line.Param(2) != 0;
+  map.PanoramaHSpeed = line.Param(3);
+  map.PanoramaVAuto = line.Param(4) != 0;
+  map.PanoramaVSpeed = line.Param(5);
+  map.SetPanorama(line.Text);
 }
 
 void TRuxgBaseScripter::CmdChangeEncounterRate(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -381,12 +387,14 @@ void TRuxgBaseScripter::CmdFadeOutMusic(TRuxgScriptData&, const TRuxEventScriptL
 }
 
 void TRuxgBaseScripter::CmdMemorizeMusic(TRuxgScriptData&, const TRuxEventScriptLine&) {
-  m_game.State().System().MemorizedMusic.Assign(m_game.State().System().CurrentMusic);
+  TRuxgSystem& system = m_game.State().System();
+  system.MemorizedMusic.Assign(system.CurrentMusic);
 }
 
 void TRuxgBaseScripter::CmdPlayMemorizedMusic(TRuxgScriptData&, const TRuxEventScriptLine&) {
-  m_game.State().System().MemorizedMusic.FadeIn = 0;
-  m_game.State().System().PlayMusic(m_game.State().System().MemorizedMusic, false);
+  TRuxgSystem& system = m_game.State().System();
+  system.MemorizedMusic.FadeIn = 0;
+  system.PlayMusic(system.MemorizedMusic, false);
 }
 
 void TRuxgBaseScripter::CmdPlaySound(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -396,12 +404,12 @@ void TRuxgBaseScripter::CmdPlaySound(TRuxgScriptData&, const TRuxEventScriptLine
 }
 
 void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgSystem& system = m_game.State().System();
   // Wave music (and Ogg, FLAC, MP3 alike) cannot go on while the wave output is closed
   // for the movie; it starts again from its beginning afterwards, while MIDI music
   // plays on throughout.
-  if (IsSampledMusicFile(
-          FindResourceFile(m_game.State().System().CurrentMusic.Name, TResourceKind::Music)))
-    m_game.State().System().FadeOutMusic(0);
+  if (IsSampledMusicFile(FindResourceFile(system.CurrentMusic.Name, TResourceKind::Music)))
+    system.FadeOutMusic(0);
   const int32_t left = FlaggedValue(line, 0, 1), top = FlaggedValue(line, 0, 2);
   const auto reopenWave = [] {
     if (OrlithAudio) OrlithAudio->InitWave();
@@ -427,17 +435,18 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
     throw;
   }
   reopenWave();
-  m_game.State().System().CurrentMusic.FadeIn = 0;
-  m_game.State().System().PlayMusic(m_game.State().System().CurrentMusic, false);
+  system.CurrentMusic.FadeIn = 0;
+  system.PlayMusic(system.CurrentMusic, false);
 }
 
 // ---- Teleport list and access ----
 
 void TRuxgBaseScripter::CmdEditTeleportList(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgTeleport& teleports = m_game.State().Teleport();
   if (line.Param(0) == 0)
-    m_game.State().Teleport().SetEntry(line.Param(1), line.Param(2), line.Param(3),
-                                       line.Param(4) != 0, line.Param(5));
-  else m_game.State().Teleport().RemoveEntry(line.Param(1));
+    teleports.SetEntry(line.Param(1), line.Param(2), line.Param(3), line.Param(4) != 0,
+                       line.Param(5));
+  else teleports.RemoveEntry(line.Param(1));
 }
 
 void TRuxgBaseScripter::CmdSetEscapeTarget(TRuxgScriptData&, const TRuxEventScriptLine& line) {
@@ -450,12 +459,13 @@ void TRuxgBaseScripter::CmdSetEscapeTarget(TRuxgScriptData&, const TRuxEventScri
 }
 
 void TRuxgBaseScripter::CmdAllowAccess(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgSystem& system = m_game.State().System();
   const bool allowed = line.Param(0) != 0;
   switch (line.Code) {
-  case ecAllowTeleport: m_game.State().System().TeleportAllowed = allowed; break;
-  case ecAllowEscape: m_game.State().System().EscapeAllowed = allowed; break;
-  case ecAllowSave: m_game.State().System().SaveAllowed = allowed; break;
-  case ecAllowMenu: m_game.State().System().MenuAllowed = allowed; break;
+  case ecAllowTeleport: system.TeleportAllowed = allowed; break;
+  case ecAllowEscape: system.EscapeAllowed = allowed; break;
+  case ecAllowSave: system.SaveAllowed = allowed; break;
+  case ecAllowMenu: system.MenuAllowed = allowed; break;
   }
 }
 
@@ -470,12 +480,13 @@ void TRuxgBaseScripter::CmdOpenMenu(TRuxgScriptData&, const TRuxEventScriptLine&
 }
 
 void TRuxgBaseScripter::CmdGameOver(TRuxgScriptData&, const TRuxEventScriptLine&) {
-  m_game.State().System().PlayMusic(m_game.State().System().GetSystemMusic(smGameOver), false);
-  TRuxScene* scene = m_game.State().System().Scene == TRuxgSystem::kSceneBattle
+  TRuxgSystem& system = m_game.State().System();
+  system.PlayMusic(system.GetSystemMusic(smGameOver), false);
+  TRuxScene* scene = system.Scene == TRuxgSystem::kSceneBattle
                          ? SceneObject(TRuxgSystem::kSceneBattle)
                          : static_cast<TRuxScene*>(FieldScene);
   if (scene) scene->FadeOut(kGameOverFadeStep);
-  m_game.State().System().Scene = TRuxgSystem::kSceneGameOver;
+  system.Scene = TRuxgSystem::kSceneGameOver;
 }
 
 void TRuxgBaseScripter::CmdReturnToTitle(TRuxgScriptData&, const TRuxEventScriptLine&) {

@@ -72,18 +72,20 @@ void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventSc
 }
 
 void TRuxgBaseScripter::CmdMessageOptions(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  m_game.State().System().MessageTransparent = line.Param(0);
-  m_game.State().System().MessagePosition = line.Param(1);
-  m_game.State().System().MessageAvoidPlayer = line.Param(2) != 0;
-  m_game.State().System().MessageEventsContinue = line.Param(3) != 0;
+  TRuxgSystem& system = m_game.State().System();
+  system.MessageTransparent = line.Param(0);
+  system.MessagePosition = line.Param(1);
+  system.MessageAvoidPlayer = line.Param(2) != 0;
+  system.MessageEventsContinue = line.Param(3) != 0;
 }
 
 void TRuxgBaseScripter::CmdSelectFace(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  m_game.State().System().FaceName = line.Text;
-  m_game.State().System().FaceIndex = line.Param(0);
-  m_game.State().System().FaceRight = line.Param(1);
-  m_game.State().System().FaceFlipped = line.Param(2) != 0;
-  m_game.State().System().LoadFace();
+  TRuxgSystem& system = m_game.State().System();
+  system.FaceName = line.Text;
+  system.FaceIndex = line.Param(0);
+  system.FaceRight = line.Param(1);
+  system.FaceFlipped = line.Param(2) != 0;
+  system.LoadFace();
 }
 
 void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {

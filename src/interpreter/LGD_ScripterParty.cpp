@@ -79,15 +79,13 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::PartyCommands() {
 }
 
 void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgSystem& system = m_game.State().System();
   const TTargets targets = Targets(line, TRuxgSystem::kMaxSwitches);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     switch (line.Param(3)) {
-    case 0: m_game.State().System().SetSwitch(int(id), 1); break;
-    case 1: m_game.State().System().SetSwitch(int(id), 0); break;
-    case 2:
-      m_game.State().System().SetSwitch(int(id),
-                                        m_game.State().System().GetSwitch(int(id)) ? 0 : 1);
-      break;
+    case 0: system.SetSwitch(int(id), 1); break;
+    case 1: system.SetSwitch(int(id), 0); break;
+    case 2: system.SetSwitch(int(id), system.GetSwitch(int(id)) ? 0 : 1); break;
     }
   }
   RefreshMapEvents();
@@ -95,13 +93,14 @@ void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScrip
 
 void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
                                            const TRuxEventScriptLine& line) {
+  TRuxgSystem& system = m_game.State().System();
   const TTargets targets = Targets(line, TRuxgSystem::kMaxVariables);
   const int32_t operation = line.Param(3);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     // Anew for every target: a random operand rolls again, and an operand in
     // the range sees the values already written.
     int64_t b = VariableOperand(frame, line);
-    int64_t v = m_game.State().System().GetVariable(int(id));
+    int64_t v = system.GetVariable(int(id));
     if (operation > 3 && b == 0) b = 1;
     switch (operation) {
     case 0: v = b; break;
@@ -111,19 +110,20 @@ void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
     case 4: v /= b; break;
     case 5: v %= b; break;
     }
-    m_game.State().System().SetVariable(int(id),
-                                        int32_t(std::clamp<int64_t>(v, -kMaxValue, kMaxValue)));
+    system.SetVariable(int(id), int32_t(std::clamp<int64_t>(v, -kMaxValue, kMaxValue)));
   }
   RefreshMapEvents();
 }
 
 int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
                                            const TRuxEventScriptLine& line) const {
+  TRuxgSystem& system = m_game.State().System();
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t p5 = line.Param(5), p6 = line.Param(6);
   switch (line.Param(4)) {
   case 0: return p5;
-  case 1: return m_game.State().System().GetVariable(p5);
-  case 2: return m_game.State().System().GetVariable(m_game.State().System().GetVariable(p5));
+  case 1: return system.GetVariable(p5);
+  case 2: return system.GetVariable(system.GetVariable(p5));
   case 3: {
     const int64_t low = std::min(p5, p6), high = std::max(p5, p6);
     const int64_t span = std::min<int64_t>(high - low + 1, INT32_MAX);
@@ -131,8 +131,8 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   }
   case 4:
     switch (p6) {
-    case 0: return m_game.State().PartyInfo().QuantityOf(p5);
-    case 1: return m_game.State().PartyInfo().EquippedCount(p5);
+    case 0: return partyInfo.QuantityOf(p5);
+    case 1: return partyInfo.EquippedCount(p5);
     }
     return 0;
   case 5: {
@@ -166,14 +166,14 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   }
   case 7:
     switch (p5) {
-    case 0: return m_game.State().PartyInfo().Gold;
-    case 1: return m_game.State().PartyInfo().TimerSeconds();
-    case 2: return m_game.State().PartyInfo().MemberCount;
-    case 3: return m_game.State().System().SaveCount;
-    case 4: return m_game.State().PartyInfo().BattleCount;
-    case 5: return m_game.State().PartyInfo().WinCount;
-    case 6: return m_game.State().PartyInfo().DefeatCount;
-    case 7: return m_game.State().PartyInfo().EscapeCount;
+    case 0: return partyInfo.Gold;
+    case 1: return partyInfo.TimerSeconds();
+    case 2: return partyInfo.MemberCount;
+    case 3: return system.SaveCount;
+    case 4: return partyInfo.BattleCount;
+    case 5: return partyInfo.WinCount;
+    case 6: return partyInfo.DefeatCount;
+    case 7: return partyInfo.EscapeCount;
     case 8: return OrlithAudio ? OrlithAudio->GetMidiTick() : 0;
     }
     return 0;
@@ -196,30 +196,32 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
 }
 
 void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   switch (line.Param(0)) {
   case 0:
-    if (line.Param(1) == 0 || line.Param(1) == 1)
-      m_game.State().PartyInfo().SetTimerSeconds(ValuePair(line, 1));
+    if (line.Param(1) == 0 || line.Param(1) == 1) partyInfo.SetTimerSeconds(ValuePair(line, 1));
     break;
-  case 1: m_game.State().PartyInfo().StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
-  case 2: m_game.State().PartyInfo().StopTimer(); break;
+  case 1: partyInfo.StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
+  case 2: partyInfo.StopTimer(); break;
   }
   RefreshMapEvents();
 }
 
 void TRuxgBaseScripter::CmdChangeGold(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t amount = ValuePair(line, 1);
   switch (line.Param(0)) {
-  case 0: m_game.State().PartyInfo().AddGold(amount); break;
-  case 1: m_game.State().PartyInfo().RemoveGold(amount); break;
+  case 0: partyInfo.AddGold(amount); break;
+  case 1: partyInfo.RemoveGold(amount); break;
   }
 }
 
 void TRuxgBaseScripter::CmdChangeItems(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t item = ValuePair(line, 1), count = ValuePair(line, 3);
   switch (line.Param(0)) {
-  case 0: m_game.State().PartyInfo().AddItem(item, count); break;
-  case 1: m_game.State().PartyInfo().RemoveItem(item, count); break;
+  case 0: partyInfo.AddItem(item, count); break;
+  case 1: partyInfo.RemoveItem(item, count); break;
   }
   RefreshMapEvents();
 }
@@ -251,10 +253,11 @@ void CheckGameOverInField() {
 }  // namespace
 
 void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t actor = ValuePair(line, 1);
   switch (line.Param(0)) {
-  case 0: m_game.State().PartyInfo().AddMember(actor); break;
-  case 1: m_game.State().PartyInfo().RemoveMember(actor); break;
+  case 0: partyInfo.AddMember(actor); break;
+  case 1: partyInfo.RemoveMember(actor); break;
   }
   m_game.State().Party().RefreshGraphic();
   RefreshMapEvents();
@@ -359,6 +362,7 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
 }
 
 void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   TRuxgPlayerItem& actor = m_game.State().Player().Get(line.Param(0));
   switch (line.Code) {
   case ecChangeActorName: actor.SetName(line.Text); break;
@@ -369,9 +373,8 @@ void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLin
     break;
   case ecChangeActorFace:
     actor.SetFace(line.Text, line.Param(1));
-    for (int i = 0; i < m_game.State().PartyInfo().MemberCount; ++i)
-      if (m_game.State().PartyInfo().MemberID(i) == actor.ID)
-        m_game.State().PartyInfo().LoadMemberFace(i);
+    for (int i = 0; i < partyInfo.MemberCount; ++i)
+      if (partyInfo.MemberID(i) == actor.ID) partyInfo.LoadMemberFace(i);
     break;
   }
 }

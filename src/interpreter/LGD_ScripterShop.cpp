@@ -14,7 +14,8 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
 }
 
 void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  m_game.State().System().MessageFromEvent = true;
+  TRuxgSystem& system = m_game.State().System();
+  system.MessageFromEvent = true;
   if (auto* shop = dynamic_cast<TRuxShopScene*>(SceneObject(TRuxShopScene::kSceneNumber))) {
     shop->ShopKind = line.Param(0);
     shop->TermSet = line.Param(1);
@@ -24,5 +25,5 @@ void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScrip
     for (int i = 4; i < line.ParamCount(); ++i) shop->Goods.push_back(line.Param(i));
   }
   if (MessageWindow) MessageWindow->Close();
-  m_game.State().System().Scene = TRuxgSystem::kSceneShop;
+  system.Scene = TRuxgSystem::kSceneShop;
 }

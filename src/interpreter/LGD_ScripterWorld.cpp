@@ -32,16 +32,18 @@ void ClearFace() {
 }  // namespace
 
 void TRuxgBaseScripter::StartWaitingEvents() {
-  for (int i = 0; i < m_game.State().CommonEvent().Count(); ++i) {
-    const TRuxgCommonEventItem& item = *m_game.State().CommonEvent().Items(i);
+  TRuxgMap& map = m_game.State().Map();
+  TRuxgCommonEvent& commonEvents = m_game.State().CommonEvent();
+  for (int i = 0; i < commonEvents.Count(); ++i) {
+    const TRuxgCommonEventItem& item = *commonEvents.Items(i);
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
     m_state.PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
                      TRuxgListOrigin::CommonEvent(item.ID));
     ClearFace();
     break;
   }
-  for (int i = 0; i < m_game.State().Map().Events.Count(); ++i) {
-    TRuxgEventItem& event = *m_game.State().Map().Events.Items(i);
+  for (int i = 0; i < map.Events.Count(); ++i) {
+    TRuxgEventItem& event = *map.Events.Items(i);
     if (!event.Started) continue;
     event.Started = false;
     // An erased event only loses its request.
@@ -73,14 +75,15 @@ void TRuxgBaseScripter::RefreshMapEvents() { RuxgMap->Events.RefreshAll(); }
 
 TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference,
                                                  const TRuxgScriptData& frame) const {
+  TRuxgMap& map = m_game.State().Map();
   switch (reference) {
   case kParty: return m_game.State().Party();
   case kBoat: return m_game.State().Boat();
   case kShip: return m_game.State().Ship();
   case kAirship: return m_game.State().Airship();
-  case kThisEvent: return m_game.State().Map().Events.Get(frame.EventId);
+  case kThisEvent: return map.Events.Get(frame.EventId);
   }
-  return m_game.State().Map().Events.Get(reference);
+  return map.Events.Get(reference);
 }
 
 void TRuxgBaseScripter::CmdEraseEvent(TRuxgScriptData& frame, const TRuxEventScriptLine&) {
