@@ -173,7 +173,7 @@ void TRuxgBaseScripter::CmdEndBattle(TRuxgScriptData&, const TRuxEventScriptLine
 }
 
 bool TRuxgBattleScripter::StartBattlePage(int32_t troopId) {
-  const TRuxBattleEventPage& pages = DataBase->MonGroup().Get(troopId).Pages;
+  const TRuxBattleEventPage& pages = m_game.DataBase().MonGroup().Get(troopId).Pages;
   // Pages past the hundredth have no flag to mark them done; run again and
   // again they would hold the battle in its event loop, so they never run.
   const int count = std::min(pages.Count(), int(std::size(m_battle.PageDone)));

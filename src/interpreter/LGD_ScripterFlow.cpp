@@ -184,7 +184,7 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
   int32_t eventId = 0;
   TRuxgListOrigin origin;
   if (line.Param(0) == 0) {
-    list = &DataBase->CommonEvent().Get(line.Param(1)).Commands;
+    list = &m_game.DataBase().CommonEvent().Get(line.Param(1)).Commands;
     origin = TRuxgListOrigin::CommonEvent(line.Param(1));
   } else {
     int32_t page;
@@ -195,8 +195,8 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
       eventId = system.GetVariable(line.Param(1));
       page = system.GetVariable(line.Param(2));
     }
-    list = &MapData->Events.Get(eventId).Pages.Get(page).Commands;
-    origin = TRuxgListOrigin::MapEvent(MapData->ID, eventId, page);
+    list = &m_game.Map().Events.Get(eventId).Pages.Get(page).Commands;
+    origin = TRuxgListOrigin::MapEvent(m_game.Map().ID, eventId, page);
   }
   m_state.PushList(eventId, *list, origin);
 }

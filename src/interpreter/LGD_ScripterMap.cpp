@@ -204,7 +204,7 @@ void TRuxgBaseScripter::CmdGetEventId(TRuxgScriptData&, const TRuxEventScriptLin
 
 void TRuxgBaseScripter::CmdEraseScreen(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   if (MessageWindow) MessageWindow->Close();
-  const TOrlithBoard* board = OrlithDraw->ScreenBoard();
+  const TOrlithBoard* board = m_game.Draw().ScreenBoard();
   if (!board || board->Brightness == 0) return;
   const int32_t t = line.Param(0);
   FieldScene->EraseScreen(t < 0 ? m_game.State().System().GetTransition(stTeleportErase) : t);
@@ -257,7 +257,7 @@ void TRuxgBaseScripter::CmdShowAnimation(TRuxgScriptData& frame, const TRuxEvent
   m_game.State().Screen().ShowAnimation(line.Param(0), target, line.Param(3) != 0);
   // Each animation frame lasts two game frames.
   if (line.Param(2) != 0)
-    m_state.WaitFrames = 2 * DataBase->Animation().Get(line.Param(0)).Frames.Count();
+    m_state.WaitFrames = 2 * m_game.DataBase().Animation().Get(line.Param(0)).Frames.Count();
 }
 
 // ---- Pictures ----
@@ -423,13 +423,11 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
     // A refused name has been named in a warning by the lookup.
     const bool refused = file.empty() && !line.Text.empty();
     const std::string failure =
-        OrlithDraw && !refused
-            ? OrlithDraw->PlayMovie(file, left, top, line.Param(3), line.Param(4))
-            : "";
+        !refused ? m_game.Draw().PlayMovie(file, left, top, line.Param(3), line.Param(4)) : "";
     if (!failure.empty())
       Warn("cannot play movie \"" + (file.empty() ? line.Text : ShownPath(file)) +
            "\": " + failure + "; skipped");
-    if (MultiInput) MultiInput->Poll();
+    m_game.Input().Poll();
   } catch (...) {
     reopenWave();
     throw;

@@ -120,7 +120,7 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
   }
   m_game.State().System().MessageFromEvent = true;
   window.Open();
-  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const TRuxVocabulary& terms = m_game.DataBase().Vocabulary();
   // Only sets 0 and 1 exist; any other number offers the inn without its texts.
   static const TRuxVocabularyInn kNoTexts;
   const TRuxVocabularyInn* found = terms.InnTerms(line.Param(0));

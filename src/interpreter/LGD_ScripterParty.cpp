@@ -235,7 +235,7 @@ void TRuxgBaseScripter::CmdKeyInput(TRuxgScriptData&, const TRuxEventScriptLine&
     m_state.WaitingForKey = true;
     // A key counted as newly pressed earlier in this frame must not end the
     // wait at once.
-    if (MultiInput) MultiInput->Poll();
+    m_game.Input().Poll();
     return;
   }
   m_game.State().System().SetVariable(m_state.KeyVariable, ReadKeyCode(false));

@@ -37,7 +37,7 @@ void TRuxgBaseScripter::StartWaitingEvents() {
   for (int i = 0; i < commonEvents.Count(); ++i) {
     const TRuxgCommonEventItem& item = *commonEvents.Items(i);
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
-    m_state.PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
+    m_state.PushList(0, m_game.DataBase().CommonEvent().Get(item.ID).Commands,
                      TRuxgListOrigin::CommonEvent(item.ID));
     ClearFace();
     break;
@@ -50,7 +50,7 @@ void TRuxgBaseScripter::StartWaitingEvents() {
     if (!event.Active || !event.Page) continue;
     TRuxgScriptData& frame =
         m_state.PushList(event.ID, event.Page->Commands,
-                         TRuxgListOrigin::MapEvent(MapData->ID, event.ID, event.Page->ID));
+                         TRuxgListOrigin::MapEvent(m_game.Map().ID, event.ID, event.Page->ID));
     frame.ByActionKey = event.StartedByDecision;
     ClearFace();
     return;
