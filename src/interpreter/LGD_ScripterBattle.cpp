@@ -22,10 +22,10 @@
 namespace {
 
 // (P[k], P[k+1]): the constant P[k+1], the value of variable P[k+1], or 0.
-int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
+int32_t ValuePair(const TRuxgSystem& system, const TRuxEventScriptLine& line, int k) {
   switch (line.Param(k)) {
   case 0: return line.Param(k + 1);
-  case 1: return RuxgSystem->GetVariable(line.Param(k + 1));
+  case 1: return system.GetVariable(line.Param(k + 1));
   }
   return 0;
 }
@@ -38,22 +38,24 @@ int64_t HpPercent(const TRuxgUnitItem& unit) {
 
 bool InRange(int64_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-bool PageConditionsHold(const TRuxBattleEventTrigger& trigger) {
+bool PageConditionsHold(const TRuxgSaveData& state, const TRuxBattleEventTrigger& trigger) {
+  const TRuxgSystem& system = state.System();
+  const TRuxgPartyInfo& partyInfo = state.PartyInfo();
   using T = TRuxBattleEventTrigger;
   const auto flag = [&](uint8_t bit) { return (trigger.Flags & bit) != 0; };
-  if (flag(T::kSwitchA) && RuxgSystem->GetSwitch(trigger.SwitchAId) == 0) return false;
-  if (flag(T::kSwitchB) && RuxgSystem->GetSwitch(trigger.SwitchBId) == 0) return false;
-  if (flag(T::kVariable) && RuxgSystem->GetVariable(trigger.VariableId) < trigger.VariableValue)
+  if (flag(T::kSwitchA) && system.GetSwitch(trigger.SwitchAId) == 0) return false;
+  if (flag(T::kSwitchB) && system.GetSwitch(trigger.SwitchBId) == 0) return false;
+  if (flag(T::kVariable) && system.GetVariable(trigger.VariableId) < trigger.VariableValue)
     return false;
-  if (flag(T::kTurn) && !RuxgPartyInfo->TurnMatches(trigger.TurnA, trigger.TurnB)) return false;
+  if (flag(T::kTurn) && !partyInfo.TurnMatches(trigger.TurnA, trigger.TurnB)) return false;
   if (flag(T::kExhaustion) &&
-      !InRange(RuxgPartyInfo->Exhaustion(), trigger.ExhaustionMin, trigger.ExhaustionMax))
+      !InRange(partyInfo.Exhaustion(), trigger.ExhaustionMin, trigger.ExhaustionMax))
     return false;
-  if (flag(T::kMonsterHp) && !InRange(HpPercent(RuxgMonster->At(trigger.MonsterIndex)),
+  if (flag(T::kMonsterHp) && !InRange(HpPercent(state.Monster().At(trigger.MonsterIndex)),
                                       trigger.MonsterHpMin, trigger.MonsterHpMax))
     return false;
-  if (flag(T::kActorHp) &&
-      !InRange(HpPercent(RuxgPlayer->Get(trigger.ActorId)), trigger.ActorHpMin, trigger.ActorHpMax))
+  if (flag(T::kActorHp) && !InRange(HpPercent(state.Player().Get(trigger.ActorId)),
+                                    trigger.ActorHpMin, trigger.ActorHpMax))
     return false;
   return true;
 }
@@ -84,7 +86,7 @@ bool TRuxgBaseScripter::EscapedFromBattle() {
 void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
   if (!BattleScene || !FieldScene) return;
   TRuxBattleRequest request;
-  request.TroopId = ValuePair(line, 0);
+  request.TroopId = ValuePair(m_game.State().System(), line, 0);
   request.BackgroundName =
       line.Param(2) == 1 ? line.Text : m_game.State().Party().BattleBackground();
   request.CanEscape = line.Param(3) > 0 ? 1 : 0;
@@ -100,7 +102,7 @@ void TRuxgBaseScripter::CmdStartBattle(TRuxgScriptData& frame, const TRuxEventSc
 void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgMonsterItem& monster = m_game.State().Monster().At(line.Param(0));
   const bool wasAlive = monster.Hp > 0;
-  const int32_t n = ValuePair(line, 2);
+  const int32_t n = ValuePair(m_game.State().System(), line, 2);
   switch (line.Param(1)) {
   case 0: monster.GainHp(n); break;
   case 1: monster.LoseHp(n, line.Param(4) != 0); break;
@@ -113,7 +115,7 @@ void TRuxgBaseScripter::CmdChangeMonsterHp(TRuxgScriptData&, const TRuxEventScri
 
 void TRuxgBaseScripter::CmdChangeMonsterSp(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgMonsterItem& monster = m_game.State().Monster().At(line.Param(0));
-  const int32_t n = ValuePair(line, 2);
+  const int32_t n = ValuePair(m_game.State().System(), line, 2);
   switch (line.Param(1)) {
   case 0: monster.GainSp(n); break;
   case 1: monster.LoseSp(n); break;
@@ -180,7 +182,7 @@ bool TRuxgBattleScripter::StartBattlePage(int32_t troopId) {
   for (int i = 0; i < count; ++i) {
     const TRuxBattleEventPageItem& page = *pages.Items(i);
     if (m_battle.PageDone[i] || page.Trigger.Flags == 0) continue;
-    if (!PageConditionsHold(page.Trigger)) continue;
+    if (!PageConditionsHold(m_game.State(), page.Trigger)) continue;
     m_battle.PageDone[i] = true;
     m_state.PushList(0, page.Commands, TRuxgListOrigin::BattleEvent(troopId, page.ID));
     return true;

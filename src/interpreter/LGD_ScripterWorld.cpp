@@ -24,9 +24,9 @@ enum : int32_t {
 };
 
 // A list that starts shows no face until a command selects one.
-void ClearFace() {
-  RuxgSystem->FaceName.clear();
-  RuxgSystem->LoadFace();
+void ClearFace(TRuxgSystem& system) {
+  system.FaceName.clear();
+  system.LoadFace();
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void TRuxgBaseScripter::StartWaitingEvents() {
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
     m_state.PushList(0, m_game.DataBase().CommonEvent().Get(item.ID).Commands,
                      TRuxgListOrigin::CommonEvent(item.ID));
-    ClearFace();
+    ClearFace(m_game.State().System());
     break;
   }
   for (int i = 0; i < map.Events.Count(); ++i) {
@@ -52,7 +52,7 @@ void TRuxgBaseScripter::StartWaitingEvents() {
         m_state.PushList(event.ID, event.Page->Commands,
                          TRuxgListOrigin::MapEvent(m_game.Map().ID, event.ID, event.Page->ID));
     frame.ByActionKey = event.StartedByDecision;
-    ClearFace();
+    ClearFace(m_game.State().System());
     return;
   }
 }
