@@ -25,10 +25,10 @@ namespace {
 constexpr int32_t kMaxValue = 999999;
 
 // (P[k], P[k+1]): the constant P[k+1], the value of variable P[k+1], or 0.
-int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
+int32_t ValuePair(const TRuxgSystem& system, const TRuxEventScriptLine& line, int k) {
   switch (line.Param(k)) {
   case 0: return line.Param(k + 1);
-  case 1: return RuxgSystem->GetVariable(line.Param(k + 1));
+  case 1: return system.GetVariable(line.Param(k + 1));
   }
   return 0;
 }
@@ -39,7 +39,7 @@ int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
 struct TTargets {
   int64_t First, Last;
 };
-TTargets Targets(const TRuxEventScriptLine& line, int32_t maxId) {
+TTargets Targets(const TRuxgSystem& system, const TRuxEventScriptLine& line, int32_t maxId) {
   int64_t first, last;
   switch (line.Param(0)) {
   case 0: first = last = line.Param(1); break;
@@ -47,7 +47,7 @@ TTargets Targets(const TRuxEventScriptLine& line, int32_t maxId) {
     first = line.Param(1);
     last = line.Param(2);
     break;
-  default: first = last = RuxgSystem->GetVariable(line.Param(1)); break;
+  default: first = last = system.GetVariable(line.Param(1)); break;
   }
   return {std::max<int64_t>(first, 1), std::min<int64_t>(last, maxId)};
 }
@@ -80,7 +80,7 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::PartyCommands() {
 
 void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgSystem& system = m_game.State().System();
-  const TTargets targets = Targets(line, TRuxgSystem::kMaxSwitches);
+  const TTargets targets = Targets(m_game.State().System(), line, TRuxgSystem::kMaxSwitches);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     switch (line.Param(3)) {
     case 0: system.SetSwitch(int(id), 1); break;
@@ -94,7 +94,7 @@ void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScrip
 void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
                                            const TRuxEventScriptLine& line) {
   TRuxgSystem& system = m_game.State().System();
-  const TTargets targets = Targets(line, TRuxgSystem::kMaxVariables);
+  const TTargets targets = Targets(m_game.State().System(), line, TRuxgSystem::kMaxVariables);
   const int32_t operation = line.Param(3);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     // Anew for every target: a random operand rolls again, and an operand in
@@ -199,7 +199,8 @@ void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptL
   TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   switch (line.Param(0)) {
   case 0:
-    if (line.Param(1) == 0 || line.Param(1) == 1) partyInfo.SetTimerSeconds(ValuePair(line, 1));
+    if (line.Param(1) == 0 || line.Param(1) == 1)
+      partyInfo.SetTimerSeconds(ValuePair(m_game.State().System(), line, 1));
     break;
   case 1: partyInfo.StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
   case 2: partyInfo.StopTimer(); break;
@@ -209,7 +210,7 @@ void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptL
 
 void TRuxgBaseScripter::CmdChangeGold(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
-  const int32_t amount = ValuePair(line, 1);
+  const int32_t amount = ValuePair(m_game.State().System(), line, 1);
   switch (line.Param(0)) {
   case 0: partyInfo.AddGold(amount); break;
   case 1: partyInfo.RemoveGold(amount); break;
@@ -218,7 +219,8 @@ void TRuxgBaseScripter::CmdChangeGold(TRuxgScriptData&, const TRuxEventScriptLin
 
 void TRuxgBaseScripter::CmdChangeItems(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
-  const int32_t item = ValuePair(line, 1), count = ValuePair(line, 3);
+  const int32_t item = ValuePair(m_game.State().System(), line, 1),
+                count = ValuePair(m_game.State().System(), line, 3);
   switch (line.Param(0)) {
   case 0: partyInfo.AddItem(item, count); break;
   case 1: partyInfo.RemoveItem(item, count); break;
@@ -246,50 +248,52 @@ namespace {
 
 // After a party or actor command, in the field scene only: nobody left who
 // can act ends the game.
-void CheckGameOverInField() {
-  if (FieldScene && RuxgSystem->Scene == TRuxgSystem::kSceneField) FieldScene->CheckGameOver();
+void CheckGameOverInField(const TRuxgSystem& system) {
+  if (FieldScene && system.Scene == TRuxgSystem::kSceneField) FieldScene->CheckGameOver();
 }
 
 }  // namespace
 
 void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
-  const int32_t actor = ValuePair(line, 1);
+  const int32_t actor = ValuePair(m_game.State().System(), line, 1);
   switch (line.Param(0)) {
   case 0: partyInfo.AddMember(actor); break;
   case 1: partyInfo.RemoveMember(actor); break;
   }
   m_game.State().Party().RefreshGraphic();
   RefreshMapEvents();
-  CheckGameOverInField();
+  CheckGameOverInField(m_game.State().System());
 }
 
 namespace {
 
 // The actors of an actor command: the party in order (P[0] = 0), actor P[1]
 // (1), or the actor whose ID variable P[1] holds.
-std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxEventScriptLine& line) {
+std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxgSaveData& state,
+                                       const TRuxEventScriptLine& line) {
   std::vector<TRuxgPlayerItem*> actors;
+  TRuxgPlayer& players = state.Player();
   switch (line.Param(0)) {
   case 0:
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-      actors.push_back(&RuxgPlayer->Get(RuxgPartyInfo->MemberID(i)));
+    for (int i = 0; i < state.PartyInfo().MemberCount; ++i)
+      actors.push_back(&players.Get(state.PartyInfo().MemberID(i)));
     break;
-  case 1: actors.push_back(&RuxgPlayer->Get(line.Param(1))); break;
-  default: actors.push_back(&RuxgPlayer->Get(RuxgSystem->GetVariable(line.Param(1)))); break;
+  case 1: actors.push_back(&players.Get(line.Param(1))); break;
+  default: actors.push_back(&players.Get(state.System().GetVariable(line.Param(1)))); break;
   }
   return actors;
 }
 
 // The equipment command: the item goes to its slot, or to the second weapon
 // slot of a two-weapon fighter whose first hand is taken by a one-handed weapon.
-void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
-  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
+void EquipItem(TRuxDataBase& dataBase, TRuxgPlayerItem& actor, int32_t itemId) {
+  const TRuxItemRecord& item = dataBase.Item().Get(itemId);
   int slot = item.EquipSlot();
   if (slot < 0) return;
   if (slot == 0 && actor.HasTwoWeapons() && actor.EquipmentAt(1) == 0 &&
       actor.EquipmentAt(0) != 0) {
-    const TRuxItemRecord* first = DataBase->Item().Find(actor.EquipmentAt(0));
+    const TRuxItemRecord* first = dataBase.Item().Find(actor.EquipmentAt(0));
     if (first && first->EquipSlot() == 0 && !first->IsTwoHanded() && !item.IsTwoHanded()) slot = 1;
   }
   actor.Equip(slot, itemId);
@@ -298,29 +302,30 @@ void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
 }  // namespace
 
 void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const std::vector<TRuxgPlayerItem*> actors = ActorsOf(line);
+  const std::vector<TRuxgPlayerItem*> actors = ActorsOf(m_game.State(), line);
   const int32_t p2 = line.Param(2), p3 = line.Param(3);
   for (TRuxgPlayerItem* actor : actors) {
     switch (line.Code) {
     case ecChangeExperience:
-      if (p2 == 0) actor->GainExp(ValuePair(line, 3), line.Param(5) != 0);
-      else if (p2 == 1) actor->LoseExp(ValuePair(line, 3));
+      if (p2 == 0) actor->GainExp(ValuePair(m_game.State().System(), line, 3), line.Param(5) != 0);
+      else if (p2 == 1) actor->LoseExp(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeLevel:
-      if (p2 == 0) actor->GainLevels(ValuePair(line, 3), line.Param(5) != 0);
-      else if (p2 == 1) actor->LoseLevels(ValuePair(line, 3));
+      if (p2 == 0)
+        actor->GainLevels(ValuePair(m_game.State().System(), line, 3), line.Param(5) != 0);
+      else if (p2 == 1) actor->LoseLevels(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeParameters:
-      if (p2 == 0) actor->ChangeParameter(p3, ValuePair(line, 4));
-      else if (p2 == 1) actor->ChangeParameter(p3, -ValuePair(line, 4));
+      if (p2 == 0) actor->ChangeParameter(p3, ValuePair(m_game.State().System(), line, 4));
+      else if (p2 == 1) actor->ChangeParameter(p3, -ValuePair(m_game.State().System(), line, 4));
       break;
     case ecChangeSkills:
-      if (p2 == 0) actor->LearnSkill(ValuePair(line, 3));
-      else if (p2 == 1) actor->ForgetSkill(ValuePair(line, 3));
+      if (p2 == 0) actor->LearnSkill(ValuePair(m_game.State().System(), line, 3));
+      else if (p2 == 1) actor->ForgetSkill(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeEquipment:
       if (p2 == 0) {
-        EquipItem(*actor, ValuePair(line, 3));
+        EquipItem(m_game.DataBase(), *actor, ValuePair(m_game.State().System(), line, 3));
       } else if (p2 == 1) {
         if (p3 == TRuxgPlayerItem::kSlotCount) {
           for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) actor->Unequip(slot);
@@ -330,12 +335,13 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
       }
       break;
     case ecChangeHp:
-      if (p2 == 0) actor->GainHp(ValuePair(line, 3));
-      else if (p2 == 1) actor->LoseHp(ValuePair(line, 3), line.Param(5) != 0);
+      if (p2 == 0) actor->GainHp(ValuePair(m_game.State().System(), line, 3));
+      else if (p2 == 1)
+        actor->LoseHp(ValuePair(m_game.State().System(), line, 3), line.Param(5) != 0);
       break;
     case ecChangeSp:
-      if (p2 == 0) actor->GainSp(ValuePair(line, 3));
-      else if (p2 == 1) actor->LoseSp(ValuePair(line, 3));
+      if (p2 == 0) actor->GainSp(ValuePair(m_game.State().System(), line, 3));
+      else if (p2 == 1) actor->LoseSp(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeState:
       if (p2 == 0) actor->AddState(p3);
@@ -358,7 +364,7 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
     }
     }
   }
-  CheckGameOverInField();
+  CheckGameOverInField(m_game.State().System());
 }
 
 void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLine& line) {
