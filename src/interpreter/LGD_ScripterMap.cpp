@@ -39,8 +39,9 @@ constexpr int kFramesPerTenth = 6;
 constexpr double kGameOverFadeStep = 3;
 
 // P[k] as a constant when the flag is 0, else the value of variable P[k].
-int32_t FlaggedValue(const TRuxEventScriptLine& line, int flagIndex, int k) {
-  return line.Param(flagIndex) == 0 ? line.Param(k) : RuxgSystem->GetVariable(line.Param(k));
+int32_t FlaggedValue(const TRuxgSystem& system, const TRuxEventScriptLine& line, int flagIndex,
+                     int k) {
+  return line.Param(flagIndex) == 0 ? line.Param(k) : system.GetVariable(line.Param(k));
 }
 
 // A waiting command's wait: at least one frame, so that the list stops.
@@ -166,14 +167,17 @@ void TRuxgBaseScripter::CmdSetVehiclePosition(TRuxgScriptData&, const TRuxEventS
   if (line.Param(0) + 1 == m_game.State().Party().VehicleType) character = RuxgParty;
   else character = CommandVehicle(line.Param(0));
   if (!character) return;
-  character->PlaceAt(FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), FlaggedValue(line, 1, 4));
+  character->PlaceAt(FlaggedValue(m_game.State().System(), line, 1, 2),
+                     FlaggedValue(m_game.State().System(), line, 1, 3),
+                     FlaggedValue(m_game.State().System(), line, 1, 4));
 }
 
 void TRuxgBaseScripter::CmdSetEventPosition(TRuxgScriptData& frame,
                                             const TRuxEventScriptLine& line) {
   TRuxgCharacter& event =
       m_game.State().Map().Events.Get(line.Param(0) == kThisEvent ? frame.EventId : line.Param(0));
-  event.PlaceAt(0, FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3));
+  event.PlaceAt(0, FlaggedValue(m_game.State().System(), line, 1, 2),
+                FlaggedValue(m_game.State().System(), line, 1, 3));
 }
 
 void TRuxgBaseScripter::CmdSwapEvents(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
@@ -190,13 +194,15 @@ void TRuxgBaseScripter::CmdSwapEvents(TRuxgScriptData& frame, const TRuxEventScr
 
 void TRuxgBaseScripter::CmdGetTerrainId(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgMap& map = m_game.State().Map();
-  const int32_t x = FlaggedValue(line, 0, 1), y = FlaggedValue(line, 0, 2);
+  const int32_t x = FlaggedValue(m_game.State().System(), line, 0, 1),
+                y = FlaggedValue(m_game.State().System(), line, 0, 2);
   m_game.State().System().SetVariable(line.Param(3),
                                       map.ChipSet->TileTerrain(map.LowerTileAt(x, y)));
 }
 
 void TRuxgBaseScripter::CmdGetEventId(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const int32_t x = FlaggedValue(line, 0, 1), y = FlaggedValue(line, 0, 2);
+  const int32_t x = FlaggedValue(m_game.State().System(), line, 0, 1),
+                y = FlaggedValue(m_game.State().System(), line, 0, 2);
   m_game.State().System().SetVariable(line.Param(3), m_game.State().Map().EventIDAt(x, y));
 }
 
@@ -266,7 +272,8 @@ void TRuxgBaseScripter::CmdShowAnimation(TRuxgScriptData& frame, const TRuxEvent
 void TRuxgBaseScripter::CmdShowPicture(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   TRuxgPictureItem* picture = m_game.State().Picture().Find(line.Param(0));
   if (!picture) return;
-  picture->Show(line.Text, FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(4) != 0,
+  picture->Show(line.Text, FlaggedValue(m_game.State().System(), line, 1, 2),
+                FlaggedValue(m_game.State().System(), line, 1, 3), line.Param(4) != 0,
                 line.Param(5), line.Param(6), line.Param(7) != 0, line.Param(8), line.Param(9),
                 line.Param(10), line.Param(11), line.Param(12), line.Param(13));
 }
@@ -275,7 +282,8 @@ void TRuxgBaseScripter::CmdMovePicture(TRuxgScriptData&, const TRuxEventScriptLi
   TRuxgPictureItem* picture = m_game.State().Picture().Find(line.Param(0));
   if (!picture) return;
   const int32_t frames = line.Param(14) * kFramesPerTenth;
-  picture->Move(FlaggedValue(line, 1, 2), FlaggedValue(line, 1, 3), line.Param(5), line.Param(6),
+  picture->Move(FlaggedValue(m_game.State().System(), line, 1, 2),
+                FlaggedValue(m_game.State().System(), line, 1, 3), line.Param(5), line.Param(6),
                 line.Param(8), line.Param(9), line.Param(10), line.Param(11), line.Param(12),
                 line.Param(13), frames);
   WaitFor(m_state.WaitFrames, line.Param(15) != 0, frames);
@@ -410,10 +418,11 @@ void TRuxgBaseScripter::CmdPlayMovie(TRuxgScriptData&, const TRuxEventScriptLine
   // plays on throughout.
   if (IsSampledMusicFile(FindResourceFile(system.CurrentMusic.Name, TResourceKind::Music)))
     system.FadeOutMusic(0);
-  const int32_t left = FlaggedValue(line, 0, 1), top = FlaggedValue(line, 0, 2);
-  const auto reopenWave = [] {
+  const int32_t left = FlaggedValue(m_game.State().System(), line, 0, 1),
+                top = FlaggedValue(m_game.State().System(), line, 0, 2);
+  const auto reopenWave = [&system] {
     if (OrlithAudio) OrlithAudio->InitWave();
-    RuxgSystem->ReserveSystemSounds();
+    system.ReserveSystemSounds();
   };
   if (OrlithAudio) OrlithAudio->TermWave();
   try {

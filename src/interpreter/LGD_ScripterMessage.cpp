@@ -20,9 +20,9 @@ constexpr int32_t kCancelBySeparateCase = 5;
 constexpr int kCurrencyTerm = 95;
 
 // Opens the window for a command that may share the page of the message before it.
-void OpenUnlessShown() {
+void OpenUnlessShown(TRuxgSystem& system) {
   if (MessageWindow->IsVisible() && !MessageWindow->IsClosing()) return;
-  RuxgSystem->MessageFromEvent = true;
+  system.MessageFromEvent = true;
   MessageWindow->Open();
 }
 
@@ -89,7 +89,7 @@ void TRuxgBaseScripter::CmdSelectFace(TRuxgScriptData&, const TRuxEventScriptLin
 }
 
 void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  OpenUnlessShown();
+  OpenUnlessShown(m_game.State().System());
   MessageWindow->CancelChoice = line.Param(0);
   for (int i = frame.Index; i < frame.List.Count(); ++i) {
     const TRuxEventScriptLine& choice = frame.Line(i);
@@ -102,7 +102,7 @@ void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventSc
 }
 
 void TRuxgBaseScripter::CmdInputNumber(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  OpenUnlessShown();
+  OpenUnlessShown(m_game.State().System());
   MessageWindow->NumberDigits = line.Param(0);
   MessageWindow->NumberVariable = line.Param(1);
   m_state.WaitingForMessage = true;
