@@ -29,14 +29,17 @@
 #include "data/LD_MapTree.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "interpreter/LGD_Scripter.h"
 #include "scenes/LS_Field.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
@@ -73,12 +76,19 @@ public:
                         *m_saveData},
         false);
     MessageWindow = m_messageWindow.get();
+    m_game = std::make_unique<TRuxGame>(m_draw, m_input, m_audio, m_dataBase, m_mapTree, m_map,
+                                        *m_saveData, *m_messagePool, *m_messageWindow);
+    m_scripts = std::make_unique<TRuxgScripts>(*m_game);
+    m_saveData->SetScripts(m_scripts.get());
     m_field = std::make_unique<TRuxFieldScene>();
     FieldScene = m_field.get();
   }
   ~TFieldProgram() {
     FieldScene = nullptr;
     m_field.reset();
+    m_saveData->SetScripts(nullptr);
+    m_scripts.reset();
+    m_game.reset();
     MessageWindow = nullptr;
     m_messageWindow.reset();
     MessagePool = nullptr;
@@ -107,7 +117,10 @@ private:
   TRuxMapTree m_mapTree;
   TRuxMap m_map;
   TRuxDataBase m_dataBase;
+  TOrlithAudio m_audio{TOrlithAudio::TMode::Headless};
   std::unique_ptr<TRuxgSaveData> m_saveData;
+  std::unique_ptr<TRuxGame> m_game;
+  std::unique_ptr<TRuxgScripts> m_scripts;
   std::unique_ptr<TRuxMessagePool> m_messagePool;
   std::unique_ptr<TRuxMessageWindow> m_messageWindow;
   std::unique_ptr<TRuxFieldScene> m_field;

@@ -19,13 +19,13 @@
 #include "device/MultiInput.h"
 #include "device/OrlithDraw.h"
 #include "graphics/GR_System.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/FieldControl.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_ScriptState.h"
 #include "world/LGD_System.h"
 #include "world/RuxGame.h"
 #include "world/SaveData.h"
@@ -133,7 +133,7 @@ void TRuxBattleScene::BattleFrame() {
   m_game.State().Screen().Update();
   m_game.State().Monster().Update();
   UpdateWindows();
-  RuxgBattleScripter->UpdateBattle();
+  m_game.State().Scripts().UpdateBattle(m_game.State().BattleScripter());
   TRuxgPartyInfo& party = m_game.State().PartyInfo();
   if (party.TimerRunning && party.TimerInBattle) {
     party.UpdateTimer();
@@ -594,7 +594,7 @@ void TRuxBattleScene::RunBattleEvents() {
     // the game-over screen clears it.
     if (m_game.State().System().Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
     CheckBattleEnd();
-    if (!RuxgBattleScripter->StartBattlePage(Request.TroopId)) return;
+    if (!GameState().Scripts().StartBattlePage(*RuxgBattleScripter, Request.TroopId)) return;
   }
 }
 

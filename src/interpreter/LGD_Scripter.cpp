@@ -1,6 +1,5 @@
-// The interpreter core: frames and their persistence, the stopping rules of
-// Step, the per-frame loops of the three kinds of interpreter and the
-// command table.
+// The interpreter core: ending a list, the stopping rules of Step, the per-frame loops of the three
+// kinds of interpreter and the command table.
 #include "interpreter/LGD_Scripter.h"
 
 #include <algorithm>
@@ -20,160 +19,34 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
-TRuxgScripter* RuxgScripter = nullptr;
-TRuxgBattleScripter* RuxgBattleScripter = nullptr;
-
-// ---- Frames ----
-
-void TRuxgScriptData::Clear() {
-  SerializedSize = 0;
-  Serialized.clear();
-  List.Clear();
-  Index = 0;
-  EventId = 0;
-  ByActionKey = false;
-  SlotCount = 0;
-  BranchSlots.clear();
-  Origin = {};
-}
-
-void TRuxgScriptData::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
-  switch (id) {
-  case 1: field.DeclareInteger("SerializedSize", &SerializedSize, 0); break;
-  case 2: field.DeclareDynBlock("Serialized", &Serialized); break;
-  case 11: field.DeclareInteger("Index", &Index, 0); break;
-  case 12: field.DeclareInteger("EventId", &EventId, 0); break;
-  case 13: field.DeclareBool("ByActionKey", &ByActionKey, false); break;
-  case 21: field.DeclareInteger("SlotCount", &SlotCount, 0); break;
-  case 22: field.DeclareDynBlock("BranchSlots", &BranchSlots); break;
-  }
-}
-
-void TRuxgScriptData::LoadFromStream(TMemoryStream& stream) {
-  TCatalogItem::LoadFromStream(stream);
-  // The blocks as read decide; the count chunks only announce them.
-  List.DecodeCommands(Serialized);
-  Serialized.clear();
-  SerializedSize = 0;
-  SlotCount = int32_t(BranchSlots.size());
-}
-
-void TRuxgScriptData::SaveToStream(TMemoryStream& stream) {
-  Serialized = List.EncodeCommands();
-  SerializedSize = int32_t(Serialized.size());
-  SlotCount = int32_t(BranchSlots.size());
-  TCatalogItem::SaveToStream(stream);
-  Serialized.clear();
-  SerializedSize = 0;
-}
-
-uint8_t& TRuxgScriptData::BranchSlot(int indent) {
-  const size_t slot = indent > 0 ? size_t(indent) : 0;
-  if (BranchSlots.size() <= slot) BranchSlots.resize(slot + 1, 0);
-  SlotCount = int32_t(BranchSlots.size());
-  return BranchSlots[slot];
-}
-
-TRuxgScriptData& TRuxgScriptDataList::At(int position) const {
-  if (TRuxgScriptData* frame = Items(position)) return *frame;
-  throw ERuxError(Msg::kInvalidEventName);
-}
-
-// ---- State and persistence ----
-
-void TRuxgBaseScripter::Reset() {
-  Frames.Clear();
-  WaitingForMessage = EndOnEscape = WaitingForMoves = WaitingForKey = false;
-  KeyDirections = KeyDecision = KeyCancel = false;
-  KeyVariable = 0;
-  WaitFrames = 0;
-}
-
-void TRuxgBaseScripter::DescribeField(int id, TCatalogVarData& field, bool /*forReading*/) {
-  switch (id) {
-  case 1: field.DeclareCatalog("Frames", &Frames); break;
-  case 4: field.DeclareBool("WaitingForMessage", &WaitingForMessage, false); break;
-  case 11: field.DeclareBool("EndOnEscape", &EndOnEscape, false); break;
-  case 13: field.DeclareBool("WaitingForMoves", &WaitingForMoves, false); break;
-  case 21: field.DeclareBool("WaitingForKey", &WaitingForKey, false); break;
-  case 22: field.DeclareByte("KeyVariable", &m_keyVariableLow, 0); break;
-  case 23: field.DeclareBool("KeyDirections", &KeyDirections, false); break;
-  case 24: field.DeclareBool("KeyDecision", &KeyDecision, false); break;
-  case 25: field.DeclareBool("KeyCancel", &KeyCancel, false); break;
-  // Readers that only know the low byte skip this chunk; it is written only
-  // for variables above 255 (or below 0).
-  case 26: field.DeclareInteger("KeyVariableHigh", &m_keyVariableHigh, 0); break;
-  case 31: field.DeclareInteger("WaitFrames", &WaitFrames, 0); break;
-  }
-}
-
-void TRuxgBaseScripter::LoadFromStream(TMemoryStream& stream) {
-  m_keyVariableLow = 0;
-  m_keyVariableHigh = 0;
-  TCatalogBaseItem::LoadFromStream(stream);
-  KeyVariable = int32_t(uint32_t(m_keyVariableHigh) << 8) | m_keyVariableLow;
-  // Frames are numbered by their stack position; a save that numbers them
-  // otherwise would leave frames that Pop cannot find.
-  for (int i = 0; i < Frames.Count(); ++i) Frames.Items(i)->SetID(i + 1);
-  // The lists refer to the events and lines of the map they were saved on.
-  if (MapData && RuxgParty->MapSaveCount != MapData->FileSaveCount) Reset();
-}
-
-void TRuxgBaseScripter::SaveToStream(TMemoryStream& stream) {
-  m_keyVariableLow = uint8_t(KeyVariable & 0xFF);
-  m_keyVariableHigh = KeyVariable >> 8;
-  TCatalogBaseItem::SaveToStream(stream);
-}
-
-// ---- Frames of the stack ----
-
-TRuxgScriptData& TRuxgBaseScripter::PushList(int32_t eventId, const TRuxEventScriptList& list,
-                                             TRuxgListOrigin origin) {
-  TRuxgScriptData& frame = Frames.Push();
-  frame.List.Assign(list);
-  frame.EventId = eventId;
-  frame.Origin = origin;
-  return frame;
-}
-
-void TRuxgBaseScripter::StartList(int32_t eventId, const TRuxEventScriptList& list,
-                                  TRuxgListOrigin origin) {
-  Reset();
-  PushList(eventId, list, origin);
-}
+// ---- Ending a list ----
 
 void TRuxgBaseScripter::EndList() {
-  if (Frames.Count() == 1 && TopFrame().EventId != 0) {
-    HandBackEvent(TopFrame().EventId);
-    RuxgSystem->FaceName.clear();
-    RuxgSystem->LoadFace();
+  if (m_state.Frames.Count() == 1 && m_state.TopFrame().EventId != 0) {
+    HandBackEvent(m_state.TopFrame().EventId);
+    TRuxgSystem& system = m_game.State().System();
+    system.FaceName.clear();
+    system.LoadFace();
   }
-  Frames.Pop();
-  WaitingForMessage = WaitingForMoves = WaitingForKey = false;
-  WaitFrames = 0;
+  m_state.Frames.Pop();
+  m_state.WaitingForMessage = m_state.WaitingForMoves = m_state.WaitingForKey = false;
+  m_state.WaitFrames = 0;
 }
 
 void TRuxgRegularScripter::EndList() {
-  if (Frames.Count() < 2) {
-    if (IsRunning()) TopFrame().Index = 0;
+  if (m_state.Frames.Count() < 2) {
+    if (m_state.IsRunning()) m_state.TopFrame().Index = 0;
     return;
   }
   TRuxgBaseScripter::EndList();
 }
 
-void TRuxgBattleScripter::Reset() {
-  TRuxgBaseScripter::Reset();
-  ResetPageFlags();
-}
-
 void TRuxgBattleScripter::EndList() {
   TRuxgBaseScripter::EndList();
-  if (MultiInput) MultiInput->Flush();
-}
-
-void TRuxgBattleScripter::ResetPageFlags() {
-  std::fill(std::begin(PageDone), std::end(PageDone), false);
+  m_game.Input().Flush();
 }
 
 // ---- Running ----
@@ -220,7 +93,7 @@ bool IsSceneCommand(int32_t code) {
 // as it is when the place is not known.
 [[noreturn]] void RaiseAt(const TRuxgListOrigin& origin, int position,
                           const std::exception& error) {
-  const std::string place = origin.Place(position);
+  const std::string place = ListPlace(origin, position);
   if (place.empty()) throw;
   throw ERuxEventError(place, error.what());
 }
@@ -234,27 +107,28 @@ bool AnyForcedRouteUnfinished() {
 }  // namespace
 
 bool TRuxgBaseScripter::Step() {
-  if (EndOnEscape) {
-    EndOnEscape = false;
+  if (m_state.EndOnEscape) {
+    m_state.EndOnEscape = false;
     if (EscapedFromBattle()) {
       EndList();
       return false;
     }
   }
   if (!ApplyInn()) return false;
-  if (WaitingForMoves) {
+  if (m_state.WaitingForMoves) {
     if (AnyForcedRouteUnfinished()) return false;
-    WaitingForMoves = false;
+    m_state.WaitingForMoves = false;
   }
-  if (WaitingForKey) {
+  if (m_state.WaitingForKey) {
     if (MessageVisible()) return false;
-    RuxgSystem->SetVariable(KeyVariable, ReadKeyCode(true));
+    TRuxgSystem& system = m_game.State().System();
+    system.SetVariable(m_state.KeyVariable, ReadKeyCode(true));
     RefreshMapEvents();
     // The refresh may have reset this interpreter (its event changed page).
-    if (!IsRunning() || RuxgSystem->GetVariable(KeyVariable) == 0) return false;
-    WaitingForKey = false;
+    if (!m_state.IsRunning() || system.GetVariable(m_state.KeyVariable) == 0) return false;
+    m_state.WaitingForKey = false;
   }
-  TRuxgScriptData& frame = TopFrame();
+  TRuxgScriptData& frame = m_state.TopFrame();
   const TRuxEventScriptLine& line = frame.Line(frame.Index);
   if (IsMessageCommand(line.Code) && MessageVisible() && !MessageFollowsDismissed()) return false;
   if (IsSceneCommand(line.Code) && MessageVisible()) return false;
@@ -280,93 +154,87 @@ bool TRuxgBaseScripter::Step() {
 }
 
 void TRuxgBaseScripter::UpdateMain() {
+  const TRuxgSystem& system = m_game.State().System();
+  TRuxgParty& party = m_game.State().Party();
+  const TRuxgShip& airship = m_game.State().Airship();
   for (int budget = kBudget; budget > 0; --budget) {
-    if (WaitFrames > 0) {
-      --WaitFrames;
+    if (m_state.WaitFrames > 0) {
+      --m_state.WaitFrames;
       return;
     }
-    if (IsTestPlay && MultiInput && MultiInput->IsKeyDown(VirtualKey::F10)) {
-      if (IsRunning()) {
+    if (IsTestPlay && m_game.Input().IsKeyDown(VirtualKey::F10)) {
+      if (m_state.IsRunning()) {
         CloseMessageAnimated();
-        RuxgParty->EndForcedRoute();
+        party.EndForcedRoute();
         EndList();
       }
       return;
     }
     if (ShowQueuedMessages()) return;
-    if (!IsRunning()) {
+    if (!m_state.IsRunning()) {
       StartWaitingEvents();
-      if (!IsRunning()) return;
+      if (!m_state.IsRunning()) return;
     }
     if (MessageVisible() && !MessageClosing()) return;
-    if (RuxgParty->Boarding || RuxgParty->Alighting) return;
-    if (RuxgAirship->Ascent > 0 || RuxgAirship->Descent > 0) return;
+    if (party.Boarding || party.Alighting) return;
+    if (airship.Ascent > 0 || airship.Descent > 0) return;
     if (!Step()) return;
-    if (RuxgSystem->Scene != TRuxgSystem::kSceneField) return;
+    if (system.Scene != TRuxgSystem::kSceneField) return;
   }
 }
 
 bool TRuxgBaseScripter::PassWaits() {
-  if (WaitFrames > 0) {
-    --WaitFrames;
+  if (m_state.WaitFrames > 0) {
+    --m_state.WaitFrames;
     return false;
   }
-  if (WaitingForMessage && MessageVisible()) return false;
-  WaitingForMessage = false;
+  if (m_state.WaitingForMessage && MessageVisible()) return false;
+  m_state.WaitingForMessage = false;
   return true;
 }
 
 void TRuxgRegularScripter::UpdateParallel() {
   for (int budget = kBudget; budget > 0; --budget) {
-    if (!IsRunning() || !PassWaits() || !Step()) return;
-    if (!IsRunning()) return;
-    const TRuxgScriptData& top = TopFrame();
+    if (!m_state.IsRunning() || !PassWaits() || !Step()) return;
+    if (!m_state.IsRunning()) return;
+    const TRuxgScriptData& top = m_state.TopFrame();
     if (top.EventId != 0 && IsEventErased(top.EventId)) return;
-    if (RuxgSystem->Scene != TRuxgSystem::kSceneField) return;
-    if (Frames.Count() == 1 && top.Index == 0) return;
+    if (m_game.State().System().Scene != TRuxgSystem::kSceneField) return;
+    if (m_state.Frames.Count() == 1 && top.Index == 0) return;
   }
 }
 
 void TRuxgBaseScripter::UpdateBattle() {
   for (int budget = kBudget; budget > 0; --budget) {
-    if (!IsRunning() || !PassWaits() || !Step()) return;
+    if (!m_state.IsRunning() || !PassWaits() || !Step()) return;
   }
 }
 
 int TRuxgBaseScripter::ReadKeyCode(bool waiting) const {
-  if (!MultiInput) return 0;
+  const TMultiInput& input = m_game.Input();
   int code = 0;
   const auto has = [](uint16_t set, int button) { return (set & (1u << button)) != 0; };
   if (waiting) {
-    const uint16_t pressed = MultiInput->Trigger();
-    if (KeyDirections) {
+    const uint16_t pressed = input.Trigger();
+    if (m_state.KeyDirections) {
       if (has(pressed, InputButton::Down)) code = 1;
       if (has(pressed, InputButton::Left)) code = 2;
       if (has(pressed, InputButton::Right)) code = 3;
       if (has(pressed, InputButton::Up)) code = 4;
     }
-    if (KeyDecision && has(pressed, InputButton::Decision)) code = 5;
-    if (KeyCancel && has(pressed, InputButton::Cancel)) code = 6;
+    if (m_state.KeyDecision && has(pressed, InputButton::Decision)) code = 5;
+    if (m_state.KeyCancel && has(pressed, InputButton::Cancel)) code = 6;
   } else {
-    const uint16_t held = MultiInput->Press();
-    if (KeyDirections) code = MultiInput->Dir4() / 2;
-    if (KeyDecision && has(held, InputButton::Decision)) code = 5;
-    if (KeyCancel && has(held, InputButton::Cancel)) code = 6;
+    const uint16_t held = input.Press();
+    if (m_state.KeyDirections) code = input.Dir4() / 2;
+    if (m_state.KeyDecision && has(held, InputButton::Decision)) code = 5;
+    if (m_state.KeyCancel && has(held, InputButton::Cancel)) code = 6;
   }
   return code;
 }
 
 void TRuxgBaseScripter::SkipToSibling(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
   while (frame.Line(frame.Index).Indent != line.Indent) ++frame.Index;
-}
-
-std::function<uint8_t*()> TRuxgBaseScripter::BranchSlotAccess(int32_t frameId, int indent) {
-  return [alive = std::weak_ptr<TRuxgBaseScripter*>(m_alive), frameId, indent]() -> uint8_t* {
-    const std::shared_ptr<TRuxgBaseScripter*> self = alive.lock();
-    if (!self) return nullptr;
-    TRuxgScriptData* frame = (*self)->Frames.Find(frameId);
-    return frame ? &frame->BranchSlot(indent) : nullptr;
-  };
 }
 
 // ---- Command table ----

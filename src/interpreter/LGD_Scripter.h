@@ -1,53 +1,29 @@
-// The event interpreter: the call stack of running command lists, how many
-// commands run per frame and what stops a frame, the dispatch on command
-// codes and the indent-based control flow. Three kinds run on it: the one
-// foreground interpreter, one parallel interpreter per map event and common
-// event, and the battle-event interpreter.
+// The event interpreter: how many commands run per frame and what stops a
+// frame, the dispatch on command codes and the indent-based control flow, run
+// on a state the world keeps (world/LGD_ScriptState.h). Three kinds run on it:
+// the one foreground interpreter, one parallel interpreter per map event and
+// common event, and the battle-event interpreter.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "data/Catalog.h"
 #include "data/LD_Event.h"
 #include "data/Messages.h"
+#include "world/LGD_ScriptState.h"
 
 class TRuxgCharacter;
+class TRuxGame;
 class TRuxgBaseScripter;
 
-// Where a running list comes from, so that an error of one of its commands can
-// name the place: the page of a map event, a common event, a troop's battle
-// event page. Not saved: a frame loaded from a save finds it again from its list.
-struct TRuxgListOrigin {
-  enum class TKind : uint8_t {
-    Unknown,  // Not told yet: looked for once, by the list, when the frame runs.
-    None,     // Looked for and not found; errors go out as they are.
-    MapEvent,
-    CommonEvent,
-    BattleEvent,
-  };
-  TKind Kind = TKind::Unknown;
-  int32_t MapId = 0;   // MapEvent: the map whose file holds the event.
-  int32_t Id = 0;      // The map event, the common event or the troop.
-  int32_t PageId = 0;  // MapEvent and BattleEvent: the page.
-
-  static TRuxgListOrigin MapEvent(int32_t mapId, int32_t eventId, int32_t pageId) {
-    return {TKind::MapEvent, mapId, eventId, pageId};
-  }
-  static TRuxgListOrigin CommonEvent(int32_t id) { return {TKind::CommonEvent, 0, id, 0}; }
-  static TRuxgListOrigin BattleEvent(int32_t troopId, int32_t pageId) {
-    return {TKind::BattleEvent, 0, troopId, pageId};
-  }
-  // "data/0001.m: event 1 \"Elder\", page 1, line 3" for the line at a position
-  // of the list (counted from 0), with the names the game's files hold for the
-  // map's events (when that map is loaded), common events and troops. Empty
-  // when the origin is not known (LGD_ScripterPlace.cpp).
-  std::string Place(int position) const;
-};
+// "data/0001.m: event 1 \"Elder\", page 1, line 3" for the line at a position of a
+// list (counted from 0) of that origin, with the names the game's files hold for
+// the map's events (when that map is loaded), common events and troops. Empty when
+// the origin is not known (LGD_ScripterPlace.cpp).
+std::string ListPlace(const TRuxgListOrigin& origin, int position);
 
 // An error raised by an event command, with the place of the command in front of
 // the lookup's own message: `data/0001.m: event 1 "Elder", page 1, line 3: Invalid Hero`.
@@ -62,51 +38,6 @@ private:
   std::string m_reason;
 };
 
-// One frame of the call stack: a copy of the list being run and where it is.
-// Its ID is its position in the stack, 1 at the bottom.
-class TRuxgScriptData final : public TCatalogItem {
-public:
-  static constexpr uint8_t kCaseDone = 255;  // A case of the block has run.
-
-  explicit TRuxgScriptData(int32_t id) : TCatalogItem(id) { Clear(); }
-
-  // Empty list, position 0, no event, no slots.
-  void Clear() override;
-  void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
-  // The fields read, then List rebuilt from the serialized block.
-  void LoadFromStream(TMemoryStream& stream) override;
-  // List serialized into the block first.
-  void SaveToStream(TMemoryStream& stream) override;
-
-  // The line at a position; reading outside the list raises std::out_of_range
-  // (lists are trusted to end with code 0, so only a malformed one gets there).
-  const TRuxEventScriptLine& Line(int position) const { return List.Lines(position); }
-  // The outcome byte of the last branching command run at that indent. The
-  // array grows with zeros to reach it. A negative indent, which no list
-  // written by the editor holds, shares slot 0.
-  uint8_t& BranchSlot(int indent);
-
-  // Transient: the serialized list, filled only while saving and loading.
-  int32_t SerializedSize;
-  std::vector<uint8_t> Serialized;
-  TRuxEventScriptList List;
-  int32_t Index;     // Next line to run.
-  int32_t EventId;   // Map event on the current map; 0 for none.
-  bool ByActionKey;  // That event was started by the decision key.
-  int32_t SlotCount;
-  std::vector<uint8_t> BranchSlots;
-  TRuxgListOrigin Origin;  // Transient.
-};
-
-// The call stack. The last frame is the top, the one being run.
-class TRuxgScriptDataList final : public TCatalogOf<TRuxgScriptData> {
-public:
-  // The frame at a list position; raises "Invalid Event Name" when there is none.
-  TRuxgScriptData& At(int position) const;
-  TRuxgScriptData& Push() { return *GetOrCreate(Count() + 1); }
-  void Pop() { Delete(Count()); }
-};
-
 // A command handler: the frame whose line runs (its Index already after the
 // line) and the line. A handler that ends that frame must not use frame or
 // line afterwards.
@@ -117,7 +48,9 @@ struct TRuxgCommand {
   TRuxgCommandRun Run;
 };
 
-class TRuxgBaseScripter : public TCatalogBaseItem {
+// The interpreter: runs the lists of the state it is handed, on the running game it
+// is handed. A kind of interpreter differs only in what ending a list does.
+class TRuxgBaseScripter {
 public:
   // Commands run per call at most: a list that loops without waiting goes on
   // in the next frame instead of freezing the program.
@@ -125,31 +58,16 @@ public:
   // A call is refused once more than this many frames exist.
   static constexpr int kCallLimit = 1000;
 
-  TRuxgBaseScripter() { Reset(); }
+  TRuxgBaseScripter(TRuxGame& game, TRuxgScriptState& state) : m_game(game), m_state(state) {}
   TRuxgBaseScripter(const TRuxgBaseScripter&) = delete;
   TRuxgBaseScripter& operator=(const TRuxgBaseScripter&) = delete;
+  virtual ~TRuxgBaseScripter() = default;
 
-  void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
-  void Clear() override { Reset(); }
-  // Reset, then the saved state; it is dropped again when the map now loaded
-  // is not the version the game was saved on.
-  void LoadFromStream(TMemoryStream& stream) override;
-  void SaveToStream(TMemoryStream& stream) override;
-
-  // No frames, no waits, no key settings.
-  virtual void Reset();
+  TRuxgScriptState& State() const { return m_state; }
   // Ends the top frame. When it is the bottom frame of a map event's list,
   // the event is handed back (it turns back and may move again).
   virtual void EndList();
 
-  bool IsRunning() const { return Frames.Count() > 0; }
-  // Raises "Invalid Event Name" when there are no frames.
-  TRuxgScriptData& TopFrame() const { return Frames.At(Frames.Count() - 1); }
-  // Reset, then one frame with a copy of the list.
-  void StartList(int32_t eventId, const TRuxEventScriptList& list, TRuxgListOrigin origin = {});
-  // Pushes a frame with a copy of the list (an event or call starting).
-  TRuxgScriptData& PushList(int32_t eventId, const TRuxEventScriptList& list,
-                            TRuxgListOrigin origin = {});
   // Runs at most one command of the top frame. False: stop for this frame
   // without having run one; the same checks are made again next frame. An
   // error of what the command looks up (a record, a map event, a file, a line
@@ -172,23 +90,12 @@ public:
   int ReadKeyCode(bool waiting) const;
   // Moves the frame's Index on to the next line at the indent of line.
   static void SkipToSibling(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
-  // Where a window or a scene writes a choice or an outcome for the case
-  // lines that follow: the slot of that indent in the frame with that ID, or
-  // null once the frame or this interpreter is gone (a parallel event's goes
-  // with its map, while the window may still hold the slot). Held as frame and
-  // indent, never as an address, since a frame's slot array grows.
-  std::function<uint8_t*()> BranchSlotAccess(int32_t frameId, int indent);
-
-  TRuxgScriptDataList Frames;
-  bool WaitingForMessage;
-  bool EndOnEscape;
-  bool WaitingForMoves;
-  bool WaitingForKey;
-  int32_t KeyVariable;
-  bool KeyDirections, KeyDecision, KeyCancel;
-  int32_t WaitFrames;
 
 protected:
+  // The game the lists act on, and the state they run on.
+  TRuxGame& m_game;
+  TRuxgScriptState& m_state;
+
   // The gate of the parallel and battle loops: false while a wait counts
   // down (one frame of it spent) or the message window the list opened is
   // still shown.
@@ -331,24 +238,20 @@ protected:
   void CmdEndBattle(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // The last battle's outcome slot holds an escape.
   static bool EscapedFromBattle();
-
-private:
-  // Expires with this interpreter: the slot accessors handed out check it.
-  std::shared_ptr<TRuxgBaseScripter*> m_alive = std::make_shared<TRuxgBaseScripter*>(this);
-  // Save staging of KeyVariable: the low byte in its own chunk, the rest in
-  // another so that a variable above 255 survives a save.
-  uint8_t m_keyVariableLow = 0;
-  int32_t m_keyVariableHigh = 0;
 };
 
 // The one foreground interpreter: map events the player starts or that start
 // themselves, and autorun common events.
-class TRuxgScripter final : public TRuxgBaseScripter {};
+class TRuxgScripter final : public TRuxgBaseScripter {
+public:
+  using TRuxgBaseScripter::TRuxgBaseScripter;
+};
 
 // The interpreter of one parallel map event or common event: its list starts
 // over at its end.
 class TRuxgRegularScripter final : public TRuxgBaseScripter {
 public:
+  using TRuxgBaseScripter::TRuxgBaseScripter;
   // One frame of the parallel list: at most one pass of it.
   void UpdateParallel();
   // The bottom frame starts over instead of ending.
@@ -358,24 +261,38 @@ public:
 // The battle-event interpreter.
 class TRuxgBattleScripter final : public TRuxgBaseScripter {
 public:
-  static constexpr int kPages = 100;
-
-  TRuxgBattleScripter() { ResetPageFlags(); }
-  // Also clears the page flags.
-  void Reset() override;
+  TRuxgBattleScripter(TRuxGame& game, TRuxgBattleScriptState& state)
+      : TRuxgBaseScripter(game, state), m_battle(state) {}
   // As the base, then the input is flushed, so that the key that closed the
   // last message does not act on the battle menu.
   void EndList() override;
-  void ResetPageFlags();
   // Pushes the list of the troop's first battle event page that has not run
   // in this battle, has some condition and whose conditions all hold; marks
   // it done. False when none qualifies. Raises "Invalid Monsters Group" for a
   // troop the database lacks.
   bool StartBattlePage(int32_t troopId);
 
-  bool PageDone[kPages] = {};  // Battle event pages 1..100 that ran; not saved.
+private:
+  TRuxgBattleScriptState& m_battle;
 };
 
-// The program-wide interpreters, created by the save-data container.
-extern TRuxgScripter* RuxgScripter;
-extern TRuxgBattleScripter* RuxgBattleScripter;
+// The interpreter handed to the game state: each call runs the state it is given
+// with the interpreter of its kind, on the running game.
+class TRuxgScripts final : public IRuxgScriptRunner {
+public:
+  explicit TRuxgScripts(TRuxGame& game) : m_game(game) {}
+
+  void UpdateMain(TRuxgScriptState& state) override { TRuxgScripter(m_game, state).UpdateMain(); }
+  void UpdateParallel(TRuxgScriptState& state) override {
+    TRuxgRegularScripter(m_game, state).UpdateParallel();
+  }
+  void UpdateBattle(TRuxgBattleScriptState& state) override {
+    TRuxgBattleScripter(m_game, state).UpdateBattle();
+  }
+  bool StartBattlePage(TRuxgBattleScriptState& state, int32_t troopId) override {
+    return TRuxgBattleScripter(m_game, state).StartBattlePage(troopId);
+  }
+
+private:
+  TRuxGame& m_game;
+};

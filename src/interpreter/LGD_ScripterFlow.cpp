@@ -15,6 +15,8 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -86,12 +88,15 @@ void TRuxgBaseScripter::CmdConditionalBranch(TRuxgScriptData& frame,
 
 bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
                                        const TRuxEventScriptLine& line) const {
+  TRuxgSystem& system = m_game.State().System();
+  TRuxgParty& party = m_game.State().Party();
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t p1 = line.Param(1), p2 = line.Param(2), p3 = line.Param(3);
   switch (line.Param(0)) {
-  case 0: return (RuxgSystem->GetSwitch(p1) != 0) == (p2 == 0);
+  case 0: return (system.GetSwitch(p1) != 0) == (p2 == 0);
   case 1: {
-    const int32_t v = RuxgSystem->GetVariable(p1);
-    const int32_t w = p2 == 0 ? p3 : RuxgSystem->GetVariable(p3);
+    const int32_t v = system.GetVariable(p1);
+    const int32_t w = p2 == 0 ? p3 : system.GetVariable(p3);
     switch (line.Param(4)) {
     case 0: return v == w;
     case 1: return v >= w;
@@ -103,18 +108,18 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
     return false;
   }
   case 2: {
-    const int32_t seconds = RuxgPartyInfo->TimerSeconds();
+    const int32_t seconds = partyInfo.TimerSeconds();
     return p2 == 0 ? seconds >= p1 : seconds <= p1;
   }
-  case 3: return p2 == 0 ? RuxgPartyInfo->Gold >= p1 : RuxgPartyInfo->Gold <= p1;
+  case 3: return p2 == 0 ? partyInfo.Gold >= p1 : partyInfo.Gold <= p1;
   case 4: {
-    const bool possessed = RuxgPartyInfo->HasItem(p1);
+    const bool possessed = partyInfo.HasItem(p1);
     return p2 == 0 ? possessed : !possessed;
   }
   case 5: {
-    const TRuxgPlayerItem& actor = RuxgPlayer->Get(p1);
+    const TRuxgPlayerItem& actor = m_game.State().Player().Get(p1);
     switch (p2) {
-    case 0: return RuxgPartyInfo->IsMember(p1);
+    case 0: return partyInfo.IsMember(p1);
     case 1: return actor.GetName() == line.Text;
     case 2: return actor.Level >= p3;
     case 3: return actor.Hp >= p3;
@@ -125,7 +130,7 @@ bool TRuxgBaseScripter::ConditionHolds(const TRuxgScriptData& frame,
     return false;
   }
   case 6: return p2 >= 0 && p2 <= 3 && FindCharacter(p1, frame).Facing == p2;
-  case 7: return RuxgParty->Aboard && RuxgParty->VehicleType == p1 + 1;
+  case 7: return party.Aboard && party.VehicleType == p1 + 1;
   case 8: return frame.ByActionKey;
   case 9: return OrlithAudio && OrlithAudio->GetMusicLooping();
   }
@@ -171,14 +176,15 @@ void TRuxgBaseScripter::CmdComment(TRuxgScriptData& frame, const TRuxEventScript
 }
 
 void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  if (Frames.Count() > kCallLimit) throw ERuxError(Msg::kEventsCallLimitExceeded);
+  TRuxgSystem& system = m_game.State().System();
+  if (m_state.Frames.Count() > kCallLimit) throw ERuxError(Msg::kEventsCallLimitExceeded);
   // The list is found before the frame is pushed: a missing one leaves the
   // stack as it was.
   const TRuxEventScriptList* list;
   int32_t eventId = 0;
   TRuxgListOrigin origin;
   if (line.Param(0) == 0) {
-    list = &DataBase->CommonEvent().Get(line.Param(1)).Commands;
+    list = &m_game.DataBase().CommonEvent().Get(line.Param(1)).Commands;
     origin = TRuxgListOrigin::CommonEvent(line.Param(1));
   } else {
     int32_t page;
@@ -186,21 +192,21 @@ void TRuxgBaseScripter::CmdCallEvent(TRuxgScriptData& frame, const TRuxEventScri
       eventId = line.Param(1) == kThisEvent ? frame.EventId : line.Param(1);
       page = line.Param(2);
     } else {
-      eventId = RuxgSystem->GetVariable(line.Param(1));
-      page = RuxgSystem->GetVariable(line.Param(2));
+      eventId = system.GetVariable(line.Param(1));
+      page = system.GetVariable(line.Param(2));
     }
-    list = &MapData->Events.Get(eventId).Pages.Get(page).Commands;
-    origin = TRuxgListOrigin::MapEvent(MapData->ID, eventId, page);
+    list = &m_game.Map().Events.Get(eventId).Pages.Get(page).Commands;
+    origin = TRuxgListOrigin::MapEvent(m_game.Map().ID, eventId, page);
   }
-  PushList(eventId, *list, origin);
+  m_state.PushList(eventId, *list, origin);
 }
 
 void TRuxgBaseScripter::CmdWait(TRuxgScriptData&, const TRuxEventScriptLine& line) {
   // In 32 bits as stored: a product that wraps below 1 waits one frame.
   const int32_t frames = int32_t(uint32_t(line.Param(0)) * kFramesPerTenth);
-  WaitFrames = std::max(1, frames);
+  m_state.WaitFrames = std::max(1, frames);
 }
 
 void TRuxgBaseScripter::CmdWaitForAllMoves(TRuxgScriptData&, const TRuxEventScriptLine&) {
-  WaitingForMoves = true;
+  m_state.WaitingForMoves = true;
 }

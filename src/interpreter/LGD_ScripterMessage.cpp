@@ -9,6 +9,8 @@
 #include "world/FieldControl.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -17,9 +19,9 @@ constexpr int32_t kCancelCase = 4;
 constexpr int32_t kCancelBySeparateCase = 5;
 
 // Opens the window for a command that may share the page of the message before it.
-void OpenUnlessShown() {
+void OpenUnlessShown(TRuxgSystem& system) {
   if (MessageWindow->IsVisible() && !MessageWindow->IsClosing()) return;
-  RuxgSystem->MessageFromEvent = true;
+  system.MessageFromEvent = true;
   MessageWindow->Open();
 }
 
@@ -36,7 +38,7 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::MessageCommands() {
 }
 
 void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  RuxgSystem->MessageFromEvent = true;
+  m_game.State().System().MessageFromEvent = true;
   MessageWindow->Open();
   MessageWindow->AddLine(line.Text);
   const int count = frame.List.Count();
@@ -44,7 +46,7 @@ void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventSc
     MessageWindow->AddLine(frame.Line(frame.Index).Text);
     ++frame.Index;
   }
-  WaitingForMessage = true;
+  m_state.WaitingForMessage = true;
   if (frame.Index >= count) return;
 
   // Choices or a number input that fit under the text share its page.
@@ -69,22 +71,24 @@ void TRuxgBaseScripter::CmdShowMessage(TRuxgScriptData& frame, const TRuxEventSc
 }
 
 void TRuxgBaseScripter::CmdMessageOptions(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgSystem->MessageTransparent = line.Param(0);
-  RuxgSystem->MessagePosition = line.Param(1);
-  RuxgSystem->MessageAvoidPlayer = line.Param(2) != 0;
-  RuxgSystem->MessageEventsContinue = line.Param(3) != 0;
+  TRuxgSystem& system = m_game.State().System();
+  system.MessageTransparent = line.Param(0);
+  system.MessagePosition = line.Param(1);
+  system.MessageAvoidPlayer = line.Param(2) != 0;
+  system.MessageEventsContinue = line.Param(3) != 0;
 }
 
 void TRuxgBaseScripter::CmdSelectFace(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  RuxgSystem->FaceName = line.Text;
-  RuxgSystem->FaceIndex = line.Param(0);
-  RuxgSystem->FaceRight = line.Param(1);
-  RuxgSystem->FaceFlipped = line.Param(2) != 0;
-  RuxgSystem->LoadFace();
+  TRuxgSystem& system = m_game.State().System();
+  system.FaceName = line.Text;
+  system.FaceIndex = line.Param(0);
+  system.FaceRight = line.Param(1);
+  system.FaceFlipped = line.Param(2) != 0;
+  system.LoadFace();
 }
 
 void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  OpenUnlessShown();
+  OpenUnlessShown(m_game.State().System());
   MessageWindow->CancelChoice = line.Param(0);
   for (int i = frame.Index; i < frame.List.Count(); ++i) {
     const TRuxEventScriptLine& choice = frame.Line(i);
@@ -92,15 +96,15 @@ void TRuxgBaseScripter::CmdShowChoices(TRuxgScriptData& frame, const TRuxEventSc
     if (choice.Code != ecChoiceCase || choice.Param(0) >= kCancelCase) break;
     MessageWindow->AddChoice(choice.Text);
   }
-  WaitingForMessage = true;
-  MessageWindow->ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  m_state.WaitingForMessage = true;
+  MessageWindow->ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
 }
 
 void TRuxgBaseScripter::CmdInputNumber(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  OpenUnlessShown();
+  OpenUnlessShown(m_game.State().System());
   MessageWindow->NumberDigits = line.Param(0);
   MessageWindow->NumberVariable = line.Param(1);
-  WaitingForMessage = true;
+  m_state.WaitingForMessage = true;
 }
 
 void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
@@ -110,12 +114,12 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
     window.InnPending = true;
     window.InnPrice = 0;
     frame.BranchSlot(line.Indent) = 0;
-    window.ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+    window.ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
     return;
   }
-  RuxgSystem->MessageFromEvent = true;
+  m_game.State().System().MessageFromEvent = true;
   window.Open();
-  const TRuxVocabulary& terms = DataBase->Vocabulary();
+  const TRuxVocabulary& terms = m_game.DataBase().Vocabulary();
   // Only sets 0 and 1 exist; any other number offers the inn without its texts.
   static const TRuxVocabularyInn kNoTexts;
   const TRuxVocabularyInn* found = terms.InnTerms(line.Param(0));
@@ -125,13 +129,14 @@ void TRuxgBaseScripter::CmdInn(TRuxgScriptData& frame, const TRuxEventScriptLine
                  terms.Term(TRuxTerm::Currency) + texts.AfterPrice);
   if (!texts.SecondLine.empty()) window.AddLine(texts.SecondLine);
   // Colour 3 marks a stay the party cannot pay for.
-  window.AddChoice((RuxgPartyInfo->Gold < price ? "\\C[3]" : "\\C[0]") + texts.StayCommand);
+  window.AddChoice((m_game.State().PartyInfo().Gold < price ? "\\C[3]" : "\\C[0]") +
+                   texts.StayCommand);
   window.AddChoice("\\C[0]" + texts.CancelCommand);
   window.CancelChoice = 2;
   window.InnPending = true;
   window.InnPrice = price;
-  WaitingForMessage = true;
-  window.ResultSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+  m_state.WaitingForMessage = true;
+  window.ResultSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
 }
 
 bool TRuxgBaseScripter::ApplyInn() {
@@ -139,7 +144,7 @@ bool TRuxgBaseScripter::ApplyInn() {
   if (MessageWindow->IsVisible()) return false;
   MessageWindow->InnPending = false;
   if (MessageWindow->ResultSlot.Read() == 0) {
-    RuxgPartyInfo->RemoveGold(MessageWindow->InnPrice);
+    m_game.State().PartyInfo().RemoveGold(MessageWindow->InnPrice);
     if (FieldScene) FieldScene->StayAtInn();
   }
   return true;

@@ -5,6 +5,8 @@
 #include "screens/LS_Name.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::NameCommands() {
   static const TRuxgCommand commands[] = {
@@ -22,5 +24,5 @@ void TRuxgBaseScripter::CmdInputName(TRuxgScriptData&, const TRuxEventScriptLine
   scene->ActorId = line.Param(0);
   scene->Page = line.Param(1);
   scene->ShowCurrentName = line.Param(2) != 0;
-  RuxgSystem->Scene = TRuxgSystem::kSceneName;
+  m_game.State().System().Scene = TRuxgSystem::kSceneName;
 }

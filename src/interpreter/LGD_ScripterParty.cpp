@@ -18,16 +18,18 @@
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
 constexpr int32_t kMaxValue = 999999;
 
 // (P[k], P[k+1]): the constant P[k+1], the value of variable P[k+1], or 0.
-int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
+int32_t ValuePair(const TRuxgSystem& system, const TRuxEventScriptLine& line, int k) {
   switch (line.Param(k)) {
   case 0: return line.Param(k + 1);
-  case 1: return RuxgSystem->GetVariable(line.Param(k + 1));
+  case 1: return system.GetVariable(line.Param(k + 1));
   }
   return 0;
 }
@@ -38,7 +40,7 @@ int32_t ValuePair(const TRuxEventScriptLine& line, int k) {
 struct TTargets {
   int64_t First, Last;
 };
-TTargets Targets(const TRuxEventScriptLine& line, int32_t maxId) {
+TTargets Targets(const TRuxgSystem& system, const TRuxEventScriptLine& line, int32_t maxId) {
   int64_t first, last;
   switch (line.Param(0)) {
   case 0: first = last = line.Param(1); break;
@@ -46,7 +48,7 @@ TTargets Targets(const TRuxEventScriptLine& line, int32_t maxId) {
     first = line.Param(1);
     last = line.Param(2);
     break;
-  default: first = last = RuxgSystem->GetVariable(line.Param(1)); break;
+  default: first = last = system.GetVariable(line.Param(1)); break;
   }
   return {std::max<int64_t>(first, 1), std::min<int64_t>(last, maxId)};
 }
@@ -78,12 +80,13 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::PartyCommands() {
 }
 
 void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const TTargets targets = Targets(line, TRuxgSystem::kMaxSwitches);
+  TRuxgSystem& system = m_game.State().System();
+  const TTargets targets = Targets(m_game.State().System(), line, TRuxgSystem::kMaxSwitches);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     switch (line.Param(3)) {
-    case 0: RuxgSystem->SetSwitch(int(id), 1); break;
-    case 1: RuxgSystem->SetSwitch(int(id), 0); break;
-    case 2: RuxgSystem->SetSwitch(int(id), RuxgSystem->GetSwitch(int(id)) ? 0 : 1); break;
+    case 0: system.SetSwitch(int(id), 1); break;
+    case 1: system.SetSwitch(int(id), 0); break;
+    case 2: system.SetSwitch(int(id), system.GetSwitch(int(id)) ? 0 : 1); break;
     }
   }
   RefreshMapEvents();
@@ -91,13 +94,14 @@ void TRuxgBaseScripter::CmdChangeSwitches(TRuxgScriptData&, const TRuxEventScrip
 
 void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
                                            const TRuxEventScriptLine& line) {
-  const TTargets targets = Targets(line, TRuxgSystem::kMaxVariables);
+  TRuxgSystem& system = m_game.State().System();
+  const TTargets targets = Targets(m_game.State().System(), line, TRuxgSystem::kMaxVariables);
   const int32_t operation = line.Param(3);
   for (int64_t id = targets.First; id <= targets.Last; ++id) {
     // Anew for every target: a random operand rolls again, and an operand in
     // the range sees the values already written.
     int64_t b = VariableOperand(frame, line);
-    int64_t v = RuxgSystem->GetVariable(int(id));
+    int64_t v = system.GetVariable(int(id));
     if (operation > 3 && b == 0) b = 1;
     switch (operation) {
     case 0: v = b; break;
@@ -107,18 +111,20 @@ void TRuxgBaseScripter::CmdChangeVariables(TRuxgScriptData& frame,
     case 4: v /= b; break;
     case 5: v %= b; break;
     }
-    RuxgSystem->SetVariable(int(id), int32_t(std::clamp<int64_t>(v, -kMaxValue, kMaxValue)));
+    system.SetVariable(int(id), int32_t(std::clamp<int64_t>(v, -kMaxValue, kMaxValue)));
   }
   RefreshMapEvents();
 }
 
 int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
                                            const TRuxEventScriptLine& line) const {
+  TRuxgSystem& system = m_game.State().System();
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   const int32_t p5 = line.Param(5), p6 = line.Param(6);
   switch (line.Param(4)) {
   case 0: return p5;
-  case 1: return RuxgSystem->GetVariable(p5);
-  case 2: return RuxgSystem->GetVariable(RuxgSystem->GetVariable(p5));
+  case 1: return system.GetVariable(p5);
+  case 2: return system.GetVariable(system.GetVariable(p5));
   case 3: {
     const int64_t low = std::min(p5, p6), high = std::max(p5, p6);
     const int64_t span = std::min<int64_t>(high - low + 1, INT32_MAX);
@@ -126,12 +132,12 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   }
   case 4:
     switch (p6) {
-    case 0: return RuxgPartyInfo->QuantityOf(p5);
-    case 1: return RuxgPartyInfo->EquippedCount(p5);
+    case 0: return partyInfo.QuantityOf(p5);
+    case 1: return partyInfo.EquippedCount(p5);
     }
     return 0;
   case 5: {
-    const TRuxgPlayerItem& actor = RuxgPlayer->Get(p5);
+    const TRuxgPlayerItem& actor = m_game.State().Player().Get(p5);
     switch (p6) {
     case 0: return actor.Level;
     case 1: return actor.Exp;
@@ -161,19 +167,19 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
   }
   case 7:
     switch (p5) {
-    case 0: return RuxgPartyInfo->Gold;
-    case 1: return RuxgPartyInfo->TimerSeconds();
-    case 2: return RuxgPartyInfo->MemberCount;
-    case 3: return RuxgSystem->SaveCount;
-    case 4: return RuxgPartyInfo->BattleCount;
-    case 5: return RuxgPartyInfo->WinCount;
-    case 6: return RuxgPartyInfo->DefeatCount;
-    case 7: return RuxgPartyInfo->EscapeCount;
+    case 0: return partyInfo.Gold;
+    case 1: return partyInfo.TimerSeconds();
+    case 2: return partyInfo.MemberCount;
+    case 3: return system.SaveCount;
+    case 4: return partyInfo.BattleCount;
+    case 5: return partyInfo.WinCount;
+    case 6: return partyInfo.DefeatCount;
+    case 7: return partyInfo.EscapeCount;
     case 8: return OrlithAudio ? OrlithAudio->GetMidiTick() : 0;
     }
     return 0;
   case 8: {
-    const TRuxgMonsterItem& monster = RuxgMonster->At(p5);
+    const TRuxgMonsterItem& monster = m_game.State().Monster().At(p5);
     switch (p6) {
     case 0: return monster.Hp;
     case 1: return monster.Sp;
@@ -191,47 +197,51 @@ int32_t TRuxgBaseScripter::VariableOperand(const TRuxgScriptData& frame,
 }
 
 void TRuxgBaseScripter::CmdControlTimer(TRuxgScriptData&, const TRuxEventScriptLine& line) {
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
   switch (line.Param(0)) {
   case 0:
     if (line.Param(1) == 0 || line.Param(1) == 1)
-      RuxgPartyInfo->SetTimerSeconds(ValuePair(line, 1));
+      partyInfo.SetTimerSeconds(ValuePair(m_game.State().System(), line, 1));
     break;
-  case 1: RuxgPartyInfo->StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
-  case 2: RuxgPartyInfo->StopTimer(); break;
+  case 1: partyInfo.StartTimer(line.Param(3) != 0, line.Param(4) != 0); break;
+  case 2: partyInfo.StopTimer(); break;
   }
   RefreshMapEvents();
 }
 
 void TRuxgBaseScripter::CmdChangeGold(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const int32_t amount = ValuePair(line, 1);
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
+  const int32_t amount = ValuePair(m_game.State().System(), line, 1);
   switch (line.Param(0)) {
-  case 0: RuxgPartyInfo->AddGold(amount); break;
-  case 1: RuxgPartyInfo->RemoveGold(amount); break;
+  case 0: partyInfo.AddGold(amount); break;
+  case 1: partyInfo.RemoveGold(amount); break;
   }
 }
 
 void TRuxgBaseScripter::CmdChangeItems(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const int32_t item = ValuePair(line, 1), count = ValuePair(line, 3);
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
+  const int32_t item = ValuePair(m_game.State().System(), line, 1),
+                count = ValuePair(m_game.State().System(), line, 3);
   switch (line.Param(0)) {
-  case 0: RuxgPartyInfo->AddItem(item, count); break;
-  case 1: RuxgPartyInfo->RemoveItem(item, count); break;
+  case 0: partyInfo.AddItem(item, count); break;
+  case 1: partyInfo.RemoveItem(item, count); break;
   }
   RefreshMapEvents();
 }
 
 void TRuxgBaseScripter::CmdKeyInput(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  KeyVariable = line.Param(0);
-  KeyDirections = line.Param(2) != 0;
-  KeyDecision = line.Param(3) != 0;
-  KeyCancel = line.Param(4) != 0;
+  m_state.KeyVariable = line.Param(0);
+  m_state.KeyDirections = line.Param(2) != 0;
+  m_state.KeyDecision = line.Param(3) != 0;
+  m_state.KeyCancel = line.Param(4) != 0;
   if (line.Param(1) != 0) {
-    WaitingForKey = true;
+    m_state.WaitingForKey = true;
     // A key counted as newly pressed earlier in this frame must not end the
     // wait at once.
-    if (MultiInput) MultiInput->Poll();
+    m_game.Input().Poll();
     return;
   }
-  RuxgSystem->SetVariable(KeyVariable, ReadKeyCode(false));
+  m_game.State().System().SetVariable(m_state.KeyVariable, ReadKeyCode(false));
   RefreshMapEvents();
 }
 
@@ -239,21 +249,22 @@ namespace {
 
 // After a party or actor command, in the field scene only: nobody left who
 // can act ends the game.
-void CheckGameOverInField() {
-  if (FieldScene && RuxgSystem->Scene == TRuxgSystem::kSceneField) FieldScene->CheckGameOver();
+void CheckGameOverInField(const TRuxgSystem& system) {
+  if (FieldScene && system.Scene == TRuxgSystem::kSceneField) FieldScene->CheckGameOver();
 }
 
 }  // namespace
 
 void TRuxgBaseScripter::CmdChangeParty(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const int32_t actor = ValuePair(line, 1);
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
+  const int32_t actor = ValuePair(m_game.State().System(), line, 1);
   switch (line.Param(0)) {
-  case 0: RuxgPartyInfo->AddMember(actor); break;
-  case 1: RuxgPartyInfo->RemoveMember(actor); break;
+  case 0: partyInfo.AddMember(actor); break;
+  case 1: partyInfo.RemoveMember(actor); break;
   }
-  RuxgParty->RefreshGraphic();
+  m_game.State().Party().RefreshGraphic();
   RefreshMapEvents();
-  CheckGameOverInField();
+  CheckGameOverInField(m_game.State().System());
 }
 
 namespace {
@@ -265,28 +276,30 @@ void PushLevelUpTexts(std::vector<std::string> lines) {
 
 // The actors of an actor command: the party in order (P[0] = 0), actor P[1]
 // (1), or the actor whose ID variable P[1] holds.
-std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxEventScriptLine& line) {
+std::vector<TRuxgPlayerItem*> ActorsOf(const TRuxgSaveData& state,
+                                       const TRuxEventScriptLine& line) {
   std::vector<TRuxgPlayerItem*> actors;
+  TRuxgPlayer& players = state.Player();
   switch (line.Param(0)) {
   case 0:
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-      actors.push_back(&RuxgPlayer->Get(RuxgPartyInfo->MemberID(i)));
+    for (int i = 0; i < state.PartyInfo().MemberCount; ++i)
+      actors.push_back(&players.Get(state.PartyInfo().MemberID(i)));
     break;
-  case 1: actors.push_back(&RuxgPlayer->Get(line.Param(1))); break;
-  default: actors.push_back(&RuxgPlayer->Get(RuxgSystem->GetVariable(line.Param(1)))); break;
+  case 1: actors.push_back(&players.Get(line.Param(1))); break;
+  default: actors.push_back(&players.Get(state.System().GetVariable(line.Param(1)))); break;
   }
   return actors;
 }
 
 // The equipment command: the item goes to its slot, or to the second weapon
 // slot of a two-weapon fighter whose first hand is taken by a one-handed weapon.
-void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
-  const TRuxItemRecord& item = DataBase->Item().Get(itemId);
+void EquipItem(TRuxDataBase& dataBase, TRuxgPlayerItem& actor, int32_t itemId) {
+  const TRuxItemRecord& item = dataBase.Item().Get(itemId);
   int slot = item.EquipSlot();
   if (slot < 0) return;
   if (slot == 0 && actor.HasTwoWeapons() && actor.EquipmentAt(1) == 0 &&
       actor.EquipmentAt(0) != 0) {
-    const TRuxItemRecord* first = DataBase->Item().Find(actor.EquipmentAt(0));
+    const TRuxItemRecord* first = dataBase.Item().Find(actor.EquipmentAt(0));
     if (first && first->EquipSlot() == 0 && !first->IsTwoHanded() && !item.IsTwoHanded()) slot = 1;
   }
   actor.Equip(slot, itemId);
@@ -295,29 +308,33 @@ void EquipItem(TRuxgPlayerItem& actor, int32_t itemId) {
 }  // namespace
 
 void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  const std::vector<TRuxgPlayerItem*> actors = ActorsOf(line);
+  const std::vector<TRuxgPlayerItem*> actors = ActorsOf(m_game.State(), line);
   const int32_t p2 = line.Param(2), p3 = line.Param(3);
   for (TRuxgPlayerItem* actor : actors) {
     switch (line.Code) {
     case ecChangeExperience:
-      if (p2 == 0) PushLevelUpTexts(actor->GainExp(ValuePair(line, 3), line.Param(5) != 0));
-      else if (p2 == 1) actor->LoseExp(ValuePair(line, 3));
+      if (p2 == 0)
+        PushLevelUpTexts(
+            actor->GainExp(ValuePair(m_game.State().System(), line, 3), line.Param(5) != 0));
+      else if (p2 == 1) actor->LoseExp(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeLevel:
-      if (p2 == 0) PushLevelUpTexts(actor->GainLevels(ValuePair(line, 3), line.Param(5) != 0));
-      else if (p2 == 1) actor->LoseLevels(ValuePair(line, 3));
+      if (p2 == 0)
+        PushLevelUpTexts(
+            actor->GainLevels(ValuePair(m_game.State().System(), line, 3), line.Param(5) != 0));
+      else if (p2 == 1) actor->LoseLevels(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeParameters:
-      if (p2 == 0) actor->ChangeParameter(p3, ValuePair(line, 4));
-      else if (p2 == 1) actor->ChangeParameter(p3, -ValuePair(line, 4));
+      if (p2 == 0) actor->ChangeParameter(p3, ValuePair(m_game.State().System(), line, 4));
+      else if (p2 == 1) actor->ChangeParameter(p3, -ValuePair(m_game.State().System(), line, 4));
       break;
     case ecChangeSkills:
-      if (p2 == 0) actor->LearnSkill(ValuePair(line, 3));
-      else if (p2 == 1) actor->ForgetSkill(ValuePair(line, 3));
+      if (p2 == 0) actor->LearnSkill(ValuePair(m_game.State().System(), line, 3));
+      else if (p2 == 1) actor->ForgetSkill(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeEquipment:
       if (p2 == 0) {
-        EquipItem(*actor, ValuePair(line, 3));
+        EquipItem(m_game.DataBase(), *actor, ValuePair(m_game.State().System(), line, 3));
       } else if (p2 == 1) {
         if (p3 == TRuxgPlayerItem::kSlotCount) {
           for (int slot = 0; slot < TRuxgPlayerItem::kSlotCount; ++slot) actor->Unequip(slot);
@@ -327,12 +344,13 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
       }
       break;
     case ecChangeHp:
-      if (p2 == 0) actor->GainHp(ValuePair(line, 3));
-      else if (p2 == 1) actor->LoseHp(ValuePair(line, 3), line.Param(5) != 0);
+      if (p2 == 0) actor->GainHp(ValuePair(m_game.State().System(), line, 3));
+      else if (p2 == 1)
+        actor->LoseHp(ValuePair(m_game.State().System(), line, 3), line.Param(5) != 0);
       break;
     case ecChangeSp:
-      if (p2 == 0) actor->GainSp(ValuePair(line, 3));
-      else if (p2 == 1) actor->LoseSp(ValuePair(line, 3));
+      if (p2 == 0) actor->GainSp(ValuePair(m_game.State().System(), line, 3));
+      else if (p2 == 1) actor->LoseSp(ValuePair(m_game.State().System(), line, 3));
       break;
     case ecChangeState:
       if (p2 == 0) actor->AddState(p3);
@@ -349,28 +367,29 @@ void TRuxgBaseScripter::CmdActorChange(TRuxgScriptData&, const TRuxEventScriptLi
         damage = damage - spread / 2 + RandomInt(int32_t(std::min<int64_t>(spread + 1, INT32_MAX)));
       }
       const int32_t dealt = int32_t(std::clamp<int64_t>(damage, INT32_MIN, INT32_MAX));
-      if (line.Param(6) != 0) RuxgSystem->SetVariable(line.Param(7), dealt);
+      if (line.Param(6) != 0) m_game.State().System().SetVariable(line.Param(7), dealt);
       actor->LoseHp(dealt, true);
       break;
     }
     }
   }
-  CheckGameOverInField();
+  CheckGameOverInField(m_game.State().System());
 }
 
 void TRuxgBaseScripter::CmdActorLooks(TRuxgScriptData&, const TRuxEventScriptLine& line) {
-  TRuxgPlayerItem& actor = RuxgPlayer->Get(line.Param(0));
+  TRuxgPartyInfo& partyInfo = m_game.State().PartyInfo();
+  TRuxgPlayerItem& actor = m_game.State().Player().Get(line.Param(0));
   switch (line.Code) {
   case ecChangeActorName: actor.SetName(line.Text); break;
   case ecChangeActorTitle: actor.SetTitle(line.Text); break;
   case ecChangeActorSprite:
     actor.SetSprite(line.Text, line.Param(1), line.Param(2) != 0);
-    RuxgParty->RefreshGraphic();
+    m_game.State().Party().RefreshGraphic();
     break;
   case ecChangeActorFace:
     actor.SetFace(line.Text, line.Param(1));
-    for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-      if (RuxgPartyInfo->MemberID(i) == actor.ID) RuxgPartyInfo->LoadMemberFace(i);
+    for (int i = 0; i < partyInfo.MemberCount; ++i)
+      if (partyInfo.MemberID(i) == actor.ID) partyInfo.LoadMemberFace(i);
     break;
   }
 }

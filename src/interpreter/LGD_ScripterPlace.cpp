@@ -23,24 +23,24 @@ std::string QuotedName(const TRecord* record) {
 
 }  // namespace
 
-std::string TRuxgListOrigin::Place(int position) const {
+std::string ListPlace(const TRuxgListOrigin& origin, int position) {
   const std::string line = "line " + std::to_string(position + 1);
-  switch (Kind) {
-  case TKind::MapEvent: {
-    const bool loaded = MapData && MapData->ID == MapId;
-    return TRuxBaseMapUnit::MapFileName(MapId) + ": event " + std::to_string(Id) +
-           QuotedName(loaded ? MapData->Events.Find(Id) : nullptr) + ", page " +
-           std::to_string(PageId) + ", " + line;
+  switch (origin.Kind) {
+  case TRuxgListOrigin::TKind::MapEvent: {
+    const bool loaded = MapData && MapData->ID == origin.MapId;
+    return TRuxBaseMapUnit::MapFileName(origin.MapId) + ": event " + std::to_string(origin.Id) +
+           QuotedName(loaded ? MapData->Events.Find(origin.Id) : nullptr) + ", page " +
+           std::to_string(origin.PageId) + ", " + line;
   }
-  case TKind::CommonEvent:
-    return std::string(kDataBaseFile) + ": common event " + std::to_string(Id) +
-           QuotedName(DataBase ? DataBase->CommonEvent().Find(Id) : nullptr) + ", " + line;
-  case TKind::BattleEvent:
-    return std::string(kDataBaseFile) + ": troop " + std::to_string(Id) +
-           QuotedName(DataBase ? DataBase->MonGroup().Find(Id) : nullptr) + ", page " +
-           std::to_string(PageId) + ", " + line;
-  case TKind::Unknown:
-  case TKind::None: break;
+  case TRuxgListOrigin::TKind::CommonEvent:
+    return std::string(kDataBaseFile) + ": common event " + std::to_string(origin.Id) +
+           QuotedName(DataBase ? DataBase->CommonEvent().Find(origin.Id) : nullptr) + ", " + line;
+  case TRuxgListOrigin::TKind::BattleEvent:
+    return std::string(kDataBaseFile) + ": troop " + std::to_string(origin.Id) +
+           QuotedName(DataBase ? DataBase->MonGroup().Find(origin.Id) : nullptr) + ", page " +
+           std::to_string(origin.PageId) + ", " + line;
+  case TRuxgListOrigin::TKind::Unknown:
+  case TRuxgListOrigin::TKind::None: break;
   }
   return {};
 }

@@ -5,6 +5,8 @@
 #include "screens/LS_Shop.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
   static const TRuxgCommand commands[] = {{ecOpenShop, &TRuxgBaseScripter::CmdOpenShop}};
@@ -12,15 +14,16 @@ std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
 }
 
 void TRuxgBaseScripter::CmdOpenShop(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
-  RuxgSystem->MessageFromEvent = true;
+  TRuxgSystem& system = m_game.State().System();
+  system.MessageFromEvent = true;
   if (auto* shop = dynamic_cast<TRuxShopScene*>(SceneObject(TRuxShopScene::kSceneNumber))) {
     shop->ShopKind = line.Param(0);
     shop->TermSet = line.Param(1);
     frame.BranchSlot(line.Indent);  // The slot exists before the shop writes it.
-    shop->OutcomeSlot = TRuxResultSlot(BranchSlotAccess(frame.ID, line.Indent));
+    shop->OutcomeSlot = TRuxResultSlot(m_state.BranchSlotAccess(frame.ID, line.Indent));
     shop->Goods.clear();
     for (int i = 4; i < line.ParamCount(); ++i) shop->Goods.push_back(line.Param(i));
   }
   if (MessageWindow) MessageWindow->Close();
-  RuxgSystem->Scene = TRuxgSystem::kSceneShop;
+  system.Scene = TRuxgSystem::kSceneShop;
 }

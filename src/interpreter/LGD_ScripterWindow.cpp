@@ -3,6 +3,8 @@
 #include "interpreter/LGD_Scripter.h"
 #include "ui/GameMessage.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 bool TRuxgBaseScripter::MessageVisible() { return MessageWindow && MessageWindow->IsVisible(); }
 
@@ -20,14 +22,14 @@ bool TRuxgBaseScripter::ShowQueuedMessages() {
   if (!MessagePool || MessagePool->Count() == 0) return false;
   // A page waits for the window, unless the window was dismissed in this very frame.
   if (MessageVisible() && MessageWindow->CloseStep != 1) return true;
-  RuxgSystem->MessageFromEvent = false;
+  m_game.State().System().MessageFromEvent = false;
   MessageWindow->Open();
   while (MessagePool->Count() > 0 && MessageWindow->LineCount() < TRuxMessageWindow::kMaxLines) {
     const std::string line = MessagePool->Pop();
     if (!line.empty()) MessageWindow->AddLine(line);
     else if (MessageWindow->LineCount() > 0) break;  // An empty line ends a page that has begun.
   }
-  if (MessageWindow->LineCount() > 0) WaitingForMessage = true;
+  if (MessageWindow->LineCount() > 0) m_state.WaitingForMessage = true;
   else MessageWindow->Close();
   return true;
 }

@@ -10,6 +10,8 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -22,33 +24,35 @@ enum : int32_t {
 };
 
 // A list that starts shows no face until a command selects one.
-void ClearFace() {
-  RuxgSystem->FaceName.clear();
-  RuxgSystem->LoadFace();
+void ClearFace(TRuxgSystem& system) {
+  system.FaceName.clear();
+  system.LoadFace();
 }
 
 }  // namespace
 
 void TRuxgBaseScripter::StartWaitingEvents() {
-  for (int i = 0; i < RuxgCommonEvent->Count(); ++i) {
-    const TRuxgCommonEventItem& item = *RuxgCommonEvent->Items(i);
+  TRuxgMap& map = m_game.State().Map();
+  TRuxgCommonEvent& commonEvents = m_game.State().CommonEvent();
+  for (int i = 0; i < commonEvents.Count(); ++i) {
+    const TRuxgCommonEventItem& item = *commonEvents.Items(i);
     if (!TRuxgCommonEvent::IsReadyAutorun(item)) continue;
-    PushList(0, DataBase->CommonEvent().Get(item.ID).Commands,
-             TRuxgListOrigin::CommonEvent(item.ID));
-    ClearFace();
+    m_state.PushList(0, m_game.DataBase().CommonEvent().Get(item.ID).Commands,
+                     TRuxgListOrigin::CommonEvent(item.ID));
+    ClearFace(m_game.State().System());
     break;
   }
-  for (int i = 0; i < RuxgMap->Events.Count(); ++i) {
-    TRuxgEventItem& event = *RuxgMap->Events.Items(i);
+  for (int i = 0; i < map.Events.Count(); ++i) {
+    TRuxgEventItem& event = *map.Events.Items(i);
     if (!event.Started) continue;
     event.Started = false;
     // An erased event only loses its request.
     if (!event.Active || !event.Page) continue;
     TRuxgScriptData& frame =
-        PushList(event.ID, event.Page->Commands,
-                 TRuxgListOrigin::MapEvent(MapData->ID, event.ID, event.Page->ID));
+        m_state.PushList(event.ID, event.Page->Commands,
+                         TRuxgListOrigin::MapEvent(m_game.Map().ID, event.ID, event.Page->ID));
     frame.ByActionKey = event.StartedByDecision;
-    ClearFace();
+    ClearFace(m_game.State().System());
     return;
   }
 }
@@ -71,16 +75,17 @@ void TRuxgBaseScripter::RefreshMapEvents() { RuxgMap->Events.RefreshAll(); }
 
 TRuxgCharacter& TRuxgBaseScripter::FindCharacter(int32_t reference,
                                                  const TRuxgScriptData& frame) const {
+  TRuxgMap& map = m_game.State().Map();
   switch (reference) {
-  case kParty: return *RuxgParty;
-  case kBoat: return *RuxgBoat;
-  case kShip: return *RuxgShip;
-  case kAirship: return *RuxgAirship;
-  case kThisEvent: return RuxgMap->Events.Get(frame.EventId);
+  case kParty: return m_game.State().Party();
+  case kBoat: return m_game.State().Boat();
+  case kShip: return m_game.State().Ship();
+  case kAirship: return m_game.State().Airship();
+  case kThisEvent: return map.Events.Get(frame.EventId);
   }
-  return RuxgMap->Events.Get(reference);
+  return map.Events.Get(reference);
 }
 
 void TRuxgBaseScripter::CmdEraseEvent(TRuxgScriptData& frame, const TRuxEventScriptLine&) {
-  if (frame.EventId != 0) RuxgMap->Events.Get(frame.EventId).Active = false;
+  if (frame.EventId != 0) m_game.State().Map().Events.Get(frame.EventId).Active = false;
 }

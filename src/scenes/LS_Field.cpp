@@ -22,8 +22,10 @@
 #include "world/LGD_Picture.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_ScriptState.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ void TRuxFieldScene::Update() {
   RuxgPartyInfo->UpdateTimer();
   RuxgScreen->Update();
   RuxgPicture->Update();
-  RuxgScripter->UpdateMain();
+  GameState().Scripts().UpdateMain(*RuxgScripter);
   RuxgPanorama->Update();
   PerformTeleport();
   // The frame in which the closing window disappears is drawn even while lagging.
@@ -170,7 +172,7 @@ void TRuxFieldScene::UpdateMapEventsOnce() {
 
 void TRuxFieldScene::RunParallelCommonEvents() {
   for (int i = 0; i < RuxgCommonEvent->Count(); ++i)
-    TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i));
+    TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i), GameState().Scripts());
 }
 
 void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {

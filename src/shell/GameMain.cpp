@@ -42,6 +42,7 @@
 #include "device/OrlithNullHost.h"
 #include "device/OrlithPlatform.h"
 #include "device/PngWriter.h"
+#include "interpreter/LGD_Scripter.h"
 #include "scenes/LS_Field.h"
 #include "screens/GameChooser.h"
 #include "screens/SettingsScreen.h"
@@ -221,10 +222,14 @@ private:
   std::unique_ptr<TMultiInput> m_input;
   // The running game, handed to the parts that work on it; built last, freed first.
   std::unique_ptr<TRuxGame> m_game;
+  // The interpreter the game state runs its lists with; built with the running game.
+  std::unique_ptr<TRuxgScripts> m_scripts;
 };
 
 TGameProgram::~TGameProgram() {
   // Creation order: input reader, map object, map tree, database, game state, scenes.
+  if (m_saveData) m_saveData->SetScripts(nullptr);
+  m_scripts.reset();
   m_game.reset();
   MultiInput = nullptr;
   m_input.reset();
@@ -380,6 +385,8 @@ void TGameProgram::LoadGame() {
   MessageWindow = m_messageWindow.get();
   m_game = std::make_unique<TRuxGame>(*m_draw, *m_input, *m_audio, *m_dataBase, *m_mapTree, *m_map,
                                       *m_saveData, *m_messagePool, *m_messageWindow);
+  m_scripts = std::make_unique<TRuxgScripts>(*m_game);
+  m_saveData->SetScripts(m_scripts.get());
   CreateScenes(*m_game, {.BattleTest = IsBattleTest,
                          .TestPlay = IsTestPlay,
                          .WithLogos = ShowLogos,

@@ -13,12 +13,12 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
 #include "device/Extended.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 static_assert(kExtendedDigits == 64, "character flashes are computed with a 64-bit mantissa");
 

@@ -49,13 +49,13 @@ bool TRuxgCommonEvent::AnyReadyAutorun() const {
   return false;
 }
 
-void TRuxgCommonEvent::RunParallel(TRuxgCommonEventItem& item) {
+void TRuxgCommonEvent::RunParallel(TRuxgCommonEventItem& item, IRuxgScriptRunner& scripts) {
   const TRuxCommonEventItem* event = DataBase ? DataBase->CommonEvent().Find(item.ID) : nullptr;
   if (!event || event->Trigger != kParallel) return;
   if (event->SwitchRequired && !RuxgSystem->GetSwitch(event->SwitchId)) return;
   if (!item.Interpreter.IsRunning())
     item.Interpreter.StartList(0, event->Commands, TRuxgListOrigin::CommonEvent(item.ID));
-  item.Interpreter.UpdateParallel();
+  scripts.UpdateParallel(item.Interpreter);
 }
 
 void TRuxgCommonEvent::LoadFromStream(TMemoryStream& stream) {

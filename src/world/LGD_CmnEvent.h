@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "data/Catalog.h"
-#include "interpreter/LGD_Scripter.h"
+#include "world/LGD_ScriptState.h"
 
 // The state of one common event; its ID is the common event's.
 class TRuxgCommonEventItem final : public TCatalogItem {
@@ -14,8 +14,8 @@ public:
   void Clear() override { Interpreter.Clear(); }
   void DescribeField(int id, TCatalogVarData& field, bool forReading) override;
 
-  // Runs the commands over and over while the trigger is parallel.
-  TRuxgRegularScripter Interpreter;
+  // The list run over and over while the trigger is parallel.
+  TRuxgScriptState Interpreter;
 };
 
 class TRuxgCommonEvent final : public TCatalogOf<TRuxgCommonEventItem> {
@@ -29,9 +29,9 @@ public:
   static bool IsReadyAutorun(const TRuxgCommonEventItem& item);
   // Whether any state is ready to run by itself.
   bool AnyReadyAutorun() const;
-  // One frame of a parallel common event whose switch condition holds; while
-  // it does not, the interpreter keeps its place untouched.
-  static void RunParallel(TRuxgCommonEventItem& item);
+  // One frame of a parallel common event whose switch condition holds, run by
+  // the scripts; while it does not, the list keeps its place untouched.
+  static void RunParallel(TRuxgCommonEventItem& item, IRuxgScriptRunner& scripts);
   // The saved states count only for the database version they were saved
   // with; every common event of the database has a state afterwards.
   void LoadFromStream(TMemoryStream& stream) override;

@@ -5,11 +5,11 @@
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
 #include "data/Messages.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ void TRuxgEventItem::Update() {
     if (!Interpreter.IsRunning())
       Interpreter.StartList(ID, Page->Commands,
                             TRuxgListOrigin::MapEvent(MapData->ID, ID, Page->ID));
-    Interpreter.UpdateParallel();
+    GameState().Scripts().UpdateParallel(Interpreter);
     // The commands may have erased the event or taken its page away.
     if (!Active || !Page) return;
   }

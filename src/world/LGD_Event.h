@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "data/Catalog.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/LGD_Character.h"
+#include "world/LGD_ScriptState.h"
 
 class TRuxEventItem;
 class TRuxEventPageItem;
@@ -76,8 +76,8 @@ public:
   bool Started;                       // Triggered, not yet taken by the interpreter.
   int32_t CustomRouteIndex;           // Position in the page's route (movement type 6).
   bool StartedByDecision;
-  // Runs the page's commands over and over while its trigger is parallel.
-  TRuxgRegularScripter Interpreter;
+  // The list of the page run over and over while its trigger is parallel.
+  TRuxgScriptState Interpreter;
 
 private:
   void Bind();

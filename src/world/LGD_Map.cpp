@@ -17,6 +17,8 @@
 
 TRuxgMap* RuxgMap = nullptr;
 
+bool SavedOnLoadedMap() { return !MapData || RuxgParty->MapSaveCount == MapData->FileSaveCount; }
+
 TRuxgMap::TRuxgMap() { Clear(); }
 
 TRuxMap& TRuxgMap::MapFile() { return *MapData; }

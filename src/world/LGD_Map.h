@@ -137,4 +137,9 @@ private:
 };
 
 // The one instance, created by the save-data container.
+// Whether what the game saved of the map's events (their lists) still fits the map
+// file now loaded: false once the file was saved again after the game was. True
+// while no map is loaded.
+bool SavedOnLoadedMap();
+
 extern TRuxgMap* RuxgMap;

@@ -18,7 +18,6 @@
 #include "device/Devices.h"
 #include "device/Extended.h"
 #include "device/MultiInput.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/FieldControl.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -29,6 +28,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/SaveData.h"
 
 static_assert(kExtendedDigits == 64, "the encounter test is specified with a 64-bit mantissa");
 

@@ -14,7 +14,6 @@
 #include "data/LD_MapTree.h"
 #include "data/Messages.h"
 #include "device/OrlithPlatform.h"
-#include "interpreter/LGD_Scripter.h"
 #include "world/FieldControl.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
@@ -25,11 +24,14 @@
 #include "world/LGD_Picture.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_ScriptState.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 
 TRuxgSaveData* RuxgSaveData = nullptr;
+TRuxgScriptState* RuxgScripter = nullptr;
+TRuxgBattleScriptState* RuxgBattleScripter = nullptr;
 
 TRuxgSaveData& GameState() { return *RuxgSaveData; }
 
@@ -123,13 +125,13 @@ TRuxgSaveData::TRuxgSaveData()
     RuxgMap = m_map.get();
     m_panorama = std::make_unique<TRuxgPanorama>();
     RuxgPanorama = m_panorama.get();
-    m_scripter = std::make_unique<TRuxgScripter>();
+    m_scripter = std::make_unique<TRuxgScriptState>();
     RuxgScripter = m_scripter.get();
     m_commonEvent = std::make_unique<TRuxgCommonEvent>();
     RuxgCommonEvent = m_commonEvent.get();
     m_monster = std::make_unique<TRuxgMonster>();
     RuxgMonster = m_monster.get();
-    m_battleScripter = std::make_unique<TRuxgBattleScripter>();
+    m_battleScripter = std::make_unique<TRuxgBattleScriptState>();
     RuxgBattleScripter = m_battleScripter.get();
     RuxgSaveData = this;
   } catch (...) {
@@ -149,6 +151,11 @@ TRuxgSaveData::~TRuxgSaveData() {
     if (reference == record.get()) reference = previous;
     record.reset();
   });
+}
+
+IRuxgScriptRunner& TRuxgSaveData::Scripts() const {
+  if (!m_scripts) throw std::logic_error("the game state has no interpreter yet");
+  return *m_scripts;
 }
 
 int TRuxgSaveData::TroopSize() const { return m_monster->Count(); }

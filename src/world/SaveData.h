@@ -20,10 +20,11 @@ class TRuxgPartyInfo;
 class TRuxgTeleport;
 class TRuxgMap;
 class TRuxgPanorama;
-class TRuxgScripter;
+class TRuxgScriptState;
 class TRuxgCommonEvent;
 class TRuxgMonster;
-class TRuxgBattleScripter;
+class TRuxgBattleScriptState;
+class IRuxgScriptRunner;
 class TRuxgUnitItem;
 
 // The small record at the front of every save that the load screen shows.
@@ -79,10 +80,19 @@ public:
   TRuxgTeleport& Teleport() const { return *m_teleport; }
   TRuxgMap& Map() const { return *m_map; }
   TRuxgPanorama& Panorama() const { return *m_panorama; }
-  TRuxgScripter& Scripter() const { return *m_scripter; }
+  // The foreground interpreter's state.
+  TRuxgScriptState& Scripter() const { return *m_scripter; }
   TRuxgCommonEvent& CommonEvent() const { return *m_commonEvent; }
   TRuxgMonster& Monster() const { return *m_monster; }
-  TRuxgBattleScripter& BattleScripter() const { return *m_battleScripter; }
+  // The battle events' interpreter's state.
+  TRuxgBattleScriptState& BattleScripter() const { return *m_battleScripter; }
+  // The interpreter that runs the lists of these states (the foreground's, the
+  // battle's, the map events' and the common events'). It is built above the
+  // game state, so it joins afterwards, once, before the game runs, and leaves
+  // (null) before it is freed; asking for it while there is none is a fault of
+  // the builder.
+  void SetScripts(IRuxgScriptRunner* scripts) { m_scripts = scripts; }
+  IRuxgScriptRunner& Scripts() const;
   // The troop being fought seen as battlers, for the rules of this floor: its size and
   // the member at a position (0 .. TroopSize() - 1).
   int TroopSize() const;
@@ -159,10 +169,10 @@ private:
     TRuxgTeleport* Teleport;
     TRuxgMap* Map;
     TRuxgPanorama* Panorama;
-    TRuxgScripter* Scripter;
+    TRuxgScriptState* Scripter;
     TRuxgCommonEvent* CommonEvent;
     TRuxgMonster* Monster;
-    TRuxgBattleScripter* BattleScripter;
+    TRuxgBattleScriptState* BattleScripter;
   };
   const TReferences m_previous;
 
@@ -180,10 +190,11 @@ private:
   std::unique_ptr<TRuxgTeleport> m_teleport;
   std::unique_ptr<TRuxgMap> m_map;
   std::unique_ptr<TRuxgPanorama> m_panorama;
-  std::unique_ptr<TRuxgScripter> m_scripter;
+  std::unique_ptr<TRuxgScriptState> m_scripter;
   std::unique_ptr<TRuxgCommonEvent> m_commonEvent;
-  std::unique_ptr<TRuxgMonster> m_monster;                // Never saved.
-  std::unique_ptr<TRuxgBattleScripter> m_battleScripter;  // Never saved.
+  std::unique_ptr<TRuxgMonster> m_monster;                   // Never saved.
+  std::unique_ptr<TRuxgBattleScriptState> m_battleScripter;  // Never saved.
+  IRuxgScriptRunner* m_scripts = nullptr;
 };
 
 // The platform's date-time value of a moment: days since 30 December 1899 as
@@ -199,3 +210,6 @@ double LocalDateTime();
 // from their caller, and a reference is retired once no unit reads it any more.
 TRuxgSaveData& GameState();
 extern TRuxgSaveData* RuxgSaveData;
+// The interpreters' states of the game state: the foreground's and the battle's.
+extern TRuxgScriptState* RuxgScripter;
+extern TRuxgBattleScriptState* RuxgBattleScripter;

@@ -6,11 +6,20 @@
 
 #include "base/GameRandom.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
+#include "device/OrlithDraw.h"
+#include "device/OrlithNullHost.h"
+#include "interpreter/LGD_Scripter.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_Monster.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_Player.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace battletest {
@@ -31,6 +40,12 @@ public:
     // The state first: without a database its system state loads no system graphic.
     DataBase = nullptr;
     state = std::make_unique<TRuxgSaveData>();
+    messageWindow = std::make_unique<TRuxMessageWindow>(
+        TRuxWindowParts{state->System().SystemGraphic, draw, input, db, *state}, false);
+    game = std::make_unique<TRuxGame>(draw, input, audio, db, mapTree, map, *state, messagePool,
+                                      *messageWindow);
+    scripts = std::make_unique<TRuxgScripts>(*game);
+    state->SetScripts(scripts.get());
     system = &state->System();
     troop = &state->Monster();
     player = &state->Player();
@@ -59,6 +74,10 @@ public:
     Reset();
   }
   ~TBattleRig() {
+    state->SetScripts(nullptr);
+    scripts.reset();
+    game.reset();
+    messageWindow.reset();
     state.reset();
     DataBase = m_saved;
   }
@@ -106,7 +125,18 @@ public:
   void SetScene(uint8_t scene) { system->Scene = scene; }
 
   TRuxDataBase db;
+  // The other parts of a running game, which the battlers do not read.
+  TOrlithNullHost host;
+  TOrlithDraw draw{host};
+  TMultiInput input{host, false};
+  TOrlithAudio audio{TOrlithAudio::TMode::Headless};
+  TRuxMapTree mapTree;
+  TRuxMap map;
+  TRuxMessagePool messagePool;
   std::unique_ptr<TRuxgSaveData> state;
+  std::unique_ptr<TRuxMessageWindow> messageWindow;
+  std::unique_ptr<TRuxGame> game;
+  std::unique_ptr<TRuxgScripts> scripts;
   // The state's records the tests reach most.
   TRuxgSystem* system;
   TRuxgMonster* troop;

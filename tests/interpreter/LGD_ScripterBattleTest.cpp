@@ -49,7 +49,7 @@ protected:
   // Runs the list on the battle interpreter as far as it goes in one frame.
   void RunBattleList(const TRuxEventScriptList& list) {
     RuxgBattleScripter->StartList(0, list);
-    RuxgBattleScripter->UpdateBattle();
+    rig.Battle().UpdateBattle();
   }
   TRuxgMonsterItem& Monster(int position) { return RuxgMonster->At(position); }
   TRuxBattleEventPageItem& Page(int id, uint8_t flags) {
@@ -193,17 +193,17 @@ TEST_F(BattleEvents, EndBattleRunsNoCaseOfTheBattleCommand) {
   frame.BranchSlot(0);
   scene->Request.OutcomeSlot = TRuxResultSlot(RuxgScripter->BranchSlotAccess(frame.ID, 0));
   RuxgBattleScripter->StartList(0, Script({Cmd(ecEndBattle, 0), SetVar(0, 3, 1)}));
-  EXPECT_THROW(RuxgBattleScripter->UpdateBattle(), ERuxBattleEnd);
+  EXPECT_THROW(rig.Battle().UpdateBattle(), ERuxBattleEnd);
   EXPECT_EQ(TScripterRig::Var(3), 0);
   EXPECT_EQ(RuxgScripter->TopFrame().BranchSlot(0), TRuxBattleScene::kAborted);
   EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneField);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(TScripterRig::Var(1), 0);
   EXPECT_EQ(TScripterRig::Var(2), 9);
 
   // On the map there is no battle to end: the command does nothing.
   RuxgScripter->StartList(0, Script({Cmd(ecEndBattle, 0), SetVar(0, 3, 1)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(TScripterRig::Var(3), 1);
 }
 
@@ -223,7 +223,7 @@ TEST_F(BattleEvents, StartBattleFillsTheSceneAndTakesTheOutcome) {
                                    Cmd(ecEndBattleCases, 0),
                                    AddVar(0, 1, 10),
                                }));
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     ASSERT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneBattle);
     EXPECT_EQ(scene->Request.TroopId, 1);  // From variable 4.
     EXPECT_EQ(scene->Request.BackgroundName, "Cave");
@@ -234,7 +234,7 @@ TEST_F(BattleEvents, StartBattleFillsTheSceneAndTakesTheOutcome) {
     // The battle ends in an escape and hands back to the map.
     scene->Request.OutcomeSlot.Write(TRuxBattleScene::kEscape);
     RuxgSystem->Scene = TRuxgSystem::kSceneField;
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     EXPECT_FALSE(RuxgScripter->IsRunning());
     EXPECT_EQ(TScripterRig::Var(1), escape == 2 ? 12 : 0);
   }
@@ -258,7 +258,7 @@ TEST_F(BattleEvents, StartBattleBackgrounds) {
     RuxgSystem->BattleBackground = c.mapBackground;
     RuxgScripter->StartList(0,
                             Script({Cmd(ecStartBattle, 0, {0, 1, c.fromText, 0, 0, 0}, "Cave")}));
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     EXPECT_EQ(scene->Request.BackgroundName, c.want);
     EXPECT_EQ(scene->Request.CanEscape, 0);
     EXPECT_EQ(scene->Request.FirstStrike, 0);
@@ -288,23 +288,23 @@ TEST_F(BattleEvents, PagesStartOnceWhenTheirConditionsHold) {
   Page(1, 0);  // No condition: never runs.
   Page(2, TRuxBattleEventTrigger::kSwitchA).Trigger.SwitchAId = 7;
   Page(3, TRuxBattleEventTrigger::kTurn).Trigger.TurnB = 1;  // Turn 1 exactly.
-  EXPECT_FALSE(RuxgBattleScripter->StartBattlePage(1));
+  EXPECT_FALSE(rig.Battle().StartBattlePage(1));
   RuxgPartyInfo->TurnCount = 1;
-  ASSERT_TRUE(RuxgBattleScripter->StartBattlePage(1));
-  RuxgBattleScripter->UpdateBattle();
+  ASSERT_TRUE(rig.Battle().StartBattlePage(1));
+  rig.Battle().UpdateBattle();
   EXPECT_EQ(TScripterRig::Var(3), 1);
   EXPECT_EQ(TScripterRig::Var(1), 0);
-  EXPECT_FALSE(RuxgBattleScripter->StartBattlePage(1));  // Each page once per battle.
+  EXPECT_FALSE(rig.Battle().StartBattlePage(1));  // Each page once per battle.
   RuxgSystem->SetSwitch(7, 1);
-  ASSERT_TRUE(RuxgBattleScripter->StartBattlePage(1));
-  RuxgBattleScripter->UpdateBattle();
+  ASSERT_TRUE(rig.Battle().StartBattlePage(1));
+  rig.Battle().UpdateBattle();
   EXPECT_EQ(TScripterRig::Var(2), 1);
-  EXPECT_FALSE(RuxgBattleScripter->StartBattlePage(1));
+  EXPECT_FALSE(rig.Battle().StartBattlePage(1));
   // A new battle clears the marks; the first eligible page starts first.
   RuxgBattleScripter->ResetPageFlags();
   RuxgSystem->SetVariable(2, 0);
-  ASSERT_TRUE(RuxgBattleScripter->StartBattlePage(1));
-  RuxgBattleScripter->UpdateBattle();
+  ASSERT_TRUE(rig.Battle().StartBattlePage(1));
+  rig.Battle().UpdateBattle();
   EXPECT_EQ(TScripterRig::Var(2), 1);
 }
 
@@ -326,7 +326,7 @@ TEST_F(BattleEvents, PageTurnConditions) {
       SCOPED_TRACE(testing::Message() << c.every << "/" << c.start << " turn " << turn);
       RuxgBattleScripter->Reset();
       RuxgPartyInfo->TurnCount = turn;
-      EXPECT_EQ(RuxgBattleScripter->StartBattlePage(1), c.turns.count(turn) == 1);
+      EXPECT_EQ(rig.Battle().StartBattlePage(1), c.turns.count(turn) == 1);
     }
   }
 }
@@ -412,19 +412,20 @@ TEST_F(BattleEvents, PageConditions) {
     SCOPED_TRACE(c.what);
     RuxgBattleScripter->Reset();
     c.trigger(Page(1, c.flags).Trigger);
-    EXPECT_EQ(RuxgBattleScripter->StartBattlePage(1), c.holds);
+    EXPECT_EQ(rig.Battle().StartBattlePage(1), c.holds);
   }
   // A position that has no member is an error.
   RuxgBattleScripter->Reset();
   Page(1, T::kMonsterHp).Trigger.MonsterIndex = 5;
-  EXPECT_THROW(RuxgBattleScripter->StartBattlePage(1), std::runtime_error);
+  EXPECT_THROW(rig.Battle().StartBattlePage(1), std::runtime_error);
 }
 
 TEST_F(BattleEvents, PagesPastTheHundredthNeverRun) {
-  for (int id = 1; id <= TRuxgBattleScripter::kPages; ++id) Page(id, 0);
+  for (int id = 1; id <= TRuxgBattleScriptState::kPages; ++id) Page(id, 0);
   // Variable 3 at least 0: holds.
-  Page(TRuxgBattleScripter::kPages + 1, TRuxBattleEventTrigger::kVariable).Trigger.VariableId = 3;
-  EXPECT_FALSE(RuxgBattleScripter->StartBattlePage(1));
-  Page(TRuxgBattleScripter::kPages, TRuxBattleEventTrigger::kVariable).Trigger.VariableId = 3;
-  EXPECT_TRUE(RuxgBattleScripter->StartBattlePage(1));
+  Page(TRuxgBattleScriptState::kPages + 1, TRuxBattleEventTrigger::kVariable).Trigger.VariableId =
+      3;
+  EXPECT_FALSE(rig.Battle().StartBattlePage(1));
+  Page(TRuxgBattleScriptState::kPages, TRuxBattleEventTrigger::kVariable).Trigger.VariableId = 3;
+  EXPECT_TRUE(rig.Battle().StartBattlePage(1));
 }

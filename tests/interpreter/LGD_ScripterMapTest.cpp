@@ -33,19 +33,19 @@ namespace {
 using namespace scriptertest;
 
 // Frames the foreground interpreter takes until the list has ended.
-int FramesToEnd(const TRuxEventScriptList& list, int32_t eventId = 0) {
+int FramesToEnd(TScripterRig& rig, const TRuxEventScriptList& list, int32_t eventId = 0) {
   RuxgScripter->StartList(eventId, list);
   int frames = 0;
   while (RuxgScripter->IsRunning() && frames < 10000) {
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     ++frames;
   }
   return frames;
 }
 
-void RunList(const TRuxEventScriptList& list) {
+void RunList(TScripterRig& rig, const TRuxEventScriptList& list) {
   RuxgScripter->StartList(0, list);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   ASSERT_FALSE(RuxgScripter->IsRunning());
 }
 
@@ -86,7 +86,7 @@ TEST(LGD_ScripterMap, ForegroundTeleportMovesAtOnceAndDropsTheOldMapsEvent) {
     SCOPED_TRACE(c.name);
     // A wait after the teleport keeps the list open to look at its frame.
     RuxgScripter->StartList(7, Script({c.line, Wait(0, 1)}));
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     EXPECT_EQ(RuxgParty->MapID, c.map);
     EXPECT_EQ(RuxgParty->X, c.x);
     EXPECT_EQ(RuxgParty->Y, c.y);
@@ -99,9 +99,9 @@ TEST(LGD_ScripterMap, ForegroundTeleportMovesAtOnceAndDropsTheOldMapsEvent) {
 
 TEST(LGD_ScripterMap, ParallelTeleportOnlyRequestsAndTheListGoesOn) {
   TScripterRig rig;
-  TRuxgRegularScripter parallel;
+  TRuxgScriptState parallel;
   parallel.StartList(0, Script({Cmd(ecTeleport, 0, {1, 8, 9}), SetVar(0, 4, 1)}));
-  parallel.UpdateParallel();
+  rig.Parallel(parallel).UpdateParallel();
   EXPECT_TRUE(rig.field->TeleportQueued);
   EXPECT_EQ(rig.field->TeleportX, 8);
   EXPECT_EQ(RuxgParty->X, 5);
@@ -123,7 +123,7 @@ TEST(LGD_ScripterMap, EventAndVehiclePositionsAndLookups) {
                  Cmd(ecSetVehiclePosition, 0, {2, 0, 1, 12, 13}),
                  Cmd(ecSetVehiclePosition, 0, {3, 0, 1, 14, 14}),
                  Cmd(ecSetEventPosition, 0, {10005, 1, 10, 11})}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(first.X, 8);
   EXPECT_EQ(first.Y, 9);
   EXPECT_EQ(rig.Var(20), 2);  // Event 2 stood at (2, 3) after the swap.
@@ -141,7 +141,7 @@ TEST(LGD_ScripterMap, EventAndVehiclePositionsAndLookups) {
   EXPECT_EQ(RuxgParty->X, 5);  // Vehicle 3 is no vehicle.
   // Aboard the boat, the boat's position places the party.
   RuxgParty->VehicleType = TRuxgShip::kBoat;
-  RunList(Script({Cmd(ecSetVehiclePosition, 0, {0, 0, 1, 4, 2})}));
+  RunList(rig, Script({Cmd(ecSetVehiclePosition, 0, {0, 0, 1, 4, 2})}));
   EXPECT_EQ(RuxgParty->X, 4);
   EXPECT_EQ(RuxgParty->Y, 2);
   EXPECT_EQ(RuxgBoat->MapID, 6);
@@ -149,12 +149,12 @@ TEST(LGD_ScripterMap, EventAndVehiclePositionsAndLookups) {
 
 TEST(LGD_ScripterMap, StorePartyPositionAndAccessSettings) {
   TScripterRig rig;
-  RunList(
-      Script({Cmd(ecStorePartyPosition, 0, {3, 4, 5}), Cmd(ecAllowTeleport, 0, {0}),
-              Cmd(ecAllowEscape, 0, {0}), Cmd(ecAllowSave, 0, {0}), Cmd(ecAllowMenu, 0, {1}),
-              Cmd(ecEditTeleportList, 0, {0, 4, 10, 11, 1, 20}),
-              Cmd(ecEditTeleportList, 0, {0, 6, 1, 2, 0, 0}), Cmd(ecEditTeleportList, 0, {1, 6}),
-              Cmd(ecSetEscapeTarget, 0, {3, 7, 8, 1, 15})}));
+  RunList(rig, Script({Cmd(ecStorePartyPosition, 0, {3, 4, 5}), Cmd(ecAllowTeleport, 0, {0}),
+                       Cmd(ecAllowEscape, 0, {0}), Cmd(ecAllowSave, 0, {0}),
+                       Cmd(ecAllowMenu, 0, {1}), Cmd(ecEditTeleportList, 0, {0, 4, 10, 11, 1, 20}),
+                       Cmd(ecEditTeleportList, 0, {0, 6, 1, 2, 0, 0}),
+                       Cmd(ecEditTeleportList, 0, {1, 6}),
+                       Cmd(ecSetEscapeTarget, 0, {3, 7, 8, 1, 15})}));
   EXPECT_EQ(rig.Var(3), 1);
   EXPECT_EQ(rig.Var(4), 5);
   EXPECT_EQ(rig.Var(5), 5);
@@ -200,8 +200,8 @@ TEST(LGD_ScripterMap, WaitsLastTheEffectsFramesAndAtLeastOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TScripterRig rig;
-    const int plain = FramesToEnd(Script({}));
-    EXPECT_EQ(FramesToEnd(Script({c.line})) - plain, c.waited);
+    const int plain = FramesToEnd(rig, Script({}));
+    EXPECT_EQ(FramesToEnd(rig, Script({c.line})) - plain, c.waited);
   }
 }
 
@@ -209,11 +209,11 @@ TEST(LGD_ScripterMap, AnAnimationWaitsTwoFramesPerAnimationFrame) {
   TScripterRig rig;
   TRuxAnimationItem& animation = *rig.dataBase.Animation().GetOrCreate(4);
   while (animation.Frames.Count() > 10) animation.Frames.Delete(animation.Frames.Count());
-  const int plain = FramesToEnd(Script({}));
-  EXPECT_EQ(FramesToEnd(Script({Cmd(ecShowAnimation, 0, {4, 10001, 1, 0})})) - plain, 20);
+  const int plain = FramesToEnd(rig, Script({}));
+  EXPECT_EQ(FramesToEnd(rig, Script({Cmd(ecShowAnimation, 0, {4, 10001, 1, 0})})) - plain, 20);
   EXPECT_TRUE(RuxgScreen->AnimationPlaying);
   EXPECT_EQ(RuxgScreen->AnimationTargetID, 10001);
-  EXPECT_EQ(FramesToEnd(Script({Cmd(ecShowAnimation, 0, {4, 10001, 0, 1})})) - plain, 0);
+  EXPECT_EQ(FramesToEnd(rig, Script({Cmd(ecShowAnimation, 0, {4, 10001, 0, 1})})) - plain, 0);
   EXPECT_TRUE(RuxgScreen->AnimationTiled);
 }
 
@@ -222,10 +222,10 @@ TEST(LGD_ScripterMap, SoundsPlayUnlessOffAndVehiclesTakeTheirGraphic) {
   rig.WritePicture("Zeppelin", 288, 256, [](int, int) { return 1; });
   TMusicLog log;
   RuxgSystem->SetAudioPort(&log);
-  RunList(Script({Cmd(ecPlaySound, 0, {90, 100, 50}, "Bell"),
-                  Cmd(ecPlaySound, 0, {90, 100, 50}, "(OFF)"),
-                  Cmd(ecChangeVehicleSprite, 0, {2, 5}, "Zeppelin"),
-                  Cmd(ecChangeVehicleSprite, 0, {3, 6}, "None")}));
+  RunList(rig, Script({Cmd(ecPlaySound, 0, {90, 100, 50}, "Bell"),
+                       Cmd(ecPlaySound, 0, {90, 100, 50}, "(OFF)"),
+                       Cmd(ecChangeVehicleSprite, 0, {2, 5}, "Zeppelin"),
+                       Cmd(ecChangeVehicleSprite, 0, {3, 6}, "None")}));
   EXPECT_EQ(log.Calls, (std::vector<std::string>{"sound Bell"}));
   EXPECT_EQ(RuxgAirship->GraphicName, "Zeppelin");
   EXPECT_EQ(RuxgAirship->GraphicIndex, 5);
@@ -237,7 +237,8 @@ TEST(LGD_ScripterMap, SoundsPlayUnlessOffAndVehiclesTakeTheirGraphic) {
 
 TEST(LGD_ScripterMap, ScreenCommandsReachTheScreen) {
   TScripterRig rig;
-  RunList(Script({Cmd(ecTintScreen, 0, {10, 20, 30, 40, 0, 0}), Cmd(ecShakeScreen, 0, {5, 6, 2, 0}),
+  RunList(rig,
+          Script({Cmd(ecTintScreen, 0, {10, 20, 30, 40, 0, 0}), Cmd(ecShakeScreen, 0, {5, 6, 2, 0}),
                   Cmd(ecSetWeather, 0, {2, 1}), Cmd(ecPanScreen, 0, {0})}));
   EXPECT_EQ(RuxgScreen->ToneRed(), 10);
   EXPECT_EQ(RuxgScreen->ToneSaturation(), 40);
@@ -247,14 +248,14 @@ TEST(LGD_ScripterMap, ScreenCommandsReachTheScreen) {
   EXPECT_EQ(RuxgScreen->WeatherKind, TRuxgScreen::kWeatherSnow);
   EXPECT_EQ(RuxgScreen->WeatherStrength, 1);
   EXPECT_FALSE(RuxgParty->CameraFollows);
-  RunList(Script({Cmd(ecPanScreen, 0, {1})}));
+  RunList(rig, Script({Cmd(ecPanScreen, 0, {1})}));
   EXPECT_TRUE(RuxgParty->CameraFollows);
 }
 
 TEST(LGD_ScripterMap, ErasingABlackScreenDoesNothing) {
   TScripterRig rig;  // The rig's screen is black.
   const uint64_t before = rig.draw.Ticks();
-  RunList(Script({Cmd(ecEraseScreen, 0, {0})}));
+  RunList(rig, Script({Cmd(ecEraseScreen, 0, {0})}));
   EXPECT_EQ(rig.draw.Ticks(), before);
   EXPECT_EQ(rig.draw.ScreenBoard()->Brightness, 0);
 }
@@ -264,7 +265,8 @@ TEST(LGD_ScripterMap, PicturesShowMoveAndErase) {
   rig.WritePicture("Pic", 8, 8, [](int, int) { return 1; });
   RuxgSystem->SetVariable(1, 100);
   RuxgSystem->SetVariable(2, 50);
-  RunList(Script({Cmd(ecShowPicture, 0, {3, 1, 1, 2, 1, 150, 20, 1, 100, 90, 80, 70, 1, 5}, "Pic"),
+  RunList(rig,
+          Script({Cmd(ecShowPicture, 0, {3, 1, 1, 2, 1, 150, 20, 1, 100, 90, 80, 70, 1, 5}, "Pic"),
                   // Outside 1..20: nothing.
                   Cmd(ecShowPicture, 0, {21, 0, 0, 0}, "Pic"), Cmd(ecErasePicture, 0, {0})}));
   const TRuxgPictureItem& picture = *RuxgPicture->Find(3);
@@ -278,14 +280,15 @@ TEST(LGD_ScripterMap, PicturesShowMoveAndErase) {
   EXPECT_EQ(picture.Effect, TRuxgPictureItem::kEffectRotation);
   EXPECT_EQ(picture.EffectStrength, 5);
   EXPECT_EQ(RuxgPicture->Count(), TRuxgPicture::kCount);
-  RunList(Script({Cmd(ecMovePicture, 0, {3, 0, 40, 30, 9, 60, 10, 9, 1, 2, 3, 4, 1, 6, 2, 0})}));
+  RunList(rig,
+          Script({Cmd(ecMovePicture, 0, {3, 0, 40, 30, 9, 60, 10, 9, 1, 2, 3, 4, 1, 6, 2, 0})}));
   EXPECT_EQ(picture.TargetX, 40);
   EXPECT_EQ(picture.TargetY, 30);
   EXPECT_EQ(picture.TargetMagnification, 60);
   EXPECT_EQ(picture.TargetTransparency, 10);
   EXPECT_EQ(picture.TargetSaturation, 4);
   EXPECT_EQ(picture.FramesLeft, 12);
-  RunList(Script({Cmd(ecErasePicture, 0, {3})}));
+  RunList(rig, Script({Cmd(ecErasePicture, 0, {3})}));
   EXPECT_FALSE(picture.IsShown());
 }
 
@@ -314,7 +317,7 @@ TEST(LGD_ScripterMap, MoveRoutesGoToTheCharacterOrTheVehicleCarryingTheParty) {
     for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship}) vehicle->MapID = 1;
     std::vector<int32_t> line = params;
     line[0] = c.target;
-    RunList(Script({Cmd(ecSetMoveRoute, 0, line)}));
+    RunList(rig, Script({Cmd(ecSetMoveRoute, 0, line)}));
     TRuxgCharacter& character = *c.expected();
     EXPECT_TRUE(character.RouteForced);
     EXPECT_EQ(character.MoveFrequency, 4);
@@ -323,7 +326,7 @@ TEST(LGD_ScripterMap, MoveRoutesGoToTheCharacterOrTheVehicleCarryingTheParty) {
     ASSERT_EQ(character.MoveRoute.Commands.size(), 2u);
     EXPECT_EQ(character.MoveRoute.Commands[0].Code, 1);
     EXPECT_EQ(character.MoveRoute.Commands[1].Code, 3);
-    RunList(Script({Cmd(ecCancelAllMoves, 0)}));
+    RunList(rig, Script({Cmd(ecCancelAllMoves, 0)}));
     EXPECT_FALSE(character.RouteForced);
   }
 }
@@ -333,7 +336,8 @@ TEST(LGD_ScripterMap, PlayingTheSameMusicDoesNotRestartItUntilFadedOut) {
   TMusicLog log;
   RuxgSystem->SetAudioPort(&log);
   const TRuxEventScriptLine play = Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme");
-  RunList(Script({play, Cmd(ecPlayMusic, 0, {0, 80, 120, 30}, "Theme"), Cmd(ecMemorizeMusic, 0),
+  RunList(rig,
+          Script({play, Cmd(ecPlayMusic, 0, {0, 80, 120, 30}, "Theme"), Cmd(ecMemorizeMusic, 0),
                   Cmd(ecFadeOutMusic, 0, {1500}), play,
                   Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Other"), Cmd(ecPlayMemorizedMusic, 0)}));
   EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme", "fadeout 1500", "play Theme",
@@ -379,8 +383,8 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
     firstPicture.clear();
     const uint64_t before = rig.draw.Ticks();
     // At (30, 40) from variables 7 and 8, 4 x 4 pixels.
-    RunList(Script({Cmd(ecPlayMusic, 0, {500, 100, 100, 50}, c.music),
-                    Cmd(ecPlayMovie, 0, {1, 7, 8, 4, 4}, "Clip")}));
+    RunList(rig, Script({Cmd(ecPlayMusic, 0, {500, 100, 100, 50}, c.music),
+                         Cmd(ecPlayMovie, 0, {1, 7, 8, 4, 4}, "Clip")}));
     EXPECT_EQ(rig.draw.Ticks() - before, 20u);
     EXPECT_EQ(log.Calls, c.calls);
     EXPECT_EQ(RuxgSystem->CurrentMusic.FadeIn, 0);
@@ -395,9 +399,9 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
   TMusicLog log;
   RuxgSystem->SetAudioPort(&log);
   testing::internal::CaptureStderr();
-  RunList(Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"),
-                  Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost"),
-                  Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Song")}));
+  RunList(rig, Script({Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Theme"),
+                       Cmd(ecPlayMovie, 0, {0, 0, 0, 320, 240}, "Lost"),
+                       Cmd(ecPlayMusic, 0, {0, 100, 100, 50}, "Song")}));
   const std::string warning = testing::internal::GetCapturedStderr();
   EXPECT_NE(warning.find("data/Lost\": No such file or directory"), std::string::npos) << warning;
   EXPECT_EQ(log.Calls, (std::vector<std::string>{"play Theme.wav", "fadeout 0", "play Theme.wav",
@@ -408,12 +412,12 @@ TEST(LGD_ScripterMap, MovieStopsWaveMusicAndStartsItAgainButMidiPlaysOn) {
 TEST(LGD_ScripterMap, SystemMusicSoundAndTransitionRoles) {
   TScripterRig rig;
   rig.dataBase.System().BattleMusic.Name = "Fight";
-  RunList(Script({Cmd(ecChangeSystemMusic, 0, {0, 0, 90, 100, 50}, "Boss"),
-                  Cmd(ecChangeSystemMusic, 0, {6, 0, 100, 100, 50}, "Lost"),
-                  Cmd(ecChangeSystemMusic, 0, {7, 0, 100, 100, 50}, "Nothing"),
-                  Cmd(ecChangeSystemSound, 0, {11, 70, 100, 50}, "Gulp"),
-                  Cmd(ecChangeSystemSound, 0, {12, 70, 100, 50}, "Nothing"),
-                  Cmd(ecChangeTransition, 0, {2, 7}), Cmd(ecChangeTransition, 0, {6, 7})}));
+  RunList(rig, Script({Cmd(ecChangeSystemMusic, 0, {0, 0, 90, 100, 50}, "Boss"),
+                       Cmd(ecChangeSystemMusic, 0, {6, 0, 100, 100, 50}, "Lost"),
+                       Cmd(ecChangeSystemMusic, 0, {7, 0, 100, 100, 50}, "Nothing"),
+                       Cmd(ecChangeSystemSound, 0, {11, 70, 100, 50}, "Gulp"),
+                       Cmd(ecChangeSystemSound, 0, {12, 70, 100, 50}, "Nothing"),
+                       Cmd(ecChangeTransition, 0, {2, 7}), Cmd(ecChangeTransition, 0, {6, 7})}));
   EXPECT_EQ(RuxgSystem->GetSystemMusic(smBattle).Name, "Boss");
   EXPECT_EQ(RuxgSystem->GetSystemMusic(smBattle).Volume, 90);
   EXPECT_EQ(RuxgSystem->GetSystemMusic(smGameOver).Name, "Lost");
@@ -426,19 +430,19 @@ TEST(LGD_ScripterMap, SystemMusicSoundAndTransitionRoles) {
     }
   // The database's own battle music again removes the replacement.
   const TRuxMusic& own = rig.dataBase.System().BattleMusic;
-  RunList(Script({Cmd(ecChangeSystemMusic, 0, {0, own.FadeIn, own.Volume, own.Tempo, own.Balance},
-                      own.Name)}));
+  RunList(rig, Script({Cmd(ecChangeSystemMusic, 0,
+                           {0, own.FadeIn, own.Volume, own.Tempo, own.Balance}, own.Name)}));
   EXPECT_TRUE(RuxgSystem->MusicReplacements[smBattle].Name.empty());
 }
 
 TEST(LGD_ScripterMap, MapSettings) {
   TScripterRig rig;
-  RunList(Script({Cmd(ecChangeEncounterRate, 0, {33}), Cmd(ecReplaceTile, 0, {0, 0, 5}),
-                  Cmd(ecChangeChipSet, 0, {1})}));
+  RunList(rig, Script({Cmd(ecChangeEncounterRate, 0, {33}), Cmd(ecReplaceTile, 0, {0, 0, 5}),
+                       Cmd(ecChangeChipSet, 0, {1})}));
   EXPECT_EQ(RuxgMap->GetEncounterSteps(), 33);
   EXPECT_EQ(RuxgMap->LowerSubstitution[0], 5);
   EXPECT_EQ(RuxgMap->ChipSetID, 1);
-  EXPECT_THROW(RunList(Script({Cmd(ecChangeChipSet, 0, {9})})), std::runtime_error);
+  EXPECT_THROW(RunList(rig, Script({Cmd(ecChangeChipSet, 0, {9})})), std::runtime_error);
 }
 
 TEST(LGD_ScripterMap, ScenesThatEventsOpen) {
@@ -456,14 +460,14 @@ TEST(LGD_ScripterMap, ScenesThatEventsOpen) {
     SCOPED_TRACE(c.name);
     TScripterRig rig;
     RuxgScripter->StartList(0, Script({Cmd(c.code, 0), SetVar(0, 1, 1)}));
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     EXPECT_EQ(RuxgSystem->Scene, c.scene);
     // The list stops for the other scene and goes on when the field is back.
     EXPECT_EQ(rig.Var(1), 0);
   }
   TScripterRig rig;
   RuxgScripter->StartList(0, Script({Cmd(ecReturnToTitle, 0), SetVar(0, 1, 1)}));
-  EXPECT_THROW(RuxgScripter->UpdateMain(), EOrlithDrawReset);
+  EXPECT_THROW(rig.Main().UpdateMain(), EOrlithDrawReset);
   EXPECT_EQ(rig.Var(1), 0);
 }
 

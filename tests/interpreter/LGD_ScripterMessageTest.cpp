@@ -44,7 +44,7 @@ struct TMessageRig : TScripterRig {
     Keys(keys);
     if (window.IsClosing()) window.Continued = false;
     window.Update();
-    RuxgScripter->UpdateMain();
+    Main().UpdateMain();
   }
   // Frames until the window waits for the player (cursor, digits or arrow), at most 200.
   void UntilAsked() {

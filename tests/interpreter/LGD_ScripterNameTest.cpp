@@ -19,7 +19,7 @@ TEST(LGD_ScripterName, InputNameHandsTheActorToTheNameSceneAndEndsTheFrame) {
   TRuxNameScene& scene = *owned;
   SetSceneObject(TRuxNameScene::kSceneNumber, std::move(owned));
   RuxgScripter->StartList(0, Script({Cmd(ecInputName, 0, {2, 1, 1}), SetVar(0, 1, 7)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(RuxgSystem->Scene, TRuxgSystem::kSceneName);
   EXPECT_EQ(scene.ActorId, 2);
   EXPECT_EQ(scene.Page, 1);
@@ -27,7 +27,7 @@ TEST(LGD_ScripterName, InputNameHandsTheActorToTheNameSceneAndEndsTheFrame) {
   // The list goes on only once the field is current again.
   EXPECT_EQ(rig.Var(1), 0);
   RuxgSystem->Scene = TRuxgSystem::kSceneField;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 7);
   SetSceneObject(TRuxNameScene::kSceneNumber, nullptr);
 }

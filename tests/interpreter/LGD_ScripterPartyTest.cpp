@@ -14,9 +14,9 @@ namespace {
 
 using namespace scriptertest;
 
-void RunList(const TRuxEventScriptList& list) {
+void RunList(TScripterRig& rig, const TRuxEventScriptList& list) {
   RuxgScripter->StartList(0, list);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   ASSERT_FALSE(RuxgScripter->IsRunning());
 }
 
@@ -57,7 +57,7 @@ TEST(LGD_ScripterParty, ChangeVariables) {
     SCOPED_TRACE(c.name);
     TScripterRig rig;
     for (const auto& [id, value] : c.before) RuxgSystem->SetVariable(id, value);
-    RunList(Script({Cmd(ecChangeVariables, 0, c.params)}));
+    RunList(rig, Script({Cmd(ecChangeVariables, 0, c.params)}));
     for (int id = 1; id <= 6; ++id) {
       const auto it = c.after.find(id);
       EXPECT_EQ(rig.Var(id), it == c.after.end() ? 0 : it->second) << "variable " << id;
@@ -68,7 +68,7 @@ TEST(LGD_ScripterParty, ChangeVariables) {
 TEST(LGD_ScripterParty, RandomOperandsRollPerTargetWithinEitherOrder) {
   TScripterRig rig;
   RandomSeed(11);
-  RunList(Script({Cmd(ecChangeVariables, 0, {1, 1, 20, 0, 3, 1000000, 1})}));
+  RunList(rig, Script({Cmd(ecChangeVariables, 0, {1, 1, 20, 0, 3, 1000000, 1})}));
   std::set<int32_t> values;
   for (int id = 1; id <= 20; ++id) {
     EXPECT_GE(rig.Var(id), 1);
@@ -78,7 +78,7 @@ TEST(LGD_ScripterParty, RandomOperandsRollPerTargetWithinEitherOrder) {
   EXPECT_GT(values.size(), 1u);
   std::set<int32_t> dice;
   for (int roll = 0; roll < 200; ++roll) {
-    RunList(Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 3, 6, 1})}));
+    RunList(rig, Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 3, 6, 1})}));
     dice.insert(rig.Var(1));
   }
   EXPECT_EQ(dice, (std::set<int32_t>{1, 2, 3, 4, 5, 6}));
@@ -115,7 +115,7 @@ TEST(LGD_ScripterParty, OperandsFromTheWorld) {
     RuxgParty->Facing = 3;
     std::vector<int32_t> params = {0, 1, 0, 0};
     params.insert(params.end(), c.operand.begin(), c.operand.end());
-    RunList(Script({Cmd(ecChangeVariables, 0, params)}));
+    RunList(rig, Script({Cmd(ecChangeVariables, 0, params)}));
     EXPECT_EQ(rig.Var(1), c.value);
   }
 }
@@ -138,11 +138,11 @@ TEST(LGD_ScripterParty, OperandsFromTheTroop) {
   const int32_t values[] = {7, 3, 50, 20, 31, 12, 13, 14, 0};
   for (int field = 0; field < 9; ++field) {
     SCOPED_TRACE(field);
-    RunList(Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 8, 1, field})}));
+    RunList(rig, Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 8, 1, field})}));
     EXPECT_EQ(rig.Var(1), values[field]);
   }
   try {
-    RunList(Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 8, 2, 0})}));
+    RunList(rig, Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 8, 2, 0})}));
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(), Msg::kInvalidMonsterChara);
@@ -169,7 +169,7 @@ TEST(LGD_ScripterParty, ChangeSwitches) {
     TScripterRig rig;
     RuxgSystem->SetVariable(1, 5);
     for (int id : c.before) RuxgSystem->SetSwitch(id, 1);
-    RunList(Script({Cmd(ecChangeSwitches, 0, c.params)}));
+    RunList(rig, Script({Cmd(ecChangeSwitches, 0, c.params)}));
     std::set<int> on;
     for (int id = 1; id <= 8; ++id)
       if (RuxgSystem->GetSwitch(id)) on.insert(id);
@@ -179,8 +179,8 @@ TEST(LGD_ScripterParty, ChangeSwitches) {
 
 TEST(LGD_ScripterParty, HugeRangesStopAtWhatCanBeStored) {
   TScripterRig rig;
-  RunList(Script({Cmd(ecChangeVariables, 0, {1, -2000000000, 2000000000, 0, 0, 1}),
-                  Cmd(ecChangeSwitches, 0, {1, -2000000000, 2000000000, 0})}));
+  RunList(rig, Script({Cmd(ecChangeVariables, 0, {1, -2000000000, 2000000000, 0, 0, 1}),
+                       Cmd(ecChangeSwitches, 0, {1, -2000000000, 2000000000, 0})}));
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(TRuxgSystem::kMaxVariables), 1);
   EXPECT_EQ(RuxgSystem->GetSwitch(TRuxgSystem::kMaxSwitches), 1);
@@ -189,13 +189,14 @@ TEST(LGD_ScripterParty, HugeRangesStopAtWhatCanBeStored) {
 TEST(LGD_ScripterParty, TimerGoldAndItems) {
   TScripterRig rig;
   RuxgSystem->SetVariable(9, 40);
-  RunList(Script({
-      Cmd(ecControlTimer, 0, {0, 1, 9}),        // Seconds from variable 9.
-      Cmd(ecControlTimer, 0, {1, 0, 0, 1, 0}),  // Start, shown, not in battle.
-      Cmd(ecChangeGold, 0, {0, 0, 500}), Cmd(ecChangeGold, 0, {1, 1, 9}),  // Minus variable 9.
-      Cmd(ecChangeItems, 0, {0, 0, 4, 0, 3}), Cmd(ecChangeItems, 0, {1, 0, 4, 0, 1}),
-      Cmd(ecChangeItems, 0, {0, 1, 9, 0, 200}),  // Item 40: at most 99.
-  }));
+  RunList(rig, Script({
+                   Cmd(ecControlTimer, 0, {0, 1, 9}),        // Seconds from variable 9.
+                   Cmd(ecControlTimer, 0, {1, 0, 0, 1, 0}),  // Start, shown, not in battle.
+                   Cmd(ecChangeGold, 0, {0, 0, 500}),
+                   Cmd(ecChangeGold, 0, {1, 1, 9}),  // Minus variable 9.
+                   Cmd(ecChangeItems, 0, {0, 0, 4, 0, 3}), Cmd(ecChangeItems, 0, {1, 0, 4, 0, 1}),
+                   Cmd(ecChangeItems, 0, {0, 1, 9, 0, 200}),  // Item 40: at most 99.
+               }));
   EXPECT_EQ(RuxgPartyInfo->TimerSeconds(), 40);
   EXPECT_TRUE(RuxgPartyInfo->TimerRunning);
   EXPECT_TRUE(RuxgPartyInfo->TimerVisible);
@@ -203,7 +204,7 @@ TEST(LGD_ScripterParty, TimerGoldAndItems) {
   EXPECT_EQ(RuxgPartyInfo->Gold, 460);
   EXPECT_EQ(RuxgPartyInfo->QuantityOf(4), 2);
   EXPECT_EQ(RuxgPartyInfo->QuantityOf(40), 99);
-  RunList(Script({Cmd(ecControlTimer, 0, {2}), Cmd(ecChangeGold, 0, {1, 0, 9999})}));
+  RunList(rig, Script({Cmd(ecControlTimer, 0, {2}), Cmd(ecChangeGold, 0, {1, 0, 9999})}));
   EXPECT_FALSE(RuxgPartyInfo->TimerRunning);
   EXPECT_EQ(RuxgPartyInfo->Gold, 0);
 }
@@ -211,11 +212,11 @@ TEST(LGD_ScripterParty, TimerGoldAndItems) {
 TEST(LGD_ScripterParty, KeyInputWithoutWaitingReadsHeldKeys) {
   TScripterRig rig;
   rig.Keys({VirtualKey::Left});
-  RunList(Script({Cmd(ecKeyInput, 0, {3, 0, 1, 0, 0})}));
+  RunList(rig, Script({Cmd(ecKeyInput, 0, {3, 0, 1, 0, 0})}));
   EXPECT_EQ(rig.Var(3), 2);
   EXPECT_FALSE(RuxgScripter->WaitingForKey);
   rig.Keys({});
-  RunList(Script({Cmd(ecKeyInput, 0, {3, 0, 1, 1, 1})}));
+  RunList(rig, Script({Cmd(ecKeyInput, 0, {3, 0, 1, 1, 1})}));
   EXPECT_EQ(rig.Var(3), 0);
 }
 
@@ -232,16 +233,18 @@ TEST(LGD_ScripterParty, PartyAndActorCommands) {
   const int32_t maxHp = ren.MaxHp();
   // Attack 200 x defense / 400 cancels out: the damage is half the HP.
   const int32_t attack = maxHp / 2 + 200 * ren.Defense() / 400;
-  RunList(Script({
-      Cmd(ecDealDamage, 0, {1, 1, attack, 200, 0, 0, 1, 3}),  // Damage into variable 3.
-      Cmd(ecChangeParty, 0, {0, 0, 2}),                       // Actor 2 joins.
-      Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 7, 2}),          // Party size.
-      Cmd(ecChangeActorName, 0, {1}, "Renard"),
-      Cmd(ecChangeLevel, 0, {1, 1, 0, 0, 2, 0}),                       // Actor 1 gains 2 levels.
-      Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 5, 1, 0}),                // Its level.
-      Cmd(ecConditionalBranch, 0, {5, 1, 1}, "Renard"),                // Named so now.
-      SetVar(1, 4, 1), EndIf(0), Cmd(ecChangeHp, 0, {0, 0, 0, 0, 5}),  // Everyone gains 5 HP.
-  }));
+  RunList(
+      rig,
+      Script({
+          Cmd(ecDealDamage, 0, {1, 1, attack, 200, 0, 0, 1, 3}),  // Damage into variable 3.
+          Cmd(ecChangeParty, 0, {0, 0, 2}),                       // Actor 2 joins.
+          Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 7, 2}),          // Party size.
+          Cmd(ecChangeActorName, 0, {1}, "Renard"),
+          Cmd(ecChangeLevel, 0, {1, 1, 0, 0, 2, 0}),         // Actor 1 gains 2 levels.
+          Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 5, 1, 0}),  // Its level.
+          Cmd(ecConditionalBranch, 0, {5, 1, 1}, "Renard"),  // Named so now.
+          SetVar(1, 4, 1), EndIf(0), Cmd(ecChangeHp, 0, {0, 0, 0, 0, 5}),  // Everyone gains 5 HP.
+      }));
   EXPECT_EQ(RuxgPartyInfo->MemberCount, 2);
   EXPECT_EQ(rig.Var(1), 2);
   EXPECT_EQ(ren.GetName(), "Renard");
@@ -251,8 +254,8 @@ TEST(LGD_ScripterParty, PartyAndActorCommands) {
   EXPECT_EQ(rig.Var(4), 1);
   EXPECT_EQ(ren.Hp, maxHp - maxHp / 2 + 5);
   // For the whole party of an empty party nothing happens.
-  RunList(Script({Cmd(ecChangeParty, 0, {1, 0, 1}), Cmd(ecChangeParty, 0, {1, 0, 2}),
-                  Cmd(ecDealDamage, 0, {0, 0, 100, 0, 0, 0, 1, 5})}));
+  RunList(rig, Script({Cmd(ecChangeParty, 0, {1, 0, 1}), Cmd(ecChangeParty, 0, {1, 0, 2}),
+                       Cmd(ecDealDamage, 0, {0, 0, 100, 0, 0, 0, 1, 5})}));
   EXPECT_EQ(RuxgPartyInfo->MemberCount, 0);
   EXPECT_EQ(rig.Var(5), 0);
 }
@@ -272,15 +275,15 @@ TEST(LGD_ScripterParty, LevelsGainedQueueTheirLinesWhenShown) {
       {rig.saveData->System().SystemGraphic, rig.draw, rig.input, rig.dataBase, *rig.saveData},
       false);
   MessageWindow = &window;
-  RunList(Script({
-      Cmd(ecChangeParty, 0, {0, 0, 2}),                // Actor 2 joins.
-      Cmd(ecChangeLevel, 0, {0, 0, 0, 0, 1, 0}),       // Everyone gains a level, silently.
-      Cmd(ecChangeExperience, 0, {0, 0, 0, 0, 0, 1}),  // No experience, no level.
-  }));
+  RunList(rig, Script({
+                   Cmd(ecChangeParty, 0, {0, 0, 2}),           // Actor 2 joins.
+                   Cmd(ecChangeLevel, 0, {0, 0, 0, 0, 1, 0}),  // Everyone gains a level, silently.
+                   Cmd(ecChangeExperience, 0, {0, 0, 0, 0, 0, 1}),  // No experience, no level.
+               }));
   EXPECT_TRUE(pool.Lines.empty());
   EXPECT_EQ(window.LineCount(), 0);
   RuxgScripter->StartList(0, Script({Cmd(ecChangeLevel, 0, {0, 0, 0, 0, 1, 1})}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   const TRuxgPlayerItem& first = RuxgPlayer->Get(1);
   ASSERT_EQ(first.Level, 3);
   ASSERT_EQ(RuxgPlayer->Get(2).Level, 3);
@@ -317,7 +320,7 @@ TEST(LGD_ScripterParty, NobodyLeftWhoCanActEndsTheGameInTheFieldOnly) {
     RuxgSystem->Scene = c.scene;
     RuxgScripter->StartList(
         0, Script({Cmd(ecChangeHp, 0, {1, 1, 1, 0, 9999, 1})}));  // Actor 1 loses all.
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     EXPECT_EQ(RuxgPlayer->Get(1).Hp, 0);
     EXPECT_EQ(RuxgSystem->Scene == TRuxgSystem::kSceneGameOver, c.gameOver);
   }

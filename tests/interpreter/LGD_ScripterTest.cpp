@@ -17,7 +17,7 @@ using namespace scriptertest;
 // ---- The frame stack ----
 
 TEST(LGD_Scripter, FramesPushPopAndSlotsGrowWithZeros) {
-  TRuxgScripter scripter;
+  TRuxgScriptState scripter;
   EXPECT_FALSE(scripter.IsRunning());
   try {
     scripter.TopFrame();
@@ -57,7 +57,7 @@ TEST(LGD_Scripter, FramesPushPopAndSlotsGrowWithZeros) {
   // An interpreter that is gone takes its slots with it: the message window may still
   // hold an inn's slot of a parallel event whose map was left (found by the event fuzzer,
   // which read the freed interpreter).
-  auto parallel = std::make_unique<TRuxgRegularScripter>();
+  auto parallel = std::make_unique<TRuxgScriptState>();
   parallel->StartList(0, list);
   const std::function<uint8_t*()> orphan = parallel->BranchSlotAccess(1, 0);
   ASSERT_NE(orphan(), nullptr);
@@ -67,7 +67,7 @@ TEST(LGD_Scripter, FramesPushPopAndSlotsGrowWithZeros) {
 
 TEST(LGD_Scripter, SaveKeepsTheWholeStackAndEveryFlag) {
   TScripterRig rig;
-  TRuxgScripter& scripter = *RuxgScripter;
+  TRuxgScriptState& scripter = *RuxgScripter;
   scripter.StartList(3, Script({SetVar(0, 1, 5), Cmd(ecShowMessage, 1, {}, "Hi")}));
   scripter.TopFrame().Index = 1;
   scripter.TopFrame().ByActionKey = true;
@@ -80,7 +80,7 @@ TEST(LGD_Scripter, SaveKeepsTheWholeStackAndEveryFlag) {
 
   const std::vector<uint8_t> bytes = scripter.SaveToBytes();
   RuxgParty->MapSaveCount = rig.map.FileSaveCount;  // Saved on this version of the map.
-  TRuxgScripter copy;
+  TRuxgScriptState copy;
   copy.LoadFromBytes(bytes);
   ASSERT_EQ(copy.Frames.Count(), 2);
   const TRuxgScriptData& bottom = *copy.Frames.Items(0);
@@ -117,11 +117,11 @@ TEST(LGD_Scripter, LoadingDropsTheStackOfAnEditedMap) {
   RuxgScripter->WaitFrames = 4;
   const std::vector<uint8_t> bytes = RuxgScripter->SaveToBytes();
   RuxgParty->MapSaveCount = rig.map.FileSaveCount;
-  TRuxgScripter same;
+  TRuxgScriptState same;
   same.LoadFromBytes(bytes);
   EXPECT_EQ(same.Frames.Count(), 1);
   RuxgParty->MapSaveCount = rig.map.FileSaveCount + 1;
-  TRuxgScripter edited;
+  TRuxgScriptState edited;
   edited.LoadFromBytes(bytes);
   EXPECT_FALSE(edited.IsRunning());
   EXPECT_EQ(edited.WaitFrames, 0);
@@ -131,50 +131,50 @@ TEST(LGD_Scripter, LoadingDropsTheStackOfAnEditedMap) {
 
 TEST(LGD_Scripter, StepRunsOneLineAndUnknownCodesDoNothing) {
   TScripterRig rig;
-  TRuxgScripter& scripter = *RuxgScripter;
+  TRuxgScriptState& scripter = *RuxgScripter;
   scripter.StartList(0, Script({Cmd(99999, 0, {1, 2}), SetVar(0, 1, 5)}));
-  EXPECT_TRUE(scripter.Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_EQ(scripter.TopFrame().Index, 1);
   EXPECT_EQ(rig.Var(1), 0);
-  EXPECT_TRUE(scripter.Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_EQ(rig.Var(1), 5);
-  EXPECT_TRUE(scripter.Step());  // The end of the list.
+  EXPECT_TRUE(rig.Main().Step());  // The end of the list.
   EXPECT_FALSE(scripter.IsRunning());
 }
 
 TEST(LGD_Scripter, StepWaitsForForcedRoutesToFinishOnePass) {
   TScripterRig rig;
-  TRuxgScripter& scripter = *RuxgScripter;
+  TRuxgScriptState& scripter = *RuxgScripter;
   scripter.StartList(0, Script({Cmd(ecWaitForAllMoves, 0), SetVar(0, 1, 5)}));
-  EXPECT_TRUE(scripter.Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_TRUE(scripter.WaitingForMoves);
   TRuxMoveRouteItem turn;
   turn.Code = 13;  // Any command: the route only has to be unfinished.
   RuxgParty->StartForcedRoute({turn}, false, true, 3);
-  EXPECT_FALSE(scripter.Step());
+  EXPECT_FALSE(rig.Main().Step());
   EXPECT_EQ(scripter.TopFrame().Index, 1);
   RuxgParty->RouteDone = true;  // One pass done, even though it repeats.
-  EXPECT_TRUE(scripter.Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_FALSE(scripter.WaitingForMoves);
   EXPECT_EQ(rig.Var(1), 5);
 }
 
 TEST(LGD_Scripter, KeyInputWaitsForAnAcceptedKey) {
   TScripterRig rig;
-  TRuxgScripter& scripter = *RuxgScripter;
+  TRuxgScriptState& scripter = *RuxgScripter;
   // Variable 4 := key; directions and decision accepted, cancel not.
   scripter.StartList(0, Script({Cmd(ecKeyInput, 0, {4, 1, 1, 1, 0}), SetVar(0, 1, 5)}));
   rig.Keys({VirtualKey::Space});
   // The command polls again: the decision key pressed before it does not count.
-  EXPECT_TRUE(scripter.Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_TRUE(scripter.WaitingForKey);
-  EXPECT_FALSE(scripter.Step());
+  EXPECT_FALSE(rig.Main().Step());
   rig.Keys({});
   rig.Keys({VirtualKey::Escape});
-  EXPECT_FALSE(scripter.Step());
+  EXPECT_FALSE(rig.Main().Step());
   EXPECT_EQ(rig.Var(4), 0);
   rig.Keys({VirtualKey::Down, VirtualKey::Up});  // The later direction in the order wins.
-  EXPECT_TRUE(scripter.Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_EQ(rig.Var(4), 4);
   EXPECT_FALSE(scripter.WaitingForKey);
   EXPECT_EQ(rig.Var(1), 5);
@@ -182,7 +182,7 @@ TEST(LGD_Scripter, KeyInputWaitsForAnAcceptedKey) {
 
 TEST(LGD_Scripter, KeyCodesReadPressedOrHeldKeys) {
   TScripterRig rig;
-  TRuxgScripter& scripter = *RuxgScripter;
+  TRuxgScriptState& scripter = *RuxgScripter;
   struct Case {
     const char* name;
     std::set<int> keys;
@@ -203,24 +203,24 @@ TEST(LGD_Scripter, KeyCodesReadPressedOrHeldKeys) {
     scripter.KeyDirections = c.directions;
     scripter.KeyDecision = c.decision;
     scripter.KeyCancel = c.cancel;
-    EXPECT_EQ(scripter.ReadKeyCode(true), c.waiting);
-    EXPECT_EQ(scripter.ReadKeyCode(false), c.held);
+    EXPECT_EQ(rig.Main().ReadKeyCode(true), c.waiting);
+    EXPECT_EQ(rig.Main().ReadKeyCode(false), c.held);
   }
   // Held, not newly pressed: only the held reading sees it.
   rig.Keys({VirtualKey::Right});
   rig.Keys({VirtualKey::Right});
   scripter.KeyDirections = true;
-  EXPECT_EQ(scripter.ReadKeyCode(true), 0);
-  EXPECT_EQ(scripter.ReadKeyCode(false), 3);
+  EXPECT_EQ(rig.Main().ReadKeyCode(true), 0);
+  EXPECT_EQ(rig.Main().ReadKeyCode(false), 3);
 }
 
 // ---- Control flow ----
 
 // Runs a list on the foreground interpreter until it ends (or 100 frames).
-void RunToEnd(const TRuxEventScriptList& list, int slot = -1) {
+void RunToEnd(TScripterRig& rig, const TRuxEventScriptList& list, int slot = -1) {
   RuxgScripter->StartList(0, list);
   if (slot >= 0) RuxgScripter->TopFrame().BranchSlot(0) = uint8_t(slot);
-  for (int frame = 0; frame < 100 && RuxgScripter->IsRunning(); ++frame) RuxgScripter->UpdateMain();
+  for (int frame = 0; frame < 100 && RuxgScripter->IsRunning(); ++frame) rig.Main().UpdateMain();
   EXPECT_FALSE(RuxgScripter->IsRunning());
 }
 
@@ -323,7 +323,7 @@ TEST(LGD_Scripter, ControlFlowConstructs) {
     SCOPED_TRACE(c.name);
     TScripterRig rig;
     for (int id : c.switchesOn) RuxgSystem->SetSwitch(id, 1);
-    RunToEnd(c.list, c.slot);
+    RunToEnd(rig, c.list, c.slot);
     for (int id = 1; id <= 9; ++id) {
       const auto it = c.variables.find(id);
       EXPECT_EQ(rig.Var(id), it == c.variables.end() ? 0 : it->second) << "variable " << id;
@@ -335,7 +335,7 @@ TEST(LGD_Scripter, CommentSkipsItsContinuationLinesInOneStep) {
   TScripterRig rig;
   RuxgScripter->StartList(0, Script({Cmd(ecComment, 0), Cmd(ecCommentLine, 0),
                                      Cmd(ecCommentLine, 0), SetVar(0, 1, 1)}));
-  EXPECT_TRUE(RuxgScripter->Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_EQ(RuxgScripter->TopFrame().Index, 3);
 }
 
@@ -412,7 +412,7 @@ TEST(LGD_Scripter, ConditionKinds) {
                             Script({branch, SetVar(1, 1, 1), Else(0), SetVar(1, 1, 2), EndIf(0)}));
     RuxgPartyInfo->AddMember(1);
     c.setUp();
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     EXPECT_EQ(rig.Var(1), c.holds ? 1 : 2);
   }
 }
@@ -424,7 +424,7 @@ TEST(LGD_Scripter, EndEventInACalledListReturnsToTheCallerInTheSameFrame) {
   rig.CommonEvent(1, Script({SetVar(0, 1, 1), EndEvent(0), SetVar(0, 2, 1)}));
   RuxgScripter->StartList(0,
                           Script({CallCommon(0, 1), SetVar(0, 3, 1), Wait(0, 1), SetVar(0, 4, 1)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(2), 0);
   EXPECT_EQ(rig.Var(3), 1);
@@ -437,7 +437,7 @@ TEST(LGD_Scripter, CallsStopAtTheLimit) {
   rig.CommonEvent(1, Script({AddVar(0, 1, 1), CallCommon(0, 1)}));
   RuxgScripter->StartList(0, Script({CallCommon(0, 1)}));
   try {
-    for (int frame = 0; frame < 10; ++frame) RuxgScripter->UpdateMain();
+    for (int frame = 0; frame < 10; ++frame) rig.Main().UpdateMain();
     FAIL() << "no limit";
   } catch (const ERuxEventError& error) {
     // The call that fails is the common event's own, on its second line.
@@ -453,19 +453,19 @@ TEST(LGD_Scripter, CallsStopAtTheLimit) {
 TEST(LGD_Scripter, CallingAMissingCommonEventLeavesTheStack) {
   TScripterRig rig;
   RuxgScripter->StartList(0, Script({CallCommon(0, 9)}));
-  EXPECT_THROW(RuxgScripter->UpdateMain(), ERuxError);
+  EXPECT_THROW(rig.Main().UpdateMain(), ERuxError);
   EXPECT_EQ(RuxgScripter->Frames.Count(), 1);
 }
 
 // ---- Frames per command ----
 
 // Frames from the wait command until the next command has run.
-int FramesUntilSet(int tenths) {
+int FramesUntilSet(TScripterRig& rig, int tenths) {
   RuxgScripter->StartList(0, Script({Wait(0, tenths), SetVar(0, 1, 1)}));
-  RuxgScripter->UpdateMain();  // The wait runs in this frame.
+  rig.Main().UpdateMain();  // The wait runs in this frame.
   int frames = 0;
   while (RuxgSystem->GetVariable(1) == 0 && frames < 1000) {
-    RuxgScripter->UpdateMain();
+    rig.Main().UpdateMain();
     ++frames;
   }
   return frames;
@@ -478,17 +478,17 @@ TEST(LGD_Scripter, WaitsCountTenthsOfASecond) {
   for (const Case c : {Case{0, 1}, Case{1, 6}, Case{10, 60}, Case{-3, 1}}) {
     SCOPED_TRACE(c.tenths);
     TScripterRig rig;
-    EXPECT_EQ(FramesUntilSet(c.tenths), c.frames);
+    EXPECT_EQ(FramesUntilSet(rig, c.tenths), c.frames);
   }
 }
 
 TEST(LGD_Scripter, AForegroundLoopWithoutWaitsRunsTheBudgetPerFrame) {
   TScripterRig rig;
   RuxgScripter->StartList(0, Script({Loop(0), AddVar(1, 1, 1), EndLoop(0)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   // 10000 commands: the loop line, then 4999 passes of two lines and one more add.
   EXPECT_EQ(rig.Var(1), 5000);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 10000);
 }
 
@@ -496,7 +496,7 @@ TEST(LGD_Scripter, TheForegroundStopsWhenACommandLeavesTheField) {
   TScripterRig rig;
   RuxgScripter->StartList(0, Script({SetVar(0, 1, 1), SetVar(0, 2, 1)}));
   RuxgSystem->Scene = TRuxgSystem::kSceneMenu;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(2), 0);
 }
@@ -505,14 +505,14 @@ TEST(LGD_Scripter, TheForegroundWaitsWhileThePartyBoards) {
   TScripterRig rig;
   RuxgScripter->StartList(0, Script({SetVar(0, 1, 1)}));
   RuxgParty->Boarding = true;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 0);
   RuxgParty->Boarding = false;
   RuxgAirship->Descent = 8;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 0);
   RuxgAirship->Descent = 0;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 1);
 }
 
@@ -522,14 +522,14 @@ TEST(LGD_Scripter, F10InTestPlayEndsOnlyTheTopFrame) {
   IsTestPlay = true;
   rig.CommonEvent(1, Script({Wait(0, 100), SetVar(0, 1, 1)}));
   RuxgScripter->StartList(0, Script({CallCommon(0, 1), SetVar(0, 2, 1), Wait(0, 100)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(RuxgScripter->Frames.Count(), 2);
   RuxgScripter->WaitFrames = 0;
   rig.host.SetKeyDown(VirtualKey::F10, true);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(RuxgScripter->Frames.Count(), 1);
   rig.host.SetKeyDown(VirtualKey::F10, false);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 0);
   EXPECT_EQ(rig.Var(2), 1);
   IsTestPlay = testPlay;
@@ -539,30 +539,30 @@ TEST(LGD_Scripter, F10InTestPlayEndsOnlyTheTopFrame) {
 
 TEST(LGD_Scripter, AParallelListRunsOnePassPerFrameAndStartsOver) {
   TScripterRig rig;
-  TRuxgRegularScripter parallel;
+  TRuxgScriptState parallel;
   parallel.StartList(0, Script({AddVar(0, 1, 1), AddVar(0, 2, 1)}));
-  parallel.UpdateParallel();
+  rig.Parallel(parallel).UpdateParallel();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(2), 1);
   EXPECT_EQ(parallel.Frames.Count(), 1);
   EXPECT_EQ(parallel.TopFrame().Index, 0);
-  parallel.UpdateParallel();
+  rig.Parallel(parallel).UpdateParallel();
   EXPECT_EQ(rig.Var(1), 2);
 }
 
 TEST(LGD_Scripter, AParallelListWaitsAndEndsCalledFramesAsTheBase) {
   TScripterRig rig;
   rig.CommonEvent(1, Script({AddVar(0, 3, 1)}));
-  TRuxgRegularScripter parallel;
+  TRuxgScriptState parallel;
   parallel.StartList(0, Script({AddVar(0, 1, 1), CallCommon(0, 1), Wait(0, 1), AddVar(0, 2, 1)}));
-  parallel.UpdateParallel();
+  rig.Parallel(parallel).UpdateParallel();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(rig.Var(3), 1);  // The called list ended by popping, not by starting over.
   EXPECT_EQ(parallel.Frames.Count(), 1);
   EXPECT_EQ(parallel.WaitFrames, 5);
-  for (int frame = 0; frame < 5; ++frame) parallel.UpdateParallel();
+  for (int frame = 0; frame < 5; ++frame) rig.Parallel(parallel).UpdateParallel();
   EXPECT_EQ(rig.Var(2), 0);
-  parallel.UpdateParallel();  // Six frames after the wait: the rest of the pass.
+  rig.Parallel(parallel).UpdateParallel();  // Six frames after the wait: the rest of the pass.
   EXPECT_EQ(rig.Var(2), 1);
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_EQ(parallel.TopFrame().Index, 0);
@@ -570,13 +570,13 @@ TEST(LGD_Scripter, AParallelListWaitsAndEndsCalledFramesAsTheBase) {
 
 TEST(LGD_Scripter, BattleEndListFlushesTheInput) {
   TScripterRig rig;
-  TRuxgBattleScripter battle;
+  TRuxgBattleScriptState battle;
   battle.PageDone[4] = true;
   battle.StartList(0, Script({}));
   EXPECT_FALSE(battle.PageDone[4]);  // Reset clears the page flags.
   rig.Keys({VirtualKey::Space});
   ASSERT_NE(rig.input.Trigger(), 0);
-  battle.UpdateBattle();
+  rig.Battle(battle).UpdateBattle();
   EXPECT_FALSE(battle.IsRunning());
   EXPECT_EQ(rig.input.Trigger(), 0);
 }

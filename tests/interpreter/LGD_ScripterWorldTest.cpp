@@ -21,7 +21,7 @@ TEST(LGD_ScripterWorld, AStartedMapEventRunsBeforeAReadyCommonEvent) {
       rig.AddEvent(1, 5, 4, 0, Script({AddVar(0, 3, 1), Cmd(ecChangeSwitches, 0, {0, 1, 0, 1})}));
   RuxgSystem->SetSwitch(1, 1);
   event.Start();
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   // Both started in the same frame: the map event's frame on top ran first and
   // switched the common event off, which still ran to its end.
   EXPECT_EQ(rig.Var(3), 11);
@@ -39,14 +39,14 @@ TEST(LGD_ScripterWorld, AnEventRunningItsListKeepsFramesEventAndActionKey) {
   event.Start();  // By the decision key: it turns to the party below it.
   event.StartedByDecision = true;
   EXPECT_EQ(event.Facing, 2);
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   ASSERT_TRUE(RuxgScripter->IsRunning());
   EXPECT_EQ(RuxgScripter->TopFrame().EventId, 2);
   EXPECT_TRUE(RuxgScripter->TopFrame().ByActionKey);
   EXPECT_TRUE(event.Running);
   // The party and the event wait while the foreground runs.
   EXPECT_FALSE(event.CheckBump());
-  for (int frame = 0; frame < 10; ++frame) RuxgScripter->UpdateMain();
+  for (int frame = 0; frame < 10; ++frame) rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 1);
   EXPECT_FALSE(event.Running);  // Handed back, turned back.
   EXPECT_EQ(event.Facing, 1);
@@ -61,7 +61,7 @@ TEST(LGD_ScripterWorld, AnErasedEventOnlyLosesItsRequest) {
   first.Start();
   second.Start();
   first.Active = false;
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 0);
   EXPECT_EQ(rig.Var(2), 1);
   EXPECT_FALSE(first.Started);
@@ -136,19 +136,19 @@ TEST(LGD_ScripterWorld, CharacterReferencesAndCallsOfEventPages) {
   RuxgScripter->StartList(
       0, Script({Cmd(ecChangeVariables, 0, {0, 2, 0, 0, 6, 3, 2}), SetVar(0, 5, 3), SetVar(0, 6, 1),
                  Cmd(ecCallEvent, 0, {2, 5, 6})}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(2), 8);
   EXPECT_EQ(rig.Var(1), 7);  // The called page ran as event 3.
   // A list of event 3 calls its own page by 10005.
   RuxgScripter->StartList(3, Script({SetVar(0, 1, 0), Cmd(ecCallEvent, 0, {1, 10005, 1})}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.Var(1), 7);
   // A missing event, and "this event" in a list without one.
   for (int32_t reference : {99, 10005}) {
     SCOPED_TRACE(reference);
     RuxgScripter->StartList(0, Script({Cmd(ecChangeVariables, 0, {0, 1, 0, 0, 6, reference, 1})}));
     try {
-      RuxgScripter->UpdateMain();
+      rig.Main().UpdateMain();
       FAIL() << "found";
     } catch (const ERuxError& error) {
       EXPECT_STREQ(error.what(), "Invalid Event Name");
@@ -162,7 +162,7 @@ TEST(LGD_ScripterWorld, CommandsThatChangeWhatPagesTestRefreshTheEvents) {
       rig.AddEvent(1, 3, 3, 0, Script({SetVar(0, 9, 1)}), 4, Script({SetVar(0, 9, 2)}));
   ASSERT_EQ(event.PageID(), 1);
   RuxgScripter->StartList(0, Script({Cmd(ecChangeSwitches, 0, {0, 4, 0, 0})}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(event.PageID(), 2);
 }
 
@@ -209,7 +209,7 @@ TEST(LGD_ScripterWorld, CommandsWaitForTheMessageWindow) {
     const std::vector<int32_t> params =
         c.code == ecTeleport ? std::vector<int32_t>{1, 5, 5} : std::vector<int32_t>{};
     RuxgScripter->StartList(0, Script({Cmd(c.code, 0, params)}));
-    EXPECT_EQ(RuxgScripter->Step(), c.runs);
+    EXPECT_EQ(rig.Main().Step(), c.runs);
     EXPECT_EQ(RuxgScripter->TopFrame().Index, c.runs ? 1 : 0);
   }
 }
@@ -219,13 +219,13 @@ TEST(LGD_ScripterWorld, QueuedLinesFillTheWindowAPageAtATime) {
   for (const char* line : {"", "Ren is now level 4.", "", "Ren learned Heal.", "a", "b", "c", "d"})
     rig.pool.Push(line);
   RuxgScripter->StartList(0, Script({SetVar(0, 1, 1)}));
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   // The leading empty line is dropped, the second ends the page.
   EXPECT_EQ(rig.window.Lines, (std::vector<std::string>{"Ren is now level 4."}));
   EXPECT_TRUE(RuxgScripter->WaitingForMessage);
   EXPECT_EQ(rig.Var(1), 0);  // The list waits while lines are queued.
   rig.window.Close();
-  RuxgScripter->UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(rig.window.LineCount(), 4);
   EXPECT_EQ(rig.pool.Count(), 1);
 }
@@ -239,9 +239,9 @@ TEST(LGD_ScripterWorld, AnInnStayIsPaidOnceTheWindowIsGone) {
   rig.window.InnPrice = 50;
   rig.window.ResultSlot = TRuxResultSlot(RuxgScripter->BranchSlotAccess(1, 0));
   RuxgScripter->TopFrame().BranchSlot(0) = 0;  // Stay.
-  EXPECT_FALSE(RuxgScripter->Step());
+  EXPECT_FALSE(rig.Main().Step());
   rig.window.Close();
-  EXPECT_TRUE(RuxgScripter->Step());
+  EXPECT_TRUE(rig.Main().Step());
   EXPECT_FALSE(rig.window.InnPending);
   EXPECT_EQ(RuxgPartyInfo->Gold, 0);  // Never below 0.
   EXPECT_EQ(rig.Var(1), 1);

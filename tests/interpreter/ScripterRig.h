@@ -17,7 +17,9 @@
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_ScriptState.h"
 #include "world/LGD_Ship.h"
+#include "world/SaveData.h"
 #include "world/WorldRig.h"
 
 namespace scriptertest {
@@ -123,6 +125,18 @@ struct TScripterRig : worldtest::TWorldRig {
 
   // One frame of the field scene.
   void Frame() { field->Update(); }
+
+  // The interpreters that run a state: by default the game state's foreground and
+  // battle lists.
+  TRuxgScripter Main() { return TRuxgScripter(*game, saveData->Scripter()); }
+  TRuxgScripter Main(TRuxgScriptState& state) { return TRuxgScripter(*game, state); }
+  TRuxgBattleScripter Battle() { return TRuxgBattleScripter(*game, saveData->BattleScripter()); }
+  TRuxgBattleScripter Battle(TRuxgBattleScriptState& state) {
+    return TRuxgBattleScripter(*game, state);
+  }
+  TRuxgRegularScripter Parallel(TRuxgScriptState& state) {
+    return TRuxgRegularScripter(*game, state);
+  }
 
   static int32_t Var(int id) { return RuxgSystem->GetVariable(id); }
 

@@ -194,7 +194,7 @@ TEST_F(ShopScene, OpenShopCommandHandsOverGoodsAndTheCaseSlot) {
   rig.saveData->Scripter().StartList(
       0, Script({Cmd(ecOpenShop, 0, {1, 2, 9, 9, kHerb, kSword}), Cmd(ecShopTradedCase, 0),
                  SetVar(1, 1, 10), Cmd(ecShopNoTradeCase, 0), SetVar(1, 1, 20), EndIf(0)}));
-  rig.saveData->Scripter().UpdateMain();
+  rig.Main().UpdateMain();
   ASSERT_EQ(rig.saveData->System().Scene, TRuxgSystem::kSceneShop);
   EXPECT_TRUE(rig.saveData->System().MessageFromEvent);
   EXPECT_EQ(shop->ShopKind, 1);
@@ -202,7 +202,7 @@ TEST_F(ShopScene, OpenShopCommandHandsOverGoodsAndTheCaseSlot) {
   EXPECT_EQ(shop->Goods, (std::vector<int32_t>{kHerb, kSword}));
   shop->OutcomeSlot.Write(0);
   rig.saveData->System().Scene = TRuxgSystem::kSceneField;
-  rig.saveData->Scripter().UpdateMain();
+  rig.Main().UpdateMain();
   EXPECT_EQ(TScripterRig::Var(1), 10);
 }
 

@@ -8,13 +8,20 @@
 
 #include "base/LS_Base.h"
 #include "base/ProgramFlags.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
 #include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
+#include "interpreter/LGD_Scripter.h"
 #include "shell/GameScenes.h"
+#include "ui/GameMessage.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 struct TShellRig {
@@ -28,6 +35,7 @@ struct TShellRig {
     MultiInput = &input;
     OrlithAudio = &audio;
     IsBattleTest = false;
+    state.SetScripts(&scripts);
   }
   ~TShellRig() {
     DestroyScenes();
@@ -42,6 +50,14 @@ struct TShellRig {
   TOrlithAudio audio{TOrlithAudio::TMode::Headless};
   TRuxgSaveData state;
   TRuxgSystem& system = state.System();
+  // The other parts of a running game, and the interpreter that runs on it.
+  TRuxDataBase dataBase;
+  TRuxMapTree mapTree;
+  TRuxMap map;
+  TRuxMessagePool messagePool;
+  TRuxMessageWindow messageWindow{{system.SystemGraphic, draw, input, dataBase, state}, false};
+  TRuxGame game{draw, input, audio, dataBase, mapTree, map, state, messagePool, messageWindow};
+  TRuxgScripts scripts{game};
 };
 
 // A scene that paints its whole picture in one colour (after brightness) and counts.

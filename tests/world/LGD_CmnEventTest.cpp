@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "data/LD_CmnEvent.h"
 #include "data/Messages.h"
 #include "interpreter/EventCode.h"
+#include "world/LGD_ScriptState.h"
 #include "world/MovementRig.h"
 
 using namespace movement_rig;
@@ -27,7 +29,35 @@ void AddCommonEvents(TMovementRig& rig, int count, uint8_t trigger) {
   }
 }
 
+// Scripts that run nothing and note which states they were handed.
+struct TRecordingScripts final : IRuxgScriptRunner {
+  void UpdateMain(TRuxgScriptState&) override {}
+  void UpdateParallel(TRuxgScriptState& state) override { parallel.push_back(&state); }
+  void UpdateBattle(TRuxgBattleScriptState&) override {}
+  bool StartBattlePage(TRuxgBattleScriptState&, int32_t) override { return false; }
+  std::vector<const TRuxgScriptState*> parallel;
+};
+
 }  // namespace
+
+TEST(LGD_CmnEvent, AParallelCommonEventHandsItsOwnListToTheScripts) {
+  TMovementRig rig;
+  AddCommonEvents(rig, 2, 4);
+  TRuxCommonEventItem& waiting = rig.Db().CommonEvent().Get(2);
+  waiting.SwitchRequired = true;
+  waiting.SwitchId = 3;  // Off.
+  TRuxgCommonEvent& states = rig.State().CommonEvent();
+  states.Reset();
+  TRecordingScripts scripts;
+  for (int i = 0; i < states.Count(); ++i) TRuxgCommonEvent::RunParallel(*states.Items(i), scripts);
+  const TRuxgScriptState& first = states.GetAt(0).Interpreter;
+  ASSERT_EQ(scripts.parallel, (std::vector<const TRuxgScriptState*>{&first}));
+  ASSERT_TRUE(first.IsRunning());
+  EXPECT_EQ(first.TopFrame().List, rig.Db().CommonEvent().Get(1).Commands);
+  EXPECT_EQ(first.TopFrame().Origin.Kind, TRuxgListOrigin::TKind::CommonEvent);
+  EXPECT_EQ(first.TopFrame().Origin.Id, 1);
+  EXPECT_FALSE(states.GetAt(1).Interpreter.IsRunning());
+}
 
 TEST(LGD_CmnEvent, ResetGivesEachDatabaseCommonEventAState) {
   TMovementRig rig;

@@ -17,8 +17,12 @@
 #include "data/LD_MapTree.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
+#include "device/OrlithDraw.h"
 #include "device/OrlithHost.h"
 #include "device/OrlithNullHost.h"
+#include "interpreter/LGD_Scripter.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
@@ -29,6 +33,7 @@
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace movement_rig {
@@ -83,14 +88,24 @@ public:
     m_tree.TreeOrder = {1};
 
     m_state = std::make_unique<TRuxgSaveData>();
-    RuxgMap->ChipSet = &m_db.ChipSet().Get(1);
     m_input = std::make_unique<TMultiInput>(m_host, false);
+    m_messageWindow = std::make_unique<TRuxMessageWindow>(
+        TRuxWindowParts{m_state->System().SystemGraphic, m_draw, *m_input, m_db, *m_state}, false);
+    m_game = std::make_unique<TRuxGame>(m_draw, *m_input, m_audio, m_db, m_tree, m_map, *m_state,
+                                        m_messagePool, *m_messageWindow);
+    m_scripts = std::make_unique<TRuxgScripts>(*m_game);
+    m_state->SetScripts(m_scripts.get());
+    RuxgMap->ChipSet = &m_db.ChipSet().Get(1);
     MultiInput = m_input.get();
     IsTestPlay = false;
     Place(*RuxgParty, 0, 0);
   }
 
   ~TMovementRig() {
+    m_state->SetScripts(nullptr);
+    m_scripts.reset();
+    m_game.reset();
+    m_messageWindow.reset();
     m_state.reset();
     std::tie(DataBase, MapTree, MapData) = m_saved;
     MultiInput = m_savedInput;
@@ -152,8 +167,15 @@ private:
   TRuxMapTree m_tree;
   TRuxMap m_map{1};
   TOrlithNullHost m_host;
+  TOrlithDraw m_draw{m_host};
+  TOrlithAudio m_audio{TOrlithAudio::TMode::Headless};
+  TRuxMessagePool m_messagePool;
   std::unique_ptr<TRuxgSaveData> m_state;
   std::unique_ptr<TMultiInput> m_input;
+  std::unique_ptr<TRuxMessageWindow> m_messageWindow;
+  // The running game made of the rig's parts, and the interpreter that runs on it.
+  std::unique_ptr<TRuxGame> m_game;
+  std::unique_ptr<TRuxgScripts> m_scripts;
   std::set<int> m_held;
 
   std::tuple<TRuxDataBase*, TRuxMapTree*, TRuxMap*> m_saved;

@@ -18,14 +18,19 @@
 #include "data/LD_MapTree.h"
 #include "device/Devices.h"
 #include "device/MultiInput.h"
+#include "device/OrlithAudio.h"
 #include "device/OrlithDraw.h"
 #include "device/OrlithNullHost.h"
 #include "device/PngWriter.h"
+#include "interpreter/LGD_Scripter.h"
 #include "scenes/LS_Field.h"
+#include "ui/GameMessage.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace worldtest {
@@ -66,12 +71,22 @@ public:
     chipSet.FileName = "Tiles";
     WriteTileSet(3);
     saveData = std::make_unique<TRuxgSaveData>();
+    messageWindow = std::make_unique<TRuxMessageWindow>(
+        TRuxWindowParts{saveData->System().SystemGraphic, draw, input, dataBase, *saveData}, false);
+    game = std::make_unique<TRuxGame>(draw, input, audio, dataBase, mapTree, map, *saveData,
+                                      messagePool, *messageWindow);
+    scripts = std::make_unique<TRuxgScripts>(*game);
+    saveData->SetScripts(scripts.get());
     field = std::make_unique<TRuxFieldScene>();
     FieldScene = field.get();
   }
   ~TWorldRig() {
     FieldScene = nullptr;
     field.reset();
+    if (saveData) saveData->SetScripts(nullptr);
+    scripts.reset();
+    game.reset();
+    messageWindow.reset();
     saveData.reset();
     OrlithDraw = nullptr;
     MultiInput = nullptr;
@@ -118,7 +133,13 @@ public:
   TRuxDataBase dataBase;
   TRuxMapTree mapTree;
   TRuxMap map;
+  TOrlithAudio audio{TOrlithAudio::TMode::Headless};
+  TRuxMessagePool messagePool;
   std::unique_ptr<TRuxgSaveData> saveData;
+  std::unique_ptr<TRuxMessageWindow> messageWindow;
+  // The running game made of the rig's parts, and the interpreter that runs on it.
+  std::unique_ptr<TRuxGame> game;
+  std::unique_ptr<TRuxgScripts> scripts;
   std::unique_ptr<TRuxFieldScene> field;
 
 private:
