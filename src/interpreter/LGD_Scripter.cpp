@@ -53,42 +53,6 @@ void TRuxgBattleScripter::EndList() {
 
 namespace {
 
-// Commands that open the message window: they wait for it unless the window
-// is in the frame in which a message was dismissed and another follows.
-bool IsMessageCommand(int32_t code) {
-  switch (code) {
-  case ecShowMessage:
-  case ecMessageOptions:
-  case ecSelectFace:
-  case ecShowChoices:
-  case ecInputNumber: return true;
-  }
-  return false;
-}
-
-// Commands that hand over to another scene or change the whole screen: they
-// wait until the message window is gone.
-bool IsSceneCommand(int32_t code) {
-  switch (code) {
-  case ecStartBattle:
-  case ecOpenShop:
-  case ecInputName:
-  case ecTeleport:
-  case ecTeleportByVariables:
-  case ecEraseScreen:
-  case ecShowScreen:
-  case ecShowPicture:
-  case ecMovePicture:
-  case ecErasePicture:
-  case ecPlayMovie:
-  case ecOpenSaveScreen:
-  case ecOpenMenu:
-  case ecGameOver:
-  case ecReturnToTitle: return true;
-  }
-  return false;
-}
-
 // Called while `error` is handled: raises it again with the place in front, or
 // as it is when the place is not known.
 [[noreturn]] void RaiseAt(const TRuxgListOrigin& origin, int position,
@@ -130,8 +94,11 @@ bool TRuxgBaseScripter::Step() {
   }
   TRuxgScriptData& frame = m_state.TopFrame();
   const TRuxEventScriptLine& line = frame.Line(frame.Index);
-  if (IsMessageCommand(line.Code) && MessageVisible() && !MessageFollowsDismissed()) return false;
-  if (IsSceneCommand(line.Code) && MessageVisible()) return false;
+  const TRuxgCommand* command = FindCommand(line.Code);
+  const TRuxgCommandWait wait = command ? command->Wait : TRuxgCommandWait::None;
+  if (wait == TRuxgCommandWait::MessageFollows && MessageVisible() && !MessageFollowsDismissed())
+    return false;
+  if (wait == TRuxgCommandWait::MessageGone && MessageVisible()) return false;
   if (frame.Origin.Kind == TRuxgListOrigin::TKind::Unknown) frame.Origin = FindOrigin(frame);
   // Kept by value: the command may pop its own frame before it fails.
   const TRuxgListOrigin origin = frame.Origin;
@@ -253,11 +220,16 @@ const std::vector<TRuxgCommand>& TRuxgBaseScripter::CommandTable() {
   return table;
 }
 
-void TRuxgBaseScripter::Dispatch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+const TRuxgCommand* TRuxgBaseScripter::FindCommand(int32_t code) {
   const std::vector<TRuxgCommand>& table = CommandTable();
-  const auto it = std::lower_bound(
-      table.begin(), table.end(), line.Code,
-      [](const TRuxgCommand& command, int32_t code) { return command.Code < code; });
-  if (it == table.end() || it->Code != line.Code) return;  // Closing lines and unknown codes.
-  (this->*(it->Run))(frame, line);
+  const auto it =
+      std::lower_bound(table.begin(), table.end(), code,
+                       [](const TRuxgCommand& command, int32_t key) { return command.Code < key; });
+  return it == table.end() || it->Code != code ? nullptr : &*it;
+}
+
+void TRuxgBaseScripter::Dispatch(TRuxgScriptData& frame, const TRuxEventScriptLine& line) {
+  const TRuxgCommand* command = FindCommand(line.Code);
+  if (!command) return;  // Closing lines and unknown codes.
+  (this->*(command->Run))(frame, line);
 }

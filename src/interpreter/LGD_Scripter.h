@@ -43,9 +43,19 @@ private:
 // line afterwards.
 using TRuxgCommandRun = void (TRuxgBaseScripter::*)(TRuxgScriptData& frame,
                                                     const TRuxEventScriptLine& line);
+// What a command waits for before it runs while the message window shows.
+enum class TRuxgCommandWait : uint8_t {
+  None,
+  // Opens the message window: waits for it unless the window is in the frame in which a
+  // message was dismissed and another follows.
+  MessageFollows,
+  // Hands over to another scene or changes the whole screen: waits until the window is gone.
+  MessageGone,
+};
 struct TRuxgCommand {
   int32_t Code;
   TRuxgCommandRun Run;
+  TRuxgCommandWait Wait = TRuxgCommandWait::None;
 };
 
 // The interpreter: runs the lists of the state it is handed, on the running game it
@@ -102,6 +112,8 @@ protected:
   bool PassWaits();
   // Every command of every area, sorted by code; built once.
   static const std::vector<TRuxgCommand>& CommandTable();
+  // The table's entry of a code; null for closing lines and codes without a handler.
+  static const TRuxgCommand* FindCommand(int32_t code);
   void Dispatch(TRuxgScriptData& frame, const TRuxEventScriptLine& line);
   // The page refresh of every map event, after commands changed what the
   // page conditions test.

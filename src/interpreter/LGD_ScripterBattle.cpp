@@ -65,7 +65,7 @@ bool PageConditionsHold(const TRuxgSaveData& state, const TRuxBattleEventTrigger
 std::span<const TRuxgCommand> TRuxgBaseScripter::BattleCommands() {
   using T = TRuxgBaseScripter;
   static const TRuxgCommand commands[] = {
-      {ecStartBattle, &T::CmdStartBattle},
+      {ecStartBattle, &T::CmdStartBattle, TRuxgCommandWait::MessageGone},
       {ecChangeMonsterHp, &T::CmdChangeMonsterHp},
       {ecChangeMonsterSp, &T::CmdChangeMonsterSp},
       {ecChangeMonsterState, &T::CmdChangeMonsterState},

@@ -30,9 +30,12 @@ void OpenUnlessShown(TRuxgSystem& system) {
 std::span<const TRuxgCommand> TRuxgBaseScripter::MessageCommands() {
   using T = TRuxgBaseScripter;
   static const TRuxgCommand commands[] = {
-      {ecShowMessage, &T::CmdShowMessage}, {ecMessageOptions, &T::CmdMessageOptions},
-      {ecSelectFace, &T::CmdSelectFace},   {ecShowChoices, &T::CmdShowChoices},
-      {ecInputNumber, &T::CmdInputNumber}, {ecInn, &T::CmdInn},
+      {ecShowMessage, &T::CmdShowMessage, TRuxgCommandWait::MessageFollows},
+      {ecMessageOptions, &T::CmdMessageOptions, TRuxgCommandWait::MessageFollows},
+      {ecSelectFace, &T::CmdSelectFace, TRuxgCommandWait::MessageFollows},
+      {ecShowChoices, &T::CmdShowChoices, TRuxgCommandWait::MessageFollows},
+      {ecInputNumber, &T::CmdInputNumber, TRuxgCommandWait::MessageFollows},
+      {ecInn, &T::CmdInn},
   };
   return commands;
 }

@@ -10,7 +10,7 @@
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::NameCommands() {
   static const TRuxgCommand commands[] = {
-      {ecInputName, &TRuxgBaseScripter::CmdInputName},
+      {ecInputName, &TRuxgBaseScripter::CmdInputName, TRuxgCommandWait::MessageGone},
   };
   return commands;
 }

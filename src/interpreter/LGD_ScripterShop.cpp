@@ -9,7 +9,8 @@
 #include "world/SaveData.h"
 
 std::span<const TRuxgCommand> TRuxgBaseScripter::ShopCommands() {
-  static const TRuxgCommand commands[] = {{ecOpenShop, &TRuxgBaseScripter::CmdOpenShop}};
+  static const TRuxgCommand commands[] = {
+      {ecOpenShop, &TRuxgBaseScripter::CmdOpenShop, TRuxgCommandWait::MessageGone}};
   return commands;
 }
 
