@@ -80,7 +80,7 @@ public:
                                         *m_saveData, *m_messagePool, *m_messageWindow);
     m_scripts = std::make_unique<TRuxgScripts>(*m_game);
     m_saveData->SetScripts(m_scripts.get());
-    m_field = std::make_unique<TRuxFieldScene>();
+    m_field = std::make_unique<TRuxFieldScene>(*m_game);
     FieldScene = m_field.get();
   }
   ~TFieldProgram() {

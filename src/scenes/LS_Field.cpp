@@ -25,6 +25,7 @@
 #include "world/LGD_ScriptState.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 #include "world/SaveData.h"
 
 namespace {
@@ -40,6 +41,8 @@ constexpr int kTimerX = 4, kTimerY = 4, kTimerLowY = 220;
 
 }  // namespace
 
+TRuxgSaveData& TRuxFieldScene::State() const { return m_game.State(); }
+
 void TRuxFieldScene::Reset() {
   TRuxFieldControl::Reset();
   TeleportQueued = false;
@@ -54,27 +57,27 @@ void TRuxFieldScene::Update() {
   // A message arriving after the frame in which the last one was dismissed opens anew.
   if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->Continued = false;
   // Positions written behind the index's back (a loaded save) are caught here.
-  RuxgMap->SyncEventCells();
-  RuxgParty->MessageShown = [] { return MessageWindow && MessageWindow->IsVisible(); };
+  State().Map().SyncEventCells();
+  State().Party().MessageShown = [] { return MessageWindow && MessageWindow->IsVisible(); };
   const std::vector<TRuxgCharacter*> characters = MapCharacters();
   for (TRuxgCharacter* character : characters) character->Updated = false;
   RunParallelCommonEvents();
   for (TRuxgCharacter* character : characters) character->Update();
   if (MessageWindow) MessageWindow->Update();
-  RuxgPartyInfo->UpdateTimer();
-  RuxgScreen->Update();
-  RuxgPicture->Update();
-  GameState().Scripts().UpdateMain(*RuxgScripter);
-  RuxgPanorama->Update();
+  State().PartyInfo().UpdateTimer();
+  State().Screen().Update();
+  State().Picture().Update();
+  State().Scripts().UpdateMain(State().Scripter());
+  State().Panorama().Update();
   PerformTeleport();
   // The frame in which the closing window disappears is drawn even while lagging.
   if (MessageWindow && MessageWindow->CloseStep == 7) ForceDraw = true;
-  if (RuxgSystem->Scene != TRuxgSystem::kSceneField) {
+  if (State().System().Scene != TRuxgSystem::kSceneField) {
     FadeOut(kFadeStep);
     Started = false;
   } else if (IsTestPlay && MultiInput->IsKeyDown(VirtualKey::F9)) {
     // Straight to the debug screen, without a fade: it comes back the same way.
-    RuxgSystem->Scene = TRuxgSystem::kSceneDebug;
+    State().System().Scene = TRuxgSystem::kSceneDebug;
   }
 }
 
@@ -83,20 +86,23 @@ void TRuxFieldScene::Draw() {
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   if (!board) return;
   board->Clear();
-  const TRuxgScreen& screen = *RuxgScreen;
+  const TRuxgScreen& screen = State().Screen();
+  TRuxgMap& map = State().Map();
+  TRuxgPanorama& panorama = State().Panorama();
   const TRuxMapOrigin origin =
-      TRuxMapOrigin::FromScroll(RuxgMap->ScrollX, RuxgMap->ScrollY, screen.ShakeX, screen.ShakeY);
+      TRuxMapOrigin::FromScroll(map.ScrollX, map.ScrollY, screen.ShakeX, screen.ShakeY);
   m_cells.Collect(
-      origin, RuxgMap->ChipSet, [](int x, int y) { return RuxgMap->LowerTileAt(x, y); },
-      [](int x, int y) { return RuxgMap->UpperTileAt(x, y); });
-  TRuxChipSetGraphic& tiles = RuxgMap->ChipSetGraphic();
+      origin, map.ChipSet, [&map](int x, int y) { return map.LowerTileAt(x, y); },
+      [&map](int x, int y) { return map.UpperTileAt(x, y); });
+  TRuxChipSetGraphic& tiles = map.ChipSetGraphic();
   screen.ApplyScreenTone(tiles.Sheet);
-  screen.ApplyScreenTone(RuxgPanorama->Sheet);
-  const int frame = RuxgSystem->FrameCount;
+  screen.ApplyScreenTone(panorama.Sheet);
+  const int frame = State().System().FrameCount;
   CollectCharacters();
-  DrawBottomPass(*board, tiles, m_cells, frame, CoveredRows(), [board, &screen](int x, int y) {
-    RuxgPanorama->DrawCell(*board, x, y, screen.ShakeY, screen.ShakeX);
-  });
+  DrawBottomPass(*board, tiles, m_cells, frame, CoveredRows(),
+                 [board, &screen, &panorama](int x, int y) {
+                   panorama.DrawCell(*board, x, y, screen.ShakeY, screen.ShakeX);
+                 });
   for (TRuxgCharacter* character : m_below) character->Draw(*board);
   // The characters' layer row band by row band, so that tiles of the top
   // pass cover them.
@@ -106,20 +112,20 @@ void TRuxFieldScene::Draw() {
   DrawTopPass(*board, tiles, m_cells, frame);
   for (TRuxgCharacter* character : m_above) character->Draw(*board);
   DrawFlyingAirship(*board);
-  RuxgScreen->DrawWeather(*board);
-  RuxgScreen->DrawAnimation(*board);
-  RuxgPicture->Draw(*board);
+  State().Screen().DrawWeather(*board);
+  State().Screen().DrawAnimation(*board);
+  State().Picture().Draw(*board);
   if (MessageWindow) MessageWindow->Draw();
   DrawTimer(*board);
 }
 
 void TRuxFieldScene::DrawTimer(TOrlithBoard& board) {
-  const TRuxgPartyInfo& party = *RuxgPartyInfo;
+  const TRuxgPartyInfo& party = State().PartyInfo();
   if (!party.TimerVisible) return;
   // The setting, not the place of the window now shown: the timer keeps its corner while
   // messages come and go.
-  const int y = RuxgSystem->MessagePosition == 0 ? kTimerLowY : kTimerY;
-  RuxgSystem->SystemGraphic.DrawTimer(board, kTimerX, y, party.TimerFrames);
+  const int y = State().System().MessagePosition == 0 ? kTimerLowY : kTimerY;
+  State().System().SystemGraphic.DrawTimer(board, kTimerX, y, party.TimerFrames);
 }
 
 TRuxCoveredRows TRuxFieldScene::CoveredRows() const {
@@ -137,7 +143,7 @@ void TRuxFieldScene::CollectCharacters() {
   m_below.clear();
   m_middle.clear();
   m_above.clear();
-  const TRuxgEvent& events = RuxgMap->Events;
+  const TRuxgEvent& events = State().Map().Events;
   for (int i = 0; i < events.Count(); ++i) {
     TRuxgEventItem* event = events.Items(i);
     if (!event->IsOnScreen()) continue;
@@ -145,14 +151,15 @@ void TRuxFieldScene::CollectCharacters() {
     else if (event->Layer == TRuxgCharacter::kSame) m_middle.push_back(event);
     else m_above.push_back(event);
   }
-  m_middle.push_back(RuxgParty);
-  for (TRuxgShip* vehicle : {RuxgBoat, RuxgShip, RuxgAirship})
+  m_middle.push_back(&State().Party());
+  for (TRuxgShip* vehicle : {&State().Boat(), &State().Ship(), &State().Airship()})
     if (vehicle->IsOnScreen() && !vehicle->Flying) m_middle.push_back(vehicle);
   // By layer, screen y, the party after others on the same line, screen x.
-  auto order = [](const TRuxgCharacter* a, const TRuxgCharacter* b) {
+  const TRuxgCharacter* party = &State().Party();
+  auto order = [party](const TRuxgCharacter* a, const TRuxgCharacter* b) {
     if (a->Layer != b->Layer) return a->Layer < b->Layer;
     if (a->ScreenY() != b->ScreenY()) return a->ScreenY() < b->ScreenY();
-    if ((a == RuxgParty) != (b == RuxgParty)) return b == RuxgParty;
+    if ((a == party) != (b == party)) return b == party;
     return a->ScreenX() < b->ScreenX();
   };
   for (std::vector<TRuxgCharacter*>* list : {&m_below, &m_middle, &m_above})
@@ -160,19 +167,19 @@ void TRuxFieldScene::CollectCharacters() {
 }
 
 void TRuxFieldScene::DrawFlyingAirship(TOrlithBoard& board) {
-  if (RuxgAirship->Flying && RuxgAirship->IsOnScreen()) RuxgAirship->Draw(board);
+  if (State().Airship().Flying && State().Airship().IsOnScreen()) State().Airship().Draw(board);
 }
 
 void TRuxFieldScene::UpdateMapEventsOnce() {
-  TRuxgEvent& events = RuxgMap->Events;
+  TRuxgEvent& events = State().Map().Events;
   for (int i = 0; i < events.Count(); ++i) events.Items(i)->Updated = false;
   RunParallelCommonEvents();
   for (int i = 0; i < events.Count(); ++i) events.Items(i)->Update();
 }
 
 void TRuxFieldScene::RunParallelCommonEvents() {
-  for (int i = 0; i < RuxgCommonEvent->Count(); ++i)
-    TRuxgCommonEvent::RunParallel(*RuxgCommonEvent->Items(i), GameState().Scripts());
+  for (int i = 0; i < State().CommonEvent().Count(); ++i)
+    TRuxgCommonEvent::RunParallel(*State().CommonEvent().Items(i), State().Scripts());
 }
 
 void TRuxFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y) {
@@ -187,53 +194,55 @@ void TRuxFieldScene::PerformTeleport() {
   if (MessageWindow) MessageWindow->Close();
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   const bool black = !board || board->Brightness == 0;
-  const int erase = RuxgSystem->GetTransition(stTeleportErase);
+  const int erase = State().System().GetTransition(stTeleportErase);
   if (!black && erase != kTransitionNone) EraseScreen(erase);
   while (TeleportQueued) {
     TeleportQueued = false;
-    const int32_t previousMap = RuxgParty->MapID;
-    RuxgParty->PlaceAt(TeleportMapID, TeleportX, TeleportY);
-    if (RuxgParty->MapID != previousMap) {
+    const int32_t previousMap = State().Party().MapID;
+    State().Party().PlaceAt(TeleportMapID, TeleportX, TeleportY);
+    if (State().Party().MapID != previousMap) {
       // Another map: the flash, the pictures and the map's animation end; tint,
       // shake and weather go on.
-      RuxgScreen->SetFlash(0, 0, 0, 0, 0);
-      RuxgPicture->EraseAll();
-      RuxgScreen->AnimationPlaying = false;
+      State().Screen().SetFlash(0, 0, 0, 0, 0);
+      State().Picture().EraseAll();
+      State().Screen().AnimationPlaying = false;
     }
     UpdateMapEventsOnce();
     OrlithDraw->ResetTiming();
   }
   if (black) return;
-  ShowScreen(RuxgSystem->GetTransition(stTeleportShow));
+  ShowScreen(State().System().GetTransition(stTeleportShow));
 }
 
 void TRuxFieldScene::StartBattle(TRuxBattleRequest request) {
   if (MessageWindow) MessageWindow->Close();
-  if (RuxgSystem->GetTransition(stTeleportErase) != kTransitionNone) RuxgParty->ResetPattern();
+  if (State().System().GetTransition(stTeleportErase) != kTransitionNone)
+    State().Party().ResetPattern();
   IdleFrame();
-  RuxgSystem->BattleReturnMusic.Assign(RuxgSystem->CurrentMusic);
+  State().System().BattleReturnMusic.Assign(State().System().CurrentMusic);
   if (OrlithAudio) OrlithAudio->StopSound();
-  RuxgSystem->PlaySystemSound(ssBattleStart);
-  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smBattle));
-  RuxgSystem->FaceName.clear();
-  RuxgSystem->LoadFace();
+  State().System().PlaySystemSound(ssBattleStart);
+  State().System().PlayMusic(State().System().GetSystemMusic(smBattle));
+  State().System().FaceName.clear();
+  State().System().LoadFace();
   TOrlithBoard* board = OrlithDraw->ScreenBoard();
   const bool black = !board || board->Brightness == 0;
   if (auto* battle = dynamic_cast<TRuxBattleRecipient*>(SceneObject(TRuxgSystem::kSceneBattle)))
     battle->TakeRequest(std::move(request), black);
   if (!black) FlashScreen();
-  EraseScreen(RuxgSystem->GetTransition(stBattleStartErase));
-  RuxgSystem->Scene = TRuxgSystem::kSceneBattle;
+  EraseScreen(State().System().GetTransition(stBattleStartErase));
+  State().System().Scene = TRuxgSystem::kSceneBattle;
 }
 
 void TRuxFieldScene::StayAtInn() {
-  const TRuxMusic kept = RuxgSystem->CurrentMusic;
-  RuxgSystem->FadeOutMusic(kInnMusicFadeMs);
+  const TRuxMusic kept = State().System().CurrentMusic;
+  State().System().FadeOutMusic(kInnMusicFadeMs);
   if (MessageWindow) MessageWindow->Close();
-  RuxgParty->ResetPattern();
+  State().Party().ResetPattern();
   FadeOut(kInnFadeStep);
-  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smInn));
-  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i) RuxgPartyInfo->Member(i)->RecoverAll();
+  State().System().PlayMusic(State().System().GetSystemMusic(smInn));
+  for (int i = 0; i < State().PartyInfo().MemberCount; ++i)
+    State().PartyInfo().Member(i)->RecoverAll();
   for (int frame = 1;; ++frame) {
     OrlithDraw->Present();
     OrlithDraw->WaitFrame();
@@ -241,15 +250,15 @@ void TRuxFieldScene::StayAtInn() {
         OrlithAudio->GetMusicLooping())
       break;
   }
-  RuxgSystem->PlayMusic(kept);
+  State().System().PlayMusic(kept);
   FadeIn(kInnFadeStep);
 }
 
 void TRuxFieldScene::CheckGameOver() {
-  if (RuxgPartyInfo->MemberCount == 0) return;
-  for (int i = 0; i < RuxgPartyInfo->MemberCount; ++i)
-    if (RuxgPartyInfo->Member(i)->CanAct()) return;
-  if (RuxgSystem->Scene == TRuxgSystem::kSceneField && MessageWindow &&
+  if (State().PartyInfo().MemberCount == 0) return;
+  for (int i = 0; i < State().PartyInfo().MemberCount; ++i)
+    if (State().PartyInfo().Member(i)->CanAct()) return;
+  if (State().System().Scene == TRuxgSystem::kSceneField && MessageWindow &&
       MessageWindow->IsVisible()) {
     // The window closes on screen first. Only the window runs in these frames:
     // the command that asked is still inside the interpreter's step, which a
@@ -260,7 +269,7 @@ void TRuxFieldScene::CheckGameOver() {
       IdleFrame();
     }
   }
-  RuxgSystem->PlayMusic(RuxgSystem->GetSystemMusic(smGameOver), false);
-  RuxgSystem->Scene = TRuxgSystem::kSceneGameOver;
+  State().System().PlayMusic(State().System().GetSystemMusic(smGameOver), false);
+  State().System().Scene = TRuxgSystem::kSceneGameOver;
   FadeOut(kGameOverFadeStep);
 }

@@ -9,12 +9,14 @@
 #include "world/FieldControl.h"
 
 class TRuxgCharacter;
+class TRuxGame;
+class TRuxgSaveData;
 
 class TRuxFieldScene final : public TRuxFieldControl {
 public:
   static constexpr int kTransitionNone = 20;  // Teleport erase role that keeps the picture.
 
-  TRuxFieldScene() = default;
+  explicit TRuxFieldScene(TRuxGame& game) : m_game(game) {}
 
   // Both boards cleared, no fade-in done, no teleport pending.
   void Reset() override;
@@ -48,6 +50,7 @@ public:
   bool ForceDraw = false;
 
 private:
+  TRuxgSaveData& State() const;
   // The characters on screen into the three layer lists, each in drawing order.
   void CollectCharacters();
   void DrawFlyingAirship(TOrlithBoard& board);
@@ -58,6 +61,7 @@ private:
   // One frame of every parallel common event, in ID order.
   void RunParallelCommonEvents();
 
+  TRuxGame& m_game;
   TRuxMapCells m_cells;
   std::vector<TRuxgCharacter*> m_below, m_middle, m_above;
 };

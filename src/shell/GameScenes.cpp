@@ -34,7 +34,7 @@ void PartyScreenPosition(int& x, int& y) {
 
 void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags) {
   // Each scene joins here, in the order of its number, as it is built.
-  auto field = std::make_unique<TRuxFieldScene>();
+  auto field = std::make_unique<TRuxFieldScene>(game);
   FieldScene = field.get();
   PlayerScreenPosition = &PartyScreenPosition;
   SetSceneObject(0, std::move(field));

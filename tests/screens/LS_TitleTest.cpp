@@ -281,7 +281,7 @@ TEST_F(TitleScene, NewGameLeavesForTheFieldAndAReturnStartsOnContinue) {
   dataBase.ChipSet().GetOrCreate(1)->FileName = "Tiles";
   WriteOneColourPicture(m_root / "data" / "Tiles.png", 0, 255, 0);
   TRuxMap map;
-  TRuxFieldScene field;
+  TRuxFieldScene field(played.game);
   MapTree = &tree;
   MapData = &map;
   FieldScene = &field;

@@ -77,7 +77,7 @@ public:
                                       messagePool, *messageWindow);
     scripts = std::make_unique<TRuxgScripts>(*game);
     saveData->SetScripts(scripts.get());
-    field = std::make_unique<TRuxFieldScene>();
+    field = std::make_unique<TRuxFieldScene>(*game);
     FieldScene = field.get();
   }
   ~TWorldRig() {
