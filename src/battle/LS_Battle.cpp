@@ -99,7 +99,7 @@ void TRuxBattleScene::Reset() {
   MessageLine = 0;
   TurnOrder.clear();
   m_game.State().Monster().Clear();
-  RuxgBattleScripter->Reset();
+  m_game.State().BattleScripter().Reset();
 }
 
 void TRuxBattleScene::TakeRequest(TRuxBattleRequest request, bool screenWasBlack) {
@@ -584,17 +584,18 @@ void TRuxBattleScene::StartExecution() {
 void TRuxBattleScene::RunBattleEvents() {
   CheckBattleEnd();
   ClearLines();
+  TRuxgBattleScriptState& events = m_game.State().BattleScripter();
   for (;;) {
-    while (RuxgBattleScripter->IsRunning()) {
+    while (events.IsRunning()) {
       m_game.Input().Poll();
       BattleFrame();
-      if (RuxgBattleScripter->IsRunning()) IdleFrame();
+      if (events.IsRunning()) IdleFrame();
     }
     // An event's game over leaves the battle as it stands; the reset that follows
     // the game-over screen clears it.
     if (m_game.State().System().Scene == TRuxgSystem::kSceneGameOver) throw ERuxBattleEnd();
     CheckBattleEnd();
-    if (!GameState().Scripts().StartBattlePage(*RuxgBattleScripter, Request.TroopId)) return;
+    if (!m_game.State().Scripts().StartBattlePage(events, Request.TroopId)) return;
   }
 }
 
