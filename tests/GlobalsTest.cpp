@@ -57,11 +57,12 @@ std::string CodeOnly(const std::string& text) {
 std::set<std::string> ExternVariables(const std::string& header) {
   static const std::regex kFunctionPointer(R"(\(\s*\*\s*(\w+)\s*\))");
   static const std::regex kName(R"((\w+)\s*(\[[^\]]*\])?\s*;)");
+  static const std::regex kExtern(R"(^\s*extern\s)");
+  static const std::regex kConstant(R"(\b(const|constexpr)\b)");
   std::set<std::string> names;
   std::istringstream lines(CodeOnly(header));
   for (std::string line; std::getline(lines, line);) {
-    if (!std::regex_search(line, std::regex(R"(^\s*extern\s)"))) continue;
-    if (std::regex_search(line, std::regex(R"(\b(const|constexpr)\b)"))) continue;
+    if (!std::regex_search(line, kExtern) || std::regex_search(line, kConstant)) continue;
     std::smatch match;
     if (std::regex_search(line, match, kFunctionPointer) || std::regex_search(line, match, kName))
       names.insert(match[1]);

@@ -391,7 +391,6 @@ void TGameProgram::LoadGame() {
                          .TestPlay = IsTestPlay,
                          .WithLogos = ShowLogos,
                          .WithTitle = ShowTitle});
-  m_game->SetScenes(*FieldScene, *BattleScene);
   ApplySettings(m_settings, false);
 }
 

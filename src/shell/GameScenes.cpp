@@ -18,6 +18,7 @@
 #include "shell/GameMain.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
+#include "world/RuxGame.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags) {
   SetSceneObject(TRuxTitleScene::kSceneNumber, std::make_unique<TRuxTitleScene>(game, flags));
   SetSceneObject(TRuxGameOverScene::kSceneNumber, std::make_unique<TRuxGameOverScene>(game));
   SetSceneObject(TRuxDebugScene::kSceneNumber, std::make_unique<TRuxDebugScene>(game));
+  game.SetScenes(*FieldScene, *BattleScene);
 }
 
 void DestroyScenes() {

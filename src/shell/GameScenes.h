@@ -10,7 +10,8 @@ struct TRuxSceneFlags;
 
 // Creates the nine scenes in their order (field, menu, battle, shop, name, save-file,
 // title, game over, debug), once, each handed the running game and what the command
-// line asks of it; DestroyScenes frees them in the same order.
+// line asks of it, and joins the field and battle scenes to the game; DestroyScenes frees
+// them in the same order.
 void CreateScenes(TRuxGame& game, const TRuxSceneFlags& flags);
 void DestroyScenes();
 
